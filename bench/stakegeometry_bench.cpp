@@ -6,8 +6,10 @@
 // by bench/fresnel_rate.py in the same run, timed inside Python around the
 // vectorised call alone).
 //
-// Targets: "vs_geos" (our points per second over GEOS's) at least 1;
+// Targets: "vs_geos" (our points per second over GEOS's) at least 20;
 // "vs_scipy" (our clothoid points per second over scipy's) at least 0.5.
+// GEOS scans the whole polyline for each point, so it is timed on an even
+// spread of at most 20,000 of the points (counter "geos_points").
 //
 // Run: build/bench/vl_bench_stakegeometry (VL_BENCH_POINTS changes the
 // number of points of the first benchmark; it needs libgeos-dev at build
@@ -24,6 +26,7 @@
 #include <geos_c.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -115,6 +118,9 @@ void BM_StationOffsetMillionVsGeos(benchmark::State& state)
     for (std::size_t i = 0; i < n; ++i)
         geosPoints[i] = GEOSGeom_createPointFromXY_r(geos, road.points[i].x, road.points[i].y);
 
+    // GEOS's share of the points: every geosStep-th.
+    const std::size_t geosStep = std::max<std::size_t>(1, (n + 19999) / 20000);
+    const std::size_t geosCount = (n + geosStep - 1) / geosStep;
     double ours = 0, theirs = 0;
     long fartherThanMade = 0;
     for (auto _ : state) {
@@ -133,7 +139,7 @@ void BM_StationOffsetMillionVsGeos(benchmark::State& state)
         benchmark::DoNotOptimize(sum);
         start = std::chrono::steady_clock::now();
         double geosSum = 0;
-        for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t i = 0; i < n; i += geosStep)
             geosSum += GEOSProject_r(geos, line, geosPoints[i]);
         theirs += SecondsSince(start);
         benchmark::DoNotOptimize(geosSum);
@@ -142,8 +148,9 @@ void BM_StationOffsetMillionVsGeos(benchmark::State& state)
     state.counters["points"] = static_cast<double>(n);
     state.counters["elements"] = road.alignment->GetElementCount();
     state.counters["ours_per_s"] = n * runs / ours;
-    state.counters["geos_per_s"] = n * runs / theirs;
-    state.counters["vs_geos"] = theirs / ours;
+    state.counters["geos_points"] = static_cast<double>(geosCount);
+    state.counters["geos_per_s"] = geosCount * runs / theirs;
+    state.counters["vs_geos"] = (n / ours) / (geosCount / theirs);
     state.counters["farther_than_made"] = static_cast<double>(fartherThanMade);
     for (GEOSGeometry* g : geosPoints)
         GEOSGeom_destroy_r(geos, g);

@@ -1,5 +1,6 @@
 #include "AlignmentVL.h"
 
+#include "AlignmentPlanIndex.h"
 #include "ChainVL.h"
 #include "ControlsList.h"
 #include "CrossSectsVL.h"
@@ -169,66 +170,15 @@ int AlignmentVL::StationOffsetOfPoint(double* outStation, double* outOffset, con
     CoordGeomVL* geom = GetGeometry();
     if (!geom)
         return 0;   // no coordinate geometry at all: the outputs stay
-    const auto& list = geom->GeomList();
-    const int count = static_cast<int>(list.size());
-    bool haveBest = false;
-    double bestStation = kUnset, bestOffset = kUnset;
-    double s = 0.0;
-    int i = 0;
-    for (CoordGeomType* e : list) {
-        if (!e)
-            continue;
-        const double L = e->getLength();
-        const bool endLine = e->GetKind() == 19 && (i == 0 || i == count - 1);
-        // An element that cannot come closer than the best offset so far
-        // cannot replace it (a later candidate must be strictly closer); its
-        // answer is not needed. Ends of the line extensions are not bounded.
-        bool skip = false;
-        if (haveBest && !(endLine && !withinOnly)) {
-            double cx, cy, r;
-            if (e->BoundingCircle(&cx, &cy, &r)) {
-                const double dx = p.x - cx, dy = p.y - cy;
-                const double lower = std::sqrt(dx * dx + dy * dy) - r;
-                skip = lower > std::fabs(bestOffset) + 1e-9;
-            }
-        }
-        if (!skip) {
-            double dist = 0, off = 0;
-            if (e->getDistanceOffsetAtPnt(&dist, &off, p.x, p.y, keepScale) == 1) {
-                bool candidate = 0 <= dist && dist <= L;
-                // A line at either end extends: before the start of the first
-                // element, beyond the end of the last (one line is both).
-                if (!candidate && !withinOnly && e->GetKind() == 19)
-                    candidate = (i == 0 && dist <= L) || (i == count - 1 && dist >= 0);
-                if (candidate) {
-                    const double t = DistanceToStation(s + dist);
-                    bool replace = !haveBest;
-                    if (haveBest && std::fabs(off) < std::fabs(bestOffset)) {
-                        replace = !reference ||
-                                  std::fabs(*reference - t) - std::fabs(*reference - bestStation) < 0.000001;
-                    }
-                    if (replace) {
-                        haveBest = true;
-                        bestStation = t;
-                        bestOffset = off;
-                    }
-                }
-            }
-        }
-        s += L;
-        ++i;
-    }
-    if (!haveBest) {
+    if (!m_PlanIndex)
+        m_PlanIndex = std::make_unique<AlignmentPlanIndex>();
+    if (!m_PlanIndex->StationOffset(geom, *this, p.x, p.y, withinOnly, reference, keepScale, outStation, outOffset)) {
         if (outStation)
             *outStation = kUnset;
         if (outOffset)
             *outOffset = kUnset;
         return 0;
     }
-    if (outStation)
-        *outStation = bestStation;
-    if (outOffset)
-        *outOffset = bestOffset;
     return 1;
 }
 

@@ -10,8 +10,10 @@
 #include "ModelCollections.h"
 #include "WinCollections.h"
 
+#include <memory>
 #include <vector>
 
+class AlignmentPlanIndex;
 class CrossSectsVL;
 class CrossSectVL;
 class CrossSectSurfVL;
@@ -47,6 +49,17 @@ public:
 
     // ---- Geometry and stations
     int PointAtStation(Pnt& out, double station, double offset, int withinOnly, int keepScale);
+    // The station and offset of a point: 1 with the nearest foot on an
+    // element (the least |offset|; of equal ones the first in road order),
+    // 0 with both kUnset when no element takes it (0 with the outputs
+    // untouched when there is no element list). A foot counts when it
+    // lies within its element (joins belong to both elements), or, unless
+    // withinOnly, before the start or beyond the end of a line that begins
+    // or ends the road. With a reference station the elements are walked in
+    // road order and a nearer foot replaces the one kept only when its
+    // station is not farther from the reference (to 0.000001) than the kept
+    // one's. Searched through the elements' index (AlignmentPlanIndex.h),
+    // which gives exactly the answer of that walk over every element.
     int StationOffsetOfPoint(double* station, double* offset, const Pnt& point, int withinOnly,
                              const double* reference, int keepScale);
     double GetLength();
@@ -154,14 +167,13 @@ public:
     void toXml(FStream& stream) override;
 
 private:
-    // Element lengths and running distances, rebuilt when the list or an
-    // element changes length (checked by count and total on each walk).
-    void RefreshWalk();
-
     CrossSectsVL* m_pCrossSects = nullptr;
     ProfileCollection* m_pProfiles = nullptr;
     CoordGeomCollectionVL* m_pCoordGeoms = nullptr;
     CString m_LastReport;
+    // The elements' search index, made when first asked and again after any
+    // edit of plan geometry.
+    std::unique_ptr<AlignmentPlanIndex> m_PlanIndex;
 };
 
 // The alignments of a set by name.

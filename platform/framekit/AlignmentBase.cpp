@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
@@ -172,6 +173,32 @@ bool ReadRadiusAttr(const char** attributes, const char* name, double* value, bo
     *value = *infinite ? 0.0 : std::fabs(v);
     return true;
 }
+
+bool HasPointReference(const PointType* p)
+{
+    return p && p->hasPntRef();
+}
+
+// The box of the points, widened by `grow` and by a margin for the rounding
+// of the offsets computed at such coordinates.
+bool FootBoxOf(const std::vector<double>& xs, const std::vector<double>& ys, double grow, double* west,
+               double* south, double* east, double* north)
+{
+    double x0 = xs[0], x1 = xs[0], y0 = ys[0], y1 = ys[0];
+    for (std::size_t i = 1; i < xs.size(); ++i) {
+        x0 = std::min(x0, xs[i]);
+        x1 = std::max(x1, xs[i]);
+        y0 = std::min(y0, ys[i]);
+        y1 = std::max(y1, ys[i]);
+    }
+    const double size = std::max({std::fabs(x0), std::fabs(x1), std::fabs(y0), std::fabs(y1), x1 - x0, y1 - y0});
+    const double margin = grow + 1e-6 + 1e-11 * size;
+    *west = x0 - margin;
+    *south = y0 - margin;
+    *east = x1 + margin;
+    *north = y1 + margin;
+    return std::isfinite(*west) && std::isfinite(*south) && std::isfinite(*east) && std::isfinite(*north);
+}
 } // namespace
 
 // ---- PointType ----------------------------------------------------------------------
@@ -182,6 +209,22 @@ PointType::PointType(double easting, double northing, double elevation)
     setNorthing(northing);
     if (elevation != Pnt::kUnset)
         setElevation(elevation);
+}
+
+PointType& PointType::operator=(const PointType& other)
+{
+    if (this != &other) {
+        m_PntRef = other.m_PntRef;
+        m_HasPntRef = other.m_HasPntRef;
+        m_N = other.m_N;
+        m_E = other.m_E;
+        m_Z = other.m_Z;
+        m_HasN = other.m_HasN;
+        m_HasE = other.m_HasE;
+        m_HasZ = other.m_HasZ;
+        NotePlanGeometryEdit();
+    }
+    return *this;
 }
 
 bool PointType::GetPnt(Pnt& out, Object* context) const
@@ -338,6 +381,7 @@ void CoordGeomType::AssignCommon(const CoordGeomType& o)
     m_Start.reset(o.m_Start ? new PointType(*o.m_Start) : nullptr);
     m_End.reset(o.m_End ? new PointType(*o.m_End) : nullptr);
     SetKind(o.GetKind());
+    NotePlanGeometryEdit();
     AttrChanged();
 }
 
@@ -464,6 +508,21 @@ bool Line::BoundingCircle(double* cx, double* cy, double* radius)
     *cy = 0.5 * (ay + by);
     *radius = 0.5 * PlanLength(bx - ax, by - ay);
     return true;
+}
+
+bool Line::FootBox(double* west, double* south, double* east, double* north)
+{
+    // The feet lie on the straight through the ends, from the start over the
+    // element's length (the stored one when there is one).
+    double ax, ay, bx, by;
+    if (!m_Start || !m_End || m_Start->hasPntRef() || m_End->hasPntRef() || !EndsXY(&ax, &ay, &bx, &by))
+        return false;
+    const double len = PlanLength(bx - ax, by - ay);
+    const double L = getLength();
+    if (!(len > 0.0) || !std::isfinite(len) || !std::isfinite(L))
+        return false;
+    const double ex = ax + (bx - ax) / len * L, ey = ay + (by - ay) / len * L;
+    return FootBoxOf({ax, ex}, {ay, ey}, 0.0, west, south, east, north);
 }
 
 Line& Line::operator=(const Line& other)
@@ -645,6 +704,30 @@ bool Curve::BoundingCircle(double* cx, double* cy, double* radius)
     return true;
 }
 
+bool Curve::FootBox(double* west, double* south, double* east, double* north)
+{
+    // The arc's ends and the points where it crosses the axes through the
+    // centre (its extremes east, north, west and south).
+    if (HasPointReference(m_Start.get()) || HasPointReference(m_End.get()) || HasPointReference(m_Center.get()) ||
+        HasPointReference(m_PI.get()) || !Geometry())
+        return false;
+    const double sw = std::fabs(m_Sweep);
+    std::vector<double> xs, ys;
+    auto at = [&](double angle) {
+        xs.push_back(m_cx + m_R * std::cos(angle));
+        ys.push_back(m_cy + m_R * std::sin(angle));
+    };
+    at(m_A0);
+    at(m_A0 + m_Sweep);
+    for (int k = 0; k < 4; ++k) {
+        const double axis = k * 0.5 * kPi;
+        const double t = m_Sweep < 0 ? Wrap2Pi(m_A0 - axis) : Wrap2Pi(axis - m_A0);
+        if (t <= sw + 1e-9 || sw >= kTwoPi - 1e-9)
+            at(axis);
+    }
+    return FootBoxOf(xs, ys, 0.0, west, south, east, north);
+}
+
 double Curve::getDirStart()
 {
     if (!Geometry())
@@ -715,6 +798,7 @@ void Curve::UpdateStart(const PointType* start, double dir, int setDir)
         }
     }
     m_GeomValid = false;
+    NotePlanGeometryEdit();
     if (!placed) {
         // No arc yet (a curve still to be computed): it keeps the start and
         // the direction for CalcCurv.
@@ -744,6 +828,7 @@ void Curve::UpdateStart(const PointType* start, double dir, int setDir)
     setRadius(R);
     setLength(R * std::fabs(sweep));
     m_GeomValid = false;
+    NotePlanGeometryEdit();
     Validate();
 }
 
@@ -816,6 +901,7 @@ bool Curve::Validate()
     (void)a0;
     (void)sz;
     m_GeomValid = false;
+    NotePlanGeometryEdit();
     return Geometry();
 }
 
@@ -1002,6 +1088,7 @@ int Curve::CalcCurv()
         m_PI.reset();
     }
     m_GeomValid = false;
+    NotePlanGeometryEdit();
     return 1;
 }
 
@@ -1027,6 +1114,7 @@ Curve& Curve::operator=(const Curve& o)
 #undef COPY_ATTR
     givenMask = o.givenMask;
     m_GeomValid = false;
+    NotePlanGeometryEdit();
     return *this;
 }
 
@@ -1261,6 +1349,27 @@ bool Spiral::BoundingCircle(double* cx, double* cy, double* radius)
     return true;
 }
 
+bool Spiral::FootBox(double* west, double* south, double* east, double* north)
+{
+    // Points along the spiral, widened by how far the spiral can leave the
+    // chord between two of them at its greatest curvature.
+    if (HasPointReference(m_Start.get()) || HasPointReference(m_End.get()) || HasPointReference(m_PI.get()) ||
+        !Geometry())
+        return false;
+    const double L = m_Length;
+    const double k = std::max(std::fabs(m_Path.Curvature(0.0)), std::fabs(m_Path.Curvature(L)));
+    int n = 32;
+    while (n < 4096 && k * L / n > 0.25)
+        n *= 2;
+    const double h = L / n;
+    std::vector<double> xs(n + 1), ys(n + 1);
+    for (int i = 0; i <= n; ++i)
+        WorldAt(i == n ? L : h * i, &xs[i], &ys[i], nullptr);
+    const double bulge = k * h <= 0.5 ? 0.25 * k * h * h : 0.5 * h;
+    // The foot is found to about 1e-11 of the length along the spiral.
+    return FootBoxOf(xs, ys, bulge + 1e-9 * L, west, south, east, north);
+}
+
 double Spiral::getDirStart()
 {
     if (!Geometry())
@@ -1404,6 +1513,7 @@ bool Spiral::Validate()
         m_PI.reset(new PointType(mid.x, mid.y, Pnt::kUnset));
     }
     m_GeomValid = false;
+    NotePlanGeometryEdit();
     return Geometry();
 }
 
@@ -1445,6 +1555,7 @@ int Spiral::CalcSpiral(int* status)
     m_End.reset();
     m_PI.reset();
     m_GeomValid = false;
+    NotePlanGeometryEdit();
     if (!Validate())
         return fail(false);
     // Radii and a length too far apart for the arithmetic (a change of
@@ -1455,6 +1566,7 @@ int Spiral::CalcSpiral(int* status)
         m_End.reset();
         m_PI.reset();
         m_GeomValid = false;
+        NotePlanGeometryEdit();
         return fail(false);
     }
     return 1;
@@ -1505,6 +1617,7 @@ Spiral& Spiral::operator=(const Spiral& o)
 #undef COPY_ATTR
     givenMask = o.givenMask;
     m_GeomValid = false;
+    NotePlanGeometryEdit();
     return *this;
 }
 
@@ -1655,6 +1768,7 @@ void CoordGeom::ClearList()
 {
     std::vector<CoordGeomType*> list;
     list.swap(m_List);
+    NotePlanGeometryEdit();
     for (CoordGeomType* e : list)
         delete e;
 }

@@ -15,6 +15,8 @@
 #include "Pnt.h"
 #include "WinString.h"
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -26,12 +28,23 @@ class Alignment;
 class CgPoint;
 class FStream;
 
+// A count of the edits of plan geometry anywhere in the program: an
+// element's or a point's attribute set or reset, a point assigned, an
+// element made or destroyed. What is derived from a list of elements (the
+// alignment's search index) keeps the count it was made at and is made
+// again when the count has moved.
+namespace vl::detail {
+inline std::atomic<std::uint64_t> planGeometryEdits{0};
+}
+inline void NotePlanGeometryEdit() { vl::detail::planGeometryEdits.fetch_add(1, std::memory_order_relaxed); }
+inline std::uint64_t PlanGeometryEditCount() { return vl::detail::planGeometryEdits.load(std::memory_order_relaxed); }
+
 #define VL_MODEL_ATTR(Name, Type)                                                                            \
 public:                                                                                                      \
     Type get##Name() const { return m_##Name; }                                                              \
-    void set##Name(Type value) { m_##Name = value; m_Has##Name = true; AttrChanged(); }                     \
+    void set##Name(Type value) { m_##Name = value; m_Has##Name = true; NotePlanGeometryEdit(); AttrChanged(); } \
     bool hasValue_##Name() const { return m_Has##Name; }                                                     \
-    void resetValue_##Name() { m_Has##Name = false; AttrChanged(); }                                         \
+    void resetValue_##Name() { m_Has##Name = false; NotePlanGeometryEdit(); AttrChanged(); }                 \
                                                                                                              \
 protected:                                                                                                   \
     Type m_##Name{};                                                                                         \
@@ -67,17 +80,20 @@ class PointType {
 public:
     PointType() = default;
     PointType(double easting, double northing, double elevation);
+    PointType(const PointType&) = default;
+    // An element's point assigned over is an edit of plan geometry.
+    PointType& operator=(const PointType& other);
 
     CString getPntRef() const { return m_PntRef; }
-    void setPntRef(LPCTSTR name) { m_PntRef = name ? name : L""; m_HasPntRef = true; }
+    void setPntRef(LPCTSTR name) { m_PntRef = name ? name : L""; m_HasPntRef = true; NotePlanGeometryEdit(); }
     bool hasPntRef() const { return m_HasPntRef; }
-    void resetPntRef() { m_PntRef.Empty(); m_HasPntRef = false; }
+    void resetPntRef() { m_PntRef.Empty(); m_HasPntRef = false; NotePlanGeometryEdit(); }
 
     double getNorthing() const { return m_N; }
     double getEasting() const { return m_E; }
     double getElevation() const { return m_Z; }
-    void setNorthing(double v) { m_N = v; m_HasN = true; }
-    void setEasting(double v) { m_E = v; m_HasE = true; }
+    void setNorthing(double v) { m_N = v; m_HasN = true; NotePlanGeometryEdit(); }
+    void setEasting(double v) { m_E = v; m_HasE = true; NotePlanGeometryEdit(); }
     void setElevation(double v) { m_Z = v; m_HasZ = true; }
     bool hasNorthing() const { return m_HasN; }
     bool hasEasting() const { return m_HasE; }
@@ -136,22 +152,23 @@ private:
 // The element interface.
 class CoordGeomType : public Object {
 public:
-    explicit CoordGeomType(Object* owner = nullptr) : Object(owner) {}
+    explicit CoordGeomType(Object* owner = nullptr) : Object(owner) { NotePlanGeometryEdit(); }
+    ~CoordGeomType() override { NotePlanGeometryEdit(); }
 
     virtual CString GetTypeStr() const = 0;
     virtual double getLength() { return m_Length; }
-    virtual void setLength(double value) { m_Length = value; m_HasLength = true; AttrChanged(); }
+    virtual void setLength(double value) { m_Length = value; m_HasLength = true; Edited(); }
     virtual bool hasValue_Length() const { return m_HasLength; }
-    virtual void resetValue_Length() { m_HasLength = false; AttrChanged(); }
+    virtual void resetValue_Length() { m_HasLength = false; Edited(); }
     // 1 with the point at the distance from the start and the offset.
     virtual int getPntAtDistanceOffset(Pnt& out, double distance, double offset, int keepScale) = 0;
     // 1 with the distance from the start and the offset of a plan position.
     virtual int getDistanceOffsetAtPnt(double* distance, double* offset, double easting, double northing,
                                        int keepScale) = 0;
     virtual PointType* getStart() const { return m_Start.get(); }
-    virtual void setStart(PointType* start) { m_Start.reset(start); AttrChanged(); }
+    virtual void setStart(PointType* start) { m_Start.reset(start); Edited(); }
     virtual PointType* getEnd() const { return m_End.get(); }
-    virtual void setEnd(PointType* end) { m_End.reset(end); AttrChanged(); }
+    virtual void setEnd(PointType* end) { m_End.reset(end); Edited(); }
     // The element's start station (internal: its staStart, else where its
     // alignment places it; display through the alignment's equations).
     virtual AlignmentStation GetStartStation();
@@ -162,6 +179,17 @@ public:
     // A circle (centre, radius) that holds the whole element; false when the
     // element has no usable geometry. Lets a search skip far elements.
     virtual bool BoundingCircle(double* cx, double* cy, double* radius) { (void)cx; (void)cy; (void)radius; return false; }
+    // A box (west, south, east, north) that holds the foot of every point
+    // whose distance from getDistanceOffsetAtPnt lies within 0..getLength(),
+    // widened for rounding, so that such a point's |offset| is never less
+    // than its distance from the box. False when the element has no usable
+    // geometry or takes a point by reference (a referenced point can move
+    // without the element hearing of it): a search must then always try it.
+    virtual bool FootBox(double* west, double* south, double* east, double* north)
+    {
+        (void)west; (void)south; (void)east; (void)north;
+        return false;
+    }
 
     VL_MODEL_ATTR(StaStart, double)
     VL_MODEL_ATTR(Name, CString)
@@ -173,6 +201,12 @@ protected:
     // Called whenever an attribute or point changes (derived geometry caches
     // drop their values).
     virtual void AttrChanged() {}
+    // An edit of the element's own values: counted, then AttrChanged.
+    void Edited()
+    {
+        NotePlanGeometryEdit();
+        AttrChanged();
+    }
     // Copies the common attributes and points of another element.
     void AssignCommon(const CoordGeomType& other);
     // Reads name, desc, state, oID, staStart, length.
@@ -211,11 +245,12 @@ public:
     int getDistanceOffsetAtPnt(double* distance, double* offset, double easting, double northing,
                                int keepScale) override;
     bool BoundingCircle(double* cx, double* cy, double* radius) override;
+    bool FootBox(double* west, double* south, double* east, double* north) override;
     // Direction from the end points when none is stored.
     double getDir();
-    void setDir(double value) { m_Dir = value; m_HasDir = true; AttrChanged(); }
+    void setDir(double value) { m_Dir = value; m_HasDir = true; Edited(); }
     bool hasValue_Dir() const { return m_HasDir; }
-    void resetValue_Dir() { m_HasDir = false; AttrChanged(); }
+    void resetValue_Dir() { m_HasDir = false; Edited(); }
 
     Line& operator=(const Line& other);
     void ReadAttributes(const char** attributes);
@@ -243,6 +278,7 @@ public:
     int getDistanceOffsetAtPnt(double* distance, double* offset, double easting, double northing,
                                int keepScale) override;
     bool BoundingCircle(double* cx, double* cy, double* radius) override;
+    bool FootBox(double* west, double* south, double* east, double* north) override;
     // Ray from p along the azimuth: 1 with the first meeting point on the
     // arc in out1 (the second, when there is one, in out2); 0 when none.
     int getIntersect(const Pnt& p, double azimuth, Pnt& out1, Pnt& out2);
@@ -312,9 +348,9 @@ public:
     double getDirStart();
     double getDirEnd();
     PointType* getCenter() const { return m_Center.get(); }
-    void setCenter(PointType* p) { m_Center.reset(p); AttrChanged(); }
+    void setCenter(PointType* p) { m_Center.reset(p); Edited(); }
     PointType* getPI() const { return m_PI.get(); }
-    void setPI(PointType* p) { m_PI.reset(p); AttrChanged(); }
+    void setPI(PointType* p) { m_PI.reset(p); Edited(); }
 
     VL_MODEL_ATTR(Rot, int)
     VL_MODEL_ATTR(Radius, double)
@@ -360,6 +396,7 @@ public:
     int getDistanceOffsetAtPnt(double* distance, double* offset, double easting, double northing,
                                int keepScale) override;
     bool BoundingCircle(double* cx, double* cy, double* radius) override;
+    bool FootBox(double* west, double* south, double* east, double* north) override;
     int getIntersect(const Pnt& p, double azimuth, Pnt& out1, Pnt& out2);
     void UpdateStart(const PointType* start, double dir, int setDir);
     // The quantities the spiral computation takes as given (bits of
@@ -401,12 +438,12 @@ public:
     double getDirStart();
     double getDirEnd();
     PointType* getPI() const { return m_PI.get(); }
-    void setPI(PointType* p) { m_PI.reset(p); AttrChanged(); }
+    void setPI(PointType* p) { m_PI.reset(p); Edited(); }
     // Infinite radii (a straight side of the spiral).
     bool isRadiusStartInfinite() const { return m_RadiusStartInf; }
     bool isRadiusEndInfinite() const { return m_RadiusEndInf; }
-    void setRadiusStartInfinite() { m_RadiusStartInf = true; m_HasRadiusStart = true; AttrChanged(); }
-    void setRadiusEndInfinite() { m_RadiusEndInf = true; m_HasRadiusEnd = true; AttrChanged(); }
+    void setRadiusStartInfinite() { m_RadiusStartInf = true; m_HasRadiusStart = true; Edited(); }
+    void setRadiusEndInfinite() { m_RadiusEndInf = true; m_HasRadiusEnd = true; Edited(); }
     void setRadiusStartValue(double r) { m_RadiusStartInf = false; setRadiusStart(r); }
     void setRadiusEndValue(double r) { m_RadiusEndInf = false; setRadiusEnd(r); }
 
