@@ -22,14 +22,15 @@ inline std::string CalculatorBenchBuildDir()
 
 namespace {
 
+// The program, kept for the whole run (as the other benchmarks keep theirs).
 CVeltranoApp* CalculatorRig()
 {
-    static CVeltranoApp* app = [] {
-        BenchProgram* program = StartBenchProgram("/tmp/vl_bench_calculator");
-        program->app->SetExeDir(L"\\Programs\\Veltrano");
-        return program->app;
+    static BenchProgram* program = [] {
+        BenchProgram* made = StartBenchProgram("/tmp/vl_bench_calculator");
+        made->app->SetExeDir(L"\\Programs\\Veltrano");
+        return made;
     }();
-    return app;
+    return program->app;
 }
 
 void BM_CalculatorKeyOnScreen(benchmark::State& state)
