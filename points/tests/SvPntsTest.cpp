@@ -3,6 +3,7 @@
 // the undo history and undo-point, deleting (setup points, files), stepping
 // in record order, the nearest point and transforming selected points.
 #include "PointsTestSupport.h"
+#include "../../raw/tests/KillMidway.h"
 
 #include "CgPointDB.h"
 #include "GridCtrl.h"
@@ -13,6 +14,8 @@
 #include "Transform.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <csignal>
 #include <sys/wait.h>
@@ -569,38 +572,16 @@ TEST_F(SvPntsTest, ABulkStoreKilledInItsMiddleLeavesWholeFiles)
     CTDSRaw* raw = m_app.GetZIRRaw();
     ASSERT_EQ(raw->WriteLine(L"--%s", L"before"), 1);
     auto east = [](int i) { return 612000.0 + 0.125 * i; };
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(ready[0]);
-        CPointStoreBatch batch(raw, &m_points);
-        for (int i = 0;; ++i) {
-            if (i == kKilledAt) {
-                const char stopped = 1;
-                if (::write(ready[1], &stopped, 1) != 1)
-                    ::_exit(2);
-                for (;;)
-                    ::pause();
-            }
-            CString id;
-            id.Format(L"B%d", i);
-            if (Store(id, east(i), 5000000.0, 100.0, 0, L"KERB") != 1 ||
-                raw->WriteLine(L"--stored %s at E %.3f", id, east(i)) != 1)
-                ::_exit(1);
-        }
-    }
-    ::close(ready[1]);
-    char stopped = 0;
-    const bool told = ::read(ready[0], &stopped, 1) == 1;
-    ::close(ready[0]);
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(told) << "the child ended before it reached the point";
-    ASSERT_TRUE(WIFSIGNALED(status));
+    std::unique_ptr<CPointStoreBatch> batch;
+    const KillMidwayResult result = RunChildAndKillAt(kKilledAt, [&](int i) {
+        if (!batch)
+            batch = std::make_unique<CPointStoreBatch>(raw, &m_points);
+        CString id;
+        id.Format(L"B%d", i);
+        return Store(id, east(i), 5000000.0, 100.0, 0, L"KERB") == 1 &&
+               raw->WriteLine(L"--stored %s at E %.3f", id, east(i)) == 1;
+    });
+    ASSERT_EQ(result, KillMidwayResult::Killed) << "the child ended before it reached the point";
 
     // The table's header: the record count, the header's and a record's length.
     const std::string table = vl::test::ReadHostFile(vl::test::HostPath(kDbf));

@@ -3,6 +3,7 @@
 // record is set aside in a copy and cut back to its last whole record when it
 // is opened, so the next record always reads back as itself.
 #include "RawTestSupport.h"
+#include "KillMidway.h"
 
 #include <filesystem>
 
@@ -145,35 +146,12 @@ TEST_F(RawFileSafetyTest, LargeRecordGroupKilledInItsMiddleLeavesWholeRecords)
     for (const SafetyKind& kind : kSafetyKinds) {
         SCOPED_TRACE(testing::Message() << CString(kind.path).ToUtf8());
         Start(kind);
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        std::fflush(nullptr);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(ready[0]);
-            m_raw.BeginRecordGroup();
-            for (int i = 0;; ++i) {
-                if (i == kKilledAt) {
-                    const char stopped = 1;
-                    if (::write(ready[1], &stopped, 1) != 1)
-                        ::_exit(2);
-                    for (;;)
-                        ::pause();
-                }
-                if (m_raw.WriteRecord(record(i).wstr()) != 1)
-                    ::_exit(1);
-            }
-        }
-        ::close(ready[1]);
-        char stopped = 0;
-        const bool told = ::read(ready[0], &stopped, 1) == 1;
-        ::close(ready[0]);
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(told) << "the child ended before it reached the record";
-        ASSERT_TRUE(WIFSIGNALED(status));
+        const KillMidwayResult result = RunChildAndKillAt(kKilledAt, [&](int i) {
+            if (i == 0)
+                m_raw.BeginRecordGroup();
+            return m_raw.WriteRecord(record(i).wstr()) == 1;
+        });
+        ASSERT_EQ(result, KillMidwayResult::Killed) << "the child ended before it reached the record";
 
         const std::string killed = Bytes(kind.path);
         m_services.warnings.clear();

@@ -1,0 +1,53 @@
+// Runs work in a forked child that is killed with SIGKILL at a known point:
+// the child runs step(0), step(1), ... and, before step(killedAt), tells the
+// parent through a pipe and waits; the parent then kills it. For tests that
+// a kill in the middle of a write leaves the files whole.
+#pragma once
+
+#include <csignal>
+#include <cstdio>
+#include <functional>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+enum class KillMidwayResult { Killed, ChildFailed, NoChild };
+
+// Killed: the child reached the point and was killed there. A step that
+// returns false ends the child (ChildFailed).
+inline KillMidwayResult RunChildAndKillAt(int killedAt, const std::function<bool(int)>& step)
+{
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return KillMidwayResult::NoChild;
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(ready[0]);
+        ::close(ready[1]);
+        return KillMidwayResult::NoChild;
+    }
+    if (child == 0) {
+        ::close(ready[0]);
+        for (int i = 0;; ++i) {
+            if (i == killedAt) {
+                const char stopped = 1;
+                if (::write(ready[1], &stopped, 1) != 1)
+                    ::_exit(2);
+                for (;;)
+                    ::pause();
+            }
+            if (!step(i))
+                ::_exit(1);
+        }
+    }
+    ::close(ready[1]);
+    char stopped = 0;
+    const bool told = ::read(ready[0], &stopped, 1) == 1;
+    ::close(ready[0]);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child)
+        return KillMidwayResult::NoChild;
+    return told && WIFSIGNALED(status) ? KillMidwayResult::Killed : KillMidwayResult::ChildFailed;
+}
