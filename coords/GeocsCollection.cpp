@@ -98,6 +98,19 @@ CGeoCoordSys* CGeocsCollection::GetAt(int index) const
     return index >= 0 && index < GetCount() ? m_Systems[index] : nullptr;
 }
 
+namespace {
+
+// A key as Find compares it: every character in lower case.
+std::wstring FoldedKey(const CString& key)
+{
+    std::wstring folded(key.GetString(), key.GetLength());
+    for (wchar_t& c : folded)
+        c = vl::str::ToLower(c);
+    return folded;
+}
+
+} // namespace
+
 int CGeocsCollection::Find(LPCTSTR key) const
 {
     const CString name = key ? key : L"";
@@ -154,13 +167,18 @@ void CGeocsCollection::RemoveAll()
     m_Systems.clear();
 }
 
-void CGeocsCollection::Keep(CGeoCoordSys* system)
+void CGeocsCollection::Keep(CGeoCoordSys* system, std::unordered_map<std::wstring, int>& held)
 {
-    const int index = Find(system->GetKeyName());
-    if (index >= 0)
-        ReplaceAt(index, system);
-    else
+    // The held keys are looked up in a map: an import of thousands of
+    // systems would otherwise compare every key with every other.
+    if (held.empty())
+        for (int i = 0; i < GetCount(); ++i)
+            held.emplace(FoldedKey(m_Systems[i]->GetKeyName()), i);
+    const auto [at, added] = held.emplace(FoldedKey(system->GetKeyName()), GetCount());
+    if (added)
         m_Systems.push_back(system);
+    else
+        ReplaceAt(at->second, system);
 }
 
 int CGeocsCollection::ListUserSystems(CStringArray& list)
@@ -241,6 +259,7 @@ int CGeocsCollection::ImportFile(LPCTSTR path, int overwriteAll, int* skipped)
     int answerForAll = -1;
     // Each dictionary is written once, after the last record.
     geoframe::DeferredSaves saves;
+    std::unordered_map<std::wstring, int> held;
     for (;;) {
         std::unique_ptr<CGeoCoordSys> system(new (std::nothrow) CGeoCoordSys);
         if (!system)
@@ -274,7 +293,7 @@ int CGeocsCollection::ImportFile(LPCTSTR path, int overwriteAll, int* skipped)
                 ++*skipped;
             continue;
         }
-        Keep(system.release());
+        Keep(system.release(), held);
         ++count;
     }
     if (!saves.Commit()) {

@@ -15,6 +15,8 @@
 #include "WinCollections.h"
 #include "WinString.h"
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 class CGeocsCollection {
@@ -83,8 +85,10 @@ public:
 private:
     // AddSystem once the key is known not to be in the collection.
     int AddNewSystem(const CString& key);
-    // Holds the definition, replacing one with the same key.
-    void Keep(CGeoCoordSys* system);
+    // Holds the definition, replacing one with the same key; held maps the
+    // folded keys of the systems held (filled when empty) and is kept up to
+    // date.
+    void Keep(CGeoCoordSys* system, std::unordered_map<std::wstring, int>& held);
 
     std::vector<CGeoCoordSys*> m_Systems;
     CString m_strFolder;

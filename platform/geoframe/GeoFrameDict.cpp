@@ -158,17 +158,22 @@ int Update(Kind kind, const unsigned char* bytes)
             return Fail(cs_EL_NOT_FND, "The ellipsoid of the system " + key + " is not in the dictionary.");
     }
     Dictionary& d = g_Dictionaries[kind];
-    auto existing = d.records.find(key);
-    const std::string previous = existing == d.records.end() ? std::string() : existing->second;
-    d.records[key] = record;
     if (g_DeferDepth > 0) {
+        // Written at the end of the deferral, which reloads the files when
+        // that fails: nothing to keep for a restore here.
+        d.records[key] = std::move(record);
         g_Unsaved[kind] = true;
-    } else if (!SaveDictionary(kind)) {
-        if (previous.empty())
-            d.records.erase(key);
-        else
-            d.records[key] = previous;
-        return Fail(cs_WRITE_FAIL, "The dictionary " + d.path + " cannot be written.");
+    } else {
+        auto existing = d.records.find(key);
+        const std::string previous = existing == d.records.end() ? std::string() : existing->second;
+        d.records[key] = std::move(record);
+        if (!SaveDictionary(kind)) {
+            if (previous.empty())
+                d.records.erase(key);
+            else
+                d.records[key] = previous;
+            return Fail(cs_WRITE_FAIL, "The dictionary " + d.path + " cannot be written.");
+        }
     }
     g_GroupsStale = true;
     DropConversions();
@@ -263,7 +268,9 @@ bool DictionariesOpen()
 bool SaveDictionary(Kind kind)
 {
     const Dictionary& d = g_Dictionaries[kind];
-    std::string bytes(kDictionaryMagic, 8);
+    std::string bytes;
+    bytes.reserve(16 + d.records.size() * d.recordSize);
+    bytes.append(kDictionaryMagic, 8);
     AppendU32(bytes, DICTIONARY_VERSION);
     AppendU32(bytes, static_cast<std::uint32_t>(d.recordSize));
     for (const auto& [key, record] : d.records)
