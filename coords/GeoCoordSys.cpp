@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -143,6 +144,18 @@ CString CGeoCoordSys::SetDictionaryFolder(LPCTSTR folder)
         CVLBaseApp* app = GetVLBaseApp();
         m_Folder = (app ? app->GetExeDir() : CString()) + L"\\mapping\\";
     }
+    // Resolving the folder looks at the disk; a list of thousands of
+    // systems sets the same folder on each, with the dictionaries already
+    // open from it.
+    static std::mutex lastLock;
+    static std::wstring lastFolder;
+    static std::string lastRoot, lastHost;
+    {
+        std::lock_guard<std::mutex> guard(lastLock);
+        if (!lastHost.empty() && lastHost == OpenFolder() && lastFolder == m_Folder.GetString() &&
+            lastRoot == vl::path::DeviceRoot())
+            return previous;
+    }
     const vl::path::Resolved r = vl::path::Resolve(std::wstring(m_Folder.GetString()));
     if (r.ok && r.hostPath != OpenFolder()) {
         WhileNotConverting([&] {
@@ -157,6 +170,12 @@ CString CGeoCoordSys::SetDictionaryFolder(LPCTSTR folder)
             if (!error)
                 std::filesystem::permissions(file, perms | std::filesystem::perms::owner_write, error);
         }
+    }
+    if (r.ok && r.hostPath == OpenFolder()) {
+        std::lock_guard<std::mutex> guard(lastLock);
+        lastFolder = m_Folder.GetString();
+        lastRoot = vl::path::DeviceRoot();
+        lastHost = r.hostPath;
     }
     return previous;
 }
@@ -470,17 +489,9 @@ void CGeoCoordSys::ReloadUserDictionary()
 
 int CGeoCoordSys::FlushSystemCache()
 {
-    WhileNotConverting([] {
-        while (csCscachP) {
-            cs_Csprmcache_* node = csCscachP;
-            csCscachP = node->next;
-            if (csCscachP)
-                csCscachP->prev = nullptr;
-            if (node->prm)
-                CS_free(node->prm);
-            CS_free(node);
-        }
-    });
+    // The library empties its cache and its index of it, and drops the
+    // conversions made from the flushed definitions.
+    WhileNotConverting([] { CS_recvr(); });
     return 1;
 }
 

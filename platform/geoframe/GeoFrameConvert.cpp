@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <sstream>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -44,6 +45,9 @@ struct Conversion {
 };
 std::map<std::pair<std::string, std::string>, std::shared_ptr<Conversion>> g_Conversions;
 std::map<std::string, PjPtr> g_Factors;   // projected system per key, for proj_factors
+// The parameter cache (csCscachP) by upper-case key: a list of thousands of
+// user systems looks each one up.
+std::unordered_map<std::string, cs_Csprm_*> g_CacheIndex;
 PjPtr g_Geocentric;
 
 std::string Text(const unsigned char* record, int offset, int size)
@@ -309,26 +313,9 @@ cs_Csprm_* CSbcclu(const char* key)
 {
     std::lock_guard<std::recursive_mutex> guard(Lock());
     // Keys compare as the dictionary compares them: ASCII letters folded.
-    // Compared in place: the cache holds every system looked up so far.
-    auto sameKey = [](const unsigned char* stored, const char* wanted) {
-        for (int i = 0; i < KEY_SIZE; ++i) {
-            char a = static_cast<char>(stored[i]);
-            char b = wanted[i];
-            if (a >= 'a' && a <= 'z')
-                a = static_cast<char>(a - 'a' + 'A');
-            if (b >= 'a' && b <= 'z')
-                b = static_cast<char>(b - 'a' + 'A');
-            if (a != b)
-                return false;
-            if (!a)
-                return true;
-        }
-        return wanted[KEY_SIZE] == 0;
-    };
-    const char* wanted = key ? key : "";
-    for (cs_Csprmcache_* node = csCscachP; node; node = node->next)
-        if (node->prm && sameKey(node->prm->csdef.bytes + CS_KEY, wanted))
-            return node->prm;
+    const std::string wanted = UpperKey(key);
+    if (auto found = g_CacheIndex.find(wanted); found != g_CacheIndex.end())
+        return found->second;
     cs_Csprm_* p = CS_csloc(key);
     if (!p)
         return nullptr;
@@ -336,6 +323,7 @@ cs_Csprm_* CSbcclu(const char* key)
     if (csCscachP)
         csCscachP->prev = node;
     csCscachP = node;
+    g_CacheIndex.emplace(wanted, p);
     return p;
 }
 
@@ -485,5 +473,6 @@ void CS_recvr()
         CS_free(node->prm);
         CS_free(node);
     }
+    g_CacheIndex.clear();
     DropConversions();
 }

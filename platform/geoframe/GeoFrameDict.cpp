@@ -268,19 +268,21 @@ bool DictionariesOpen()
 bool SaveDictionary(Kind kind)
 {
     const Dictionary& d = g_Dictionaries[kind];
-    std::string bytes;
-    bytes.reserve(16 + d.records.size() * d.recordSize);
-    bytes.append(kDictionaryMagic, 8);
-    AppendU32(bytes, DICTIONARY_VERSION);
-    AppendU32(bytes, static_cast<std::uint32_t>(d.recordSize));
-    for (const auto& [key, record] : d.records)
-        bytes += record;
+    std::string header(kDictionaryMagic, 8);
+    AppendU32(header, DICTIONARY_VERSION);
+    AppendU32(header, static_cast<std::uint32_t>(d.recordSize));
     const std::string temporary = d.path + ".tmp";
     FILE* file = std::fopen(temporary.c_str(), "wb");
     if (!file)
         return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0 &&
-              fsync(fileno(file)) == 0;
+    // The records go straight to the file's buffer: a dictionary of
+    // thousands of systems is megabytes, not worth copying first.
+    std::vector<char> buffer(1 << 16);
+    std::setvbuf(file, buffer.data(), _IOFBF, buffer.size());
+    bool ok = std::fwrite(header.data(), 1, header.size(), file) == header.size();
+    for (auto it = d.records.begin(); ok && it != d.records.end(); ++it)
+        ok = std::fwrite(it->second.data(), 1, it->second.size(), file) == it->second.size();
+    ok = ok && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
     ok = std::fclose(file) == 0 && ok;
     std::error_code error;
     if (ok)
