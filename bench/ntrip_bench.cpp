@@ -7,8 +7,10 @@
 //
 //   build/bench/vl_bench_ntrip
 // Compare BM_RelayNtripClient with BM_RelayStr2Str (bytes per second; the
-// client's per-block time is its "us_per_block" counter), and
-// BM_SourceTable with BM_SourceTableCurl.
+// client's per-block time is its "us_per_block" counter), and BM_SourceTable
+// with BM_SourceTablePython (bench/sourcetable_read.py: the same fetch and
+// every line read into its fields, timed inside Python). BM_SourceTableCurl
+// is the network's floor: a whole process that throws the body away.
 #include "G2Internet.h"
 
 #include "G2CorrectionServerList.h"
@@ -24,6 +26,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sstream>
 #include <string>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -309,6 +312,40 @@ void BM_SourceTableCurl(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SourceTableCurl)->Unit(benchmark::kMillisecond);
+
+// Python's fetch and reading of the same table; each fetch's time as Python
+// measured it.
+void BM_SourceTablePython(benchmark::State& state)
+{
+    LoopbackCaster caster(SourceTableReply());
+    const std::string command = "/usr/bin/python3 '" + std::string(VL_SOURCE_DIR_PATH) +
+                                "/bench/sourcetable_read.py' " + std::to_string(caster.Port()) + " 20 10000";
+    std::vector<double> seconds;
+    for (auto _ : state) {
+        if (seconds.empty()) {
+            FILE* pipe = popen(command.c_str(), "r");
+            std::string text;
+            char buffer[4096];
+            std::size_t got;
+            while (pipe && (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+                text.append(buffer, got);
+            if (!pipe || pclose(pipe) != 0) {
+                state.SkipWithError("python3 failed or did not read the whole table");
+                break;
+            }
+            std::istringstream in(text);
+            for (double s; in >> s;)
+                seconds.push_back(s);
+            if (seconds.empty()) {
+                state.SkipWithError("python3 printed no time");
+                break;
+            }
+        }
+        state.SetIterationTime(seconds.back());
+        seconds.pop_back();
+    }
+}
+BENCHMARK(BM_SourceTablePython)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
