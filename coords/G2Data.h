@@ -37,6 +37,9 @@ public:
     G2DataPosGeod(const G2DataPosGeod&) = default;
     G2DataPosGeod& operator=(const G2DataPosGeod&) = default;
     void Clear() { *this = G2DataPosGeod(); }
+    // The deviations are known: a receiver that gives none (plain NMEA
+    // without GST) leaves them 0, which means unknown, never perfect.
+    bool HasPrecision() const { return m_SigmaLatitude > 0.0 && m_SigmaLongitude > 0.0 && m_SigmaHeight > 0.0; }
 
     double m_Latitude = 0.0;
     double m_Longitude = 0.0;
@@ -235,6 +238,9 @@ public:
     CString m_RealTimeText;
     CString m_PostProcessingText;
     int m_RealTimeValid = 0;
+    // The averaged position has no precision (the receiver gives none): the
+    // tolerance's deviations could not be checked.
+    int m_PrecisionUnknown = 0;
     int m_PostProcessingValid = 0;
     int m_TiltPresent = 0;
     int m_TiltCompensated = 0;

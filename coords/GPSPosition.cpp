@@ -19,11 +19,14 @@
 
 #include <proj.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cwctype>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -736,7 +739,54 @@ void CGPSPosition::GetSystemKeyInGroup(int groupIndex, int systemIndex, CString*
         *key = CString(vl::enc::FromUtf8(entry.key_nm).c_str());
 }
 
-void CGPSPosition::FillSystemCombo(CComboBox* combo, int groupIndex, LPCTSTR select, const CStringArray* exclude)
+namespace {
+
+// Keys as a person reads them: runs of digits compare by value, the rest
+// without case ("EPSG:2000" < "EPSG:3857" < "EPSG:20002").
+bool KeyReadsBefore(const std::wstring& a, const std::wstring& b)
+{
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (std::iswdigit(a[i]) && std::iswdigit(b[j])) {
+            std::size_t ei = i, ej = j;
+            while (ei < a.size() && std::iswdigit(a[ei]))
+                ++ei;
+            while (ej < b.size() && std::iswdigit(b[ej]))
+                ++ej;
+            // Without leading zeros, the longer run is the larger number.
+            std::size_t si = i, sj = j;
+            while (si + 1 < ei && a[si] == L'0')
+                ++si;
+            while (sj + 1 < ej && b[sj] == L'0')
+                ++sj;
+            if (ei - si != ej - sj)
+                return ei - si < ej - sj;
+            const int order = a.compare(si, ei - si, b, sj, ej - sj);
+            if (order != 0)
+                return order < 0;
+            i = ei, j = ej;
+            continue;
+        }
+        const wchar_t ca = static_cast<wchar_t>(std::towlower(a[i])), cb = static_cast<wchar_t>(std::towlower(b[j]));
+        if (ca != cb)
+            return ca < cb;
+        ++i, ++j;
+    }
+    return a.size() - i < b.size() - j;
+}
+
+bool HoldsWithoutCase(const CString& text, const CString& part)
+{
+    CString upper = text, wanted = part;
+    upper.MakeUpper();
+    wanted.MakeUpper();
+    return upper.Find(wanted) != -1;
+}
+
+} // namespace
+
+void CGPSPosition::FillSystemCombo(CComboBox* combo, int groupIndex, LPCTSTR select, const CStringArray* exclude,
+                                   LPCTSTR filter)
 {
     if (!combo)
         return;
@@ -744,7 +794,13 @@ void CGPSPosition::FillSystemCombo(CComboBox* combo, int groupIndex, LPCTSTR sel
     const bool haveGroup = GroupAt(groupIndex, &g);
     combo->ResetContent();
     const CString wanted = select ? select : L"";
-    int chosen = -1;
+    CString part = filter ? filter : L"";
+    part.Trim();
+    struct Listed {
+        CString key, text;
+        int index;
+    };
+    std::vector<Listed> listed;
     cs_Csgrplst_ entry;
     for (int i = 0; haveGroup && CS_csEnumByGroup(i, g.name.c_str(), &entry) > 0; ++i) {
         const std::string unit = entry.unit;
@@ -757,12 +813,30 @@ void CGPSPosition::FillSystemCombo(CComboBox* combo, int groupIndex, LPCTSTR sel
         // Listed systems come from the dictionary itself, so they exist.
         if (excluded || CS_csIsValid(entry.key_nm) != 1)
             continue;
-        const int at = combo->AddString(key);
-        combo->SetItemData(at, i);
-        if (key == wanted)
+        const CString name(vl::enc::FromUtf8(entry.descr).c_str());
+        if (!part.IsEmpty() && !HoldsWithoutCase(key, part) && !HoldsWithoutCase(name, part))
+            continue;
+        listed.push_back({key, name.IsEmpty() ? key : key + L" - " + name, i});
+    }
+    std::stable_sort(listed.begin(), listed.end(),
+                     [](const Listed& a, const Listed& b) { return KeyReadsBefore(a.key.wstr(), b.key.wstr()); });
+    int chosen = -1;
+    for (const Listed& l : listed) {
+        const int at = combo->AddString(l.text);
+        combo->SetItemData(at, l.index);
+        if (l.key == wanted)
             chosen = at;
     }
     combo->SetCurSel(chosen >= 0 ? chosen : (combo->GetCount() > 0 ? 0 : -1));
+}
+
+CString CGPSPosition::GetChosenSystemKey(CComboBox* combo, int groupIndex)
+{
+    CString key;
+    const int sel = combo ? combo->GetCurSel() : -1;
+    if (sel >= 0)
+        GetSystemKeyInGroup(groupIndex, static_cast<int>(combo->GetItemData(sel)), &key);
+    return key;
 }
 
 CString CGPSPosition::GetSystemDescription(LPCTSTR key)

@@ -126,7 +126,17 @@ public:
     CString GetGroupDescription(int groupIndex);
     int GetSystemGroup(LPCTSTR key, CString* text, int wantName);
     void GetSystemKeyInGroup(int groupIndex, int systemIndex, CString* key);
-    void FillSystemCombo(CComboBox* combo, int groupIndex, LPCTSTR select, const CStringArray* exclude);
+    // The group's systems in metres or degrees, each shown as "key - name"
+    // and ordered by key as a person reads it (numbers by value: EPSG:2000
+    // before EPSG:3857 before EPSG:20002); the item data is the system's
+    // index in the group. filter (when not empty) keeps the systems whose
+    // key or name holds it, without case. The system `select` is chosen,
+    // else the first.
+    void FillSystemCombo(CComboBox* combo, int groupIndex, LPCTSTR select, const CStringArray* exclude,
+                         LPCTSTR filter = nullptr);
+    // The key of the entry chosen in a list FillSystemCombo filled for the
+    // group; empty when none is chosen.
+    CString GetChosenSystemKey(CComboBox* combo, int groupIndex);
     CString GetSystemDescription(LPCTSTR key);
     bool IsGeographicSystem(LPCTSTR key);
     int GetConvergence(LPCTSTR key, double north, double east, double* value);

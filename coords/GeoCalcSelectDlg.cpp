@@ -27,6 +27,13 @@ CString CurrentText(CComboBox* box)
     return text;
 }
 
+// The key of the system chosen on a side (its list shows "key - name").
+CString ChosenKey(CComboBox* group, CComboBox* system)
+{
+    const int sel = group ? group->GetCurSel() : -1;
+    return coordsys::Converter()->GetChosenSystemKey(system, sel >= 0 ? static_cast<int>(group->GetItemData(sel)) : -1);
+}
+
 } // namespace
 
 CGeoCalcSelectDlg::CGeoCalcSelectDlg(CWnd* parent) : CKWDialog(CalcSelectTemplate(), parent)
@@ -117,7 +124,7 @@ void CGeoCalcSelectDlg::FillSide(Side& side, int groupFlag, int systemFlag)
         const int group = sel >= 0 ? static_cast<int>(side.group->GetItemData(sel)) : -1;
         coordsys::Converter()->FillSystemCombo(side.system.get(), group, side.key, nullptr);
         if (side.system->GetCurSel() >= 0)
-            side.key = CurrentText(side.system.get());
+            side.key = coordsys::Converter()->GetChosenSystemKey(side.system.get(), group);
     }
     if (systemFlag) {
         side.description.Empty();
@@ -149,11 +156,11 @@ BOOL CGeoCalcSelectDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         Refresh(0, 0, 1, 1);
         return TRUE;
     case IDC_SOURCE_SYSTEM:
-        m_Source.key = CurrentText(m_Source.system.get());
+        m_Source.key = ChosenKey(m_Source.group.get(), m_Source.system.get());
         Refresh(0, 1, 0, 0);
         return TRUE;
     case IDC_TARGET_SYSTEM:
-        m_Target.key = CurrentText(m_Target.system.get());
+        m_Target.key = ChosenKey(m_Target.group.get(), m_Target.system.get());
         Refresh(0, 0, 0, 1);
         return TRUE;
     case IDC_SOURCE_VERTICAL:

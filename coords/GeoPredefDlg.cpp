@@ -37,6 +37,7 @@ BOOL CGeoPredefDlg::OnInitDialog()
     CKWDialog::OnInitDialog();
     SetDlgItemText(IDC_GROUP - 100, CString(CLoadStr(IDS_GROUP)));
     SetDlgItemText(IDC_SYSTEM - 100, CString(CLoadStr(IDS_SYSTEM)));
+    SetDlgItemText(IDC_FILTER - 100, CString(CLoadStr(IDS_FILTER)));
     m_System->SubclassDlgItem(IDC_SYSTEM, this);
     m_Group->SubclassDlgItem(IDC_GROUP, this);
     CGPSPosition* converter = coordsys::Converter();
@@ -55,19 +56,26 @@ BOOL CGeoPredefDlg::OnInitDialog()
     return TRUE;
 }
 
+int CGeoPredefDlg::ChosenGroup() const
+{
+    return m_Group->GetCurSel() >= 0 ? static_cast<int>(m_Group->GetItemData(m_Group->GetCurSel())) : -1;
+}
+
 void CGeoPredefDlg::FillLists()
 {
     CGPSPosition* converter = coordsys::Converter();
     converter->FillGroupCombo(m_Group.get(), m_strGroup, 1);
     if (m_strGroup.IsEmpty())
         m_Group->SetCurSel(-1);
-    const int group = m_Group->GetCurSel() >= 0 ? static_cast<int>(m_Group->GetItemData(m_Group->GetCurSel())) : -1;
-    converter->FillSystemCombo(m_System.get(), group, m_strKey, m_pExclude);
-    if (m_strKey.IsEmpty())
+    const int group = ChosenGroup();
+    CString filter;
+    GetDlgItemText(IDC_FILTER, filter);
+    converter->FillSystemCombo(m_System.get(), group, m_strKey, m_pExclude, filter);
+    // A key the surveyor has not chosen is only proposed while nothing
+    // narrows the list; a filter shows its first match.
+    if (m_strKey.IsEmpty() && filter.IsEmpty())
         m_System->SetCurSel(-1);
-    m_strKey.Empty();
-    if (m_System->GetCurSel() >= 0)
-        m_System->GetLBText(m_System->GetCurSel(), m_strKey);
+    m_strKey = converter->GetChosenSystemKey(m_System.get(), group);
     m_strDescription.Empty();
     CGeoCoordSys system;
     system.SetKeyName(m_strKey);
@@ -78,9 +86,13 @@ void CGeoPredefDlg::FillLists()
 
 void CGeoPredefDlg::OnSystemChanged()
 {
-    m_strKey.Empty();
-    if (m_System->GetCurSel() >= 0)
-        m_System->GetLBText(m_System->GetCurSel(), m_strKey);
+    m_strKey = coordsys::Converter()->GetChosenSystemKey(m_System.get(), ChosenGroup());
+    FillLists();
+}
+
+void CGeoPredefDlg::OnFilterChanged()
+{
+    CWaitCursor wait;
     FillLists();
 }
 
@@ -100,6 +112,10 @@ void CGeoPredefDlg::OnGroupChanged()
 
 BOOL CGeoPredefDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
+    if (HIWORD(wParam) == EN_CHANGE && LOWORD(wParam) == IDC_FILTER) {
+        OnFilterChanged();
+        return TRUE;
+    }
     if (HIWORD(wParam) == CBN_SELCHANGE) {
         if (LOWORD(wParam) == IDC_SYSTEM) {
             OnSystemChanged();

@@ -13,8 +13,16 @@ class CComboBox;
 
 class CGeoPredefDlg : public CKWDialog {
 public:
-    enum : UINT { IDD = 64774, IDD_LANDSCAPE = 64775, IDS_TITLE = 15479, IDS_GROUP = 70710, IDS_SYSTEM = 70711 };
-    enum : int { IDC_SYSTEM = 2787, IDC_GROUP = 2788, IDC_DESCRIPTION = 1346 };
+    enum : UINT {
+        IDD = 64774,
+        IDD_LANDSCAPE = 64775,
+        IDS_TITLE = 15479,
+        IDS_GROUP = 70710,
+        IDS_SYSTEM = 70711,
+        IDS_FILTER = 70715
+    };
+    // IDC_FILTER: the box where a code or part of a name narrows the list.
+    enum : int { IDC_SYSTEM = 2787, IDC_GROUP = 2788, IDC_FILTER = 2789, IDC_DESCRIPTION = 1346 };
 
     explicit CGeoPredefDlg(CWnd* parent = nullptr);
     ~CGeoPredefDlg() override;
@@ -30,9 +38,11 @@ public:
 
     void OnSystemChanged();
     void OnGroupChanged();
+    void OnFilterChanged();
 
 private:
     void FillLists();
+    int ChosenGroup() const;
 
     std::unique_ptr<CComboBox> m_System;
     std::unique_ptr<CComboBox> m_Group;

@@ -230,6 +230,7 @@ int CTransSimilarity::Solve(const CTransControl* list, CGPSPosition* converter)
     const double sdzdx = vzu - ox * vz, sdzdy = vzw - oy * vz;
 
     // Vertical: mean shift or an inclined plane.
+    int result = 0;
     if (n > 0) {
         TransZ = sdz / n;
         if (n >= 3 && CalculateSlope == 1) {
@@ -251,6 +252,8 @@ int CTransSimilarity::Solve(const CTransControl* list, CGPSPosition* converter)
                 TransZ = c;
                 SlopeX = slopeX;
                 SlopeY = slopeY;
+            } else {
+                result = SOLVE_ON_ONE_LINE;
             }
         }
     }
@@ -264,15 +267,16 @@ int CTransSimilarity::Solve(const CTransControl* list, CGPSPosition* converter)
         // Sources closer together than a micrometre give no direction.
         if (!(spp > 1e-12 * a)) {
             ResetParameters();
-            return 1;
+            return SOLVE_COINCIDENT;
         }
         const double theta = std::atan2(cross, dot);   // counter-clockwise
         double scale = 1.0;
         if (CalculateScale == 1) {
             scale = std::sqrt(dot * dot + cross * cross) / spp;
+            // Local points that coincide give no scale.
             if (!(scale > 0.0) || !std::isfinite(scale)) {
                 ResetParameters();
-                return 1;
+                return SOLVE_COINCIDENT;
             }
         }
         const double c = std::cos(theta), sn = std::sin(theta);
@@ -281,7 +285,7 @@ int CTransSimilarity::Solve(const CTransControl* list, CGPSPosition* converter)
         Rotation = NormalizeDegrees(-theta / kDegreesToRadians);
         Scale = scale;
     }
-    return 0;
+    return result;
 }
 
 // ---- Scale -----------------------------------------------------------------------------------

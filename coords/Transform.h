@@ -104,10 +104,15 @@ public:
     // x, y, z in the project unit (z may be the unset value); the combined
     // factor of the scale record, when given, multiplies Scale. Always 0.
     int Apply(double& x, double& y, double& z, const CTransScale* scale) const;
+    // Solve's results beside 0 (solved) and 1 (a converter failure): the
+    // horizontal pairs' sources, or their local points, coincide (identity
+    // parameters); the vertical pairs lie on one line, so the inclined plane
+    // asked for is undetermined (the mean shift is kept).
+    enum : int { SOLVE_COINCIDENT = 10, SOLVE_ON_ONE_LINE = 11 };
     // Solves the parameters from the list's pairs. 0: solved, or nothing to
-    // do (Calculate 0 or no pair); 1: failed (a converter failure, coincident
-    // horizontal sources), with identity parameters. Kind 0 sources go
-    // through the converter (the GNSS manager's when null).
+    // do (Calculate 0 or no pair); 1: failed (a converter failure), with
+    // identity parameters; or one of the degenerate results above. Kind 0
+    // sources go through the converter (the GNSS manager's when null).
     int Solve(const CTransControl* list, CGPSPosition* converter = nullptr);
 
     int Calculate = 1;

@@ -80,9 +80,10 @@ std::vector<CTransformControlRow> ComputeControlRows(CTransform& localisation, c
 
 std::vector<CTransformControlRow> SolveAndComputeControlRows(CTransform& localisation, CTransSimilarity& similarity,
                                                              CTransHelmert& helmert, const CTransControl& list,
-                                                             CGPSPosition* converter)
+                                                             CGPSPosition* converter, int* solveResult)
 {
     converter = CTransform::ConverterOr(converter);
+    int result = 0;
     std::vector<CTransformControlRow> rows;
     if (ConvertPairs(list, converter, rows)) {
         // The solve takes the grid positions already converted: the same
@@ -101,11 +102,13 @@ std::vector<CTransformControlRow> SolveAndComputeControlRows(CTransform& localis
             pair.Use_Vertical = row.pair->Use_Vertical;
             grid.AddCopy(&pair, CCtrlPnt::KIND_GRID);
         }
-        localisation.ComputeParameters(CTransform::METHOD_OWN, &similarity, &helmert, &grid, converter);
+        result = localisation.ComputeParameters(CTransform::METHOD_OWN, &similarity, &helmert, &grid, converter);
     } else {
         // A pair that does not convert fails the solve as it always does.
-        localisation.ComputeParameters(CTransform::METHOD_OWN, &similarity, &helmert, &list, converter);
+        result = localisation.ComputeParameters(CTransform::METHOD_OWN, &similarity, &helmert, &list, converter);
     }
+    if (solveResult)
+        *solveResult = result;
     FinishRows(localisation, similarity, converter, rows);
     return rows;
 }

@@ -35,7 +35,8 @@ std::vector<CTransformControlRow> ComputeControlRows(CTransform& localisation, c
 
 // The list page's whole computation: solves the working similarity from the
 // list as the localisation's method asks (ComputeParameters with the
-// localisation's own method), then the rows.
+// localisation's own method), then the rows. solveResult (when given) takes
+// the solve's result (CTransSimilarity::Solve's, 0 for other methods).
 std::vector<CTransformControlRow> SolveAndComputeControlRows(CTransform& localisation, CTransSimilarity& similarity,
                                                              CTransHelmert& helmert, const CTransControl& list,
-                                                             CGPSPosition* converter);
+                                                             CGPSPosition* converter, int* solveResult = nullptr);

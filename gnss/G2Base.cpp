@@ -376,8 +376,15 @@ int G2Base::Connect()
             } else {
                 WaitStatus(IDS_PORT_OPENED);
                 result = InitConnection();
-                if (result == 0)
+                // A serial receiver that is silent at the profile's rate
+                // may have been set to another: the other rates are
+                // searched before giving up. A Bluetooth link has no rate.
+                if (result == 0 && port != -1 && m_bCancel.load() != 1) {
+                    m_Port.ClosePort();
+                    ConnectRateDetection(baud, result, baud);
+                } else if (result == 0) {
                     WaitError(IDS_NOT_ANSWERING);
+                }
             }
         } else {
             ConnectRateDetection(baud, result);
@@ -425,7 +432,7 @@ int G2Base::StartProfileSounder(const DepthSounderSettings& s)
                                 s.Port.BluetoothParameter);
 }
 
-int G2Base::ConnectRateDetection(int baud, int& result)
+int G2Base::ConnectRateDetection(int baud, int& result, int triedRate)
 {
     const auto profile = Profile();
     const GNSSModelRecord& model = Model();
@@ -434,6 +441,8 @@ int G2Base::ConnectRateDetection(int baud, int& result)
     for (int rate : kDetectRates) {
         if (m_bCancel.load() == 1)
             return 0;
+        if (rate == triedRate)
+            continue;
         if (m_Port.OpenPort(ps.Port, rate, ps.DataBits, ps.StopBits, ps.Parity, m_PortOpenOption, 1, 0) !=
             CGPSSerial::OPEN_OK) {
             WaitError(IDS_PORT_NOT_OPENED);

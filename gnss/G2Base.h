@@ -123,6 +123,10 @@ class G2Base : public G2ReplyFields, public G2Time {
 public:
     // Command verdicts.
     enum : int { VERDICT_ACK = 0, VERDICT_REFUSED = 1, VERDICT_NO_REPLY = 2 };
+    // SetAntenna's answer for a receiver that has no antenna command (plain
+    // NMEA): nothing was sent, so nothing can have been refused; the program
+    // applies the antenna height itself.
+    enum : int { ANTENNA_NO_COMMAND = -1 };
     // Parse modes of the reader thread.
     enum : int { PARSE_DRIVER = 0, PARSE_RADIO = 1, PARSE_MODEM = 2, PARSE_MODEM_TEXT = 3 };
     // Recording states.
@@ -152,7 +156,7 @@ public:
     virtual int ConfigureReceiver() { return 0; }
     virtual int Shutdown(int stopOutputs, int powerOff) { (void)stopOutputs; (void)powerOff; return 0; }
     virtual int SetBaudRate(int baud) { (void)baud; return 0; }
-    virtual int SetAntenna(CString& text) { (void)text; return 0; }
+    virtual int SetAntenna(CString& text) { (void)text; return ANTENNA_NO_COMMAND; }
     virtual int SetElevationMask() { return 0; }
     // Queries.
     virtual int QueryReceiverInfo() { return 0; }
@@ -643,7 +647,9 @@ protected:
     static void WaitStatus(UINT textId);
     static void WaitError(UINT textId);
     CString ProgramPath(LPCTSTR name) const;
-    int ConnectRateDetection(int baud, int& result);
+    // The rate search: each rate of the list but triedRate (already tried),
+    // from the fastest down; the rate found is stored in the profile.
+    int ConnectRateDetection(int baud, int& result, int triedRate = 0);
 
     // ---- Members, in their fixed order ----
     CGPSSerial m_Port;

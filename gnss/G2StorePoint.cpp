@@ -76,6 +76,23 @@ double G2::TimeOfDayCode(const G2Data& data)
     return static_cast<double>((hour * 100 + minute) * 100 + second) + static_cast<double>(ms % 1000) / 1000.0;
 }
 
+namespace {
+
+// The stored point keeps the position it was measured at (latitude,
+// longitude, ellipsoidal height and their deviations), as its raw records
+// do: a localisation pair takes its GNSS side from there. Null when the
+// store has no such point.
+CgPoint* KeepGeodetic(CSvPnts* store, const Pnt& point, const G2DataPosGeod& p)
+{
+    CgPoint* stored = store ? store->FindPoint(point.GetIdTxt()) : nullptr;
+    if (stored)
+        stored->SetGeodetic(p.m_Latitude, p.m_Longitude, p.m_Height, p.m_SigmaLatitude, p.m_SigmaLongitude,
+                            p.m_SigmaHeight);
+    return stored;
+}
+
+} // namespace
+
 int G2::StorePoint(Pnt& point, G2DataStatistics& statistics, int averaging, G2Data& data, COleDateTime start,
                    COleDateTime end, int postProcessingValid, double offset1, double offset2, double offset3,
                    double offset6, double offset7, int toleranceOverride, double offset4, double offset5,
@@ -83,12 +100,7 @@ int G2::StorePoint(Pnt& point, G2DataStatistics& statistics, int averaging, G2Da
 {
     CVLBaseApp* app = GetVLBaseApp();
     CSvPnts* store = app ? app->GetPnts() : nullptr;
-    CgPoint* stored = store ? store->FindPoint(point.GetIdTxt()) : nullptr;
-    if (stored) {
-        const G2DataPosGeod& p = statistics.m_Position;
-        stored->SetGeodetic(p.m_Latitude, p.m_Longitude, p.m_Height, p.m_SigmaLatitude, p.m_SigmaLongitude,
-                            p.m_SigmaHeight);
-    }
+    CgPoint* stored = KeepGeodetic(store, point, statistics.m_Position);
     if (point.GetIdTxt().IsEmpty() && id && *id)
         point.SetIdTxt(id);
     statistics.m_StartTime = start;
@@ -166,6 +178,7 @@ int G2::StoreAutoEpoch(const AutoEpoch& epoch)
     const int line = points.GetLineToggle();
     if (store->StorePoint(point, 1, 1, crds_roleMeas(), surface, 0, 1, 0, line, 1, 0, L"") != 1)
         return 0;
+    KeepGeodetic(store, point, epoch.statistics.m_Position);
     if (traverse)
         traverse->SetPointId(point.GetIdTxt(), 1, 1);
 

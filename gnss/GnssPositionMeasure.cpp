@@ -43,6 +43,7 @@ enum : UINT {
     IDS_NO_AVERAGE = 27052,
     IDS_EPOCHS_MISSING = 27054,
     IDS_COMPLETE = 27056,
+    IDS_COMPLETE_NO_PRECISION = 72644,
 };
 
 CString MeasureText(UINT id)
@@ -262,6 +263,7 @@ void CGnssPositionMeasure::RealTimeStep(Measurement& m, const G2Data& epoch, int
         return;
     }
     s.m_Position = mean;
+    s.m_PrecisionUnknown = mean.HasPrecision() ? 0 : 1;
     ++s.m_EpochCount;
     double north = 0.0, east = 0.0, elev = 0.0;
     const int converted =
@@ -302,6 +304,11 @@ void CGnssPositionMeasure::RealTimeStep(Measurement& m, const G2Data& epoch, int
         s.m_ReceiverCompensation = 1;
     } else if (s.m_EpochCount < t.Observations) {
         s.m_RealTimeText.Format(CString(MeasureText(IDS_EPOCHS_MISSING)), t.Observations - s.m_EpochCount);
+    } else if (s.m_PrecisionUnknown == 1) {
+        // Nothing to hold against the deviations of the tolerance: the
+        // averaging is done, and storing asks the surveyor.
+        s.m_RealTimeText = MeasureText(IDS_COMPLETE_NO_PRECISION);
+        s.m_RealTimeValid = 1;
     } else if (s.m_Position.m_SigmaLatitude <= t.StdDevHorz && s.m_Position.m_SigmaLongitude <= t.StdDevHorz &&
                s.m_Position.m_SigmaHeight <= t.StdDevVert) {
         s.m_RealTimeText = MeasureText(IDS_COMPLETE);
@@ -391,18 +398,50 @@ int CGnssPositionMeasure::AveragePositions(const G2Data& epoch, std::vector<G2Da
     return AverageLocked(epoch, list, mean);
 }
 
+namespace {
+
+// The epochs an entry stands for in an average with equal weights: 1 for
+// an epoch, more for a combined entry of epochs without precision, which
+// keeps its count as a negative deviation of -1/sqrt(count).
+double UnweightedCount(const G2DataPosGeod& e)
+{
+    return e.m_SigmaLatitude < 0.0 ? 1.0 / (e.m_SigmaLatitude * e.m_SigmaLatitude) : 1.0;
+}
+
+// The two entries as one of equal weights: their mean by count (the
+// positions lie metres apart at most, so degrees average as lengths do).
+G2DataPosGeod CombineUnweighted(const G2DataPosGeod& a, const G2DataPosGeod& b)
+{
+    const double ca = UnweightedCount(a), cb = UnweightedCount(b), n = ca + cb;
+    G2DataPosGeod c;
+    c.m_Latitude = (ca * a.m_Latitude + cb * b.m_Latitude) / n;
+    c.m_Longitude = (ca * a.m_Longitude + cb * b.m_Longitude) / n;
+    c.m_Height = (ca * a.m_Height + cb * b.m_Height) / n;
+    c.m_SigmaLatitude = c.m_SigmaLongitude = c.m_SigmaHeight = -1.0 / std::sqrt(n);
+    return c;
+}
+
+} // namespace
+
 // Weighted least squares: n entries observe the same point in the local
 // frame of the epoch; weights are the inverse variances, and the variance
 // factor (never below 1) scales the mean's deviations. At ten entries the
 // two oldest make way for the mean itself, so that older epochs keep
-// weighing through one combined entry.
+// weighing through one combined entry. Epochs without deviations (a
+// receiver that gives none) are averaged with equal weights (the two
+// oldest then combine into one entry of their count), and the mean's
+// precision is unknown (0): once one entry lacks deviations, all are
+// weighed equally.
 int CGnssPositionMeasure::AverageLocked(const G2Data& epoch, std::vector<G2DataPosGeod>& list, G2DataPosGeod* mean)
 {
     const G2DataPosGeod& g = epoch.m_Position.m_Position;
-    if (epoch.m_Position.m_SolutionType < 8 || g.m_SigmaLatitude == 0.0 || g.m_SigmaLongitude == 0.0 ||
-        g.m_SigmaHeight == 0.0)
+    if (epoch.m_Position.m_SolutionType < 8)
         return 0;
     list.push_back(g);
+    if (!g.HasPrecision())
+        list.back().m_SigmaLatitude = list.back().m_SigmaLongitude = list.back().m_SigmaHeight = 0.0;
+    const bool weighted =
+        std::all_of(list.begin(), list.end(), [](const G2DataPosGeod& e) { return e.HasPrecision(); });
     const auto fail = [&list]() {
         list.pop_back();
         return 0;
@@ -421,10 +460,11 @@ int CGnssPositionMeasure::AverageLocked(const G2Data& epoch, std::vector<G2DataP
             return fail();
         const double offsets[3] = {north, east, up};
         const double sigmas[3] = {e.m_SigmaLatitude, e.m_SigmaLongitude, e.m_SigmaHeight};
+        const double count = UnweightedCount(e);
         for (int k = 0; k < 3; ++k) {
             const std::size_t j = static_cast<std::size_t>(3 * i + k);
             l[j] = offsets[k];
-            w[j] = 1.0 / (sigmas[k] * sigmas[k]);
+            w[j] = weighted ? 1.0 / (sigmas[k] * sigmas[k]) : count;
             normal[k] += w[j];
             wl[k] += w[j] * l[j];
         }
@@ -446,15 +486,20 @@ int CGnssPositionMeasure::AverageLocked(const G2Data& epoch, std::vector<G2DataP
     if (m_Converter.OffsetGeodetic(baseLat, baseLon, x[1], x[0], x[2], &result.m_Latitude, &result.m_Longitude,
                                    &result.m_Height) != 1)
         return fail();
-    result.m_SigmaLatitude = std::sqrt(inverse[0] * s0);
-    result.m_SigmaLongitude = std::sqrt(inverse[1] * s0);
-    result.m_SigmaHeight = std::sqrt(inverse[2] * s0);
-    if (!std::isfinite(result.m_SigmaLatitude) || !std::isfinite(result.m_SigmaLongitude) ||
-        !std::isfinite(result.m_SigmaHeight))
-        return fail();
+    if (weighted) {
+        result.m_SigmaLatitude = std::sqrt(inverse[0] * s0);
+        result.m_SigmaLongitude = std::sqrt(inverse[1] * s0);
+        result.m_SigmaHeight = std::sqrt(inverse[2] * s0);
+        if (!std::isfinite(result.m_SigmaLatitude) || !std::isfinite(result.m_SigmaLongitude) ||
+            !std::isfinite(result.m_SigmaHeight))
+            return fail();
+    }
     if (list.size() >= kAveragingEntries) {
+        // Without deviations the two oldest become one entry that weighs as
+        // the epochs it stands for, so the mean stays that of every epoch.
+        const G2DataPosGeod combined = weighted ? result : CombineUnweighted(list[0], list[1]);
         list.erase(list.begin(), list.begin() + 2);
-        list.insert(list.begin(), result);
+        list.insert(list.begin(), combined);
     }
     if (mean)
         *mean = result;

@@ -1047,9 +1047,13 @@ CString CDlgEditPnts::BuildDetailsText()
         text += L"\r\n";
         coords(20);
         text += L"\r\n";
-        line(IDS_D_SD_NORTH, FormatDist(m_pGnss->m_Position.m_SigmaLatitude, kMetres));
-        line(IDS_D_SD_EAST, FormatDist(m_pGnss->m_Position.m_SigmaLongitude, kMetres));
-        line(IDS_D_SD_ELEV, FormatDist(m_pGnss->m_Position.m_SigmaHeight, kMetres));
+        // A receiver that gives no deviations leaves them 0: unknown.
+        const auto deviation = [](double metres) {
+            return metres > 0.0 ? FormatDist(metres, kMetres) : CString(CLoadStr(IDS_D_UNKNOWN));
+        };
+        line(IDS_D_SD_NORTH, deviation(m_pGnss->m_Position.m_SigmaLatitude));
+        line(IDS_D_SD_EAST, deviation(m_pGnss->m_Position.m_SigmaLongitude));
+        line(IDS_D_SD_ELEV, deviation(m_pGnss->m_Position.m_SigmaHeight));
         text += L"\r\n";
         // The GNSS framework names no solution types yet: the type's code.
         number.Format(L"%d", m_pGnss->m_SolutionType);

@@ -108,6 +108,7 @@ public:
         IDS_D_SD_NORTH = 21283,
         IDS_D_SD_EAST = 21284,
         IDS_D_SD_ELEV = 21285,
+        IDS_D_UNKNOWN = 65420,
         IDS_D_SOLUTION = 21286,
         IDS_D_EPOCHS = 21287,
         IDS_D_SATELLITES = 21288,

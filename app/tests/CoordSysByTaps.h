@@ -36,6 +36,43 @@ inline void ChooseTextAsPerson(CWnd* dlg, int id, const wchar_t* text)
     vl::ui::test::ProcessEvents();
 }
 
+// The entry of a system list ("key - name", or the key alone) that shows
+// the key; -1 when there is none.
+inline int SystemEntryOf(CWnd* dlg, int id, const wchar_t* key)
+{
+    auto* combo = static_cast<CComboBox*>(dlg->GetDlgItem(id));
+    const CString shown = key, named = CString(key) + L" - ";
+    for (int i = 0; combo && i < combo->GetCount(); ++i) {
+        CString entry;
+        combo->GetLBText(i, entry);
+        if (entry == shown || entry.Find(named) == 0)
+            return i;
+    }
+    return -1;
+}
+
+// Picks the entry that shows the key in a system list of the dialog (the
+// dialog gets the list's selection-change notice).
+inline void ChooseSystemEntryAsPerson(CWnd* dlg, int id, const wchar_t* key)
+{
+    const int index = SystemEntryOf(dlg, id, key);
+    ASSERT_GE(index, 0) << "the list has no system " << CStringA(key).GetString();
+    auto* combo = static_cast<CComboBox*>(dlg->GetDlgItem(id));
+    combo->SetCurSel(index);
+    dlg->SendMessage(WM_COMMAND, MAKELONG(static_cast<WORD>(id), CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(combo->GetSafeHwnd()));
+    vl::ui::test::ProcessEvents();
+}
+
+// Picks the system with the key in the predefined-system picker as a person
+// does: the key typed into the box that narrows the list, then its entry
+// chosen.
+inline void ChooseSystemAsPerson(CWnd* picker, const wchar_t* key)
+{
+    ASSERT_NO_FATAL_FAILURE(TypeAsPerson(picker, CGeoPredefDlg::IDC_FILTER, key));
+    ASSERT_NO_FATAL_FAILURE(ChooseSystemEntryAsPerson(picker, CGeoPredefDlg::IDC_SYSTEM, key));
+}
+
 inline bool ListHoldsText(CWnd* dlg, int id, const wchar_t* text)
 {
     auto* combo = static_cast<CComboBox*>(dlg->GetDlgItem(id));
@@ -59,7 +96,7 @@ inline void AddPredefinedAsPerson(CWnd* selectDlg, const wchar_t* group, const w
         AnswerNextModalFirst(PersonStep([group, key](CWnd* picker) {
             ASSERT_NE(dynamic_cast<CGeoPredefDlg*>(picker), nullptr);
             ChooseTextAsPerson(picker, CGeoPredefDlg::IDC_GROUP, group);
-            ChooseTextAsPerson(picker, CGeoPredefDlg::IDC_SYSTEM, key);
+            ChooseSystemAsPerson(picker, key);
             TapAsPerson(picker->GetDlgItem(IDOK));
         }));
         AnswerNextModalFirst(PersonStep([](CWnd* menu) {
@@ -78,8 +115,9 @@ inline void AddPredefinedAsPerson(CWnd* selectDlg, const wchar_t* group, const w
 inline void PickCoordSysAsPerson(CWnd* dlg, const wchar_t* group, const wchar_t* key, const wchar_t* vertical)
 {
     ASSERT_NE(dynamic_cast<CGeoSelectDlg*>(dlg), nullptr);
-    if (!ListHoldsText(dlg, CGeoSelectDlg::IDC_SYSTEM, key))
+    if (!ListHoldsText(dlg, CGeoSelectDlg::IDC_SYSTEM, key)) {
         ASSERT_NO_FATAL_FAILURE(AddPredefinedAsPerson(dlg, group, key));
+    }
     ASSERT_NO_FATAL_FAILURE(ChooseTextAsPerson(dlg, CGeoSelectDlg::IDC_SYSTEM, key));
     if (!vertical)
         return;

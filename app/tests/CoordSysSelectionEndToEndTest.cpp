@@ -7,6 +7,7 @@
 // The list editor and the predefined picker are driven on both screens.
 #include "AppDialogTest.h"
 #include "CoordSysByTaps.h"
+#include "DictionaryTestSupport.h"
 #include "CoordsServices.h"
 #include "DlgStart.h"
 #include "FreshProgramTest.h"
@@ -34,6 +35,8 @@
 #include "VeltranoApp.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <cstdint>
 #include <cstring>
@@ -211,7 +214,7 @@ TEST_F(CoordSysSelectionTest, CopiedSystemSurvivesARestartAndIsBackedUp)
                 }));
                 AnswerNextModalFirst(PersonStep([](CWnd* picker) {
                     ChooseTextAsPerson(picker, CGeoPredefDlg::IDC_GROUP, L"UTM zones on NAD83");
-                    ChooseTextAsPerson(picker, CGeoPredefDlg::IDC_SYSTEM, L"UTM83-11");
+                    ChooseSystemAsPerson(picker, L"UTM83-11");
                     TapAsPerson(picker->GetDlgItem(IDOK));
                 }));
                 AnswerNextModalFirst(PersonStep([](CWnd* menu) {
@@ -237,7 +240,7 @@ TEST_F(CoordSysSelectionTest, CopiedSystemSurvivesARestartAndIsBackedUp)
         bool listed = false;
         AnswerNextModal(PersonStep([&](CWnd* w) {
             ChooseTextAsPerson(w, CGeoPredefDlg::IDC_GROUP, L"User-defined systems");
-            listed = ListHoldsText(w, CGeoPredefDlg::IDC_SYSTEM, L"UTM83-11:");
+            listed = SystemEntryOf(w, CGeoPredefDlg::IDC_SYSTEM, L"UTM83-11:") >= 0;
             TapAsPerson(w->GetDlgItem(IDCANCEL));
         }));
         picker.DoModal();
@@ -299,7 +302,7 @@ TEST_F(CoordSysListEditorTest, ListEditorAndPickerOnBothScreens)
                     groups.push_back(entry);
                 }
                 ChooseTextAsPerson(picker, CGeoPredefDlg::IDC_GROUP, L"UTM zones on NAD83");
-                ChooseTextAsPerson(picker, CGeoPredefDlg::IDC_SYSTEM, L"UTM83-10");
+                ChooseSystemAsPerson(picker, L"UTM83-10");
                 EXPECT_TRUE(vl::ui::RenderToPng(picker, SelShotPath("coordsys_picker_" + suffix)));
                 TapAsPerson(picker->GetDlgItem(IDOK));
             }));
@@ -331,6 +334,68 @@ TEST_F(CoordSysListEditorTest, ListEditorAndPickerOnBothScreens)
         EXPECT_EQ(toDelete.GetSize(), 0) << "predefined systems are never marked for deletion";
         EXPECT_EQ(key, CString());
         ASSERT_TRUE(vl::ui::test::PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000));
+    }
+}
+
+// The picker's systems in the largest group on both screens: each code
+// with its name, ordered by the code's number; a code or part of a name
+// typed into the box narrows the list to the systems that hold it, and
+// the chosen entry gives its key.
+TEST_F(CoordSysListEditorTest, PickerNamesOrdersAndFindsSystems)
+{
+    const auto entries = [](CWnd* w) {
+        std::vector<CString> texts;
+        auto* box = static_cast<CComboBox*>(w->GetDlgItem(CGeoPredefDlg::IDC_SYSTEM));
+        for (int i = 0; i < box->GetCount(); ++i) {
+            CString text;
+            box->GetLBText(i, text);
+            texts.push_back(text);
+        }
+        return texts;
+    };
+    const auto code = [](const CString& text) { return std::wcstol(text.GetString() + 5, nullptr, 10); };
+    // The whole dictionary, as the program ships it.
+    vl::test::InstallDictionaries(L"\\Programs\\Veltrano");
+    for (const CSize size : {CSize(480, 640), CSize(640, 480)}) {
+        const std::string suffix = std::to_string(size.cx) + "x" + std::to_string(size.cy) + ".png";
+        SCOPED_TRACE(suffix);
+        Screen(size.cx, size.cy);
+        CGeoPredefDlg picker;
+        std::vector<CString> all, byName, byCode;
+        AnswerNextModal(PersonStep([&](CWnd* w) {
+            ChooseTextAsPerson(w, CGeoPredefDlg::IDC_GROUP, L"Other projected systems (EPSG)");
+            all = entries(w);
+            TypeAsPerson(w, CGeoPredefDlg::IDC_FILTER, L"utm zone 32n");
+            byName = entries(w);
+            EXPECT_TRUE(vl::ui::RenderToPng(w, SelShotPath("coordsys_picker_find_" + suffix)));
+            TypeAsPerson(w, CGeoPredefDlg::IDC_FILTER, L"20002");
+            byCode = entries(w);
+            ChooseSystemAsPerson(w, L"EPSG:32632");
+            TapAsPerson(w->GetDlgItem(IDOK));
+        }));
+        EXPECT_EQ(picker.DoModal(), IDOK);
+        EXPECT_EQ(picker.GetSelectedKey(), CString(L"EPSG:32632"));
+        ASSERT_GT(all.size(), 1000u);
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            ASSERT_EQ(all[i].Find(L"EPSG:"), 0) << CStringA(all[i]).GetString();
+            EXPECT_NE(all[i].Find(L" - "), -1) << "no name: " << CStringA(all[i]).GetString();
+            if (i > 0)
+                EXPECT_LT(code(all[i - 1]), code(all[i]))
+                    << CStringA(all[i - 1]).GetString() << " before " << CStringA(all[i]).GetString();
+        }
+        ASSERT_FALSE(byName.empty());
+        const auto named = std::find_if(byName.begin(), byName.end(),
+                                        [](const CString& t) { return t.Find(L"EPSG:32632 - ") == 0; });
+        EXPECT_NE(named, byName.end()) << "UTM zone 32N on WGS 84 is not found by its name";
+        for (const CString& t : byName) {
+            CString upper = t;
+            upper.MakeUpper();
+            EXPECT_NE(upper.Find(L"UTM ZONE 32N"), -1) << CStringA(t).GetString();
+        }
+        ASSERT_FALSE(byCode.empty());
+        EXPECT_EQ(byCode.front().Find(L"EPSG:20002 - "), 0) << CStringA(byCode.front()).GetString();
+        for (const CString& t : byCode)
+            EXPECT_NE(t.Find(L"20002"), -1) << CStringA(t).GetString();
     }
 }
 
@@ -442,7 +507,7 @@ TEST_F(CoordSysListEditorTest, CalculatorChoiceOnBothScreens)
             offersGeographic = ListHoldsText(w, CGeoCalcSelectDlg::IDC_TARGET_GROUP,
                                              L"Latitude/Longitude (geographic) systems");
             ChooseTextAsPerson(w, CGeoCalcSelectDlg::IDC_TARGET_GROUP, L"Latitude/Longitude (geographic) systems");
-            ChooseTextAsPerson(w, CGeoCalcSelectDlg::IDC_TARGET_SYSTEM, L"LL84");
+            ChooseSystemEntryAsPerson(w, CGeoCalcSelectDlg::IDC_TARGET_SYSTEM, L"LL84");
             EXPECT_TRUE(vl::ui::RenderToPng(w, SelShotPath("coordsys_calcselect_" + suffix)));
             TapAsPerson(w->GetDlgItem(IDOK));
         }));

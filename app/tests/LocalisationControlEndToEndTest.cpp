@@ -11,6 +11,8 @@
 // and opened again keeps the localisation, and so does reprocessing the raw
 // file from the transformation page.
 #include "CgPoint.h"
+#include "SvPnts.h"
+#include "T2DialogBar.h"
 #include "CgPointDB.h"
 #include "DictionaryTestSupport.h"
 #include "DlgReconnect.h"
@@ -281,6 +283,31 @@ protected:
     // through the chooser bar, the GNSS side typed, OK.
     void AddPair(CVeltranoApp& app, CTransformControlDlg* dlg, const LcControl& c, bool shoot)
     {
+        ASSERT_NO_FATAL_FAILURE(AddAndPickLocal(app, dlg, c, shoot));
+        COptionTree& tree = dlg->GetTree();
+        const CTransformControlDlg::Items& it = dlg->GetItems();
+        ASSERT_NO_FATAL_FAILURE(TypeTreeValue(tree, it.latitude, c.latText));
+        ASSERT_NO_FATAL_FAILURE(TypeTreeValue(tree, it.longitude, c.lonText));
+        ASSERT_NO_FATAL_FAILURE(TypeTreeValue(tree, it.height, c.heightText));
+        EXPECT_NEAR(dlg->GetEditedPair().Source_Y, c.lat, 1e-9);
+        EXPECT_NEAR(dlg->GetEditedPair().Source_X, c.lon, 1e-9);
+        EXPECT_NEAR(dlg->GetEditedPair().Source_Z, c.height, 1e-9);
+        if (shoot) {
+            tree.EnsureVisible(it.useGroup);
+            vl::ui::test::ProcessEvents();
+            LcShot(dlg, "locctl_edit_" + LcSize(GetParam()) + ".png");
+            tree.EnsureVisible(it.height);
+            vl::ui::test::ProcessEvents();
+            LcShot(dlg, "locctl_edit_gnss_" + LcSize(GetParam()) + ".png");
+        }
+        TapAsPerson(dlg->GetBottomButton(0));
+        ASSERT_EQ(dlg->GetPage(), CTransformControlDlg::PAGE_LIST) << LcShown();
+    }
+
+    // Add on the open page, then the local point tapped on the map through
+    // the chooser bar and accepted there.
+    void AddAndPickLocal(CVeltranoApp& app, CTransformControlDlg* dlg, const LcControl& c, bool shoot)
+    {
         TapAsPerson(dlg->GetDlgItem(CTransformControlDlg::IDC_ADD));
         ASSERT_EQ(dlg->GetPage(), CTransformControlDlg::PAGE_ADD);
         COptionTree& tree = dlg->GetTree();
@@ -305,22 +332,70 @@ protected:
         ASSERT_EQ(dlg->GetEditedPair().ID, CString(c.id)) << "the tap picked another point";
         EXPECT_NEAR(dlg->GetEditedPair().Local_X, c.east, 1e-9);
         EXPECT_NEAR(dlg->GetEditedPair().Local_Y, c.north, 1e-9);
-        ASSERT_NO_FATAL_FAILURE(TypeTreeValue(tree, it.latitude, c.latText));
-        ASSERT_NO_FATAL_FAILURE(TypeTreeValue(tree, it.longitude, c.lonText));
-        ASSERT_NO_FATAL_FAILURE(TypeTreeValue(tree, it.height, c.heightText));
-        EXPECT_NEAR(dlg->GetEditedPair().Source_Y, c.lat, 1e-9);
-        EXPECT_NEAR(dlg->GetEditedPair().Source_X, c.lon, 1e-9);
-        EXPECT_NEAR(dlg->GetEditedPair().Source_Z, c.height, 1e-9);
-        if (shoot) {
-            tree.EnsureVisible(it.useGroup);
-            vl::ui::test::ProcessEvents();
-            LcShot(dlg, "locctl_edit_" + LcSize(GetParam()) + ".png");
-            tree.EnsureVisible(it.height);
-            vl::ui::test::ProcessEvents();
-            LcShot(dlg, "locctl_edit_gnss_" + LcSize(GetParam()) + ".png");
-        }
-        TapAsPerson(dlg->GetBottomButton(0));
-        ASSERT_EQ(dlg->GetPage(), CTransformControlDlg::PAGE_LIST) << LcShown();
+    }
+
+    // The GNSS side picked on the open add page: its pick row, the point's
+    // id typed into the chooser bar, Accept.
+    void PickGnssById(CVeltranoApp& app, CTransformControlDlg* dlg, const CString& id)
+    {
+        ASSERT_NO_FATAL_FAILURE(TapTreeRow(dlg->GetTree(), dlg->GetItems().pickGnss));
+        CSelectPointToolbar* chooser = app.GetMainFrame()->GetSelectPointToolbar();
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return chooser->IsWindowVisible() == TRUE; }, 5000))
+            << "the point chooser bar is not shown";
+        TypeAsPerson(chooser, CSelectPointToolbar::IDC_ID, id.GetString());
+        ASSERT_NE(chooser->GetSelectedPoint(), nullptr) << "the typed id names no point";
+        TapAsPerson(chooser->GetDlgItem(CSelectPointToolbar::IDC_ACCEPT));
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return dlg->IsWindowVisible() == TRUE; }, 5000))
+            << "Accept did not end the pick" << LcShown();
+    }
+
+    // Menu, Survey, Transformation, GNSS Control Points: the page, open
+    // beside the suspended menu.
+    CTransformControlDlg* OpenControlPage(CVeltranoApp& app)
+    {
+        AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntryNamed(dynamic_cast<CMenu1Dlg*>(w), 3, L"Survey"); }));
+        AnswerNextModal(
+            PersonStep([](CWnd* w) { TapMenuEntryNamed(dynamic_cast<CMenu1Dlg*>(w), 6, L"Transformation"); }));
+        AnswerNextModal(PersonStep(
+            [](CWnd* w) { TapMenuEntryNamed(dynamic_cast<CMenu1Dlg*>(w), 1, L"GNSS Control Points"); }));
+        TapMenu(app);
+        CTransform* loc = app.GetTransform();
+        if (!vl::ui::test::PumpUntil(
+                [&] {
+                    return vl::ui::test::PendingModalAnswers() == 0 &&
+                           CTransformWorkflows::Of(*loc).m_ControlDlg != nullptr;
+                },
+                20000))
+            return nullptr;
+        CTransformControlDlg* dlg = CTransformWorkflows::Of(*loc).m_ControlDlg;
+        vl::ui::test::PumpUntil([&] { return dlg->IsWindowVisible() == TRUE; }, 5000);
+        return dlg;
+    }
+
+    // The localisation page set to the similarity solved from control points.
+    void ChooseSolvedSimilarity(CVeltranoApp& app)
+    {
+        const ModalScript similarity = PersonStep([](CWnd* w) {
+            auto* page = dynamic_cast<CTransformSettingsDlg*>(w);
+            ASSERT_NE(page, nullptr) << "not the localisation page";
+            ASSERT_NO_FATAL_FAILURE(
+                ChooseTreeEntry(page->GetTree(), page->GetItems().method, CTransform::METHOD_SIMILARITY));
+            ASSERT_NO_FATAL_FAILURE(ChooseTreeEntry(page->GetTree(), page->GetItems().calculation, 1));
+            TapAsPerson(page->GetBottomButton(0));
+        });
+        ASSERT_NO_FATAL_FAILURE(OnTransformationPage(app, 0, L"Localisation Settings", &similarity));
+        ASSERT_EQ(app.GetTransform()->GetMethod(), CTransform::METHOD_SIMILARITY) << LcShown();
+    }
+
+    // "gnsssim --com 4" standing at the rover's place, its transcript kept.
+    void StartReceiver(SimulatorProcess& receiver)
+    {
+        std::string said;
+        ASSERT_TRUE(receiver.StartProgram("gnsssim",
+                                          {"--com", "4", "--baud", "115200", "--position", kLcRover, "--transcript",
+                                           m_Transcript},
+                                          m_Transcript, said))
+            << said;
     }
 
     std::vector<LcControl> m_Controls;
@@ -331,12 +406,7 @@ protected:
 TEST_P(LocalisationControlEndToEndTest, FourControlPairsLocaliseTheRover)
 {
     SimulatorProcess receiver;
-    std::string said;
-    ASSERT_TRUE(receiver.StartProgram("gnsssim",
-                                      {"--com", "4", "--baud", "115200", "--position", kLcRover, "--transcript",
-                                       m_Transcript},
-                                      m_Transcript, said))
-        << said;
+    ASSERT_NO_FATAL_FAILURE(StartReceiver(receiver));
     CTransform::Settings localisation;
     {
         CVeltranoApp app;
@@ -345,32 +415,15 @@ TEST_P(LocalisationControlEndToEndTest, FourControlPairsLocaliseTheRover)
         ASSERT_NO_FATAL_FAILURE(ConnectRover(app));
 
         // The localisation page: the similarity, solved from control points.
-        const ModalScript similarity = PersonStep([](CWnd* w) {
-            auto* page = dynamic_cast<CTransformSettingsDlg*>(w);
-            ASSERT_NE(page, nullptr) << "not the localisation page";
-            ASSERT_NO_FATAL_FAILURE(
-                ChooseTreeEntry(page->GetTree(), page->GetItems().method, CTransform::METHOD_SIMILARITY));
-            ASSERT_NO_FATAL_FAILURE(ChooseTreeEntry(page->GetTree(), page->GetItems().calculation, 1));
-            TapAsPerson(page->GetBottomButton(0));
-        });
-        ASSERT_NO_FATAL_FAILURE(OnTransformationPage(app, 0, L"Localisation Settings", &similarity));
+        ASSERT_NO_FATAL_FAILURE(ChooseSolvedSimilarity(app));
         CTransform* loc = app.GetTransform();
-        ASSERT_EQ(loc->GetMethod(), CTransform::METHOD_SIMILARITY) << LcShown();
         ASSERT_EQ(loc->GetSimilarity().Calculate, 1);
 
         // Menu, Survey, Transformation, GNSS Control Points: the page stays
         // open beside the suspended menu.
-        AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntryNamed(dynamic_cast<CMenu1Dlg*>(w), 3, L"Survey"); }));
-        AnswerNextModal(
-            PersonStep([](CWnd* w) { TapMenuEntryNamed(dynamic_cast<CMenu1Dlg*>(w), 6, L"Transformation"); }));
-        AnswerNextModal(PersonStep(
-            [](CWnd* w) { TapMenuEntryNamed(dynamic_cast<CMenu1Dlg*>(w), 1, L"GNSS Control Points"); }));
-        TapMenu(app);
-        ASSERT_TRUE(vl::ui::test::PumpUntil(
-            [&] { return vl::ui::test::PendingModalAnswers() == 0 && CTransformWorkflows::Of(*loc).m_ControlDlg != nullptr; }, 20000))
-            << LcShown();
-        CTransformControlDlg* dlg = CTransformWorkflows::Of(*loc).m_ControlDlg;
-        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return dlg->IsWindowVisible() == TRUE; }, 5000));
+        CTransformControlDlg* dlg = OpenControlPage(app);
+        ASSERT_NE(dlg, nullptr) << LcShown();
+        ASSERT_TRUE(dlg->IsWindowVisible());
         EXPECT_EQ(dlg->GetGrid().GetRowCount(), 1);
         for (std::size_t i = 0; i < m_Controls.size(); ++i) {
             SCOPED_TRACE(CStringA(m_Controls[i].id).GetString());
@@ -452,6 +505,100 @@ TEST_P(LocalisationControlEndToEndTest, FourControlPairsLocaliseTheRover)
     again.ExitProgram();
     vl::ui::test::ProcessEvents();
     again.ExitInstance();
+}
+
+// A point stored by Continuous Topo is the GNSS side of a pair (its
+// latitude and longitude are the receiver's); a local value typed to a
+// tenth of a millimetre is kept as typed; and a second pair on the same
+// GNSS position makes the set coincide: the page says so after the add and
+// refuses OK, and the localisation stays as it was.
+TEST_P(LocalisationControlEndToEndTest, ContinuousTopoPairAndCoincidentSetRefused)
+{
+    SimulatorProcess receiver;
+    ASSERT_NO_FATAL_FAILURE(StartReceiver(receiver));
+    CVeltranoApp app;
+    ASSERT_NO_FATAL_FAILURE(OpenProject(app));
+    ASSERT_NO_FATAL_FAILURE(SetCoordinateSystem(app));
+    ASSERT_NO_FATAL_FAILURE(ConnectRover(app));
+
+    // Continuous Topo from the instrument bar's mode page, started and
+    // stopped by the measure button once a point is stored.
+    CT2DialogBar* bar = app.GetMainFrame()->GetT2Bar();
+    CSvPnts* store = app.GetPnts();
+    const int pointsBefore = store->GetPointCount();
+    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 35); }));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MODE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MEASURE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return store->GetPointCount() > pointsBefore; }, 15000))
+        << "Continuous Topo stored nothing" << LcShown();
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MEASURE));
+    const std::string raw = vl::test::ReadHostFile(vl::test::HostPath(L"\\VL Projects\\LocCtl\\LocCtl.raw"));
+    const std::size_t gs = raw.find("GS,PN");
+    ASSERT_NE(gs, std::string::npos) << raw;
+    const CString topo = CString::FromUtf8(raw.substr(gs + 5, raw.find(',', gs + 5) - gs - 5));
+
+    ASSERT_NO_FATAL_FAILURE(ChooseSolvedSimilarity(app));
+    CTransform* loc = app.GetTransform();
+    CTransformControlDlg* dlg = OpenControlPage(app);
+    ASSERT_NE(dlg, nullptr) << LcShown();
+
+    // The first pair: L1 picked on the map, the GNSS side the Continuous
+    // Topo point's, then L1's north typed to 0.1 mm.
+    const std::size_t promptsBefore = CPrompt::Shown().size();
+    ASSERT_NO_FATAL_FAILURE(AddAndPickLocal(app, dlg, m_Controls[0], false));
+    const CTransformControlDlg::Items& it = dlg->GetItems();
+    // The north field is the one showing L1's north (about 10000 m).
+    int northRow = -1;
+    for (int p = 0; p < 3 && northRow < 0; ++p)
+        if (std::fabs(std::wcstod(it.local[p]->GetEditText().GetString(), nullptr) - m_Controls[0].north) < 0.01)
+            northRow = p;
+    ASSERT_GE(northRow, 0);
+    ASSERT_NO_FATAL_FAILURE(PickGnssById(app, dlg, topo));
+    ASSERT_NO_FATAL_FAILURE(TypeTreeValue(dlg->GetTree(), it.local[northRow], L"10000.1234"));
+    EXPECT_EQ(CPrompt::Shown().size(), promptsBefore) << "a Continuous Topo point refused:" << LcShown();
+    double roverLat = 0, roverLon = 0;
+    ASSERT_EQ(std::sscanf(kLcRover, "%lf,%lf", &roverLat, &roverLon), 2);
+    EXPECT_NEAR(dlg->GetEditedPair().Source_Y, roverLat, 1e-6);
+    EXPECT_NEAR(dlg->GetEditedPair().Source_X, roverLon, 1e-6);
+    EXPECT_NEAR(dlg->GetEditedPair().Local_Y, 10000.1234, 1e-9) << "the typed north is not kept as typed";
+    TapAsPerson(dlg->GetBottomButton(0));
+    ASSERT_EQ(dlg->GetPage(), CTransformControlDlg::PAGE_LIST) << LcShown();
+    EXPECT_EQ(CPrompt::Shown().size(), promptsBefore) << "one pair is no degenerate set:" << LcShown();
+
+    // The second pair: L2 on the same GNSS position. The page says why the
+    // set gives no localisation.
+    ASSERT_NO_FATAL_FAILURE(AddAndPickLocal(app, dlg, m_Controls[1], false));
+    ASSERT_NO_FATAL_FAILURE(PickGnssById(app, dlg, topo));
+    TapAsPerson(dlg->GetBottomButton(0));
+    ASSERT_EQ(dlg->GetPage(), CTransformControlDlg::PAGE_LIST) << LcShown();
+    ASSERT_EQ(dlg->GetGrid().GetRowCount(), 3);
+    ASSERT_GT(CPrompt::Shown().size(), promptsBefore);
+    EXPECT_NE(CPrompt::Shown().back().message.Find(L"coincide"), -1) << LcShown();
+    LcShot(dlg, "locctl_coincident_" + LcSize(GetParam()) + ".png");
+
+    // OK is refused with the same words; the page stays and nothing is
+    // taken.
+    const std::size_t promptsAtOk = CPrompt::Shown().size();
+    TapAsPerson(dlg->GetBottomButton(0));
+    vl::ui::test::ProcessEvents();
+    ASSERT_EQ(CPrompt::Shown().size(), promptsAtOk + 1) << LcShown();
+    EXPECT_NE(CPrompt::Shown().back().message.Find(L"coincide"), -1);
+    EXPECT_EQ(CTransformWorkflows::Of(*loc).m_ControlDlg, dlg);
+    EXPECT_EQ(loc->m_Control.GetCount(), 0);
+
+    // Cancel leaves the page (the discarded changes confirmed).
+    CPrompt::ScriptAnswer(1);
+    QueueLeaveMenu();
+    TapAsPerson(dlg->GetBottomButton(1));
+    ASSERT_TRUE(vl::ui::test::PumpUntil(
+        [&] { return CTransformWorkflows::Of(*loc).m_ControlDlg == nullptr && vl::ui::test::PendingModalAnswers() == 0; },
+        20000))
+        << LcShown();
+    app.GetG2()->Disconnect(1, 0);
+    app.ExitProgram();
+    vl::ui::test::ProcessEvents();
+    app.ExitInstance();
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LocalisationControlEndToEndTest,

@@ -134,11 +134,18 @@ TEST(TransformSimilarity, SpecialPairs)
     same.AddCopy(&a, CCtrlPnt::KIND_GRID);
     same.AddCopy(&b, CCtrlPnt::KIND_GRID);
     s.Rotation = 33.0;
-    EXPECT_EQ(s.Solve(&same), 1);
+    EXPECT_EQ(s.Solve(&same), CTransSimilarity::SOLVE_COINCIDENT);
     EXPECT_EQ(s.Rotation, 0.0);
     EXPECT_EQ(s.Scale, 1.0);
     EXPECT_EQ(s.TransX, 0.0);
     EXPECT_EQ(s.OriginX, 0.0);
+    // So do coincident local points: they give no scale.
+    CTransControl sameLocal;
+    CCtrlPnt e = GridPair(100.0, 200.0, 0.0, 5.0, 5.0, 0.0), f = GridPair(300.0, 250.0, 0.0, 5.0, 5.0, 0.0);
+    sameLocal.AddCopy(&e, CCtrlPnt::KIND_GRID);
+    sameLocal.AddCopy(&f, CCtrlPnt::KIND_GRID);
+    EXPECT_EQ(s.Solve(&sameLocal), CTransSimilarity::SOLVE_COINCIDENT);
+    EXPECT_EQ(s.Scale, 1.0);
 
     // A rotation of -1 degree (counter-clockwise) is stored as 359.
     CTransControl turn;
@@ -196,7 +203,7 @@ TEST(TransformSimilarity, VerticalPlaneAndFallbacks)
             CCtrlPnt p = GridPair(line[i][0], line[i][1], 0.0, line[i][0], line[i][1], dz[i]);
             flat.AddCopy(&p, CCtrlPnt::KIND_GRID);
         }
-        ASSERT_EQ(s.Solve(&flat), 0);
+        ASSERT_EQ(s.Solve(&flat), CTransSimilarity::SOLVE_ON_ONE_LINE);
         EXPECT_NEAR(s.TransZ, 2.5, 1e-12);
         EXPECT_EQ(s.SlopeX, 0.0);
         EXPECT_EQ(s.SlopeY, 0.0);
@@ -205,7 +212,7 @@ TEST(TransformSimilarity, VerticalPlaneAndFallbacks)
         CCtrlPnt away = GridPair(100.0, 0.0, 0.0, 100.0, 0.0, 0.0);
         away.Use_Vertical = 0;
         flat.AddCopy(&away, CCtrlPnt::KIND_GRID);
-        ASSERT_EQ(s.Solve(&flat), 0);
+        ASSERT_EQ(s.Solve(&flat), CTransSimilarity::SOLVE_ON_ONE_LINE);
         EXPECT_NEAR(s.TransZ, 2.5, 1e-12);
         EXPECT_EQ(s.SlopeX, 0.0);
     }

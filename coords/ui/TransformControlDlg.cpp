@@ -55,6 +55,8 @@ enum : UINT {
     IDS_ASK_DELETE = 74402,
     IDS_NOT_CONVERTED = 74403,
     IDS_CONVERTER_MISSING = 74404,
+    IDS_COINCIDENT = 74406,
+    IDS_ON_ONE_LINE = 74407,
 };
 enum : int { kButtonsOkCancel = 3, kPromptSound = 4, kOkIcon = 594, kOkDisabledIcon = 628 };
 enum : DWORD { kTreeOptions = OTS_SHADEMARGIN | OTS_SHADETOPLEVEL | OTS_NOTIFY };
@@ -511,7 +513,19 @@ CgPoint* CTransformControlDlg::FindMatchingPoint(double latitude, double longitu
 void CTransformControlDlg::SolveWorking()
 {
     if (m_pTransform)
-        m_pTransform->ComputeParameters(CTransform::METHOD_OWN, &m_Similarity, &m_Helmert, &m_Control, Converter());
+        m_SolveResult =
+            m_pTransform->ComputeParameters(CTransform::METHOD_OWN, &m_Similarity, &m_Helmert, &m_Control, Converter());
+}
+
+bool CTransformControlDlg::TellIfDegenerate()
+{
+    if (m_SolveResult == CTransSimilarity::SOLVE_COINCIDENT)
+        Tell(this, GetTitle(), LoadText(IDS_COINCIDENT));
+    else if (m_SolveResult == CTransSimilarity::SOLVE_ON_ONE_LINE)
+        Tell(this, GetTitle(), LoadText(IDS_ON_ONE_LINE));
+    else
+        return false;
+    return true;
 }
 
 void CTransformControlDlg::SetPage(int page)
@@ -522,7 +536,8 @@ void CTransformControlDlg::SetPage(int page)
     if (list) {
         // The solve and the rows share one conversion of each pair.
         if (m_pTransform)
-            FillGrid(SolveAndComputeControlRows(*m_pTransform, m_Similarity, m_Helmert, m_Control, Converter()));
+            FillGrid(SolveAndComputeControlRows(*m_pTransform, m_Similarity, m_Helmert, m_Control, Converter(),
+                                                &m_SolveResult));
         else
             RefreshGrid();
     } else if (edit && m_Tree.GetSafeHwnd()) {
@@ -669,10 +684,10 @@ void CTransformControlDlg::FillEditPage(int convert)
     it.description->SetWindowText(m_Edited.Description);
     double ln = m_Edited.Local_Y, le = m_Edited.Local_X, lz = m_Edited.Local_Z;
     for (int p = 0; p < 3; ++p)
-        it.local[p]->SetWindowText(MetresLength(AtPosition(ln, le, lz, p)));
-    it.latitude->SetWindowText(Angle(m_Edited.Source_Y, kLatitude));
-    it.longitude->SetWindowText(Angle(m_Edited.Source_X, kLongitude));
-    it.height->SetWindowText(MetresLength(m_Edited.Source_Z));
+        ShowValue(it.local[p], MetresLength(AtPosition(ln, le, lz, p)), AtPosition(ln, le, lz, p));
+    ShowValue(it.latitude, Angle(m_Edited.Source_Y, kLatitude), m_Edited.Source_Y);
+    ShowValue(it.longitude, Angle(m_Edited.Source_X, kLongitude), m_Edited.Source_X);
+    ShowValue(it.height, MetresLength(m_Edited.Source_Z), m_Edited.Source_Z);
     double gn = m_GnssNorth, ge = m_GnssEast, gz = m_GnssElevation;
     if (convert) {
         gn = ge = gz = 0.0;
@@ -682,8 +697,23 @@ void CTransformControlDlg::FillEditPage(int convert)
             gn = ge = gz = 0.0;
     }
     for (int p = 0; p < 3; ++p)
-        it.gnssGrid[p]->SetWindowText(MetresLength(AtPosition(gn, ge, gz, p)));
+        ShowValue(it.gnssGrid[p], MetresLength(AtPosition(gn, ge, gz, p)), AtPosition(gn, ge, gz, p));
     m_Tree.Invalidate(FALSE);
+}
+
+void CTransformControlDlg::ShowValue(COptionTreeItemEdit* item, const CString& text, double value)
+{
+    item->SetWindowText(text);
+    m_Shown[item] = {text, value};
+}
+
+double CTransformControlDlg::TypedValue(COptionTreeItemEdit* item, const std::function<double(const CString&)>& read)
+{
+    const CString text = item->GetEditText();
+    const auto shown = m_Shown.find(item);
+    if (shown != m_Shown.end() && shown->second.first == text)
+        return shown->second.second;
+    return read(text);
 }
 
 int CTransformControlDlg::ReadEditPage()
@@ -699,7 +729,7 @@ int CTransformControlDlg::ReadEditPage()
     if (it.local[0] && it.local[1] && it.local[2]) {
         Pnt local(L"", m_Edited.Local_X, m_Edited.Local_Y, m_Edited.Local_Z);
         for (int p = 0; p < 3; ++p) {
-            const double value = ReadLength(it.local[p]->GetEditText());
+            const double value = TypedValue(it.local[p], ReadLength);
             if (util)
                 util->UpdateCoordValue(p, local, value);
             else
@@ -718,7 +748,7 @@ int CTransformControlDlg::ReadEditPage()
         if (it.gnssGrid[0] && it.gnssGrid[1] && it.gnssGrid[2]) {
             Pnt grid(L"", m_GnssEast, m_GnssNorth, m_GnssElevation);
             for (int p = 0; p < 3; ++p) {
-                const double value = ReadLength(it.gnssGrid[p]->GetEditText());
+                const double value = TypedValue(it.gnssGrid[p], ReadLength);
                 if (util)
                     util->UpdateCoordValue(p, grid, value);
                 else
@@ -737,9 +767,9 @@ int CTransformControlDlg::ReadEditPage()
             m_Edited.Source_Z = h;
         }
     } else {
-        m_Edited.Source_Y = ReadAngle(it.latitude->GetEditText(), kLatitude);
-        m_Edited.Source_X = ReadAngle(it.longitude->GetEditText(), kLongitude);
-        m_Edited.Source_Z = ReadLength(it.height->GetEditText());
+        m_Edited.Source_Y = TypedValue(it.latitude, [](const CString& t) { return ReadAngle(t, kLatitude); });
+        m_Edited.Source_X = TypedValue(it.longitude, [](const CString& t) { return ReadAngle(t, kLongitude); });
+        m_Edited.Source_Z = TypedValue(it.height, ReadLength);
         double n = 0.0, e = 0.0, z = 0.0;
         if (converter)
             result = converter->GeodeticToGrid(m_Edited.Source_Y, m_Edited.Source_X, m_Edited.Source_Z, &n, &e, &z);
@@ -939,6 +969,9 @@ void CTransformControlDlg::OnOK()
 {
     switch (m_Page) {
     case PAGE_LIST:
+        // Pairs that give no localisation are not taken.
+        if (TellIfDegenerate())
+            return;
         if (m_pTransform) {
             m_pTransform->m_Control.CopyFrom(&m_Control);
             CTransform::Settings settings = m_pTransform->GetSettings();
@@ -961,6 +994,7 @@ void CTransformControlDlg::OnOK()
             m_pSelected->CopyFrom(&m_Edited);
         SetPage(PAGE_LIST);
         UpdateButtons();
+        TellIfDegenerate();
         return;
     case PAGE_ADD: {
         if (!ReadEditPage()) {
@@ -978,6 +1012,7 @@ void CTransformControlDlg::OnOK()
         m_Control.AddCopy(&m_Edited, CCtrlPnt::KIND_GEODETIC);
         SetPage(PAGE_LIST);
         UpdateButtons();
+        TellIfDegenerate();
         return;
     }
     default:

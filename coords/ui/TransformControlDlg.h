@@ -25,6 +25,10 @@
 #include "Transform.h"
 #include "TransformControlRows.h"
 
+#include <functional>
+#include <map>
+#include <utility>
+
 class CGPSPosition;
 class CgPoint;
 class COptionTreeItemCheckBox;
@@ -152,6 +156,14 @@ private:
     void ShowConversionError();
     // 1 when the edited pair has a GNSS side to convert.
     int HasGnssSide() const;
+    // Writes a value's text into its field and keeps both as shown.
+    void ShowValue(COptionTreeItemEdit* item, const CString& text, double value);
+    // The field's value: the one shown while its text is the one shown (the
+    // text is rounded), else read from the typed text at full precision.
+    double TypedValue(COptionTreeItemEdit* item, const std::function<double(const CString&)>& read);
+    // Tells why the pairs give no localisation (coincident points, or
+    // vertical pairs on one line under an inclined plane); true when told.
+    bool TellIfDegenerate();
 
     static CTransformControlDlg* s_Current;
 
@@ -169,6 +181,10 @@ private:
     int m_Picking = 0;
     int m_EditChanged = 0;
     int m_ListChanged = 0;
+    // The last solve's result (CTransSimilarity::Solve's).
+    int m_SolveResult = 0;
+    // The texts the edit page's value fields show.
+    std::map<const COptionTreeItemEdit*, std::pair<CString, double>> m_Shown;
     double m_GnssNorth = 0.0, m_GnssEast = 0.0, m_GnssElevation = 0.0;
     int m_LayoutNeeded = 1;
     int m_LaidOut = 0;

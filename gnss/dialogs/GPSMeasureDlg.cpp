@@ -370,7 +370,9 @@ void CGPSMeasureDlg::ShowRealTime(const G2Data& data, int& warning)
         horizontal = CGPSPosition::Hypot(p.m_SigmaLatitude, p.m_SigmaLongitude);
         vertical = p.m_SigmaHeight;
     }
-    if (horizontal > t.StdDevHorz || vertical > t.StdDevVert)
+    // A receiver that gives no deviations: unknown, and said so, never 0.
+    const bool known = horizontal > 0.0 && vertical > 0.0;
+    if (known && (horizontal > t.StdDevHorz || vertical > t.StdDevVert))
         warning = 1;
     G2Base* driver = m_pManager->GetDriver();
     if (!m_PostProcessingBegun && driver && driver->IsReceiverRecording() == 1 && m_Command != kTiltOffsetCommand)
@@ -380,8 +382,9 @@ void CGPSMeasureDlg::ShowRealTime(const G2Data& data, int& warning)
         warning = 0;
     if (m_Command != kSureFixCommand || complete || !m_Statistics.m_RealTimeText.IsEmpty())
         SetValue(kRtStatus, m_Statistics.m_RealTimeText, complete ? kGreen : kBlack);
-    SetValue(kRtHorz, FormatMetres(horizontal), kBlack);
-    SetValue(kRtVert, FormatMetres(vertical), kBlack);
+    const CString unknown = Text(IDS_PRECISION_NOT_SENT);
+    SetValue(kRtHorz, known ? FormatMetres(horizontal) : unknown, kBlack);
+    SetValue(kRtVert, known ? FormatMetres(vertical) : unknown, kBlack);
     ShowWarning(warning);
 }
 
@@ -516,6 +519,10 @@ void CGPSMeasureDlg::OnOK()
             m_Statistics.m_GridA.m_Z = z;
         }
     }
+    if (!KeepUnknownPrecision(t)) {
+        m_pManager->m_MeasureDialogFeed = 1;
+        return;
+    }
     if (m_Command == kSureFixCommand && driver)
         driver->SetRtkFixModeNormal();
     if (!m_PostProcessingBegun && driver)
@@ -551,6 +558,20 @@ void CGPSMeasureDlg::OnOK()
     SetMapUpdates(1);
     m_PostWindow = nullptr;
     CKWDialog::OnOK();
+}
+
+// A real-time point without precision cannot pass the tolerance's
+// deviations by itself: the surveyor decides whether it is stored. True to
+// go on storing.
+bool CGPSMeasureDlg::KeepUnknownPrecision(const ProfileTolerance& t)
+{
+    if (t.RealTime != 1 || m_Statistics.m_Position.HasPrecision())
+        return true;
+    CString question;
+    question.Format(Text(IDS_STORE_UNKNOWN_PRECISION), FormatMetres(t.StdDevHorz).GetString(),
+                    FormatMetres(t.StdDevVert).GetString());
+    CPrompt prompt(GetTitle(), this, 4, 0);
+    return prompt.AskTwoChoices(question, 1, CString()) == 1;
 }
 
 void CGPSMeasureDlg::OnCancel()

@@ -63,6 +63,8 @@ public:
         IDS_SHAKE = 72641,
         IDS_SECONDS = 72642,
         IDS_MINUTES = 72643,
+        IDS_PRECISION_NOT_SENT = 72645,
+        IDS_STORE_UNKNOWN_PRECISION = 72646,
     };
     enum : int { IDB_WARNING = 1959, IDI_OVERRIDE = 1965, IDI_OVERRIDE_DISABLED = 1966 };
     // Store-dialog flags.
@@ -122,6 +124,8 @@ private:
     void EndCancelled();
     // OK's position: an accepted epoch, or a current fix; 0 when neither.
     int HasPosition(G2Data& current, int& haveCurrent);
+    // Asks whether a point without precision is stored; true to go on.
+    bool KeepUnknownPrecision(const ProfileTolerance& t);
 
     // The storing paths (GPSMeasureDlgStore.cpp).
     int FinishByMode(int& antennaChanged);

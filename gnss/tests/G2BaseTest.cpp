@@ -37,7 +37,7 @@ TEST(G2Base, BaseAnswersOfEveryOperation)
         {"ConfigureReceiver", [&] { return d.ConfigureReceiver(); }, 0},
         {"Shutdown", [&] { return d.Shutdown(1, 1); }, 0},
         {"SetBaudRate", [&] { return d.SetBaudRate(115200); }, 0},
-        {"SetAntenna", [&] { return d.SetAntenna(text); }, 0},
+        {"SetAntenna", [&] { return d.SetAntenna(text); }, G2Base::ANTENNA_NO_COMMAND},
         {"SetElevationMask", [&] { return d.SetElevationMask(); }, 0},
         {"QueryReceiverInfo", [&] { return d.QueryReceiverInfo(); }, 0},
         {"QueryBaseInfo", [&] { return d.QueryBaseInfo(); }, 0},

@@ -251,11 +251,6 @@ TEST_F(MeasureTest, WeightedMeanOfTheList)
     std::vector<G2DataPosGeod> list;
     G2DataPosGeod mean;
     G2Data d;
-    MeasureFix zero;
-    zero.se = 0.0;
-    FillMeasureEpoch(d, zero);
-    EXPECT_EQ(m_Measure.AveragePositions(d, list, &mean), 0);
-    EXPECT_TRUE(list.empty());
 
     // One entry: the mean is the epoch with its own deviations.
     MeasureFix first;
@@ -300,6 +295,77 @@ TEST_F(MeasureTest, WeightedMeanOfTheList)
     ASSERT_EQ(list.size(), 9u);
     EXPECT_DOUBLE_EQ(list.front().m_Latitude, mean.m_Latitude);
     EXPECT_DOUBLE_EQ(list.front().m_SigmaLatitude, mean.m_SigmaLatitude);
+}
+
+// Epochs without deviations (plain NMEA without GST): averaged with equal
+// weights, the combined entry at ten entries weighing as the epochs it
+// stands for, so that twelve epochs give their plain mean; the mean's
+// precision is unknown (0), and so it is once one epoch of a list lacks
+// deviations. A fix that is no position is still refused.
+TEST_F(MeasureTest, EpochsWithoutPrecisionAverageEqually)
+{
+    std::vector<G2DataPosGeod> list;
+    G2DataPosGeod mean;
+    G2Data d;
+    for (int i = 0; i < 12; ++i) {
+        MeasureFix f;
+        f.sn = f.se = f.su = 0.0;
+        f.lat = 45.0 + 0.01 * i / 111131.745;
+        FillMeasureEpoch(d, f);
+        ASSERT_EQ(m_Measure.AveragePositions(d, list, &mean), 1) << i;
+        EXPECT_LE(list.size(), 9u);
+    }
+    double east = 0, north = 0, up = 0;
+    ASSERT_EQ(m_Position.GetLocalVector(45.0, 7.0, mean.m_Latitude, mean.m_Longitude, mean.m_Height, &east, &north,
+                                        &up),
+              1);
+    EXPECT_NEAR(north, 0.055, 1e-5) << "the mean of the twelve epochs";
+    EXPECT_FALSE(mean.HasPrecision());
+    EXPECT_EQ(mean.m_SigmaLatitude, 0.0);
+    EXPECT_EQ(mean.m_SigmaHeight, 0.0);
+
+    // A fix with deviations beside one without: equal weights, unknown.
+    std::vector<G2DataPosGeod> mixed;
+    MeasureFix known;
+    known.sn = 0.001;
+    FillMeasureEpoch(d, known);
+    ASSERT_EQ(m_Measure.AveragePositions(d, mixed, &mean), 1);
+    MeasureFix none = known;
+    none.sn = none.se = none.su = 0.0;
+    none.lat = 45.0 + 1.0 / 111131.745;
+    FillMeasureEpoch(d, none);
+    ASSERT_EQ(m_Measure.AveragePositions(d, mixed, &mean), 1);
+    ASSERT_EQ(m_Position.GetLocalVector(45.0, 7.0, mean.m_Latitude, mean.m_Longitude, mean.m_Height, &east, &north,
+                                        &up),
+              1);
+    EXPECT_NEAR(north, 0.5, 1e-4);
+    EXPECT_FALSE(mean.HasPrecision());
+
+    MeasureFix noFix = none;
+    noFix.solution = G2_SOLUTION_NONE;
+    FillMeasureEpoch(d, noFix);
+    EXPECT_EQ(m_Measure.AveragePositions(d, mixed, &mean), 0);
+    EXPECT_EQ(mixed.size(), 2u);
+}
+
+// Five epochs without deviations complete the real-time part: the text
+// says the precision is unknown and the statistics mark it.
+TEST_F(MeasureTest, FixesWithoutPrecisionCompleteWithItUnknown)
+{
+    m_Measure.ResetMeasurement(ProfileTolerance());
+    int result = 0;
+    for (int i = 0; i < 5; ++i) {
+        MeasureFix f;
+        f.sn = f.se = f.su = 0.0;
+        f.second = i;
+        result = Feed(f);
+    }
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(m_Stats.m_RealTimeValid, 1);
+    EXPECT_EQ(m_Stats.m_PrecisionUnknown, 1);
+    EXPECT_EQ(m_Stats.m_EpochCount, 5);
+    EXPECT_EQ(MeasureUtf8(m_Stats.m_RealTimeText), MeasureUtf8(MeasureTestText(72644)));
+    EXPECT_NEAR(m_Stats.m_Position.m_Latitude, 45.0, 1e-11);
 }
 
 // The timed occupation on pinned ticks: the minutes by the least

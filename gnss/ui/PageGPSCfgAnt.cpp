@@ -137,6 +137,8 @@ void CPageGPSCfgAnt::SendAntenna()
     {
         CWaitCursor wait;
         sent = g2->GetDriver()->SetAntenna(message);
+        if (sent == G2Base::ANTENNA_NO_COMMAND)
+            return;
         if (sent != 1) {
             message.Empty();
             sent = g2->GetDriver()->SetAntenna(message);

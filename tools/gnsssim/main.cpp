@@ -380,7 +380,7 @@ int main(int argc, char** argv)
                                                 : qelmor == "tilt"  ? gnsssim::kQelmorTiltModelId
                                                                     : gnsssim::kQelmorPacketModelId,
                                                 state.Baud, profile);
-            return gnsssim::AddRoverProfile(com, error);
+            return gnsssim::AddRoverProfile(com, error, gnsssim::kSimulatorModelId, state.Baud);
         };
         if (!gnsssim::MapComPort(com, sim.DevicePath()) || !addProfile() ||
             (withCaster && !gnsssim::AddNtripCaster(caster, error, profile))) {

@@ -353,14 +353,14 @@ TEST_F(TransformControlDlgTest, GridEntryConvertsBackToLatitudeAndLongitude)
     double n = 0, e = 0, z = 0;
     Grid(kCtlPairs[0], &n, &e, &z);
     EXPECT_EQ(it.gnssGrid[1]->GetEditText(), m_app.GetUtil()->FormatDistance(e, DistanceFormat{0, 1, 0, -1}));
-    // 100 m north of it in the grid.
+    // 100 m north of it in the grid, typed to a tenth of a millimetre: the
+    // typed north is taken as typed, and the east and elevation not typed
+    // keep their converted values, not the millimetres shown.
     CString typed;
-    typed.Format(L"%.3f", n + 100.0);
+    typed.Format(L"%.4f", n + 100.0);
     Type(it.gnssGrid[0], typed);
     double lat = 0, lon = 0, h = 0;
-    ASSERT_NE(Converter()->GridToGeodetic(std::stod(typed.GetString()), std::stod(std::wstring(it.gnssGrid[1]->GetEditText().GetString())),
-                                          std::stod(std::wstring(it.gnssGrid[2]->GetEditText().GetString())), &lat, &lon, &h),
-              CGPSPosition::FAILED);
+    ASSERT_NE(Converter()->GridToGeodetic(std::stod(typed.GetString()), e, z, &lat, &lon, &h), CGPSPosition::FAILED);
     EXPECT_NEAR(dlg->GetEditedPair().Source_Y, lat, 1e-9);
     EXPECT_NEAR(dlg->GetEditedPair().Source_X, lon, 1e-9);
     EXPECT_GT(dlg->GetEditedPair().Source_Y, 34.2);

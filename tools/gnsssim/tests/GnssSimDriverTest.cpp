@@ -38,7 +38,9 @@ public:
 
 // Baud value 1 finds the receiver at 9600 and switches it to the preferred
 // 115200, which is stored; a refused switch stores the 9600 in use; baud
-// value 0 with the receiver silent tries every rate and fails.
+// value 0 with the receiver silent tries every rate and fails. A profile
+// rate the receiver does not answer at is followed by the search of the
+// others: the rate found replaces it, and a silent receiver leaves it.
 TEST(GnssSimDriver, RateSearchAgainstTheReceiver)
 {
     struct Case {
@@ -48,15 +50,19 @@ TEST(GnssSimDriver, RateSearchAgainstTheReceiver)
         int connected;
         int stored;     // the profile's baud value afterwards
         int receiver;   // the receiver's rate afterwards
+        int receiverAt = 9600;   // the receiver's rate before
     };
     const Case cases[] = {
         {1, false, false, 1, 115200, 115200},
         {1, true, false, 1, 9600, 9600},
         {0, false, true, 0, 0, 9600},
+        {19200, false, false, 1, 38400, 38400, 38400},
+        {19200, false, true, 0, 19200, 9600},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.baudValue) + (c.refuse ? " refused" : "") + (c.silent ? " silent" : ""));
         gnsssim::ReceiverState state = gnsssim::DefaultState();
+        state.Baud = c.receiverAt;
         state.RateHz = 5;
         state.Output = !c.silent;
         gnsssim::Simulator sim(state);

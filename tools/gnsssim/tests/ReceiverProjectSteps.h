@@ -20,7 +20,9 @@
 #include "NewProjNameDlg.h"
 #include "Prompt.h"
 #include "UiTestHooks.h"
+#include "VeltranoApp.h"
 #include "WaitDlg.h"
+#include "G2.h"
 
 #include "TestSupport.h"
 
@@ -88,6 +90,17 @@ inline void AnswerNewProjectThenReconnect(const std::wstring& name)
         ASSERT_NE(dynamic_cast<CDlgReconnect*>(w), nullptr);
         TapAsPerson(w->GetDlgItem(CDlgReconnect::IDC_RECONNECT));
     }));
+}
+
+// The program started with its answers queued: the project open, every
+// answer used and the receiver connected.
+inline void StartUntilReceiverConnected(CVeltranoApp& app)
+{
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.IsProjectOpen() == 1; }, 20000));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000));
+    ASSERT_NE(app.GetG2(), nullptr);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.GetG2()->IsConnected() == 1; }, 10000));
 }
 
 // A screen rendered into the build's shots folder.
