@@ -22,9 +22,12 @@
 #include "Menu1Dlg.h"
 #include "MenuTapSupport.h"
 #include "NDCView.h"
+#include "OptionTree.h"
+#include "OptionTreeItems.h"
 #include "ObservationToolbar.h"
 #include "PersonInput.h"
 #include "SelectLineToolbar.h"
+#include "SettingsDlg.h"
 #include "SimulatorProcess.h"
 #include "StakeBar.h"
 #include "StakePointsDlg.h"
@@ -58,6 +61,12 @@ using vl::ui::test::ModalScript;
 
 constexpr double kQuadStationNorth = 2000.0, kQuadStationEast = 3000.0;
 constexpr double kQuadPi = 3.14159265358979323846;
+// The home page's Staking and Roads entries; the staking page's Stake
+// Points and Stake Lines.
+constexpr int kQuadStakingAction = 5, kQuadRoadsAction = 6;
+constexpr int kQuadStakePointsAction = 0, kQuadStakeLinesAction = 1;
+// The stake bar's method menu: guidance rows, grid view.
+constexpr int kQuadRowsProcedure = 0, kQuadGridProcedure = 2;
 
 // Rods north-east, north-west, south-west and south-east of the
 // instrument, all on the ground at 50.
@@ -193,6 +202,20 @@ protected:
         ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000))
             << StationShownLog();
     }
+    // Menu, Staking, then the staking page's entry.
+    void StakingMenu(int action)
+    {
+        AnswerNextModal(ModalScript().Run([](CWnd* w) {
+            vl::ui::test::ProcessEvents();
+            TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), kQuadStakingAction);
+        }));
+        AnswerNextModal(ModalScript().Run([action](CWnd* w) {
+            vl::ui::test::ProcessEvents();
+            TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), action);
+        }));
+        TapAsPerson(m_app.GetMainFrame()->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
+        ASSERT_NO_FATAL_FAILURE(PumpModals());
+    }
     // The stake bar's method button, and the entry of its menu.
     void ChooseProcedure(int action)
     {
@@ -249,7 +272,7 @@ protected:
     // right to the right of that; values as computed.
     void CheckGridArrows(const QuadRod& rod, const QuadExpected& want)
     {
-        ASSERT_NO_FATAL_FAILURE(ChooseProcedure(2));
+        ASSERT_NO_FATAL_FAILURE(ChooseProcedure(kQuadGridProcedure));
         CStakeViewDlg* view = m_app.GetMainFrame()->GetStakeViewDlg();
         ASSERT_NE(view, nullptr);
         ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return view->m_HasData != 0; }, 5000)) << rod.where;
@@ -257,7 +280,7 @@ protected:
         EXPECT_EQ(view->m_RowAngle[1], want.across > 0.0 ? 90.0 : 270.0) << rod.where;
         EXPECT_NEAR(std::wcstod(view->m_RowValue[0].GetString(), nullptr), std::fabs(want.along), 0.001);
         EXPECT_NEAR(std::wcstod(view->m_RowValue[1].GetString(), nullptr), std::fabs(want.across), 0.001);
-        ASSERT_NO_FATAL_FAILURE(ChooseProcedure(0));
+        ASSERT_NO_FATAL_FAILURE(ChooseProcedure(kQuadRowsProcedure));
     }
     // The screen rendered, and no text of it cut short.
     void Shot(CWnd* w, const std::string& name)
@@ -316,16 +339,7 @@ TEST_F(StakeDirectionsEndToEnd, PointGuidanceLeadsFromTheRodInEveryQuadrant)
     StkManager* stk = m_app.GetStakeManager();
     // Menu, Staking, Stake Points; the point 50 keyed in the stake points
     // dialog, its OK.
-    AnswerNextModal(ModalScript().Run([](CWnd* w) {
-        vl::ui::test::ProcessEvents();
-        TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 5);
-    }));
-    AnswerNextModal(ModalScript().Run([](CWnd* w) {
-        vl::ui::test::ProcessEvents();
-        TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 0);
-    }));
-    TapAsPerson(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
-    ASSERT_NO_FATAL_FAILURE(PumpModals());
+    ASSERT_NO_FATAL_FAILURE(StakingMenu(kQuadStakePointsAction));
     ASSERT_TRUE(vl::ui::test::PumpUntil(
         [&] { return stk->GetStakePointsDialog() && stk->GetStakePointsDialog()->IsWindowVisible(); }, 10000))
         << StationShownLog();
@@ -349,7 +363,7 @@ TEST_F(StakeDirectionsEndToEnd, PointGuidanceLeadsFromTheRodInEveryQuadrant)
     EXPECT_NEAR(bar->GetTarget().x, targetEast, 1e-6);
     EXPECT_NEAR(bar->GetTarget().y, targetNorth, 1e-6);
     EXPECT_NE(shownEast.Find(L"3005.000"), -1) << CStringA(shownEast).GetString();
-    ASSERT_NO_FATAL_FAILURE(ChooseProcedure(0));
+    ASSERT_NO_FATAL_FAILURE(ChooseProcedure(kQuadRowsProcedure));
 
     for (const QuadRod& rod : kQuadRods) {
         const QuadExpected want = QuadTowardsInstrument(rod, targetNorth, targetEast);
@@ -409,7 +423,7 @@ TEST_F(StakeDirectionsEndToEnd, RoadGuidanceLeadsFromTheRodInEveryQuadrantWithou
     // Menu, Roads: the design file's road selected; its settings' Stake.
     AnswerNextModal(ModalScript().Run([](CWnd* w) {
         vl::ui::test::ProcessEvents();
-        TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 6);
+        TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), kQuadRoadsAction);
     }));
     TapAsPerson(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
     ASSERT_NO_FATAL_FAILURE(PumpModals());
@@ -485,16 +499,7 @@ TEST_F(StakeDirectionsEndToEnd, LineGuidanceLeadsFromTheRodOntoTheLineInEveryQua
     vl::ui::test::ProcessEvents();
     // Menu, Staking, Stake Lines: the map asks for the line; the ring's
     // north side tapped and accepted; the whole line staked.
-    AnswerNextModal(ModalScript().Run([](CWnd* w) {
-        vl::ui::test::ProcessEvents();
-        TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 5);
-    }));
-    AnswerNextModal(ModalScript().Run([](CWnd* w) {
-        vl::ui::test::ProcessEvents();
-        TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 1);
-    }));
-    TapAsPerson(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
-    ASSERT_NO_FATAL_FAILURE(PumpModals());
+    ASSERT_NO_FATAL_FAILURE(StakingMenu(kQuadStakeLinesAction));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return frame->GetCurrentMode() == 12; }, 5000)) << StationShownLog();
     auto* select = dynamic_cast<CSelectLineToolbar*>(frame->GetCreatedBarByTemplate(CSelectLineToolbar::IDD));
     ASSERT_NE(select, nullptr);
@@ -574,6 +579,40 @@ TEST_F(StakeDirectionsEndToEnd, LineGuidanceLeadsFromTheRodOntoTheLineInEveryQua
         if (&rod == &kQuadRods[1])
             Shot(frame, "stake_quadrant_line_480x640.png");
     }
+
+    // The bar's Settings: the staking page names the reference the words
+    // refer to as what it does.
+    TapAsPerson(bar->GetDlgItem(CStakeBar::IDC_SETTINGS));
+    CSettingsDlg* settings = m_app.GetSettingsDlg();
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return settings && settings->IsWindowVisible(); }, 5000))
+        << StationShownLog();
+    COptionTree& tree = settings->GetTree();
+    COptionTreeItem* row = nullptr;
+    for (COptionTreeItem* page = tree.GetRootItem()->GetChild(); page && !row; page = page->GetNextSibling())
+        for (COptionTreeItem* r = page->GetChild(); r && !row; r = r->GetNextSibling())
+            if (r->GetLabelText() == CString(L"Reference (total station)"))
+                row = r;
+    ASSERT_NE(row, nullptr) << "no reference row";
+    tree.ExpandAndScrollTo(row);
+    vl::ui::test::ProcessEvents();
+    auto* choice = dynamic_cast<COptionTreeItemComboBox*>(row);
+    ASSERT_NE(choice, nullptr);
+    CString shown;
+    ASSERT_GE(choice->GetCurSel(), 0);
+    choice->GetLBText(choice->GetCurSel(), shown);
+    EXPECT_EQ(shown, CString(L"Towards the instrument"));
+    std::vector<CString> names;
+    for (int i = 0; i < choice->GetCount(); ++i) {
+        CString name;
+        choice->GetLBText(i, name);
+        names.push_back(name);
+    }
+    EXPECT_EQ(names, (std::vector<CString>{L"North", L"North, ahead and right", L"Towards the instrument",
+                                           L"Away from the instrument", L"Reference point", L"Along the line"}));
+    Shot(settings, "stake_quadrant_settings_480x640.png");
+    TapAsPerson(settings->GetBottomButton(0));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return settings->IsWindowVisible() == 0; }, 5000));
+
     TapAsPerson(bar->GetDlgItem(CStakeBar::IDC_CLOSE));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return dialog->IsWindowVisible() != 0; }, 5000));
     TapAsPerson(dialog->GetBottomButton(1));
