@@ -203,19 +203,7 @@ protected:
             << StationShownLog();
     }
     // Menu, Staking, then the staking page's entry.
-    void StakingMenu(int action)
-    {
-        AnswerNextModal(ModalScript().Run([](CWnd* w) {
-            vl::ui::test::ProcessEvents();
-            TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), kQuadStakingAction);
-        }));
-        AnswerNextModal(ModalScript().Run([action](CWnd* w) {
-            vl::ui::test::ProcessEvents();
-            TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), action);
-        }));
-        TapAsPerson(m_app.GetMainFrame()->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
-        ASSERT_NO_FATAL_FAILURE(PumpModals());
-    }
+    void StakingMenu(int action) { TapMenuPath(m_app, kQuadStakingAction, action); }
     // The stake bar's method button, and the entry of its menu.
     void ChooseProcedure(int action)
     {
