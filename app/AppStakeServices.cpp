@@ -57,7 +57,11 @@ public:
         CgPoint* stored = ProjectPoint(point);
         if (!frame || !stored)
             return 0;
-        frame->ShowPointStakeBar(1, stored);
+        // A stake point moved off its design point (an offset) is staked
+        // where it was moved to; the design point stays the one staked.
+        const Pnt design = stored->getPnt();
+        const bool moved = !point.CompareCoords(design, 0.0000001);
+        frame->ShowPointStakeBar(1, stored, moved ? &point : nullptr);
         return 1;
     }
     int ShowStakeBarForPoint(const Pnt& point) override

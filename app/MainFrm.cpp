@@ -1044,7 +1044,7 @@ int CMainFrame::ShowStakeBar(int on, Object* target, CgPoint* point, int options
     return 1;
 }
 
-void CMainFrame::ShowPointStakeBar(int on, CgPoint* point)
+void CMainFrame::ShowPointStakeBar(int on, CgPoint* point, const Pnt* target)
 {
     CVeltranoApp* app = App();
     if (!on) {
@@ -1070,7 +1070,7 @@ void CMainFrame::ShowPointStakeBar(int on, CgPoint* point)
     ViewSelectMode(this, 0);
     EnterTool(m_PrevStake, 7, m_pStakeBar);
     if (m_pStakeBar)
-        m_pStakeBar->StakePoint(point);
+        m_pStakeBar->StakePoint(point, target);
     PrepareAutoLocation(nullptr, point);
     RecalcBars(1);
 }

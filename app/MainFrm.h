@@ -150,7 +150,9 @@ public:
     int ShowStakeBar(int on, Object* target = nullptr, CgPoint* point = nullptr, int options = 0) override;
     // 1 while the stake bar stakes to a design surface (surface staking).
     int m_SurfaceStaking = 0;
-    void ShowPointStakeBar(int on, CgPoint* point = nullptr);
+    // Stakes the stored point, or where target says when it is given (a
+    // point moved off the stored one).
+    void ShowPointStakeBar(int on, CgPoint* point = nullptr, const Pnt* target = nullptr);
     void ShowStakeBarForObject(int on, Object* object = nullptr, int option = 0);
     // Road staking by station and offset: mode 7 with the stake bar on the
     // road's design point at the internal station and signed offset (the

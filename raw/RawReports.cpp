@@ -38,29 +38,41 @@ int CTDSRaw::InterpretStakeRecord(const CString& line, const CString& code, TscS
     int result = 1;
     StakeStat& st = ctx->m_Stake;
     const auto is = [&code](const wchar_t* c) { return code.CompareNoCase(c) == 0; };
+    // A design elevation or an elevation difference may be written empty:
+    // there was no design elevation; it reads as unset.
+    const auto optional = [this, &line](int index, const wchar_t* tag, double& value) {
+        CString text;
+        if (!GetField(line, index, tag, text, 1))
+            return 0;
+        if (text.Trim().IsEmpty()) {
+            value = Pnt::kUnset;
+            return 1;
+        }
+        return GetFieldDouble(line, index, tag, value, 1);
+    };
     if (is(L"CF")) {
         if (GetFieldDouble(line, 1, L"ST", st.m_ST, 1)) {
             result &= GetFieldInt(line, 2, L"OD", st.m_OD, 1);
             result &= GetFieldDouble(line, 3, L"OL", st.m_OL, 1);
             result &= GetFieldDouble(line, 4, L"EL", st.m_EL, 1);
-            result &= GetFieldDouble(line, 5, L"GD", st.m_GD, 1);
+            result &= optional(5, L"GD", st.m_GD);
         } else {
             result &= GetFieldDouble(line, 1, L"EL", st.m_EL, 1);
-            result &= GetFieldDouble(line, 2, L"GD", st.m_GD, 1);
+            result &= optional(2, L"GD", st.m_GD);
         }
     } else if (is(L"DE")) {
         CString name, desc;
         result &= GetField(line, 1, L"PN", name, 1);
         result &= GetFieldDouble(line, 2, L"N ", st.m_Design.y, 1);
         result &= GetFieldDouble(line, 3, L"E ", st.m_Design.x, 1);
-        result &= GetFieldDouble(line, 4, L"EL", st.m_Design.z, 1);
+        result &= optional(4, L"EL", st.m_Design.z);
         result &= GetField(line, 5, L"--", desc, 1);
         st.m_Design.SetIdTxt(name);
         st.m_Design.SetDesc(desc);
     } else if (is(L"SD")) {
         result &= GetFieldDouble(line, 1, L"ND", st.m_ND, 1);
         result &= GetFieldDouble(line, 2, L"ED", st.m_ED, 1);
-        result &= GetFieldDouble(line, 3, L"LD", st.m_LD, 1);
+        result &= optional(3, L"LD", st.m_LD);
     } else if (is(L"OE")) {
         result &= GetFieldDouble(line, 1, L"ST", st.m_ST, 1);
         result &= GetFieldDouble(line, 2, L"OE", st.m_OE, 1);
@@ -70,7 +82,7 @@ int CTDSRaw::InterpretStakeRecord(const CString& line, const CString& code, TscS
         result &= GetFieldDouble(line, 1, L"ST", st.m_ST, 1);
         result &= GetFieldInt(line, 2, L"OD", st.m_OD, 1);
         result &= GetFieldDouble(line, 3, L"EL", st.m_EL, 1);
-        result &= GetFieldDouble(line, 4, L"GD", st.m_GD, 1);
+        result &= optional(4, L"GD", st.m_GD);
         result &= GetFieldDouble(line, 5, L"AS", st.m_AS, 1);
         result &= GetFieldDouble(line, 6, L"HH", st.m_HH, 1);
         result &= GetFieldDouble(line, 7, L"VH", st.m_VH, 1);

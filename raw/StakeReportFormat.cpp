@@ -58,6 +58,16 @@ struct Pieces {
     }
 };
 
+// The difference a - b to 4 decimals, empty when either is unset.
+CString Fixed4Diff(double a, double b)
+{
+    if (a == Pnt::kUnset || b == Pnt::kUnset)
+        return CString();
+    CString s;
+    s.Format(L"%.4f", a - b);
+    return s;
+}
+
 CString Fixed4(double value)
 {
     CString s;
@@ -157,7 +167,7 @@ CString StakeReportLine(int kind, const StakeStat& st, const StakeReportEnv& env
         const double hd = std::sqrt(st.m_ND * st.m_ND + st.m_ED * st.m_ED);
         s.Format(CString(L"%s,%s") + f.Times(5) + L",%s,%s,%s\n", dn.GetString(), dd.GetString(), hd, st.m_LD, d.x,
                  d.y, d.z, Fixed4(d.x - st.m_ED).GetString(), Fixed4(d.y - st.m_ND).GetString(),
-                 Fixed4(d.z - st.m_LD).GetString());
+                 Fixed4Diff(d.z, st.m_LD).GetString());
         break;
     }
     case STAKE_REPORT_AS_BUILT: {
@@ -168,11 +178,16 @@ CString StakeReportLine(int kind, const StakeStat& st, const StakeReportEnv& env
         s.Format(CString(L"%s") + f.cp + L",%s,%s,%s,%s,%s,%s,%s,%s\n", station.GetString(), st.m_OL,
                  Direction(env, st.m_OD, IDS_DIR_COMBINED).GetString(), sn.GetString(),
                  Fixed4(d.y - st.m_ND).GetString(), Fixed4(d.x - st.m_ED).GetString(),
-                 Fixed4(d.z - st.m_LD).GetString(), design.GetString(), cut.GetString(), dd.GetString());
+                 Fixed4Diff(d.z, st.m_LD).GetString(), design.GetString(), cut.GetString(), dd.GetString());
         break;
     }
     default: break;
     }
+    // Values that were never known (a design without elevation) are
+    // empty fields, not the unset marker.
+    CString unset;
+    unset.Format(f.p, Pnt::kUnset);
+    s.Replace(unset, L"");
     return s;
 }
 

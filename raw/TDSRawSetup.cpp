@@ -41,6 +41,18 @@ CString DistanceText(double value)
     return text;
 }
 
+// A record's number with the decimals given, or empty when it is unset (a
+// design elevation that does not exist).
+CString OptionalNumber(double value, int decimals)
+{
+    CString text, format;
+    if (value != Pnt::kUnset && std::isfinite(value)) {
+        format.Format(L"%%.%df", decimals);
+        text.Format(format, value);
+    }
+    return text;
+}
+
 } // namespace
 
 double CTDSRaw::InstrumentHeightInProjectUnit() const
@@ -242,19 +254,22 @@ void CTDSRaw::WriteCutFill(const TscStat& state, int withStation)
     const double measured = state.m_StakedPnt.z;
     if (measured == kUnset)
         return;
-    const double design = state.m_DesignPnt.z == kUnset ? 0.0 : state.m_DesignPnt.z;
+    // Without a design elevation the GD field stays empty: there is no
+    // grade to be on.
+    const CString design = OptionalNumber(state.m_DesignPnt.z, 4);
     if (withStation)
-        WriteLine(L"CF,ST%.3f,OD%d,OL%.3f,EL%.4f,GD%.4f", state.m_Station, state.m_OffsetDirection, state.m_Offset,
-                  measured, design);
+        WriteLine(L"CF,ST%.3f,OD%d,OL%.3f,EL%.4f,GD%s", state.m_Station, state.m_OffsetDirection, state.m_Offset,
+                  measured, design.GetString());
     else
-        WriteLine(L"CF,EL%.4f,GD%.4f", measured, design);
+        WriteLine(L"CF,EL%.4f,GD%s", measured, design.GetString());
 }
 
 void CTDSRaw::WriteDesignPoint(TscStat& state)
 {
     ClearDefaultDescription(state.m_DesignPnt);
     const Pnt& p = state.m_DesignPnt;
-    WriteLine(L"DE,PN%s,N %.3f,E %.3f,EL%.3f,--%s", p.GetIdTxt(), p.y, p.x, p.z == kUnset ? 0.0 : p.z, p.GetDesc());
+    WriteLine(L"DE,PN%s,N %.3f,E %.3f,EL%s,--%s", p.GetIdTxt(), p.y, p.x, OptionalNumber(p.z, 3).GetString(),
+              p.GetDesc());
 }
 
 void CTDSRaw::WriteStakeDifference(const TscStat& state)
@@ -262,28 +277,28 @@ void CTDSRaw::WriteStakeDifference(const TscStat& state)
     const Pnt& design = state.m_DesignPnt;
     const Pnt& measured = state.m_StakedPnt;
     // A difference with an unset operand is unset; an unset elevation
-    // difference is written as 0.
+    // difference is written as an empty field.
     const auto diff = [](double a, double b) { return a == kUnset || b == kUnset ? kUnset : a - b; };
     double nd = diff(design.y, measured.y);
     double ed = diff(design.x, measured.x);
     if (design.y == kUnset && design.x == kUnset)
         nd = ed = kUnset;
-    const double ld = design.z == kUnset || measured.z == kUnset ? 0.0 : design.z - measured.z;
-    WriteLine(L"SD,ND%.4f,ED%.4f,LD%.4f", nd, ed, ld);
+    const CString ld = OptionalNumber(diff(design.z, measured.z), 4);
+    WriteLine(L"SD,ND%.4f,ED%.4f,LD%s", nd, ed, ld.GetString());
 }
 
 void CTDSRaw::WriteStakeLineResult(const TscStat& s)
 {
-    WriteLine(L"SL,ST%.3f,OD%d,EL%.3f,GD%.3f,AS%.3f,HH%.3f,VH%.3f,HC%.3f,VC%.3f,CF%d,DS%.6f,OB%.6f", s.m_Station,
-              s.m_OffsetDirection, s.m_StakeElevation, s.m_DesignElevation, s.m_AsValue, s.m_HH, s.m_VH, s.m_HC,
-              s.m_VC, s.m_CfCode, s.m_DS, s.m_OB);
+    WriteLine(L"SL,ST%.3f,OD%d,EL%.3f,GD%s,AS%.3f,HH%.3f,VH%.3f,HC%.3f,VC%.3f,CF%d,DS%.6f,OB%.6f", s.m_Station,
+              s.m_OffsetDirection, s.m_StakeElevation, OptionalNumber(s.m_DesignElevation, 3).GetString(), s.m_AsValue,
+              s.m_HH, s.m_VH, s.m_HC, s.m_VC, s.m_CfCode, s.m_DS, s.m_OB);
 }
 
 void CTDSRaw::WriteStakeLineOffsetResult(const TscStat& s)
 {
-    WriteLine(L"SR,ST%.3f,OD%d,EL%.3f,GD%.3f,AS%.3f,HH%.3f,VH%.3f,HC%.3f,VC%.3f,CF%d,DS%.6f,OB%.6f,OL%.3f",
-              s.m_Station, s.m_OffsetDirection, s.m_StakeElevation, s.m_DesignElevation, s.m_AsValue, s.m_HH,
-              s.m_VH, s.m_HC, s.m_VC, s.m_CfCode, s.m_DS, s.m_OB, s.m_Offset);
+    WriteLine(L"SR,ST%.3f,OD%d,EL%.3f,GD%s,AS%.3f,HH%.3f,VH%.3f,HC%.3f,VC%.3f,CF%d,DS%.6f,OB%.6f,OL%.3f",
+              s.m_Station, s.m_OffsetDirection, s.m_StakeElevation, OptionalNumber(s.m_DesignElevation, 3).GetString(),
+              s.m_AsValue, s.m_HH, s.m_VH, s.m_HC, s.m_VC, s.m_CfCode, s.m_DS, s.m_OB, s.m_Offset);
 }
 
 void CTDSRaw::WriteStakeOffsetResult(const TscStat& s)

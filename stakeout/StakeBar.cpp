@@ -439,7 +439,7 @@ void CStakeBar::ClearForStart()
     m_FromPointDlg = 0;
 }
 
-int CStakeBar::StakePoint(CgPoint* point)
+int CStakeBar::StakePoint(CgPoint* point, const Pnt* target)
 {
     ClearForStart();
     m_Kind = KIND_POINT;
@@ -447,6 +447,11 @@ int CStakeBar::StakePoint(CgPoint* point)
     m_pPoint = point;
     if (point)
         m_Target = point->getPnt();
+    if (target && HasPlan(*target)) {
+        m_Target.x = target->x;
+        m_Target.y = target->y;
+        m_Target.z = target->z;
+    }
     m_Station = m_Offset = 0.0;
     m_FromPointDlg = 1;
     m_TargetId = point ? point->getName() : CString();
@@ -941,8 +946,10 @@ void CStakeBar::UpdatePosition(double northing, double easting, double elevation
         UpdatePosition(northing, easting, elevation, speed, heading);
         return;
     }
-    if (mode == 1 || mode == 2 || mode == 4)
-        heading = IsSet(heading) ? heading - m_Guide.direction : heading;
+    // The components are in the frame of the reference direction, so the
+    // direction of travel handed to the stake view is too.
+    if (IsSet(heading) && heading >= 0.0)
+        heading = NormalizeAzimuth(heading - m_Guide.direction);
     if (!(stk && (stk->IsStakeMethod(4) || stk->IsStakeMethod(5))) && std::fabs(m_LastArrow - m_Guide.direction) > 5.0) {
         StakeBarServices::Get().SetMapRotation(m_Guide.direction, CLoadStr(m_Guide.caption));
         m_LastArrow = m_Guide.direction;
@@ -995,7 +1002,6 @@ int CStakeBar::UpdateGuidance(int page, Rows& rows)
     in.roadTemplate = m_RoadTemplate;
     in.referenceMode = ReferenceMode();
     in.tolerance = stk ? stk->GetTolerance(0) : 0.03;
-    in.mapRotation = StakeBarServices::Get().GetMapRotation();
     in.surfaceActive = stk ? stk->m_SurfaceActive : 0;
     in.stakingMethod = stk ? stk->GetStakingMethod() : 0;
     in.designStation = m_Station;

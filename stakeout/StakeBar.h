@@ -59,7 +59,9 @@ public:
     ~CStakeBar() override;
 
     // ---- The staking entries. 1 when staking could begin.
-    int StakePoint(CgPoint* point);
+    // A stored point; target, when given, is where it is staked instead
+    // (the point moved by an offset or a changed elevation).
+    int StakePoint(CgPoint* point, const Pnt* target = nullptr);
     int StakeByStationOffset(AlignmentVL* alignment, const Pnt* point, int fromLineDlg, double station,
                              double offset, CAlignStakeRefLogic* refLineLogic);
     void StakeAlignment(AlignmentVL* alignment, int side, int fromLineDlg, int byStationOffset);

@@ -15,7 +15,6 @@
 #include "NDCView.h"
 #include "ObservationToolbar.h"
 #include "Orientate.h"
-#include "PointsServices.h"
 #include "Prompt.h"
 #include "StakeBarServices.h"
 #include "StakeResults.h"
@@ -227,9 +226,10 @@ void CStakeBar::MakeStakePointName(Pnt& point)
     if (CSvPnts* store = Store(); store && !id.IsEmpty() && store->PointExists(id, 0))
         id = next();
     point.SetIdTxt(id);
-    CString desc;
-    if (PointsServices::Get().GetTopoDescription(desc))
-        point.SetDesc(desc);
+    // The staked point takes the code of the point it marks out, not the
+    // last code of the day's topography; a design without one proposes
+    // none.
+    point.SetDesc(m_Target.GetDesc());
 }
 
 void CStakeBar::PrepareStakeResult(const Pnt& measured, int write)

@@ -321,30 +321,47 @@ COLORREF StationColour(LineGeometry* line, double station)
     return station >= start && station <= start + line->Length() ? kGreen : kRed;
 }
 
+// The direction words of the guidance frame. The frame's forward axis is the
+// reference direction (north in modes 0 and 8, towards the instrument in
+// mode 1, away from it in mode 2, towards the reference point in mode 4,
+// along the line or the reference line in modes 6 and 7); its right axis is
+// 90 degrees clockwise from it. The words name the way the rod has to move
+// along each axis, whatever way the map is turned.
+UINT ForwardWord(int mode, bool forward)
+{
+    switch (mode) {
+    case 0: return forward ? 24681 : 24668;
+    case 2: return forward ? 24670 : 24666;
+    case 7: return forward ? 24710 : 24705;
+    case 8: return forward ? 24622 : 24705;
+    default: return forward ? 24666 : 24670;
+    }
+}
+
+UINT SideWord(int mode, bool right)
+{
+    if (mode == 0)
+        return right ? 24691 : 24683;
+    return right ? 24686 : 24688;
+}
+
 int PageComponents(const PageInputs& in, const State& st, Formats& fmt, Rows& r)
 {
     if (in.kind == KIND_SURFACE || in.kind == KIND_ELEVATION)
         return 1;
-    const double c = std::cos(in.mapRotation * kDegToRad);
     const bool lineCase = in.kind == KIND_LINE && !in.roadTemplate && in.line;
+    const int mode = in.referenceMode;
     if (IsSet(st.delta1)) {
         if (lineCase) {
             Label(r, 0, IDS_STATION, fmt);
             r.value[0] = fmt.Station(in.line->DisplayStation(st.delta1));
             r.colour[0] = StationColour(in.line, st.delta1);
         } else {
+            // The first component is the rod-to-target vector along the
+            // frame's forward axis.
             r.value[0] = fmt.Distance(std::fabs(st.delta1));
             r.colour[0] = ByTolerance(st.delta1, in.tolerance);
-            const bool negative = c * st.delta1 < 0.0;
-            UINT id = 0;
-            switch (in.referenceMode) {
-            case 0: id = negative ? 24668 : 24681; break;
-            case 2: id = negative ? 24666 : 24670; break;
-            case 7: id = negative ? 24705 : 24710; break;
-            case 8: id = negative ? 24705 : 24622; break;
-            default: id = negative ? 24670 : 24666; break;
-            }
-            Label(r, 0, id, fmt);
+            Label(r, 0, ForwardWord(mode, st.delta1 >= 0.0), fmt);
         }
     }
     if (st.intersectState >= 0 && IsSet(st.intersectDist1))
@@ -354,36 +371,22 @@ int PageComponents(const PageInputs& in, const State& st, Formats& fmt, Rows& r)
     else
         return 1;
     r.colour[1] = IsSet(st.delta2) ? ByTolerance(st.delta2, in.tolerance) : kRed;
-    const int mode = in.referenceMode;
     UINT id = 0;
     if (lineCase) {
-        if (st.intersectState >= 1) {
-            const bool beyond = dist(st.dirRef, st.current, 1) > dist(st.dirRef, st.intersect1, 1);
-            if (mode == 0)
-                id = beyond ? 24681 : 24668;
-            else if (mode == 8)
-                id = beyond ? 24622 : 24705;
-            else
-                id = beyond ? 24666 : 24670;
-        } else {
-            // The angle from the ray to the position round to the crossing,
-            // a minus b (framekit's difazm gives b minus a).
-            const double e = -difazm(azm(st.dirRef, st.current), azm(st.dirRef, st.intersect1));
-            if (mode == 0)
-                id = e > 0 ? 24683 : 24691;
-            else if (mode == 8)
-                id = e > 0 ? 24688 : 24686;
-            else if (mode == 2)
-                id = e > 0 ? 24686 : 24688;
-            else
-                id = e > 0 ? 24688 : 24686;
+        // Towards the crossing with the line: a crossing on the reference
+        // ray lies along the forward axis, the perpendicular one across it;
+        // without a crossing, towards the line's nearest point.
+        const bool crossing = IsSet(st.intersectDist1) && HasPlan(st.intersect1);
+        const Pnt& to = crossing ? st.intersect1 : st.linePoint;
+        if (HasPlan(to) && HasPlan(st.current)) {
+            const double a = st.direction * kDegToRad;
+            const double dx = to.x - st.current.x, dy = to.y - st.current.y;
+            const double along = dx * std::sin(a) + dy * std::cos(a), across = dx * std::cos(a) - dy * std::sin(a);
+            const bool onAxis = crossing ? st.intersectState >= 1 : std::fabs(along) > std::fabs(across);
+            id = onAxis ? ForwardWord(mode, along >= 0.0) : SideWord(mode, across > 0.0);
         }
     } else {
-        const bool positive = c * st.delta2 > 0.0;
-        if (mode == 0)
-            id = positive ? 24691 : 24683;
-        else
-            id = positive ? 24686 : 24688;
+        id = SideWord(mode, st.delta2 > 0.0);
     }
     Label(r, 1, id, fmt);
     return 1;

@@ -138,7 +138,6 @@ struct PageInputs {
     int roadTemplate = 0;
     int referenceMode = 0;
     double tolerance = 0.03;
-    double mapRotation = 0.0;     // degrees
     int surfaceActive = 0;
     int stakingMethod = 1;
     double angleAccuracySeconds = -1.0;

@@ -125,12 +125,16 @@ CString ResultsText(const TscStat& job, const ResultsInput& in, stakeguide::Form
         t += s.T(24684);
         t += s.T(24680) + s.Sta(job.m_Station) + eol;
         t += s.T(24682) + s.Sta(Sum(job.m_Station, job.m_AsValue)) + eol;
+        // The heights are named by their own sign (above the hinge or the
+        // road is cut), not by the slope in use; unknown ones are left out.
         t += s.T(24689);
         t += s.T(24690) + s.Dist(job.m_HH) + eol;
-        t += L"  " + w + L"        " + s.Dist(Abs(job.m_VH)) + eol;
+        if (IsSet(job.m_VH))
+            t += L"  " + s.T(job.m_VH > 0.0 ? 24637 : 24652) + L"        " + s.Dist(Abs(job.m_VH)) + eol;
         t += s.T(24692);
         t += s.T(24690) + s.Dist(job.m_HC) + eol;
-        t += L"  " + w + L"        " + s.Dist(Abs(job.m_VC)) + eol;
+        if (IsSet(job.m_VC))
+            t += L"  " + s.T(job.m_VC > 0.0 ? 24637 : 24652) + L"        " + s.Dist(Abs(job.m_VC)) + eol;
         break;
     }
     case MODE_STATION_OFFSET: {
@@ -140,7 +144,9 @@ CString ResultsText(const TscStat& job, const ResultsInput& in, stakeguide::Form
         t += s.T(24701);
         t += s.T(24680) + s.Dist(Diff(job.m_Offset, job.m_OeValue)) + eol;
         t += s.T(24682) + s.Dist(job.m_Offset) + eol;
-        const UINT side = job.m_OffsetDirection == 0 ? 24706 : job.m_OffsetDirection == 1 ? 24686 : 24688;
+        // The side the measured point lies on, in side words (not the
+        // guidance's "go" words, which say where to move).
+        const UINT side = job.m_OffsetDirection == 0 ? 24706 : job.m_OffsetDirection == 1 ? 24592 : 24593;
         t += s.T(24709) + s.T(side) + eol;
         const double d = Diff(in.targetElevation, job.m_StakedPnt.z);
         if (IsSet(d))
@@ -150,7 +156,10 @@ CString ResultsText(const TscStat& job, const ResultsInput& in, stakeguide::Form
     case MODE_LINE:
         t += s.Fmt(24789, s.Sta(in.delta1));
         t += s.Fmt(24790, s.Dist(Abs(in.delta2)));
-        t += s.Fmt(24782, s.Dist(IsSet(in.cutFill) ? -in.cutFill : kUnset));
+        // The cut or fill as the bar named it; none without a design
+        // elevation.
+        if (IsSet(in.cutFill))
+            t += s.Fmt(24782, s.T(in.cutFill > 0.0 ? 24637 : 24652) + L" " + s.Dist(std::fabs(in.cutFill)));
         break;
     case MODE_POINT: {
         const Pnt& design = job.m_DesignPnt;
@@ -160,7 +169,13 @@ CString ResultsText(const TscStat& job, const ResultsInput& in, stakeguide::Form
         else
             t += s.Fmt(24781, design.GetIdTxt(), design.GetDesc());
         t += s.T(24783);
-        t += s.Fmt(in.methodRelative ? 15776 : 24782, s.Dist(Diff(design.z, measured.z)));
+        if (in.methodRelative) {
+            t += s.Fmt(15776, s.Dist(Diff(design.z, measured.z)));
+        } else {
+            const double cut = Diff(measured.z, design.z);
+            if (IsSet(cut))
+                t += s.Fmt(24782, s.T(cut > 0.0 ? 24637 : 24652) + L" " + s.Dist(std::fabs(cut)));
+        }
         t += s.Fmt(24784, s.Dist(design.z));
         t += s.Fmt(24785, s.Dist(measured.z));
         if (IsSet(design.x) && IsSet(design.y)) {

@@ -225,7 +225,6 @@ void CStakeViewDlg::UpdateView(int p, double d1, double d2, double dz, double sp
     m_Procedure = p;
     StkManager* stk = Manager();
     CSurveyUtility* util = ViewUtil();
-    const double rotation = StakeBarServices::Get().GetMapRotation();
     if (p == 1) {
         if (Set(d1) && Set(d2) && Set(dz)) {
             const double dist = std::sqrt(d1 * d1 + d2 * d2);
@@ -256,7 +255,10 @@ void CStakeViewDlg::UpdateView(int p, double d1, double d2, double dz, double sp
                 if (m_Heading < 0.0) {
                     m_ArrowAngle = -1.0;
                 } else {
-                    m_ArrowAngle = std::atan2(d2, d1) * 180.0 / kPi - m_Heading + rotation;
+                    // Both the components and the heading are in the
+                    // reference frame: the needle is the target's bearing
+                    // from the direction of walking.
+                    m_ArrowAngle = std::atan2(d2, d1) * 180.0 / kPi - m_Heading;
                     while (m_ArrowAngle < 0.0)
                         m_ArrowAngle += 360.0;
                 }
@@ -268,7 +270,6 @@ void CStakeViewDlg::UpdateView(int p, double d1, double d2, double dz, double sp
     } else if (p == 2) {
         if (Set(d1) && Set(d2) && Set(dz)) {
             const double tolerance = stk ? stk->GetTolerance(0) : 0.0;
-            const double c = std::cos(rotation * kPi / 180.0);
             const double values[3] = {d1, d2, dz};
             for (int i = 0; i < 3; ++i) {
                 m_RowValue[i] = PlainDistance(std::fabs(values[i]));
@@ -278,11 +279,11 @@ void CStakeViewDlg::UpdateView(int p, double d1, double d2, double dz, double sp
                     continue;
                 }
                 if (i == 0) {
-                    const bool up = c * d1 > 0.0;
+                    const bool up = d1 > 0.0;
                     m_RowAngle[0] = up ? 0.0 : 180.0;
                     m_RowWord[0] = CLoadStr(up ? IDS_WORD_UP : IDS_WORD_DOWN);
                 } else if (i == 1) {
-                    const bool right = c * d2 > 0.0;
+                    const bool right = d2 > 0.0;
                     m_RowAngle[1] = right ? 90.0 : 270.0;
                     m_RowWord[1] = CLoadStr(right ? IDS_WORD_RIGHT : IDS_WORD_LEFT);
                 } else {

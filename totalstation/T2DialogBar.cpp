@@ -429,7 +429,9 @@ void CT2DialogBar::CreateButtons()
         if (stake) {
             stake->SetIcon(3055, 32, 32);
             const int method = T2BarServices().GetStakingMethod();
-            caption(stake, Text(method >= 2 && method <= 5 ? 15670 : 24610), CCeButtonST::ST_ALIGN_HORIZ_RIGHT);
+            // The caption under the icon: beside it the bar's narrow
+            // column leaves room for its first letter only.
+            caption(stake, Text(method >= 2 && method <= 5 ? 15670 : 24610), CCeButtonST::ST_ALIGN_VERT);
         }
         // The target's two lines keep the bar font: the large one does not
         // fit the bar's width.

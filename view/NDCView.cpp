@@ -578,12 +578,17 @@ void NDCView::BuildNorthArrow()
     int w = 0, h = 0;
     GetWindowSize(w, h);
     // The arrow's centre lies 24 pixels in from the right edge and 34 down
-    // from the top; it is 36 pixels tall and always points up the screen.
+    // from the top; it is 36 pixels tall and points to north: up the
+    // screen while north is up, turned against the map's rotation
+    // otherwise (the screen's y axis points down, so a positive angle
+    // turns clockwise).
     const double cx = w - ScaleX(24), cy = ScaleY(38);
     const double half = ScaleY(18), wing = ScaleX(9);
-    auto win = [&](double px, double py) { return PixelToWindow(px, py); };
-    const HPoint tip = win(cx, cy - half), tail = win(cx, cy + half * 0.55);
-    const HPoint left = win(cx - wing, cy + half), right = win(cx + wing, cy + half);
+    const double r = -m_Rotation * 3.14159265358979323846 / 180.0;
+    const double cr = std::cos(r), sr = std::sin(r);
+    auto win = [&](double dx, double dy) { return PixelToWindow(cx + dx * cr - dy * sr, cy + dx * sr + dy * cr); };
+    const HPoint tip = win(0, -half), tail = win(0, half * 0.55);
+    const HPoint left = win(-wing, half), right = win(wing, half);
     HSegment* dark = north->Open("dark");
     dark->Attributes().fillColour = kNorthArrowDark;
     dark->Attributes().lineColour = kNorthArrowDark;
@@ -600,7 +605,7 @@ void NDCView::BuildNorthArrow()
         letter->Attributes().textSize = ScaleY(13);
         letter->Attributes().boldText = true;
         const double letterWidth = ScaleX(9);
-        letter->InsertText(win(cx - letterWidth / 2.0 - 1, cy - half - ScaleY(9)),
+        letter->InsertText(PixelToWindow(cx - letterWidth / 2.0 - 1, cy - half - ScaleY(9)),
                            std::wstring(m_NorthCaption.GetString()));
     }
 }
@@ -720,8 +725,12 @@ void NDCView::DrawWindowTexts(CDC* dc)
         dc->TextOut(x, h - ScaleY(20) - ext.cy / 2 - ScaleY(6), m_ScaleText);
     }
     if (!m_NorthCaption.IsEmpty() && m_NorthCaption != CString(CLoadStr(IDS_NORTH_UP))) {
+        // Under the north arrow, kept inside the window: a long caption
+        // ("To instrument") ends at the right edge.
+        const CSize ext = dc->GetTextExtent(m_NorthCaption);
+        const int x = std::max(0, std::min(static_cast<int>(w - ScaleX(50)), static_cast<int>(w - ScaleX(4) - ext.cx)));
         dc->SetTextColor(kMapBlue);
-        dc->TextOut(w - ScaleX(50), ScaleY(20) + ScaleY(40), m_NorthCaption);
+        dc->TextOut(x, ScaleY(20) + ScaleY(40), m_NorthCaption);
     }
     dc->SetTextColor(oldColour);
     dc->SetBkMode(oldMode);

@@ -91,20 +91,7 @@ protected:
         FreshProgramTest::TearDown();
     }
     // Menu, Staking, then the staking page's entry.
-    void StakingMenu(int action)
-    {
-        AnswerNextModal(ModalScript().Run([](CWnd* w) {
-            vl::ui::test::ProcessEvents();
-            TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), kListsStakingAction);
-        }));
-        AnswerNextModal(ModalScript().Run([action](CWnd* w) {
-            vl::ui::test::ProcessEvents();
-            TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), action);
-        }));
-        TapAsPerson(m_app.GetMainFrame()->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
-        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000))
-            << StationShownLog();
-    }
+    void StakingMenu(int action) { TapMenuPath(m_app, kListsStakingAction, action); }
     // A tap on a stored point's marker on the map.
     void TapOnMap(const wchar_t* name)
     {

@@ -18,6 +18,7 @@
 #include "T2.h"
 #include "T2DialogBar.h"
 #include "TestSupport.h"
+#include "TopoToolbar1.h"
 #include "UiTestHooks.h"
 #include "VeltranoApp.h"
 
@@ -103,4 +104,23 @@ inline void OpenStationProject(CVeltranoApp& app, const wchar_t* name, CT2Dialog
     *bar = app.GetMainFrame()->GetT2Bar();
     ASSERT_NE(*bar, nullptr);
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return (*bar)->GetButtonSet() == 2; }, 5000));
+}
+
+// Menu on the topo bar, the home page's entry, then that page's entry, as
+// a person taps them.
+inline void TapMenuPath(CVeltranoApp& app, int homeAction, int pageAction)
+{
+    using vl::ui::test::AnswerNextModal;
+    using vl::ui::test::ModalScript;
+    AnswerNextModal(ModalScript().Run([homeAction](CWnd* w) {
+        vl::ui::test::ProcessEvents();
+        TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), homeAction);
+    }));
+    AnswerNextModal(ModalScript().Run([pageAction](CWnd* w) {
+        vl::ui::test::ProcessEvents();
+        TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), pageAction);
+    }));
+    TapAsPerson(app.GetMainFrame()->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000))
+        << StationShownLog();
 }

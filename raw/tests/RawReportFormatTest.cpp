@@ -137,6 +137,25 @@ TEST(StakeReportFormat, LinesOfEachKind)
     }
 }
 
+// A design without elevation was recorded with empty elevation fields: the
+// report leaves them empty instead of printing the unset marker.
+TEST(StakeReportFormat, UnknownDesignElevationIsAnEmptyField)
+{
+    StakeStat point = PointStake();
+    point.m_Design.z = Pnt::kUnset;
+    point.m_LD = Pnt::kUnset;
+    point.m_GD = Pnt::kUnset;
+    StakeStat offset = point;
+    offset.m_StakeKind = 2;
+    offset.m_ST = 50.0;
+    offset.m_OD = 0;
+    offset.m_OL = 3.0;
+    EXPECT_EQ(std::wstring(vl::raw::StakeReportLine(1, point, Env(3)).GetString()),
+              L"D1,S1,,100.000,200.000,,0.010,-0.020,design,staked\n");
+    EXPECT_EQ(std::wstring(vl::raw::StakeReportLine(18, offset, Env(3)).GetString()),
+              L"STA50.000,3.000,<25747>,S1,99.9900,200.0200,,,,design\n");
+}
+
 TEST(StakeReportFormat, HeadersNameTheLengthUnit)
 {
     EXPECT_EQ(std::wstring(vl::raw::StakeReportHeader(1, Env()).GetString()), L"<25728>");

@@ -194,7 +194,19 @@ TEST_F(RawWritersTest, MeasuringModeRecords)
              s.m_StakedPnt.z = Pnt::kUnset;
              raw.WriteMeasureModeRecords(&s, 2011);
          },
-         {"DE,PND2,N -99999999.000,E -99999999.000,EL0.000,--", "SD,ND-99999999.0000,ED-99999999.0000,LD0.0000"}},
+         {"DE,PND2,N -99999999.000,E -99999999.000,EL,--", "SD,ND-99999999.0000,ED-99999999.0000,LD"}},
+        // No design elevation: no grade, so the elevation fields stay empty
+        // (never 0, which would read as on grade).
+        {"design point without elevation",
+         [&](CTDSRaw& raw, rawtest::TestServices&) {
+             TscStat s = state();
+             s.m_DesignPnt.z = Pnt::kUnset;
+             s.m_DesignElevation = Pnt::kUnset;
+             raw.WriteMeasureModeRecords(&s, 2011);
+             raw.WriteMeasureModeRecords(&s, 2014);
+         },
+         {"CF,EL10.0500,GD", "DE,PND1,N 100.000,E 200.000,EL,--DES", "SD,ND-0.0100,ED0.0200,LD",
+          sl.substr(0, sl.find(",GD")) + ",GD" + sl.substr(sl.find(",AS"))}},
         {"other mode", [&](CTDSRaw& raw, rawtest::TestServices&) { TscStat s = state(); raw.WriteMeasureModeRecords(&s, 2001); },
          {}},
     };

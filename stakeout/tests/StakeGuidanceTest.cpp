@@ -219,21 +219,24 @@ TEST(StakeGuidance, CutAndFillAgainstTheTolerance)
     EXPECT_DOUBLE_EQ(CutFill(12.5, 12.0), 0.5);
 }
 
-TEST(StakeGuidance, DirectionWordsFollowTheSignAndTheMapRotation)
+TEST(StakeGuidance, DirectionWordsFollowTheComponentsInTheReferenceFrame)
 {
+    // 24681/24668 north/south, 24691/24683 east/west, 24666/24670 towards
+    // and away from the reference, 24686/24688 right/left, 24710/24622
+    // ahead, 24705 back.
     struct Case {
         int mode;
-        double rotation;
         double delta1, delta2;
         UINT word1, word2;
     } cases[] = {
-        {0, 0.0, 2.0, 1.0, 24681, 24691},
-        {0, 180.0, 2.0, 1.0, 24668, 24683},   // turned map swaps the words
-        {0, 0.0, -2.0, -1.0, 24668, 24683},
-        {2, 0.0, 2.0, -1.0, 24670, 24688},
-        {1, 0.0, 2.0, 1.0, 24666, 24686},
-        {7, 0.0, -2.0, 1.0, 24705, 24686},
-        {8, 0.0, 2.0, 1.0, 24622, 24686},
+        {0, 2.0, 1.0, 24681, 24691},
+        {0, -2.0, -1.0, 24668, 24683},
+        {2, 2.0, -1.0, 24670, 24688},
+        {2, -2.0, 1.0, 24666, 24686},
+        {1, 2.0, 1.0, 24666, 24686},
+        {1, -2.0, -1.0, 24670, 24688},
+        {7, -2.0, 1.0, 24705, 24686},
+        {8, 2.0, 1.0, 24622, 24686},
     };
     GuideFormats fmt;
     for (const Case& c : cases) {
@@ -241,16 +244,61 @@ TEST(StakeGuidance, DirectionWordsFollowTheSignAndTheMapRotation)
         st.current = GuideP(0, 0);
         st.delta1 = c.delta1;
         st.delta2 = c.delta2;
-        PageInputs in;
+        // The reference direction turns the map but never the words.
+        for (double direction : {0.0, 135.0, 180.0, 290.0}) {
+            st.direction = direction;
+            PageInputs in;
+            in.referenceMode = c.mode;
+            Rows r;
+            BuildPage(PAGE_COMPONENTS, in, st, fmt, r, nullptr);
+            EXPECT_EQ(r.labelId[0], c.word1) << c.mode << " " << direction;
+            EXPECT_EQ(r.labelId[1], c.word2) << c.mode << " " << direction;
+            EXPECT_EQ(r.value[0], CString(L"2.000"));
+            EXPECT_EQ(r.value[1], CString(L"1.000"));
+            EXPECT_EQ(r.colour[0], kRed);
+        }
+    }
+}
+
+TEST(StakeGuidance, LineWordsPointFromTheRodToTheCrossing)
+{
+    // The line is the north axis (east 0). The rod stands in each quadrant
+    // around a station at the origin; reference mode 1 looks from the rod
+    // to the station, mode 0 north.
+    GuideLine line;
+    GuideFormats fmt;
+    struct Case {
+        int mode;
+        double east, north;
+        UINT word;
+    } cases[] = {
+        // Mode 1: the ray from the station through the rod meets the line
+        // only at the station itself, so the perpendicular crossing leads:
+        // towards the line is to the rod's right or left as it faces the
+        // station.
+        {1, 5.0, 20.0, 24686},   // north-east: facing south-west, west is right
+        {1, -5.0, 20.0, 24688},  // north-west: facing south-east, east is left
+        {1, -5.0, -20.0, 24686}, // south-west: facing north-east, east is right
+        {1, 5.0, -20.0, 24688},  // south-east: facing north-west, west is left
+        {0, 5.0, 20.0, 24683},
+        {0, -5.0, -20.0, 24691},
+    };
+    for (const Case& c : cases) {
+        Inputs in;
+        in.kind = KIND_LINE;
         in.referenceMode = c.mode;
-        in.mapRotation = c.rotation;
+        in.line = &line;
+        in.hasStation = 1;
+        in.station = GuideP(0, 0);
+        State st;
+        ASSERT_EQ(Compute(in, c.north, c.east, kUnset, st, nullptr), COMPUTED);
+        PageInputs pin;
+        pin.kind = KIND_LINE;
+        pin.referenceMode = c.mode;
+        pin.line = &line;
         Rows r;
-        BuildPage(PAGE_COMPONENTS, in, st, fmt, r, nullptr);
-        EXPECT_EQ(r.labelId[0], c.word1) << c.mode << " " << c.rotation;
-        EXPECT_EQ(r.labelId[1], c.word2) << c.mode << " " << c.rotation;
-        EXPECT_EQ(r.value[0], CString(L"2.000"));
-        EXPECT_EQ(r.value[1], CString(L"1.000"));
-        EXPECT_EQ(r.colour[0], kRed);
+        BuildPage(PAGE_COMPONENTS, pin, st, fmt, r, nullptr);
+        EXPECT_EQ(r.labelId[1], c.word) << c.mode << " " << c.east << " " << c.north;
     }
 }
 

@@ -94,13 +94,13 @@ TEST(StakeResults, TextByRecordSet)
         const char* want;
     } cases[] = {
         {2011, 1,
-         "<24781>12/PEG;<24783><24782>-0.250;<24784>50.000;<24785>50.250;<70800><24786>0.020;<24787>-0.010;~|"},
+         "<24781>12/PEG;<24783><24782><24637> 0.250;<24784>50.000;<24785>50.250;<70800><24786>0.020;<24787>-0.010;~|"},
         {2011, 0,
-         "<16845><16846>0.500;<16847>0.030;<24781>12/PEG;<24783><24782>-0.250;<24784>50.000;<24785>50.250;<70800>"
+         "<16845><16846>0.500;<16847>0.030;<24781>12/PEG;<24783><24782><24637> 0.250;<24784>50.000;<24785>50.250;<70800>"
          "<24786>0.020;<24787>-0.010;~|"},
         {2013, 1,
-         "<24684><24680>120.000~|<24682>119.600~|<24701><24680>3.000~|<24682>3.200~|<24709><24688>~|<24711>0.250~|"},
-        {2012, 1, "<24789>1.500;<24790>0.700;<24782>0.100;"},
+         "<24684><24680>120.000~|<24682>119.600~|<24701><24680>3.000~|<24682>3.200~|<24709><24593>~|<24711>0.250~|"},
+        {2012, 1, "<24789>1.500;<24790>0.700;<24782><24652> 0.100;"},
         {2099, 0, "<16845><16846>0.500;<16847>0.030;"},
     };
     for (const Case& c : cases) {
@@ -132,7 +132,11 @@ TEST(StakeResults, UnsetDesignElevationGivesEmptyFields)
     stakeres::ResultsInput in;
     in.mode = 2011;
     const std::string point = Narrow(stakeres::ResultsText(job, in, fmt));
-    EXPECT_NE(point.find("<24782>;<24784>;<24785>50.250;"), std::string::npos) << point;
+    EXPECT_NE(point.find("<24783><24784>;<24785>50.250;"), std::string::npos) << point;
+    in.mode = 2012;
+    in.cutFill = kResultUnset;
+    const std::string line = Narrow(stakeres::ResultsText(job, in, fmt));
+    EXPECT_EQ(line.find("<24782>"), std::string::npos) << line;
     in.mode = 2014;
     const std::string road = Narrow(stakeres::ResultsText(job, in, fmt));
     EXPECT_EQ(road.find("99999"), std::string::npos) << road;

@@ -271,6 +271,31 @@ TEST_F(ViewTest, NorthCaptionsByAngle)
     view.SetRotation(0.0);
 }
 
+TEST_F(ViewTest, NorthArrowPointsToNorthOnATurnedMap)
+{
+    // The map turned so that the angle's azimuth is up: north lies that
+    // angle anticlockwise on the screen. Tip minus tail of the arrow, in
+    // pixels (y down).
+    struct Case {
+        double angle;
+        int dxSign, dySign;
+    } cases[] = {{0.0, 0, -1}, {90.0, -1, 0}, {180.0, 0, 1}, {270.0, 1, 0}, {45.0, -1, -1}, {225.0, 1, 1}};
+    for (const Case& c : cases) {
+        view.SetRotation(c.angle);
+        ASSERT_NE(view.GetHud(), nullptr);
+        const HSegment* dark = view.GetHud()->Find("northarrow/dark");
+        ASSERT_NE(dark, nullptr);
+        ASSERT_FALSE(dark->Geometry().empty());
+        const std::vector<HPoint>& p = dark->Geometry().front().points;
+        ASSERT_GE(p.size(), 2u);
+        const CPoint tip = view.WindowToPixel(p[0]), tail = view.WindowToPixel(p[1]);
+        const auto sign = [](int v) { return v > 1 ? 1 : v < -1 ? -1 : 0; };
+        EXPECT_EQ(sign(tip.x - tail.x), c.dxSign) << c.angle;
+        EXPECT_EQ(sign(tip.y - tail.y), c.dySign) << c.angle;
+    }
+    view.SetRotation(0.0);
+}
+
 TEST_F(ViewTest, TwoPointsFitTheViewAndTheZoomLimitOnlyRecentres)
 {
     model.SetOrigin({0.0, 0.0, 0.0});
