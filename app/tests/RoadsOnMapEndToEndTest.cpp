@@ -10,9 +10,6 @@
 #include "AlignmentVL.h"
 #include "BackGndMgrDlg.h"
 #include "CgPoint.h"
-#include "DlgReconnect.h"
-#include "DlgStart.h"
-#include "FileBrowseVL.h"
 #include "FreshProgramTest.h"
 #include "GridCtrl.h"
 #include "MainFrm.h"
@@ -21,8 +18,8 @@
 #include "NDCControl.h"
 #include "NDCModel.h"
 #include "NDCView.h"
-#include "NewProjNameDlg.h"
 #include "PersonInput.h"
+#include "ProgramStartSteps.h"
 #include "Prompt.h"
 #include "StkManager.h"
 #include "SvPnts.h"
@@ -136,16 +133,7 @@ TEST_P(RoadsOnMapEndToEnd, ARoadAddedAsBackgroundIsDrawnFramedAndDrawnAgainAfter
 {
     {
         CVeltranoApp app;
-        AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 0); }));
-        AnswerNextModal(PersonStep([](CWnd* w) { TapAsPerson(w->GetDlgItem(CDlgStart::IDC_NEW_PROJECT)); }));
-        AnswerNextModal(PersonStep([](CWnd* w) {
-            TypeAsPerson(w, CNewProjNameDlg::IDC_NAME, L"Corridor");
-            TapAsPerson(w->GetDlgItem(IDOK));
-        }));
-        CPrompt::ScriptAnswer(0);   // no automap template: go on without one
-        ASSERT_TRUE(app.InitInstance());
-        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.IsProjectOpen() == 1; }, 30000));
-        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 30000));
+        ASSERT_NO_FATAL_FAILURE(StartWithNewProject(app, L"Corridor", true));
         CMainFrame* frame = app.GetMainFrame();
         ASSERT_NE(frame, nullptr);
         // The survey that came before: one point away from the road.
@@ -157,30 +145,7 @@ TEST_P(RoadsOnMapEndToEnd, ARoadAddedAsBackgroundIsDrawnFramedAndDrawnAgainAfter
         AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 8); }));
         AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 1002); }));
         AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 1); }));
-        AnswerNextModal(PersonStep([](CWnd* w) {
-            auto* browse = dynamic_cast<CFileBrowseVL*>(w);
-            ASSERT_NE(browse, nullptr);
-            CTreeCtrl& tree = browse->GetTree();
-            HTREEITEM documents = nullptr;
-            for (HTREEITEM h = tree.GetChildItem(tree.GetRootItem()); h && !documents; h = tree.GetNextSiblingItem(h))
-                if (tree.GetItemText(h) == L"My Documents")
-                    documents = h;
-            ASSERT_NE(documents, nullptr);
-            CRect rc;
-            ASSERT_TRUE(tree.GetItemRect(documents, &rc, TRUE));
-            vl::ui::test::Tap(&tree, rc.CenterPoint());
-            vl::ui::test::ProcessEvents();
-            CListCtrl& list = browse->GetList();
-            int row = -1;
-            for (int r = 0; r < list.GetItemCount() && row < 0; ++r)
-                if (list.GetItemText(r, 0) == L"Corridor.xml")
-                    row = r;
-            ASSERT_GE(row, 0);
-            ASSERT_TRUE(list.GetItemRect(row, &rc, LVIR_LABEL));
-            vl::ui::test::Tap(&list, rc.CenterPoint());
-            vl::ui::test::ProcessEvents();
-            TapAsPerson(w->GetDlgItem(IDOK));
-        }));
+        AnswerNextModal(PersonStep([](CWnd* w) { ChooseFromMyDocuments(w, L"Corridor.xml"); }));
         TapAsPerson(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
         ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
         CBackGndMgrDlg* manager = app.GetBackgroundMgrDlg();
@@ -229,19 +194,7 @@ TEST_P(RoadsOnMapEndToEnd, ARoadAddedAsBackgroundIsDrawnFramedAndDrawnAgainAfter
     vl::ui::test::Reset();
     CPrompt::ResetTestHook();
     CVeltranoApp again;
-    AnswerNextModal(PersonStep([](CWnd* w) {
-        auto* page = dynamic_cast<CDlgStart*>(w);
-        ASSERT_NE(page, nullptr);
-        auto* grid = dynamic_cast<CGridCtrl*>(page->GetDlgItem(CDlgStart::IDC_PROJECT_LIST));
-        ASSERT_NE(grid, nullptr);
-        ASSERT_EQ(grid->GetItemText(1, CDlgStart::COL_NAME), CString(L"Corridor"));
-        CRect cell;
-        ASSERT_TRUE(grid->GetCellRect(1, CDlgStart::COL_NAME, &cell));
-        vl::ui::test::Tap(grid, cell.CenterPoint(), true);
-    }));
-    ASSERT_TRUE(again.InitInstance());
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return again.IsProjectOpen() == 1; }, 20000));
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000));
+    ASSERT_NO_FATAL_FAILURE(StartOnProject(again, L"Corridor"));
     ASSERT_NO_FATAL_FAILURE(ExpectTopShowsRoad(again, "roads_on_map_reopened_" + Size() + ".png"));
     again.ExitProgram();
     vl::ui::test::ProcessEvents();

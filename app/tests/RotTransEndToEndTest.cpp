@@ -7,14 +7,13 @@
 // and distance the tab shows as they are typed) move point 2 by that shift
 // alone, not turned again.
 #include "CgPoint.h"
-#include "DlgStart.h"
 #include "FreshProgramTest.h"
 #include "MainFrm.h"
 #include "Menu1Dlg.h"
 #include "MenuTapSupport.h"
-#include "NewProjNameDlg.h"
 #include "PageRotTrans.h"
 #include "PersonInput.h"
+#include "ProgramStartSteps.h"
 #include "Prompt.h"
 #include "SurveyUtility.h"
 #include "SvPnts.h"
@@ -93,16 +92,7 @@ protected:
 TEST_P(RotTransEndToEndTest, ANoToClearingKeepsThePivotButDoesNotTurnATranslation)
 {
     CVeltranoApp app;
-    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 0); }));
-    AnswerNextModal(PersonStep([](CWnd* w) { TapAsPerson(w->GetDlgItem(CDlgStart::IDC_NEW_PROJECT)); }));
-    AnswerNextModal(PersonStep([](CWnd* w) {
-        TypeAsPerson(w, CNewProjNameDlg::IDC_NAME, L"Turn");
-        TapAsPerson(w->GetDlgItem(IDOK));
-    }));
-    CPrompt::ScriptAnswer(0);   // no automap template: go on without one
-    ASSERT_TRUE(app.InitInstance());
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.IsProjectOpen() == 1; }, 30000));
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 30000));
+    ASSERT_NO_FATAL_FAILURE(StartWithNewProject(app, L"Turn", true));
     for (auto [id, east] : {std::pair{L"1", 1000.0}, std::pair{L"2", 1100.0}}) {
         Pnt p(id, east, 2000.0, 10.0);
         ASSERT_EQ(app.GetPnts()->StorePoint(p, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr), 1);

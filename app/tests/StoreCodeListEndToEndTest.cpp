@@ -9,13 +9,12 @@
 #include "CgPoint.h"
 #include "CgPointDBFDlg.h"
 #include "DlgEditPnts.h"
-#include "DlgStart.h"
 #include "FreshProgramTest.h"
 #include "MainFrm.h"
 #include "Menu1Dlg.h"
 #include "MenuTapSupport.h"
-#include "NewProjNameDlg.h"
 #include "PersonInput.h"
+#include "ProgramStartSteps.h"
 #include "Prompt.h"
 #include "SysMetrics.h"
 #include "TestSupport.h"
@@ -85,15 +84,7 @@ protected:
 TEST_P(StoreCodeListEndToEndTest, TypedCoordinatesAreKeptWhateverClosesTheList)
 {
     CVeltranoApp app;
-    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 0); }));
-    AnswerNextModal(PersonStep([](CWnd* w) { TapAsPerson(w->GetDlgItem(CDlgStart::IDC_NEW_PROJECT)); }));
-    AnswerNextModal(PersonStep([](CWnd* w) {
-        TypeAsPerson(w, CNewProjNameDlg::IDC_NAME, L"Codes");
-        TapAsPerson(w->GetDlgItem(IDOK));
-    }));
-    ASSERT_TRUE(app.InitInstance());
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.IsProjectOpen() == 1; }, 30000));
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 30000));
+    ASSERT_NO_FATAL_FAILURE(StartWithNewProject(app, L"Codes", false));
     CMainFrame* frame = app.GetMainFrame();
     ASSERT_NE(frame, nullptr);
 
