@@ -729,8 +729,8 @@ void CDlgEditPnts::ShowCodeList(int show)
         return;
     list->ShowWindow(SW_HIDE);
     for (HWND covered : m_CoveredByList)
-        if (CWnd* w = CWnd::FromHandlePermanent(covered))
-            w->ShowWindow(SW_SHOW);
+        if (::IsWindow(covered))
+            ::ShowWindow(covered, SW_SHOW);
     m_CoveredByList.clear();
     Invalidate();
     UpdateWindow();

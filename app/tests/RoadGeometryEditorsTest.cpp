@@ -125,7 +125,10 @@ protected:
         ASSERT_NE(edit, nullptr);
         ASSERT_NE(edit, &grid) << "no cell editor opened on row " << row;
         ASSERT_TRUE(vl::ui::test::KeyboardKey('A', 0, true));
-        ASSERT_TRUE(vl::ui::test::KeyboardType(text));
+        if (*text)
+            ASSERT_TRUE(vl::ui::test::KeyboardType(text));
+        else
+            ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_BACK));
         ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_RETURN));
         vl::ui::test::ProcessEvents();
     }

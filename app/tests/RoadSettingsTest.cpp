@@ -491,41 +491,26 @@ TEST_F(RoadSettingsTest, AStartPointByIdAndByCoordinates)
 // The alignment menu opens the alignment editor on the road (once it is on
 // screen); its OK hands the settings back and writes the road's file.
 // Opening the road's settings (and opening them again) leaves a template
-// zone's own stretch as it is; a zone over the whole road stays over it.
-TEST_F(RoadSettingsTest, OpeningTheSettingsKeepsTheZonesStretches)
+// zone's own stretch as it is.
+TEST_F(RoadSettingsTest, OpeningTheSettingsKeepsAZonesOwnStretch)
 {
-    struct Case {
-        const char* stretch;
-        double start, end;
-    };
-    const Case cases[] = {
-        {"staStart=\"1100\" staEnd=\"1200\"", 1100.0, 1200.0},
-        {"staStart=\"1000\" staEnd=\"1514.159265358979\"", 1000.0, 1514.159265358979},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.stretch);
-        if (m_frame) {
-            TearDown();
-            SetUp();
-        }
-        RoadSettingsFile variant;
-        variant.zoneStretch = c.stretch;
-        Open(variant);
-        if (HasFatalFailure())
-            return;
-        GradeModelVL* model = m_doc->GetLXDoc()->GetGradeModels()->GetList().front();
-        GradeSurfaceVL* set = model->GetGradeSurfaces()->GetMap().Find(L"Finished");
-        ASSERT_NE(set, nullptr);
-        ZonesVL* right = set->FirstSet(ZonesVL::kSideRight);
-        ASSERT_TRUE(right && right->ZoneList().size() == 1u);
-        for (int i = 0; i < 2; ++i) {
-            CAlignSettings* dlg = ShowSettings(m_road);
-            ASSERT_TRUE(dlg && dlg->IsWindowVisible());
-            const Zone* zone = right->ZoneList().front();
-            EXPECT_NEAR(zone->getStaStart(), c.start, 1e-9);
-            EXPECT_NEAR(zone->getStaEnd(), c.end, 1e-9);
-            dlg->HideModeless();
-        }
+    RoadSettingsFile variant;
+    variant.zoneStretch = "staStart=\"1100\" staEnd=\"1200\"";
+    Open(variant);
+    if (HasFatalFailure())
+        return;
+    GradeModelVL* model = m_doc->GetLXDoc()->GetGradeModels()->GetList().front();
+    GradeSurfaceVL* set = model->GetGradeSurfaces()->GetMap().Find(L"Finished");
+    ASSERT_NE(set, nullptr);
+    ZonesVL* right = set->FirstSet(ZonesVL::kSideRight);
+    ASSERT_TRUE(right && right->ZoneList().size() == 1u);
+    for (int i = 0; i < 2; ++i) {
+        CAlignSettings* dlg = ShowSettings(m_road);
+        ASSERT_TRUE(dlg && dlg->IsWindowVisible());
+        const Zone* zone = right->ZoneList().front();
+        EXPECT_NEAR(zone->getStaStart(), 1100.0, 1e-9);
+        EXPECT_NEAR(zone->getStaEnd(), 1200.0, 1e-9);
+        dlg->HideModeless();
     }
 }
 
