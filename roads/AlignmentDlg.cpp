@@ -342,7 +342,7 @@ void CAlignmentDlg::FrameRoad(AlignmentVL* road)
     CVLBaseApp* app = App();
     NDCModel* scene = app ? app->GetNDCModel() : nullptr;
     const HPoint origin = scene && scene->HasOrigin() ? scene->GetOrigin() : HPoint{};
-    m_MapView.SetExtents(west - origin.x, east - origin.x, south - origin.y, north - origin.y, 0.1, 0);
+    m_MapView.SetExtents(west - origin.x, east - origin.x, south - origin.y, north - origin.y, 0.15, 0);
 }
 
 void CAlignmentDlg::OnGridClick(int row)

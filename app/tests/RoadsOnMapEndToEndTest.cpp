@@ -183,7 +183,6 @@ TEST_P(RoadsOnMapEndToEnd, ARoadAddedAsBackgroundIsDrawnFramedAndDrawnAgainAfter
         EXPECT_LE(camera.target.y - camera.height / 2, lo.y);
         EXPECT_LT(camera.width, 3 * (hi.x - lo.x)) << "the preview does not bring the road close";
         EXPECT_TRUE(vl::ui::RenderToPng(roads, RoadMapShot("roads_on_map_list_" + Size() + ".png")));
-        TapAsPerson(roads->GetDlgItem(IDCANCEL));
 
         app.ExitProgram();
         vl::ui::test::ProcessEvents();
