@@ -210,7 +210,10 @@ long SampledSpiral(SpiralVL* spiral)
 long SpiralVL::BuildGraphics()
 {
     // A spiral from a straight to an arc (or back) is built from its
-    // tangent and PI; any other is drawn from points along it.
+    // tangent and PI; one between two arcs (or typed without its PI) is
+    // drawn from points along it. Straight at both ends it is no spiral.
+    if (isRadiusStartInfinite() && isRadiusEndInfinite())
+        return 0;
     if (isRadiusStartInfinite() == isRadiusEndInfinite() || !getPI())
         return SampledSpiral(this);
     const double L = getLength();
