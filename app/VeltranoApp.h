@@ -305,6 +305,9 @@ public:
     CMainFrame* FindMainFrame();
     // 1 when the device-type value of the base is 1947.
     int IsDevice1947() override { return GetDeviceType() == 1947 ? 1 : 0; }
+    // Roads, profiles and map text are drawn in the map's foreground: black
+    // (index 0) on the light map, white (index 7) on the dark one.
+    int GetDrawingColourIndex() override { return m_MapColour == 1 ? 7 : 0; }
     // Screen size recorded by the main frame (320 x 240 until it does); the
     // landscape flag is 1 while the width is greater than the height.
     void SetScreenSize(int width, int height);

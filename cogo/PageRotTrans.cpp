@@ -35,6 +35,7 @@
 namespace {
 
 constexpr double kUnset = -99999999.0;
+constexpr double kRotTransDegToRad = 3.14159265358979323846 / 180.0;
 constexpr const wchar_t* kHelpPage = L"rotate_translate_scale_points.htm";
 constexpr int kEditFocusLost = 0x200;   // EN_KILLFOCUS
 constexpr UINT kKindId = 312, kKindNumber = 256, kKindDirection = 258, kKindDistance = 260;
@@ -235,13 +236,17 @@ void CPageRotTrans::Prepare(CGridCtrl* grid)
         return;
     }
     CPrompt prompt(GetTitle(), nullptr, kSound, 0);
-    if (prompt.AskTwoChoices(CString(CLoadStr(IDS_ASK_RESET)), 1, CString()) != 1)
-        return;
-    m_From.Clear();
-    m_To.Clear();
-    m_Base.Clear();
-    m_Pivot.Clear();
+    if (prompt.AskTwoChoices(CString(CLoadStr(IDS_ASK_RESET)), 1, CString()) == 1) {
+        m_From.Clear();
+        m_To.Clear();
+        m_Base.Clear();
+        m_Pivot.Clear();
+    }
+    // Either way the last transformation's values are spent: kept, they
+    // would be applied again with the next one (a rotation repeated under a
+    // translation). No keeps only its points.
     m_Distance = m_TransAzimuth = m_DeltaE = m_DeltaN = m_DeltaZ = m_Angle = m_Azimuth1 = m_Azimuth2 = 0;
+    m_TotalE = m_TotalN = m_TotalZ = 0;
     m_Scale = 1.0;
     RefreshFields();
 }
@@ -322,8 +327,18 @@ void CPageRotTrans::OnFieldLeft(int id)
     case IDC_ANGLE: m_Angle = ReadDirection(id, 1); break;
     case IDC_AZIMUTH1: m_Azimuth1 = takeReturned ? edit->GetReturnValue() : ReadDirection(id, 0); break;
     case IDC_AZIMUTH2: m_Azimuth2 = takeReturned ? edit->GetReturnValue() : ReadDirection(id, 0); break;
-    case IDC_TRANS_AZIMUTH: m_TransAzimuth = takeReturned ? edit->GetReturnValue() : ReadDirection(id, 0); break;
-    case IDC_DISTANCE: m_Distance = takeReturned ? edit->GetReturnValue() : ReadDistance(id); break;
+    case IDC_TRANS_AZIMUTH:
+    case IDC_DISTANCE:
+        if (id == IDC_TRANS_AZIMUTH)
+            m_TransAzimuth = takeReturned ? edit->GetReturnValue() : ReadDirection(id, 0);
+        else
+            m_Distance = takeReturned ? edit->GetReturnValue() : ReadDistance(id);
+        // The azimuth and distance are the shift the north and east give.
+        if (std::isfinite(m_TransAzimuth) && std::isfinite(m_Distance)) {
+            m_DeltaE = m_Distance * std::sin(m_TransAzimuth * kRotTransDegToRad);
+            m_DeltaN = m_Distance * std::cos(m_TransAzimuth * kRotTransDegToRad);
+        }
+        break;
     case IDC_DELTA0:
     case IDC_DELTA1:
     case IDC_DELTA2: {
@@ -336,6 +351,10 @@ void CPageRotTrans::OnFieldLeft(int id)
             m_DeltaN = deltas.getNorthing();
             m_DeltaZ = deltas.getElevation();
         }
+        // The azimuth and distance follow the typed north and east.
+        m_Distance = std::hypot(m_DeltaE, m_DeltaN);
+        if (m_Distance > 0.0)
+            m_TransAzimuth = std::fmod(std::atan2(m_DeltaE, m_DeltaN) / kRotTransDegToRad + 360.0, 360.0);
         break;
     }
     case IDC_SCALE: {
@@ -616,16 +635,11 @@ void CPageRotTrans::OnOK()
         for (std::size_t i = 0; i < std::size(kEdits); ++i)
             if (focus == m_Edits[i].get())
                 OnFieldLeft(kEdits[i].id);
-    if (defined(m_TransAzimuth) && defined(m_Distance)) {
-        Pnt moved(L"", 0, 0, 0);
-        if (crds_xyDefined(Pnt(L"", m_DeltaE, m_DeltaN, 0)))
-            moved.SetCoords(m_DeltaE, m_DeltaN, 0);
-        Pnt out = moved;
-        dcalc_trav(moved, m_TransAzimuth, m_Distance, out, 1);
-        m_TotalE = out.getEasting();
-        m_TotalN = out.getNorthing();
-        m_TotalZ = m_DeltaZ;
-    }
+    // North, east and elevation hold the whole shift (the azimuth and
+    // distance are the same shift told another way).
+    m_TotalE = m_DeltaE;
+    m_TotalN = m_DeltaN;
+    m_TotalZ = m_DeltaZ;
     if (!m_pGrid) {
         CPrompt prompt(GetTitle(), nullptr, kSound, 0);
         const int answer = prompt.AskText(CString(CLoadStr(IDS_RANGE)), m_Range, 255);

@@ -179,11 +179,43 @@ void CurveVL::OnLoaded()
     CompleteLoaded(this);
 }
 
+namespace {
+
+// A spiral as a polyline of points taken along it: for spirals the
+// straight-to-arc construction does not cover (between two arcs, or typed
+// with a very large radius for a straight).
+long SampledSpiral(SpiralVL* spiral)
+{
+    NDCModel* scene = Scene();
+    const double L = spiral->hasValue_Length() ? spiral->getLength() : 0.0;
+    if (!scene || !(L > 0.0) || !std::isfinite(L))
+        return 0;
+    const int steps = std::max(2, CurveSegments());
+    const double z = OriginHeight();
+    scene->BeginPolyline();
+    HC_KEY key = 0;
+    for (int i = 0; i <= steps; ++i) {
+        Pnt p;
+        if (!spiral->getPntAtDistanceOffset(p, L * i / steps, 0.0, 0))
+            continue;
+        p.z = z;
+        if (const HC_KEY k = scene->AddPolylineVertexPnt(p, 1))
+            key = k;
+    }
+    return key;
+}
+
+} // namespace
+
 long SpiralVL::BuildGraphics()
 {
-    // Only a spiral from a straight to an arc (or back) is drawn.
-    if (isRadiusStartInfinite() == isRadiusEndInfinite())
+    // A spiral from a straight to an arc (or back) is built from its
+    // tangent and PI; one between two arcs (or typed without its PI) is
+    // drawn from points along it. Straight at both ends it is no spiral.
+    if (isRadiusStartInfinite() && isRadiusEndInfinite())
         return 0;
+    if (isRadiusStartInfinite() == isRadiusEndInfinite() || !getPI())
+        return SampledSpiral(this);
     const double L = getLength();
     const double r0 = isRadiusStartInfinite() ? 0.0 : getRadiusStart();
     const double r1 = isRadiusEndInfinite() ? 0.0 : getRadiusEnd();
@@ -226,7 +258,7 @@ long SpiralVL::BuildGraphics()
 
 void SpiralVL::Draw()
 {
-    if (!getStart() || !getPI() || !getEnd())
+    if (!getStart() || !getEnd())
         return;
     RedrawElement(this, nullptr, [this] { BuildGraphics(); });
 }
@@ -312,6 +344,25 @@ void AlignmentVL::CreateSegment(LPCTSTR name)
     ProfileCollection* profiles = GetProfiles();
     profiles->OrState(STATE_DRAWN);
     profiles->SetSegmentKey(GetSegmentKey());
+}
+
+void AlignmentVL::ShowOnMap()
+{
+    Alignments* set = nullptr;
+    for (Object* o = GetOwner(); o && !set; o = o->GetOwner())
+        set = dynamic_cast<Alignments*>(o);
+    if (set) {
+        if (set->GetSegmentKey() == 0)
+            set->CreateNDCSegment(set->getName().IsEmpty() ? CString(L"roads") : set->getName());
+        set->setVisible(true);
+        AlignmentCollectionVL* roads = set->GetAlignmentCollection();
+        if (roads && roads->GetSegmentKey() == 0)
+            roads->SetSegmentKey(set->GetSegmentKey());
+    }
+    if (GetSegmentKey() == 0)
+        CreateSegment(GetName().IsEmpty() ? CString(L"road") : GetName());
+    setVisible(true);
+    RefreshElements();
 }
 
 void AlignmentVL::DeleteSegment()

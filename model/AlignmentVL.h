@@ -142,6 +142,10 @@ public:
     // Every element redraws itself in its own segment, then the highlight
     // (when this is the project's current alignment), then the map.
     void RefreshElements();
+    // Draws the road on the map in its own segment under its road set's
+    // (made when missing, below the document's alignment segment) and
+    // shows it: every element, then the highlight when it is current.
+    void ShowOnMap();
     // Every element's figure into the open segment.
     void DrawElements();
     // Clears the start and station markers; unless clearOnly, puts them.

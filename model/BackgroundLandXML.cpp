@@ -131,6 +131,13 @@ int CBackgroundManager::ReadLandXMLFile(const CString& path, LXDocVL* document)
     if (!warnings.IsEmpty())
         ShowNotice(title, L"The following warnings were generated while loading the LandXML file:\r\n\r\n" + warnings);
     RebuildAlignments(document);
+    // Every road read is drawn on the map, in each of its sets.
+    if (AlignmentsCollectionVL* sets = document->GetAlignments())
+        for (auto& [name, set] : sets->GetMap())
+            if (AlignmentCollectionVL* roads = set ? set->GetAlignmentCollection() : nullptr)
+                for (auto& [roadName, road] : roads->GetMap())
+                    if (road)
+                        road->ShowOnMap();
     document->SetLXDocFileName(path);
     return 1;
 }

@@ -439,10 +439,20 @@ bool ZonesVL::PointAtStationOffset(AlignmentVL* alignment, double S, double offs
 
 void ZonesVL::SetStationRange(double start, double length)
 {
+    const double end = start + length;
+    auto same = [](double a, double b) { return std::fabs(a - b) < 1e-6; };
     for (Zone* z : m_Zones) {
-        z->setStaStart(start);
-        z->setStaEnd(start + length);
+        const bool none = !z->hasValue_StaStart() || !z->hasValue_StaEnd() || !(z->getStaEnd() > z->getStaStart());
+        const bool wholeRoad = (m_HasRoadRange && same(z->getStaStart(), m_RoadStart) && same(z->getStaEnd(), m_RoadEnd)) ||
+                               (same(z->getStaStart(), start) && same(z->getStaEnd(), end));
+        if (none || wholeRoad) {
+            z->setStaStart(start);
+            z->setStaEnd(end);
+        }
     }
+    m_HasRoadRange = true;
+    m_RoadStart = start;
+    m_RoadEnd = end;
 }
 
 void ZonesVL::BuildCrossSectionPoints(AlignmentVL* alignment, CrossSectSurfVL* surface, double S)

@@ -126,6 +126,9 @@ public:
     int DrawTemplate(double station, double verticalOrigin, double verticalScale, int flag);
     void ClearGraphics();
     bool PointAtStationOffset(AlignmentVL* alignment, double station, double offset, Pnt& out);
+    // The road's stations changed: zones without a stretch of their own
+    // (none yet, or the whole road as last set) take the road's new range;
+    // a zone given a stretch of its own keeps it.
     void SetStationRange(double start, double length);
     void BuildCrossSectionPoints(AlignmentVL* alignment, CrossSectSurfVL* surface, double station);
     void Draw3D(AlignmentVL* alignment, int elevations, int faces);
@@ -137,6 +140,9 @@ public:
 protected:
     virtual void AttrChanged() {}
     std::vector<Zone*> m_Zones;
+    // The road's range the zones were last given (SetStationRange).
+    bool m_HasRoadRange = false;
+    double m_RoadStart = 0.0, m_RoadEnd = 0.0;
 };
 
 class ZonesCollectionVL : public ListCollectionVL<ZonesVL> {

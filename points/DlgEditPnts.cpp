@@ -702,41 +702,36 @@ void CDlgEditPnts::ShowCodeList(int show)
     CWnd* list = GetDlgItem(IDC_CODE_LIST);
     if (!list)
         return;
-    CWnd* covered[] = {GetDlgItem(IDC_HEIGHT_LABEL), &m_editHeight, &m_editCoord[0], &m_editCoord[1],
-                       &m_editCoord[2], GetDlgItem(IDC_STORE_KIND), GetDlgItem(IDC_STORE_KIND_LABEL),
-                       m_btnNote.get()};
-    CBtn* held[] = {m_nHasAttributes ? m_btnAttributes.get() : nullptr, m_nHasDetails ? m_btnDetails.get() : nullptr,
-                    m_nHasAdvanced ? m_btnAdvanced.get() : nullptr};
     if (show) {
         if (IsCodeListShown())
             return;
-        for (CWnd* w : covered)
-            if (w && w->GetSafeHwnd())
-                w->ShowWindow(SW_HIDE);
+        // The list lies beside or below the coordinate rows; whatever it
+        // does overlap is hidden while it shows, so that no tap meant for
+        // the list reaches a control under it.
+        CRect area;
+        list->GetWindowRect(&area);
+        m_CoveredByList.clear();
+        for (CWnd* child = GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
+            if (child == list || !child->IsWindowVisible())
+                continue;
+            CRect rc, overlap;
+            child->GetWindowRect(&rc);
+            if (overlap.IntersectRect(&rc, &area)) {
+                child->ShowWindow(SW_HIDE);
+                m_CoveredByList.push_back(child->GetSafeHwnd());
+            }
+        }
         list->ShowWindow(SW_SHOW);
         list->BringWindowToTop();
-        for (CBtn* b : held)
-            if (b)
-                b->SetRedraw(FALSE);
         return;
     }
-    if (CWnd* label = GetDlgItem(IDC_HEIGHT_LABEL))
-        label->ShowWindow((m_nFlags & FLAG_NO_EXTRAS) ? SW_HIDE : m_nHeightRow);
-    m_editHeight.ShowWindow((m_nFlags & FLAG_NO_EXTRAS) ? SW_HIDE : m_nHeightRow);
-    for (CEditEx& edit : m_editCoord)
-        edit.ShowWindow((m_nFlags & FLAG_NO_COORDS) ? SW_HIDE : SW_SHOW);
-    if (m_nNewPoint) {
-        if (CWnd* combo = GetDlgItem(IDC_STORE_KIND))
-            combo->ShowWindow(SW_SHOW);
-        if (CWnd* label = GetDlgItem(IDC_STORE_KIND_LABEL))
-            label->ShowWindow(SW_SHOW);
-    }
-    if (m_btnNote)
-        m_btnNote->ShowWindow(SW_SHOW);
+    if (!IsCodeListShown() && m_CoveredByList.empty())
+        return;
     list->ShowWindow(SW_HIDE);
-    for (CBtn* b : held)
-        if (b)
-            b->SetRedraw(TRUE);
+    for (HWND covered : m_CoveredByList)
+        if (::IsWindow(covered))
+            ::ShowWindow(covered, SW_SHOW);
+    m_CoveredByList.clear();
     Invalidate();
     UpdateWindow();
 }
@@ -783,6 +778,22 @@ BOOL CDlgEditPnts::PreTranslateMessage(MSG* pMsg)
 {
     CWnd* focus = GetFocus();
     const HWND desc = m_editDesc.GetSafeHwnd();
+    if (pMsg && m_nReady && IsCodeListShown()) {
+        CWnd* list = GetDlgItem(IDC_CODE_LIST);
+        const HWND listWnd = list ? list->GetSafeHwnd() : nullptr;
+        auto inList = [&](HWND h) { return h && (h == listWnd || (listWnd && ::IsChild(listWnd, h))); };
+        // Escape closes the open list, not the dialog.
+        if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE &&
+            (pMsg->hwnd == desc || inList(pMsg->hwnd))) {
+            ShowCodeList(0);
+            m_editDesc.SetFocus();
+            return TRUE;
+        }
+        // A tap anywhere but on the list or the code box closes the list
+        // and goes on to where it was aimed.
+        if (pMsg->message == WM_LBUTTONDOWN && pMsg->hwnd != desc && !inList(pMsg->hwnd))
+            ShowCodeList(0);
+    }
     if (pMsg && pMsg->message == WM_KEYDOWN && m_nReady && desc &&
         (pMsg->hwnd == desc || (focus && focus->GetSafeHwnd() == desc))) {
         auto* list = static_cast<CListBox*>(GetDlgItem(IDC_CODE_LIST));

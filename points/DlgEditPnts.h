@@ -19,6 +19,7 @@
 #include "Pnt.h"
 
 #include <memory>
+#include <vector>
 
 struct Shot;
 class CBtn;
@@ -307,6 +308,8 @@ protected:
     int m_nAutoComplete = 1;
     int m_nHidePending = 0;
     UINT_PTR m_nListTimer = 0;
+    // The controls the shown code list hides, shown again when it closes.
+    std::vector<HWND> m_CoveredByList;
     int m_nFirstPaint = 1;
     // Presence of the attribute, details and advanced buttons (flag 0x20).
     int m_nHasAttributes = 1;

@@ -1,10 +1,12 @@
 #include "AlignmentDlg.h"
 
+#include "AlignmentElementsVL.h"
 #include "AlignmentVL.h"
 #include "BackgroundManager.h"
 #include "Gdi.h"
 #include "LXDocVL.h"
 #include "LoadStr.h"
+#include "NDCModel.h"
 #include "NDCView.h"
 #include "Prompt.h"
 #include "RoadHolders.h"
@@ -315,12 +317,42 @@ void CAlignmentDlg::UpdateMap()
         view->Update(0);
 }
 
+void CAlignmentDlg::FrameRoad(AlignmentVL* road)
+{
+    CoordGeomVL* geom = road ? road->GetGeometry() : nullptr;
+    if (!geom || !m_MapView.GetSafeHwnd())
+        return;
+    double west = 0, south = 0, east = 0, north = 0;
+    bool any = false;
+    for (CoordGeomType* e : geom->GeomList()) {
+        double w, s, ea, n;
+        if (!e || !e->FootBox(&w, &s, &ea, &n))
+            continue;
+        if (!any) {
+            west = w, south = s, east = ea, north = n;
+            any = true;
+        } else {
+            west = std::min(west, w), south = std::min(south, s);
+            east = std::max(east, ea), north = std::max(north, n);
+        }
+    }
+    if (!any)
+        return;
+    // The map works in coordinates local to the scene's origin.
+    CVLBaseApp* app = App();
+    NDCModel* scene = app ? app->GetNDCModel() : nullptr;
+    const HPoint origin = scene && scene->HasOrigin() ? scene->GetOrigin() : HPoint{};
+    m_MapView.SetExtents(west - origin.x, east - origin.x, south - origin.y, north - origin.y, 0.15, 0);
+}
+
 void CAlignmentDlg::OnGridClick(int row)
 {
     Object* object = GetRowObject(row);
     if (object && object->GetKind() == kKindRoad) {
         m_SelectedRoad = dynamic_cast<AlignmentVL*>(object);
         ViewServices::Get().SetActiveAlignment(m_SelectedRoad);
+        // The preview brings the chosen road into view.
+        FrameRoad(m_SelectedRoad);
         if (m_Grid.GetSafeHwnd()) {
             m_Grid.SetSelectedRange(row, 0, row, 0, FALSE);
             m_Grid.SetFocusCell(row, 0);

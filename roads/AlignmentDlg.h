@@ -54,6 +54,8 @@ public:
     void FillList();
 
     void OnGridClick(int row);
+    // The preview map framed on the road's elements.
+    void FrameRoad(AlignmentVL* road);
     void OnGridDblClick(int row);
     void OnNewRoad();
     void OnSelectRoad();

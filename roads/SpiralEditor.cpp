@@ -99,13 +99,9 @@ void CSpiralEditor::ComputeAndShow(int build)
             labels.push_back(Text(IDS_LABEL_FIRST + static_cast<UINT>(r)));
         BuildGrid(labels, 150);
     }
-    int status = 1;
-    if (m_pWorking->CalcSpiral(&status) == 0 && status == 1) {
-        Tell(Text(IDS_NOT_COMPUTED));
-        Draw(1);
-    } else {
-        Draw(0);
-    }
+    // Values still being typed are not an error: the spiral is drawn once
+    // it can be computed, and only OK reports values that cannot be.
+    Draw(Computable() ? 0 : 1);
     if (!m_Grid.GetSafeHwnd())
         return;
     SpiralVL& s = *m_pWorking;
@@ -152,6 +148,10 @@ void CSpiralEditor::ApplyEdit(int row, const CString& typed)
         bool infinite = false;
         double value = 0.0;
         ReadRadius(typed, Text(row == ROW_RADIUS_START ? IDS_INFINITE_START : IDS_INFINITE_END), &infinite, &value);
+        // A blank or zero radius is a tangent: a spiral typed from or to a
+        // straight needs no stand-in such as a huge radius.
+        if (value == 0.0)
+            infinite = true;
         if (row == ROW_RADIUS_START) {
             if (infinite)
                 s.setRadiusStartInfinite();
@@ -185,9 +185,21 @@ void CSpiralEditor::Draw(int closing)
     UpdateMap();
 }
 
+bool CSpiralEditor::Computable() const
+{
+    int status = 1;
+    return !m_pWorking || m_pWorking->CalcSpiral(&status) != 0 || status != 1;
+}
+
 void CSpiralEditor::OnOK()
 {
     m_Grid.EndEditing(TRUE);
+    // Values that cannot give a spiral keep the editor open to be mended
+    // or cancelled; a length of 0 closes it and the spiral is removed.
+    if (!Computable()) {
+        Tell(Text(IDS_NOT_COMPUTED));
+        return;
+    }
     if (m_pElement && m_pWorking)
         *m_pElement = *m_pWorking;
     Finish();

@@ -53,6 +53,9 @@ protected:
 
 private:
     void ComputeAndShow(int build);
+    // The working copy gives a spiral, or lacks only a length (removed on
+    // closing); false for values no spiral can be computed from.
+    bool Computable() const;
     void Draw(int closing);
     void Finish();
 

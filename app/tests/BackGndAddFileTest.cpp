@@ -262,6 +262,41 @@ TEST_F(BackGndAddFileTest, ChosenDrawingIsCopiedReplacedOrRenamed)
     EXPECT_EQ(m_mgr->GetFileCount(), files);
 }
 
+// A LandXML file chosen under the project's own file name: the question
+// names the file as the project's own, with its roads and surfaces, and
+// Replace puts the chosen file whole in its place.
+TEST_F(BackGndAddFileTest, ReplacingTheProjectsOwnLandXMLFileSaysSo)
+{
+    const std::string own = vl::test::ReadHostFile(vl::test::SourceDir() + "/testdata/landxml/corpus/road-1.0.xml");
+    std::string chosen = own;
+    chosen.replace(chosen.find("CL 1"), 4, "CL 9");
+    vl::test::WriteHostFile(vl::test::HostPath(L"\\VL Projects\\Job1\\Job1_User.xml"), own);
+    PutData(L"Job1_User.xml", chosen);
+    m_mgr->EnsureTree();
+    CPrompt::ScriptAnswer(1);   // Replace
+    AnswerNextModal(ChooseFileScript(L"Job1_User.xml"));
+    EXPECT_EQ(m_mgr->AddFile(2, 0), 1);
+    ASSERT_FALSE(CPrompt::Shown().empty());
+    CString expected;
+    expected.Format(CString(CLoadStr(CBackGndMgrDlg::IDS_REPLACE_OWN_FILE)), L"Job1_User.xml");
+    EXPECT_EQ(CPrompt::Shown()[0].message, expected);
+    EXPECT_NE(expected.Find(L"roads"), -1);
+    EXPECT_EQ(CPrompt::Shown()[0].labels[0], CString(CLoadStr(CBackGndMgrDlg::IDS_REPLACE)));
+    EXPECT_EQ(Project(L"Job1_User.xml"), chosen);
+
+    // Another file of the same name elsewhere is asked about as a copy.
+    PutData(L"plan.xml", chosen);
+    vl::test::WriteHostFile(vl::test::HostPath(L"\\VL Projects\\Job1\\plan.xml"), own);
+    CPrompt::ResetTestHook();
+    CPrompt::ScriptAnswer(0);   // keep the project's copy
+    AnswerNextModal(ChooseFileScript(L"plan.xml"));
+    m_mgr->AddFile(2, 0);
+    ASSERT_FALSE(CPrompt::Shown().empty());
+    expected.Format(CString(CLoadStr(CBackGndMgrDlg::IDS_REPLACE_COPY)), L"plan.xml");
+    EXPECT_EQ(CPrompt::Shown()[0].message, expected);
+    EXPECT_EQ(Project(L"plan.xml"), own);
+}
+
 // A DWG drawing is copied and handed to the converter, which is not on this
 // device: its text is shown and nothing is added.
 TEST_F(BackGndAddFileTest, DwgDrawingWithoutConverter)

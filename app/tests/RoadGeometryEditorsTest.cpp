@@ -18,6 +18,8 @@
 #include "PointsFrameFixture.h"
 #include "ProfileVL.h"
 #include "Prompt.h"
+#include "HScene.h"
+#include "NDCModel.h"
 #include "SCSEditor.h"
 #include "SpiralEditor.h"
 #include "StaEqEditor.h"
@@ -123,7 +125,10 @@ protected:
         ASSERT_NE(edit, nullptr);
         ASSERT_NE(edit, &grid) << "no cell editor opened on row " << row;
         ASSERT_TRUE(vl::ui::test::KeyboardKey('A', 0, true));
-        ASSERT_TRUE(vl::ui::test::KeyboardType(text));
+        if (*text)
+            ASSERT_TRUE(vl::ui::test::KeyboardType(text));
+        else
+            ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_BACK));
         ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_RETURN));
         vl::ui::test::ProcessEvents();
     }
@@ -145,8 +150,6 @@ TEST_F(RoadGeometryEditorsTest, SpiralEditorRadiiDerivedRowsAndLengthZero)
     CSpiralEditor* editor = m_align->GetSpiralEditor();
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(editor->IsWindowVisible());
-    CPrompt::ScriptAnswer(1);
-    CPrompt::ScriptAnswer(1);
     ASSERT_NO_FATAL_FAILURE(TypeInCell(editor->GetGrid(), CSpiralEditor::ROW_RADIUS_START, L"INFinite"));
     ASSERT_NO_FATAL_FAILURE(TypeInCell(editor->GetGrid(), CSpiralEditor::ROW_RADIUS_END, L"150"));
     ASSERT_NO_FATAL_FAILURE(TypeInCell(editor->GetGrid(), CSpiralEditor::ROW_LENGTH, L"60"));
@@ -180,6 +183,107 @@ TEST_F(RoadGeometryEditorsTest, SpiralEditorRadiiDerivedRowsAndLengthZero)
     ASSERT_NO_FATAL_FAILURE(TypeInCell(editor->GetGrid(), CSpiralEditor::ROW_LENGTH, L"0"));
     TapAsPerson(editor->GetDlgItem(CKWDialog::IDC_FIRST_BUTTON));
     EXPECT_EQ(Elements().size(), 3u);
+}
+
+// A spiral from the straight typed with a blank or zero start radius: the
+// start is a tangent, no message shows while the values are typed, and the
+// spiral ends where the integrated clothoid from the line does. Values no
+// spiral fits (tangent at both ends) are refused only when OK is tapped,
+// and the editor stays open to mend them.
+TEST_F(RoadGeometryEditorsTest, SpiralFromStraightByBlankOrZeroStartRadius)
+{
+    for (const wchar_t* start : {L"", L"0"}) {
+        SCOPED_TRACE(testing::Message() << "start radius '" << CString(start).GetString() << "'");
+        if (m_frame) {
+            TearDown();
+            DestroyAlignEditor();
+            SetUp();
+        }
+        Open();
+        if (HasFatalFailure())
+            return;
+        CPrompt::ResetTestHook();
+        TapRow(1);
+        TapAdd(CAlignEditor::ID_ADD_SPIRAL);
+        CSpiralEditor* editor = m_align->GetSpiralEditor();
+        ASSERT_TRUE(editor && editor->IsWindowVisible());
+        ASSERT_NO_FATAL_FAILURE(TypeInCell(editor->GetGrid(), CSpiralEditor::ROW_RADIUS_START, L"150"));
+        ASSERT_NO_FATAL_FAILURE(TypeInCell(editor->GetGrid(), CSpiralEditor::ROW_RADIUS_START, start));
+        ASSERT_NO_FATAL_FAILURE(TypeInCell(editor->GetGrid(), CSpiralEditor::ROW_RADIUS_END, L""));
+        ASSERT_NO_FATAL_FAILURE(TypeInCell(editor->GetGrid(), CSpiralEditor::ROW_LENGTH, L"60"));
+        EXPECT_TRUE(CPrompt::Shown().empty()) << "a message while typing: "
+                                              << CString(CPrompt::Shown().front().message).GetString();
+        EXPECT_EQ(editor->GetRowText(CSpiralEditor::ROW_RADIUS_START), CString(L"Infinite"));
+
+        // Tangent at both ends: OK says why and keeps the editor.
+        CPrompt::ScriptAnswer(1);
+        TapAsPerson(editor->GetDlgItem(CKWDialog::IDC_FIRST_BUTTON));
+        ASSERT_EQ(CPrompt::Shown().size(), 1u);
+        EXPECT_EQ(CPrompt::Shown()[0].message, CString(L"The spiral cannot be computed from these values."));
+        EXPECT_TRUE(editor->IsWindowVisible());
+        EXPECT_EQ(Elements().size(), 4u) << "the spiral added stays while it is mended";
+
+        ASSERT_NO_FATAL_FAILURE(TypeInCell(editor->GetGrid(), CSpiralEditor::ROW_RADIUS_END, L"150"));
+        SpiralVL* s = editor->GetWorkingCopy();
+        ASSERT_NE(s, nullptr);
+        double ex, ey, eaz;
+        GeoEdIntegrate(1000, 5100, 0, {{60, 0, 1 / 150.0}}, &ex, &ey, &eaz);
+        const Pnt end = GeoEdPoint(s->getEnd(), s);
+        EXPECT_NEAR(end.x, ex, 0.0005);
+        EXPECT_NEAR(end.y, ey, 0.0005);
+        TapAsPerson(editor->GetDlgItem(CKWDialog::IDC_FIRST_BUTTON));
+        EXPECT_FALSE(editor->IsWindowVisible());
+        EXPECT_EQ(CPrompt::Shown().size(), 1u);
+        ASSERT_EQ(Elements().size(), 4u);
+        auto* kept = dynamic_cast<SpiralVL*>(Elements()[1]);
+        ASSERT_NE(kept, nullptr);
+        EXPECT_TRUE(kept->isRadiusStartInfinite());
+        EXPECT_NEAR(GeoEdPoint(Elements()[2]->getStart(), Elements()[2]).x, ex, 1e-6);
+    }
+}
+
+// The nearest vertex to a local position among every figure of a segment
+// and the segments inside it.
+double GeoEdNearestVertex(const HSegment* segment, const HPoint& at)
+{
+    double best = 1e300;
+    if (!segment)
+        return best;
+    for (const HGeometry& g : segment->Geometry())
+        for (const HPoint& p : g.points)
+            best = std::min(best, std::hypot(p.x - at.x, p.y - at.y));
+    for (const auto& child : segment->Children())
+        best = std::min(best, GeoEdNearestVertex(child.get(), at));
+    return best;
+}
+
+// A spiral typed with a huge radius for the straight, as surveyors used to
+// stand in for it, is drawn with the road: in its own figure and in the
+// road's highlight, through the middle of the spiral.
+TEST_F(RoadGeometryEditorsTest, ATypedSpiralIsDrawnAndHighlighted)
+{
+    Open();
+    if (HasFatalFailure())
+        return;
+    TapRow(1);
+    TapAdd(CAlignEditor::ID_ADD_SPIRAL);
+    CSpiralEditor* editor = m_align->GetSpiralEditor();
+    ASSERT_TRUE(editor && editor->IsWindowVisible());
+    ASSERT_NO_FATAL_FAILURE(TypeInCell(editor->GetGrid(), CSpiralEditor::ROW_RADIUS_START, L"999999"));
+    ASSERT_NO_FATAL_FAILURE(TypeInCell(editor->GetGrid(), CSpiralEditor::ROW_RADIUS_END, L"150"));
+    ASSERT_NO_FATAL_FAILURE(TypeInCell(editor->GetGrid(), CSpiralEditor::ROW_LENGTH, L"60"));
+    TapAsPerson(editor->GetDlgItem(CKWDialog::IDC_FIRST_BUTTON));
+    ASSERT_EQ(Elements().size(), 4u);
+    auto* spiral = dynamic_cast<SpiralVL*>(Elements()[1]);
+    ASSERT_NE(spiral, nullptr);
+    double ex, ey, eaz;
+    GeoEdIntegrate(1000, 5100, 0, {{30, 1 / 999999.0, 1 / 999999.0 + (1 / 150.0 - 1 / 999999.0) / 2}}, &ex, &ey, &eaz);
+    const HPoint middle = m_app.GetNDCModel()->ToLocal(ex, ey, 0.0);
+    EXPECT_LT(GeoEdNearestVertex(HFindSegmentByKey(spiral->GetSegmentKey()), middle), 0.05)
+        << "the spiral's own figure misses its middle";
+    HSegment* workarea = m_app.GetNDCModel()->GetWorkarea();
+    ASSERT_NE(workarea, nullptr);
+    EXPECT_LT(GeoEdNearestVertex(workarea->Find("alignment"), middle), 0.05) << "the highlight leaves the spiral out";
 }
 
 // A group after the first line: one radius sets the curve and both inner

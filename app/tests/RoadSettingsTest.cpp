@@ -41,6 +41,7 @@ struct RoadSettingsFile {
     bool dropCrossSections = false;
     bool moreRoads = false;
     const char* alignmentStart = nullptr;
+    const char* zoneStretch = nullptr;   // the zone's staStart and staEnd attributes
 };
 
 std::string RoadSettingsFixtureText(const RoadSettingsFile& variant)
@@ -59,6 +60,12 @@ std::string RoadSettingsFixtureText(const RoadSettingsFile& variant)
     if (variant.alignmentStart) {
         const std::size_t at = text.find("<CoordGeom>");
         text.insert(at, variant.alignmentStart);
+    }
+    if (variant.zoneStretch) {
+        const std::string whole = "<Zone priority=\"1\" staStart=\"1000\" staEnd=\"1514.159265358979\">";
+        const std::size_t at = text.find(whole);
+        if (at != std::string::npos)
+            text.replace(at, whole.size(), std::string("<Zone priority=\"1\" ") + variant.zoneStretch + ">");
     }
     if (variant.moreRoads) {
         const std::size_t at = text.find("</Alignments>");
@@ -483,6 +490,30 @@ TEST_F(RoadSettingsTest, AStartPointByIdAndByCoordinates)
 
 // The alignment menu opens the alignment editor on the road (once it is on
 // screen); its OK hands the settings back and writes the road's file.
+// Opening the road's settings (and opening them again) leaves a template
+// zone's own stretch as it is.
+TEST_F(RoadSettingsTest, OpeningTheSettingsKeepsAZonesOwnStretch)
+{
+    RoadSettingsFile variant;
+    variant.zoneStretch = "staStart=\"1100\" staEnd=\"1200\"";
+    Open(variant);
+    if (HasFatalFailure())
+        return;
+    GradeModelVL* model = m_doc->GetLXDoc()->GetGradeModels()->GetList().front();
+    GradeSurfaceVL* set = model->GetGradeSurfaces()->GetMap().Find(L"Finished");
+    ASSERT_NE(set, nullptr);
+    ZonesVL* right = set->FirstSet(ZonesVL::kSideRight);
+    ASSERT_TRUE(right && right->ZoneList().size() == 1u);
+    for (int i = 0; i < 2; ++i) {
+        CAlignSettings* dlg = ShowSettings(m_road);
+        ASSERT_TRUE(dlg && dlg->IsWindowVisible());
+        const Zone* zone = right->ZoneList().front();
+        EXPECT_NEAR(zone->getStaStart(), 1100.0, 1e-9);
+        EXPECT_NEAR(zone->getStaEnd(), 1200.0, 1e-9);
+        dlg->HideModeless();
+    }
+}
+
 TEST_F(RoadSettingsTest, TheAlignmentEditorGetsTheRoadAndHandsItBack)
 {
     Open();

@@ -217,19 +217,32 @@ TEST(AlignmentElements, SpiralPolylineFollowsTheClothoid)
     }
 }
 
-TEST(AlignmentElements, SpiralsThatAreNotDrawn)
+// A spiral between two arcs is drawn through points along it, ends
+// included; one straight at both ends is no spiral and is not drawn.
+TEST(AlignmentElements, CompoundSpiralsAreDrawnAlongThemStraightOnesAreNot)
 {
     GraphicsTestApp app;
+    app.m_Segments = 10;
     AlignmentVL road;
     AlignmentBuilder b(road, 0);
     SpiralVL* compound = b.Spiral(At(0, 0), 0.0, 300, 200, 50.0, 1);    // between finite radii
     SpiralVL* straight = b.Spiral(At(0, 0), 0.0, 0, 0, 50.0, 1);         // both infinite
     HSegment* seg = gfx::Fresh("spirals");
     rh::OpenSegment("/spirals");
-    EXPECT_EQ(compound->BuildGraphics(), 0);
+    EXPECT_NE(compound->BuildGraphics(), 0);
     EXPECT_EQ(straight->BuildGraphics(), 0);
     rh::CloseSegment();
-    EXPECT_TRUE(seg->Geometry().empty());
+    const auto lines = gfx::Items(seg, Kind::Polyline);
+    ASSERT_EQ(lines.size(), 1u);
+    const auto& pts = lines[0]->points;
+    ASSERT_EQ(pts.size(), 11u);
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+        Pnt want;
+        ASSERT_TRUE(compound->getPntAtDistanceOffset(want, i * 5.0, 0, 0));
+        const HPoint got = app.m_Scene.ToProject(pts[i]);
+        EXPECT_NEAR(got.x, want.x, 1e-4) << i;
+        EXPECT_NEAR(got.y, want.y, 1e-4) << i;
+    }
 }
 
 // The curve segment count: 0 would divide by zero and a negative count would

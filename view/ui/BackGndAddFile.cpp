@@ -137,8 +137,13 @@ int CBackGndMgrDlg::AskReplaceProjectCopy(const CString& chosen, const CString& 
 {
     if (chosen.CompareNoCase(copy) == 0 || !Exists(copy))
         return -1;
+    // The project's own LandXML file holds its roads and surfaces: the
+    // question says so.
+    CVLBaseApp* app = GetVLBaseApp();
+    CVLBaseDoc* doc = app ? app->GetProjDocBase() : nullptr;
+    const bool own = doc && TitleOf(copy).CompareNoCase(doc->GetProjectName() + LXDocVL::kUserXmlSuffix) == 0;
     CString message;
-    message.Format(CString(CLoadStr(IDS_REPLACE_COPY)), TitleOf(copy).GetString());
+    message.Format(CString(CLoadStr(own ? IDS_REPLACE_OWN_FILE : IDS_REPLACE_COPY)), TitleOf(copy).GetString());
     CPrompt prompt(CString(CLoadStr(IDS_TITLE)), nullptr, 4, 0);
     prompt.SetOkButton(CString(CLoadStr(IDS_REPLACE)));
     prompt.SetThirdButton(CString(CLoadStr(IDS_RENAME)));
@@ -184,17 +189,18 @@ int CBackGndMgrDlg::AddFile(int kind, int filterIndex)
     if (answer != CPrompt::IDC_THIRD_BUTTON && answer != -1 && !CheckNotLoaded(drawing ? paths.dxf : copy))
         return 0;
     if (answer == 1) {
-        // Replace: the old copy (and a converted drawing) goes first.
-        if (!DeleteFile(copy)) {
-            ShowPathText(copy, IDS_DELETE_FAILED);
+        // Replace: the chosen file takes the copy's place in one step, so
+        // that the old copy (the project's own file, perhaps) stays whole
+        // until the new one is complete; then a converted drawing of the
+        // old one goes.
+        std::string bytes;
+        if (!vl::file::ReadAllBytes(chosen.GetString(), bytes) ||
+            !vl::file::WriteFileAtomically(copy.GetString(), bytes)) {
+            ShowPathText(copy, IDS_COPY_FAILED);
             return 0;
         }
         if (drawing && Exists(paths.dxf) && !DeleteFile(paths.dxf)) {
             ShowPathText(paths.dxf, IDS_DELETE_FAILED);
-            return 0;
-        }
-        if (!CopyFile(chosen, copy, TRUE)) {
-            ShowPathText(copy, IDS_COPY_FAILED);
             return 0;
         }
     } else if (answer == CPrompt::IDC_THIRD_BUTTON) {

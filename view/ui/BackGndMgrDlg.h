@@ -212,6 +212,7 @@ public:
         IDS_COPY_FAILED = 16518,
         IDS_RENAME_TO_ITSELF = 16820,
         IDS_RENAME_PROMPT = 16821,
+        IDS_REPLACE_OWN_FILE = 16534,
     };
     // Free memory an add needs, in KB.
     static constexpr double kAddMemoryKb = 10240;
