@@ -254,7 +254,9 @@ void CTDSRaw::WriteDesignPoint(TscStat& state)
 {
     ClearDefaultDescription(state.m_DesignPnt);
     const Pnt& p = state.m_DesignPnt;
-    WriteLine(L"DE,PN%s,N %.3f,E %.3f,EL%.3f,--%s", p.GetIdTxt(), p.y, p.x, p.z == kUnset ? 0.0 : p.z, p.GetDesc());
+    // To 0.1 mm, as the other point records: the design is compared with
+    // the staked point from these values.
+    WriteLine(L"DE,PN%s,N %.4f,E %.4f,EL%.4f,--%s", p.GetIdTxt(), p.y, p.x, p.z == kUnset ? 0.0 : p.z, p.GetDesc());
 }
 
 void CTDSRaw::WriteStakeDifference(const TscStat& state)
