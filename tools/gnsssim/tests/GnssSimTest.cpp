@@ -552,6 +552,15 @@ TEST(GnssSimFaults, MoveWalksToThePointAndStops)
     EXPECT_EQ(sim.GetState().Speed, 0.0);
 }
 
+// The program's settings file holding these sections; its host path.
+std::string WriteSimSettings(const std::string& sections)
+{
+    const std::string settings = vl::test::DeviceRoot() + "/Programs/Veltrano/Settings.xml";
+    vl::test::WriteHostFile(settings, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TSettings Version=\"2.2\">" +
+                                          sections + "</TSettings>");
+    return settings;
+}
+
 TEST(GnssSimSetup, RoverProfileReachesTheSettingsFile)
 {
     ASSERT_TRUE(gnsssim::MapComPort(6, "/tmp/a-terminal"));
@@ -562,13 +571,12 @@ TEST(GnssSimSetup, RoverProfileReachesTheSettingsFile)
 
     // An existing file keeps its other sections and profiles; running twice
     // leaves one simulator profile, selected for the rover.
-    const std::string settings = vl::test::DeviceRoot() + "/Programs/Veltrano/Settings.xml";
-    vl::test::WriteHostFile(settings, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TSettings Version=\"2.2\">"
-                                      "<Camera><Name>c</Name></Camera><GNSS_Profiles><Selected_Rover>0</Selected_Rover>"
-                                      "<Selected_Reference>1</Selected_Reference><Selected_Demo>-1</Selected_Demo>"
-                                      "<Profile00><Description>Mine</Description><Mode>4</Mode></Profile00>"
-                                      "<Profile01><Description>Base</Description><Mode>16</Mode></Profile01>"
-                                      "</GNSS_Profiles></TSettings>");
+    const std::string settings = WriteSimSettings(
+        "<Camera><Name>c</Name></Camera><GNSS_Profiles><Selected_Rover>0</Selected_Rover>"
+        "<Selected_Reference>1</Selected_Reference><Selected_Demo>-1</Selected_Demo>"
+        "<Profile00><Description>Mine</Description><Mode>4</Mode></Profile00>"
+        "<Profile01><Description>Base</Description><Mode>16</Mode></Profile01>"
+        "</GNSS_Profiles>");
     std::string error;
     ASSERT_TRUE(gnsssim::AddRoverProfile(6, error)) << error;
     ASSERT_TRUE(gnsssim::AddRoverProfile(6, error)) << error;
@@ -602,15 +610,14 @@ TEST(GnssSimSetup, RoverProfileReachesTheSettingsFile)
 // only the connection (one port element) and the model are written again.
 TEST(GnssSimSetup, LaterStartKeepsTheSavedProfile)
 {
-    const std::string settings = vl::test::DeviceRoot() + "/Programs/Veltrano/Settings.xml";
-    vl::test::WriteHostFile(settings, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TSettings Version=\"2.2\">"
-                                      "<GNSS_Profiles><Selected_Rover>1</Selected_Rover>"
-                                      "<Profile00><Description>Simulator (OEM4)</Description><Model>8388612</Model>"
-                                      "<Mode>4</Mode><PortID>0</PortID><Port COMSetting=\"0\"><Port>5</Port>"
-                                      "<Baud>9600</Baud></Port><Antenna><Model>187</Model><ModelOffset>1</ModelOffset>"
-                                      "<Height>1.8</Height></Antenna><Correction><Mode>4</Mode></Correction>"
-                                      "</Profile00><Profile01><Description>Mine</Description><Mode>4</Mode></Profile01>"
-                                      "</GNSS_Profiles></TSettings>");
+    const std::string settings = WriteSimSettings(
+        "<GNSS_Profiles><Selected_Rover>1</Selected_Rover>"
+        "<Profile00><Description>Simulator (OEM4)</Description><Model>8388612</Model>"
+        "<Mode>4</Mode><PortID>0</PortID><Port COMSetting=\"0\"><Port>5</Port>"
+        "<Baud>9600</Baud></Port><Antenna><Model>187</Model><ModelOffset>1</ModelOffset>"
+        "<Height>1.8</Height></Antenna><Correction><Mode>4</Mode></Correction>"
+        "</Profile00><Profile01><Description>Mine</Description><Mode>4</Mode></Profile01>"
+        "</GNSS_Profiles>");
     std::string error;
     ASSERT_TRUE(gnsssim::AddRoverProfile(7, error, gnsssim::kNovatelModelId, 38400, gnsssim::kNovatelProfileName))
         << error;
@@ -642,8 +649,7 @@ TEST(GnssSimSetup, LaterStartKeepsTheSavedProfile)
 // RTCM transformation switches, all on; without the option all off.
 TEST(GnssSimSetup, NtripProfileWithRtcmTransformation)
 {
-    const std::string settings = vl::test::DeviceRoot() + "/Programs/Veltrano/Settings.xml";
-    vl::test::WriteHostFile(settings, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TSettings Version=\"2.2\"/>");
+    const std::string settings = WriteSimSettings("");
     std::string error;
     ASSERT_TRUE(gnsssim::AddRoverProfile(6, error)) << error;
     for (bool on : {true, false}) {

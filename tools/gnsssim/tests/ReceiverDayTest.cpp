@@ -132,14 +132,7 @@ bool Oem4Fixed(const ReceiverDay& day)
 // position follows it there.
 void Oem4Bars(const ReceiverDay& day, CObservationToolbar* obs)
 {
-    const auto pageKey = [&] {
-        int kind = 0, key = 0;
-        obs->GetCurrentPageKey(&kind, &key);
-        return kind * 100 + key;
-    };
-    for (int i = 0; i <= obs->GetPageCount() && pageKey() != 103; ++i)
-        TapAsPerson(obs->GetDlgItem(CObservationToolbar::IDC_NEXTPAGE));
-    ASSERT_EQ(pageKey(), 103) << "no precision page";
+    ASSERT_TRUE(TapToObservationPage(obs, 1, 3)) << "no precision page";
     // sqrt(0.0123² + 0.0098²) = 0.0157 m, PDOP 1.6.
     EXPECT_TRUE(PumpUntil([&] { return obs->GetValueText(1).Find(L"0.016") >= 0 && obs->GetValueText(3) == L"1.60"; },
                           5000))
@@ -288,6 +281,8 @@ const ReceiverFamilyRow kReceiverFamilies[] = {
     {"qelmor_packet", "--qelmor", "packet", 8, CommandsOf<gnsssim::QelmorReceiver>, 3, SC::NotShown, nullptr,
      StreamingConfigured<gnsssim::QelmorReceiver>, QelmorFixed},
     {"qelmor_novatel", "--qelmor", "novatel", 8, CommandsOf<gnsssim::QelmorReceiver>, 3, SC::NotShown, nullptr,
+     StreamingConfigured<gnsssim::QelmorReceiver>, QelmorFixed},
+    {"qelmor_tilt", "--qelmor", "tilt", 8, CommandsOf<gnsssim::QelmorReceiver>, 3, SC::NotShown, nullptr,
      StreamingConfigured<gnsssim::QelmorReceiver>, QelmorFixed},
 };
 

@@ -183,6 +183,19 @@ inline bool OpenObservationBar(CMainFrame* frame)
     return vl::ui::test::PumpUntil([&] { return obs->IsWindowVisible() && obs->GetPageCount() >= 4; }, 5000);
 }
 
+// Taps the observation bar's next-page button until the page of that kind
+// and key shows; false when no page of the bar is it.
+inline bool TapToObservationPage(CObservationToolbar* obs, int kind, int key)
+{
+    for (int i = 0; i <= obs->GetPageCount(); ++i) {
+        int shownKind = 0, shownKey = 0;
+        if (obs->GetCurrentPageKey(&shownKind, &shownKey) && shownKind == kind && shownKey == key)
+            return true;
+        TapAsPerson(obs->GetDlgItem(CObservationToolbar::IDC_NEXTPAGE));
+    }
+    return false;
+}
+
 // The task menu's disconnect, tapped from the instrument bar; true once
 // the menu was answered.
 inline bool DisconnectByTaskMenu(CT2DialogBar* bar, DWORD waitMs = 15000)
