@@ -15,12 +15,15 @@ namespace {
 std::shared_ptr<Peripheral> MakeOem3(const std::string&) { return std::make_shared<Novatel3Receiver>(1); }
 
 // An OEM4 or later board: the generation answers the version query and
-// chooses the logs, the card name is the one that generation reports.
+// chooses the logs, the card name is the one that generation reports; an
+// OEM4 tracks GPS and GLONASS.
 template <int Generation>
 std::shared_ptr<Peripheral> MakeNovatel(const std::string&)
 {
     auto board = std::make_shared<NovatelReceiver>();
     board->SetGeneration(Generation);
+    if (Generation == 4)
+        board->SetTrackedSystems({System::Gps, System::Glonass});
     if (Generation == 6)
         board->SetCard("OEM628");
     if (Generation == 7) {

@@ -16,6 +16,7 @@
 #include "G2Data.h"
 #include "G2Novatel3.h"
 #include "G2Novatel6.h"
+#include "GPSDlgSkyPlot.h"
 #include "GnssSim.h"
 #include "GnssSimSetup.h"
 #include "Novatel3Sim.h"
@@ -62,6 +63,7 @@ struct ReceiverDay {
 enum class SatelliteCount {
     NotShown,   // the family's logs leave the count to another screen
     Twenty,     // 9 GPS + 6 GLONASS + 5 Galileo + 4 BeiDou, 20 in use
+    InUseGpsGlonass,   // those of them an OEM4 tracks: GPS and GLONASS
     InUse,      // as the polled position names them: the state's used ones
 };
 
@@ -127,9 +129,10 @@ bool Oem4Fixed(const ReceiverDay& day)
     return false;
 }
 
-// The precision page shows the deviations of the position log; then the
-// script's move sends the receiver 11 m north at 20 m/s, and the program's
-// position follows it there.
+// The precision page shows the deviations of the position log; the sky
+// plot the satellites the bar counts; then the script's move sends the
+// receiver 11 m north at 20 m/s, and the program's position follows it
+// there.
 void Oem4Bars(const ReceiverDay& day, CObservationToolbar* obs)
 {
     ASSERT_TRUE(TapToObservationPage(obs, 1, 3)) << "no precision page";
@@ -140,6 +143,34 @@ void Oem4Bars(const ReceiverDay& day, CObservationToolbar* obs)
     const std::vector<std::string> sent = day.As<gnsssim::NovatelReceiver>().Commands();
     EXPECT_EQ(std::count(sent.begin(), sent.end(), std::string("log omnivisa")), 0)
         << "the observation bar sent an L-band query";
+
+    // The sky plot from the bar's satellite button shows the board's
+    // satellites (its GPS and GLONASS ones), those in use as many as the
+    // bar counts.
+    CT2DialogBar* bar = day.Frame->GetT2Bar();
+    const CString counted = DayText(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_SATELLITES));
+    int plotted = 0, inUse = 0;
+    AnswerNextModal(PersonStep([&](CWnd* w) {
+        auto* plot = dynamic_cast<CGPSDlgSkyPlot*>(w);
+        ASSERT_NE(plot, nullptr);
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                plot->Refresh();
+                return plot->Data().m_Satellites.GetCount() == 15;
+            },
+            15000));
+        const G2DataSatelliteList& list = plot->Data().m_Satellites;
+        plotted = list.GetCount();
+        for (int i = 0; i < list.GetCount(); ++i)
+            inUse += list.GetAt(i)->m_Used == 1 ? 1 : 0;
+        vl::ui::test::ProcessEvents();
+        ReceiverShot(plot, "oem4_skyplot.png");
+        TapAsPerson(plot->GetBottomButton(2));   // close
+    }));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_SATELLITES));
+    ASSERT_TRUE(PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000));
+    EXPECT_EQ(plotted, 15) << "9 GPS and 6 GLONASS satellites";
+    EXPECT_EQ(CString(std::to_wstring(inUse).c_str()), counted) << "in use on the plot, as the bar counts";
 
     const gnsssim::ReceiverState start = day.Sim.GetState();
     const double north = start.Latitude + 0.0001;
@@ -260,7 +291,7 @@ bool QelmorFixed(const ReceiverDay& day)
 using SC = SatelliteCount;
 const ReceiverFamilyRow kReceiverFamilies[] = {
     {"oem3", "--novatel", "oem3", 8, CommandsOf<gnsssim::Novatel3Receiver>, 3, SC::InUse, nullptr, Oem3Configured},
-    {"oem4", "--novatel", "oem4", 6, CommandsOf<gnsssim::NovatelReceiver>, 3, SC::Twenty, nullptr, Oem4Configured,
+    {"oem4", "--novatel", "oem4", 6, CommandsOf<gnsssim::NovatelReceiver>, 3, SC::InUseGpsGlonass, nullptr, Oem4Configured,
      Oem4Fixed, Oem4Bars},
     {"oem6", "--novatel", "oem6", 7, CommandsOf<gnsssim::NovatelReceiver>, 3, SC::Twenty, nullptr, Oem6Configured},
     {"oem7", "--novatel", "oem7", 9, CommandsOf<gnsssim::NovatelReceiver>, 3, SC::Twenty, nullptr, Oem7Configured,
@@ -354,8 +385,10 @@ TEST_P(ReceiverDayTest, ConnectShowTheFixAndDisconnect)
         << CStringA(DayText(status)).GetString();
     const gnsssim::ReceiverState state = sim.GetState();
     if (row.Satellites != SatelliteCount::NotShown) {
-        const auto used = std::count_if(state.Satellites.begin(), state.Satellites.end(),
-                                        [](const gnsssim::Satellite& sat) { return sat.Used; });
+        const bool oem4 = row.Satellites == SatelliteCount::InUseGpsGlonass;
+        const auto used = std::count_if(state.Satellites.begin(), state.Satellites.end(), [oem4](const auto& sat) {
+            return sat.Used && (!oem4 || sat.Sys == gnsssim::System::Gps || sat.Sys == gnsssim::System::Glonass);
+        });
         ASSERT_GT(used, 0);
         const CString expected = row.Satellites == SatelliteCount::Twenty ? CString(L"20")
                                                                           : CString(std::to_wstring(used).c_str());
