@@ -1,6 +1,8 @@
 #include "AppRawServices.h"
 
+#include "Antenna.h"
 #include "G2.h"
+#include "GPSConfig.h"
 
 #include "RawServices.h"
 #include "T2.h"
@@ -13,6 +15,12 @@ namespace {
 
 // The driver's height kind that holds the instrument height.
 constexpr int kInstrumentHeightKind = 4;
+
+G2* ActiveGnss()
+{
+    CVeltranoApp* app = GetVeltranoApp();
+    return app ? app->GetG2() : nullptr;
+}
 
 class CAppRawServices : public CRawServices {
 public:
@@ -43,6 +51,46 @@ public:
         CVeltranoApp* app = GetVeltranoApp();
         if (G2* g2 = app ? app->GetG2() : nullptr)
             g2->GetConfig()->FormatToleranceText(raw);
+    }
+    // The GNSS profile's antenna from the catalogue, the user-defined one
+    // with the surveyor's description and offsets, and the measuring point
+    // its height is taken to.
+    RawAntenna GetAntenna() override
+    {
+        RawAntenna raw;
+        G2* g2 = ActiveGnss();
+        const structProfileG2* profile = g2 ? g2->GetConfig()->GetActiveProfile() : nullptr;
+        if (!profile)
+            return raw;
+        const ProfileAntenna& chosen = profile->Antenna;
+        AntennaList& catalogue = g2->GetConfig()->GetAntennaList();
+        const auto lock = catalogue.Lock();
+        const Antenna* antenna = catalogue.GetAntenna(chosen.Model, chosen.User0APCL1, chosen.User0OffsetDesc,
+                                                      chosen.User0OffsetVert, chosen.User0OffsetHorz);
+        if (!antenna)
+            return raw;
+        raw.found = true;
+        raw.name = antenna->DisplayName;
+        raw.description = antenna->DisplayName;
+        raw.igsName = antenna->NgsRecord.Left(20).TrimRight();
+        raw.l1Mm = antenna->L1Offset;
+        raw.l2Mm = antenna->L2Offset;
+        if (const AntennaOffset* point = antenna->GetOffsetAt(chosen.ModelOffset)) {
+            raw.hasReferencePoint = true;
+            raw.arpVerticalMm = point->VerticalToArp;
+            raw.arpHorizontalMm = point->RadiusFromAxis;
+            if (antenna->UserEditable && !point->PointDescription.IsEmpty())
+                raw.description = point->PointDescription;
+        }
+        return raw;
+    }
+    // The long text of the solution type, as the GNSS bar names it.
+    CString GetSolutionTypeText(int solutionType) override
+    {
+        CString text;
+        if (G2* g2 = ActiveGnss())
+            g2->GetSolutionTypeText(text, static_cast<unsigned>(solutionType), 1);
+        return text;
     }
     // The job localisation of the HA and VA records.
     RawLocalisation GetLocalisation() override

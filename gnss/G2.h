@@ -187,6 +187,11 @@ public:
                    COleDateTime end, int postProcessingValid, double offset1, double offset2, double offset3,
                    double offset6, double offset7, int toleranceOverride, double offset4, double offset5,
                    LPCTSTR id);
+    // The GNSS block of a staked position, ended by the GK record of
+    // `point` (unnamed when the stake is not stored as a point): the current
+    // fix's statistics, epoch and antenna heights, as a stored GNSS point
+    // has them. 0 without a raw file or a current fix.
+    int WriteStakedEpoch(Pnt& point);
     // One automatic-recording step for a fix (reader thread): the epoch the
     // acceptance test takes is queued by value and "G2_AutoStore" posted.
     void AutoRecordPosition(const G2Data& data);

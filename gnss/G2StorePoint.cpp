@@ -117,6 +117,20 @@ int G2::StorePoint(Pnt& point, G2DataStatistics& statistics, int averaging, G2Da
     return stored ? 1 : 0;
 }
 
+int G2::WriteStakedEpoch(Pnt& point)
+{
+    CVLBaseApp* app = GetVLBaseApp();
+    CTDSRaw* raw = app ? app->GetZIRRaw() : nullptr;
+    G2Data data;
+    if (!raw || GetCurrentData(data) != 1)
+        return 0;
+    G2DataStatistics statistics;
+    data.MakeStatistics(statistics);
+    raw->WriteGnssPoint(point, ToProjectUnit(m_Config.GetAntennaHeight(1)), ToProjectUnit(m_Config.GetAntennaHeight(0)),
+                        TimeOfDayCode(data), &statistics, 0.0, 90.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1, 0);
+    return 1;
+}
+
 void G2::AutoRecordPosition(const G2Data& data)
 {
     AutoEpoch epoch;

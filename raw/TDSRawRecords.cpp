@@ -284,8 +284,13 @@ void CTDSRaw::WriteGnssPoint(Pnt& point, double reducedHeight, double measuredHe
                 util ? util->FormatAngle(station.m_Latitude, 0, ANG_DEGREES, ANG_LATITUDE, -1) : CString();
             const CString lon =
                 util ? util->FormatAngle(station.m_Longitude, 0, ANG_DEGREES, ANG_LONGITUDE, -1) : CString();
-            reference.Format(L",RefID=%s,RefLat=%s,RefLon=%s,RefHgt=%s,RefFormat=%s", s.m_Correction.m_StationId,
-                             lat, lon, LengthText(station.m_Height), s.m_Correction.m_Format);
+            // A rover that heard no base position (a plain NMEA rover) has
+            // no reference position to state, rather than 0 N 0 E.
+            if (station.m_Latitude != 0.0 || station.m_Longitude != 0.0)
+                reference.Format(L",RefID=%s,RefLat=%s,RefLon=%s,RefHgt=%s,RefFormat=%s", s.m_Correction.m_StationId,
+                                 lat, lon, LengthText(station.m_Height), s.m_Correction.m_Format);
+            else
+                reference.Format(L",RefID=%s,RefFormat=%s", s.m_Correction.m_StationId, s.m_Correction.m_Format);
         }
         CString tilt1, tilt2;
         if (s.m_ReceiverCompensation) {

@@ -268,7 +268,9 @@ void CTDSRaw::WriteDesignPoint(TscStat& state)
 {
     ClearDefaultDescription(state.m_DesignPnt);
     const Pnt& p = state.m_DesignPnt;
-    WriteLine(L"DE,PN%s,N %.3f,E %.3f,EL%s,--%s", p.GetIdTxt(), p.y, p.x, OptionalNumber(p.z, 3).GetString(),
+    // To 0.1 mm, as the other point records: the design is compared with
+    // the staked point from these values. No design elevation, no value.
+    WriteLine(L"DE,PN%s,N %.4f,E %.4f,EL%s,--%s", p.GetIdTxt(), p.y, p.x, OptionalNumber(p.z, 4).GetString(),
               p.GetDesc());
 }
 

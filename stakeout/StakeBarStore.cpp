@@ -10,6 +10,7 @@
 #include "CgPoint.h"
 #include "CgPointsVL.h"
 #include "DlgEditPnts.h"
+#include "G2.h"
 #include "LoadStr.h"
 #include "Menu1Dlg.h"
 #include "NDCView.h"
@@ -47,6 +48,15 @@ TraverseCtrl* Trav() { return App() ? App()->GetTraverseCtrl() : nullptr; }
 TscStat* Job() { return Trav() ? Trav()->GetTscStat() : nullptr; }
 CTDSRaw* Raw() { return App() ? App()->GetZIRRaw() : nullptr; }
 CSvPnts* Store() { return App() ? App()->GetPnts() : nullptr; }
+
+// A GNSS stake's record: the staked epoch's block (statistics, AH, EP)
+// ended by GK, as a stored GNSS point has it; GK alone without a fix.
+void WriteGnssStake(CTDSRaw& raw, Pnt& point)
+{
+    G2* g2 = G2::GetActive();
+    if (!g2 || g2->WriteStakedEpoch(point) != 1)
+        raw.WriteGkRecord(point);
+}
 
 // Station point of the setup in force (an empty point without one).
 Pnt StationPoint()
@@ -172,7 +182,7 @@ void CStakeBar::StoreStakedPoint(Pnt point, const Shot& shot)
                 if (withShot)
                     raw->WriteStakeShot(StationPoint(), &point, shotValues);
                 else
-                    raw->WriteGkRecord(point);
+                    WriteGnssStake(*raw, point);
             }
             WriteRefLineRecord(point);
             MarkDesignStaked();
@@ -186,7 +196,7 @@ void CStakeBar::StoreStakedPoint(Pnt point, const Shot& shot)
         } else if (raw) {
             Pnt unnamed = point;
             unnamed.SetIdTxt(L"");
-            raw->WriteGkRecord(unnamed);
+            WriteGnssStake(*raw, unnamed);
         }
         MarkDesignStaked();
         stored = true;

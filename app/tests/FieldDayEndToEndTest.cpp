@@ -2775,12 +2775,16 @@ void FieldStakeListWithRover(CVeltranoApp& app, SimulatorProcess& receiver, cons
     EXPECT_FALSE(stk->GetStakePointsDialog() && stk->GetStakePointsDialog()->IsWindowVisible());
 
     // The raw file: a GNSS stake record of each staked point, after the
-    // design point's record.
+    // design point's record, with the staked epoch's EP (and the antenna's
+    // AH) before it, as a stored GNSS point has them.
     const std::string raw = vl::test::ReadHostFile(folder + "Field1.raw");
     for (const std::string& design : staked) {
         const std::size_t de = raw.rfind("DE,PN" + design + ",");
         ASSERT_NE(de, std::string::npos) << raw;
-        EXPECT_NE(raw.find("GK,PN91" + design + ",", de), std::string::npos) << raw.substr(de);
+        const std::size_t gk = raw.find("GK,PN91" + design + ",", de);
+        ASSERT_NE(gk, std::string::npos) << raw.substr(de);
+        EXPECT_LT(raw.find("\nEP,TM", de), gk) << raw.substr(de);
+        EXPECT_NE(raw.rfind("\nAH,DC2,", gk), std::string::npos) << raw.substr(0, gk);
     }
     *added = store->GetPointCount() - pointsAtStart;
 }

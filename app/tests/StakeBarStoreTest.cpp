@@ -499,7 +499,7 @@ TEST_F(StakeStoreTest, LineStationOffsetAndRoadStakeRecords)
         {"station and offset", false, 2013,
          "CF,ST50.000,OD1,OL2.200,EL100.1000,GD100.0000\r\n"
          "OE,ST50.000,OE0.200,OS0.500\r\n"
-         "DE,PN,N 1050.000,E 502.000,EL100.000,--\r\n"
+         "DE,PN,N 1050.0000,E 502.0000,EL100.0000,--\r\n"
          "SD,ND-0.5000,ED-0.2000,LD-0.1000\r\n"
          "GK,PN,N 1050.5000,E 502.2000,EL100.1000,--\r\n"},
         // Rod 13.8 left at station 50.5: the section at 60 is the nearest,

@@ -594,7 +594,7 @@ TEST_F(StakeBarTest, PointStakeRecordsReadBackByTheStakeReport)
     m_bar.StoreStakedPoint(measured, Shot{CgPoint::kUnset, CgPoint::kUnset, CgPoint::kUnset, 0.0});
     const std::string written = vl::test::ReadHostFile(host).substr(before);
     EXPECT_EQ(written, "CF,EL10.2500,GD10.0000\r\n"
-                       "DE,PNP12,N 200.000,E 100.000,EL10.000,--peg\r\n"
+                       "DE,PNP12,N 200.0000,E 100.0000,EL10.0000,--peg\r\n"
                        "SD,ND-0.0200,ED0.0000,LD-0.2500\r\n"
                        "GK,PN,N 200.0200,E 100.0000,EL10.2500,--\r\n")
         << written;

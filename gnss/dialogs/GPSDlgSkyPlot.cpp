@@ -413,11 +413,14 @@ void CGPSDlgSkyPlot::DrawBackground(CDC& dc, int width, int height)
     CRect w(c.x - R - 102, c.y - 25, c.x - R - 2, c.y + 25);
     dc.DrawText(L"W", -1, &w, single | DT_RIGHT | DT_VCENTER);
 
-    G2Base* driver = Driver();
-    const int inUse = driver ? driver->GetSystemsInUse() : 0;
+    if (!m_LegendStarted) {
+        G2Base* driver = Driver();
+        m_LegendSystems |= driver ? driver->GetSystemsInUse() : 0;
+        m_LegendStarted = 1;
+    }
     int y = height - h;
     for (const int system : kLegend) {
-        if ((inUse & system) == 0)
+        if ((m_LegendSystems & system) == 0)
             continue;
         CPen pen(PS_SOLID, 1, SystemColour(system));
         CBrush brush(SystemColour(system));
@@ -436,15 +439,38 @@ void CGPSDlgSkyPlot::DrawBackground(CDC& dc, int width, int height)
         dc.SelectObject(oldFont);
 }
 
+int CGPSDlgSkyPlot::DrawnSystems(CPoint centre, int radius) const
+{
+    int legend = 0;
+    for (const int system : kLegend)
+        legend |= system;
+    int systems = 0;
+    const G2DataSatelliteList& list = m_Data.m_Satellites;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        const G2DataSatellite* sat = list.GetAt(i);
+        CPoint at;
+        if (SatellitePoint(centre, radius, sat->m_Azimuth, sat->m_Elevation, at))
+            systems |= sat->m_System & legend;
+    }
+    return systems;
+}
+
 void CGPSDlgSkyPlot::DrawPlot(int width, int height)
 {
     if (width <= 0 || height <= 0)
         return;
+    // A satellite of a system the legend does not name yet (the driver's
+    // systems in use leave it out) has the legend drawn again with it.
+    const int drawnSystems = DrawnSystems(CPoint(width / 2, height / 2), static_cast<int>(0.4 * std::min(width, height)));
+    if (m_BackgroundDrawn && (drawnSystems & ~m_LegendSystems) != 0)
+        m_BackgroundDrawn = 0;
+    m_LegendSystems |= drawnSystems;
     if (!m_BackgroundDrawn) {
         m_pWork->Create(width, height);
         m_pBackground->Create(width, height);
         LOGFONT logFont{};
-        if (CFont* own = GetFont(); own && own->GetLogFont(&logFont) && m_pFont->CreateFontIndirect(&logFont))
+        if (CFont* own = GetFont();
+            !m_FontReady && own && own->GetLogFont(&logFont) && m_pFont->CreateFontIndirect(&logFont))
             m_FontReady = 1;
         DrawBackground(*m_pBackground->GetDC(), width, height);
         m_BackgroundDrawn = 1;

@@ -92,6 +92,8 @@ private:
     bool BuildListHeader();
     void SetCell(int row, int column, const CString& text, int image);
     void DrawBackground(CDC& dc, int width, int height);
+    // The legend's systems among those of the satellites above the horizon.
+    int DrawnSystems(CPoint centre, int radius) const;
     CRect PlotArea();
 
     std::unique_ptr<COptionTree> m_pTree;
@@ -106,6 +108,10 @@ private:
     std::unique_ptr<CSTScreenBuffer> m_pWork;
     std::unique_ptr<CSTScreenBuffer> m_pBackground;
     int m_BackgroundDrawn = 0;
+    // The systems the legend names: the driver's systems in use at the
+    // first paint, and every system a satellite was drawn in since.
+    int m_LegendSystems = 0;
+    int m_LegendStarted = 0;
     // The work buffer holds the background but for the area the last
     // paint drew over (empty: nothing drawn).
     int m_WorkCopied = 0;

@@ -173,10 +173,10 @@ TEST_F(RawWritersTest, MeasuringModeRecords)
         {"2009", [&](CTDSRaw& raw, rawtest::TestServices&) { TscStat s = state(); raw.WriteMeasureModeRecords(&s, 2009); },
          {"--VS,PAA,PBB"}},
         {"2011", [&](CTDSRaw& raw, rawtest::TestServices&) { TscStat s = state(); raw.WriteMeasureModeRecords(&s, 2011); },
-         {"CF,EL10.0500,GD10.0000", "DE,PND1,N 100.000,E 200.000,EL10.000,--DES", "SD,ND-0.0100,ED0.0200,LD-0.0500"}},
+         {"CF,EL10.0500,GD10.0000", "DE,PND1,N 100.0000,E 200.0000,EL10.0000,--DES", "SD,ND-0.0100,ED0.0200,LD-0.0500"}},
         {"2013", [&](CTDSRaw& raw, rawtest::TestServices&) { TscStat s = state(); raw.WriteMeasureModeRecords(&s, 2013); },
          {"CF,ST12.500,OD2,OL0.000,EL10.0500,GD10.0000", "OE,ST12.500,OE2.000,OS1.000",
-          "DE,PND1,N 100.000,E 200.000,EL10.000,--DES", "SD,ND-0.0100,ED0.0200,LD-0.0500"}},
+          "DE,PND1,N 100.0000,E 200.0000,EL10.0000,--DES", "SD,ND-0.0100,ED0.0200,LD-0.0500"}},
         {"2014 on the line", [&](CTDSRaw& raw, rawtest::TestServices&) { TscStat s = state(); raw.WriteMeasureModeRecords(&s, 2014); },
          {sl}},
         {"2014 with offset",
@@ -185,7 +185,7 @@ TEST_F(RawWritersTest, MeasuringModeRecords)
              s.m_Offset = 0.5;
              raw.WriteMeasureModeRecords(&s, 2014);
          },
-         {"SR" + sl.substr(2) + ",OL0.500", "DE,PND1,N 100.000,E 200.000,EL10.000,--DES",
+         {"SR" + sl.substr(2) + ",OL0.500", "DE,PND1,N 100.0000,E 200.0000,EL10.0000,--DES",
           "SD,ND-0.0100,ED0.0200,LD-0.0500"}},
         {"design point without coordinates",
          [&](CTDSRaw& raw, rawtest::TestServices&) {
@@ -194,7 +194,7 @@ TEST_F(RawWritersTest, MeasuringModeRecords)
              s.m_StakedPnt.z = Pnt::kUnset;
              raw.WriteMeasureModeRecords(&s, 2011);
          },
-         {"DE,PND2,N -99999999.000,E -99999999.000,EL,--", "SD,ND-99999999.0000,ED-99999999.0000,LD"}},
+         {"DE,PND2,N -99999999.0000,E -99999999.0000,EL,--", "SD,ND-99999999.0000,ED-99999999.0000,LD"}},
         // No design elevation: no grade, so the elevation fields stay empty
         // (never 0, which would read as on grade).
         {"design point without elevation",
@@ -205,8 +205,16 @@ TEST_F(RawWritersTest, MeasuringModeRecords)
              raw.WriteMeasureModeRecords(&s, 2011);
              raw.WriteMeasureModeRecords(&s, 2014);
          },
-         {"CF,EL10.0500,GD", "DE,PND1,N 100.000,E 200.000,EL,--DES", "SD,ND-0.0100,ED0.0200,LD",
+         {"CF,EL10.0500,GD", "DE,PND1,N 100.0000,E 200.0000,EL,--DES", "SD,ND-0.0100,ED0.0200,LD",
           sl.substr(0, sl.find(",GD")) + ",GD" + sl.substr(sl.find(",AS"))}},
+        {"design to a tenth of a millimetre",
+         [&](CTDSRaw& raw, rawtest::TestServices&) {
+             TscStat s = state();
+             s.m_DesignPnt = P(L"D3", 1000.1234, 2000.5678, 10.0005);
+             s.m_StakedPnt = s.m_DesignPnt;
+             raw.WriteMeasureModeRecords(&s, 2011);
+         },
+         {"CF,EL10.0005,GD10.0005", "DE,PND3,N 1000.1234,E 2000.5678,EL10.0005,--", "SD,ND0.0000,ED0.0000,LD0.0000"}},
         {"other mode", [&](CTDSRaw& raw, rawtest::TestServices&) { TscStat s = state(); raw.WriteMeasureModeRecords(&s, 2001); },
          {}},
     };
@@ -402,6 +410,24 @@ TEST_F(RawWritersTest, GnssRecords)
           "CV,DCROVER,SV8,SC1,XX0.00001000000,XY0.00000000000,XZ0.00000000000,YY0.00002000000,YZ0.00000000000,"
           "ZZ0.00003000000",
           "GS,PN200,N 5000.0000,E 2000.0000,EL100.0000,--CP", "--on rebar"}},
+        {"RTK fixed rover that heard no base position: no reference position",
+         [&](CTDSRaw& raw, rawtest::TestServices&) {
+             G2DataStatistics s = stats();
+             s.m_Correction.m_StationPosition.m_Latitude = 0.0;
+             s.m_Correction.m_StationPosition.m_Longitude = 0.0;
+             s.m_Correction.m_StationPosition.m_Height = 0.0;
+             Pnt p = P(L"201", 5000.0, 2000.0, 100.0);
+             raw.WriteGnssPoint(p, 2.0, 2.0, 123015.0, &s, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0, 0);
+         },
+         {"--GNSS Statistics RT: Obs=12,Solution=RTK Fixed,PDOPMax=1.50,SVMin=8,StdDevH=0.005m,StdDevV=0.008m,"
+          "RefID=17,RefFormat=RTCM3,MountPoint=MOUNT1",
+          "--GNSS Statistics PP: Not Active", "--Antenna: No information", "AH,DC2,MA2.000,ME2,RA2.000",
+          "EP,TM12:30:15.0000,LA45.50420138889,LN-75.10000000000,HT101.2345,RN0.0030,RE0.0040,RV0.0080,DH0.8,"
+          "DV1.1,GM6,CL1",
+          "BL,DCROVER,PN201,DX10.0000,DY-20.0000,DZ5.0000,--,GM6,CL1,HP0.005,VP0.008",
+          "CV,DCROVER,SV8,SC1,XX0.00001000000,XY0.00000000000,XZ0.00000000000,YY0.00002000000,YZ0.00000000000,"
+          "ZZ0.00003000000",
+          "GS,PN201,N 5000.0000,E 2000.0000,EL100.0000,--"}},
         {"GK, offsets and depth",
          [&](CTDSRaw& raw, rawtest::TestServices&) {
              Pnt unnamed = P(L"", 1, 2, 3, L"STK");

@@ -260,6 +260,20 @@ void Simulator::Disconnect()
     m_input.clear();
 }
 
+void Simulator::StartDueMoves()
+{
+    for (FaultRule& rule : m_faults) {
+        if (rule.Kind != FaultKind::Move || rule.Count <= 0 || rule.After > 0)
+            continue;
+        TravelTo(m_state, rule.Latitude, rule.Longitude, rule.Altitude, rule.Speed);
+        char text[128];
+        std::snprintf(text, sizeof text, "move to %.9f,%.9f,%.3f at %.3f m/s", rule.Latitude, rule.Longitude,
+                      rule.Altitude, rule.Speed);
+        m_transcript.Add('!', text);
+        rule.Count = 0;
+    }
+}
+
 void Simulator::SendEpoch(Clock::time_point now)
 {
     std::shared_ptr<Peripheral> device;
@@ -272,16 +286,36 @@ void Simulator::SendEpoch(Clock::time_point now)
             return;
     }
     if (device) {
-        // A radio or modem streams nothing; a receiver family's board does.
+        // A radio or modem streams nothing; a receiver family's board does,
+        // and a polled board answers from the state it was last given. The
+        // script's moves count the epochs that pass, heard or not, so that
+        // a board that is only polled travels too.
+        bool arrived = false;
+        {
+            std::lock_guard lock(m_lock);
+            StartDueMoves();
+            state = m_state;
+        }
         const std::string logs = device->Epoch(state);
-        if (logs.empty())
-            return;
-        m_transcript.Add('<', logs);
-        Write(logs);
-        std::lock_guard lock(m_lock);
-        Advance(m_state, 1000 / std::max(1, m_state.RateHz));
-        ++m_epochs;
-        m_epochSent.notify_all();
+        if (!logs.empty()) {
+            m_transcript.Add('<', logs);
+            Write(logs);
+        }
+        {
+            std::lock_guard lock(m_lock);
+            for (FaultRule& rule : m_faults)
+                if (rule.Kind == FaultKind::Move && rule.After > 0)
+                    --rule.After;
+            const bool travelling = m_state.Travelling;
+            Advance(m_state, 1000 / std::max(1, m_state.RateHz));
+            arrived = travelling && !m_state.Travelling;
+            if (!logs.empty()) {
+                ++m_epochs;
+                m_epochSent.notify_all();
+            }
+        }
+        if (arrived)
+            m_transcript.Add('!', "arrived");
         return;
     }
     std::vector<std::string> sentences;
@@ -301,15 +335,10 @@ void Simulator::SendEpoch(Clock::time_point now)
             } else if (rule.Kind == FaultKind::Disconnect) {
                 disconnect = true;
                 rule.Count = 0;
-            } else if (rule.Kind == FaultKind::Move) {
-                TravelTo(m_state, rule.Latitude, rule.Longitude, rule.Altitude, rule.Speed);
-                char text[128];
-                std::snprintf(text, sizeof text, "move to %.9f,%.9f,%.3f at %.3f m/s", rule.Latitude, rule.Longitude,
-                              rule.Altitude, rule.Speed);
-                m_transcript.Add('!', text);
-                rule.Count = 0;
             }
         }
+        if (talking)
+            StartDueMoves();
         send = talking && now >= m_silentUntil && !disconnect;
         if (send) {
             arrived = m_arriving;

@@ -194,6 +194,9 @@ public:
     tssim::Transcript& GetTranscript() { return m_transcript; }
 
 private:
+    // Sends the receiver on its way for each move of the script that is
+    // due; under the lock.
+    void StartDueMoves();
     bool OpenPty();
     void ClosePty();
     void Run();

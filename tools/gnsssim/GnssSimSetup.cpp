@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 namespace gnsssim {
@@ -47,11 +48,29 @@ bool MapComPort(int comNumber, const std::string& devicePath)
 }
 
 namespace {
-// Adds (or replaces) the profile named `profileName` of the kind (rover 4,
-// reference 16), selects it for that kind and makes the kind the program's
-// instrument; `extra` writes the kind's own elements.
+// Removes the profile's children of these names (a port element only when
+// it is the connection's, "COMSetting" 0).
+void RemoveChildren(TiXmlElement* profile, std::initializer_list<const char*> names)
+{
+    for (const char* name : names)
+        for (TiXmlElement* e = profile->FirstChildElement(name); e;) {
+            TiXmlElement* next = e->NextSiblingElement(name);
+            const char* setting = e->Attribute("COMSetting");
+            if (!setting || std::string(setting) == "0")
+                profile->RemoveChild(e);
+            e = next;
+        }
+}
+
+// Adds the profile named `profileName` of the kind (rover 4, reference 16),
+// selects it for that kind and makes the kind the program's instrument;
+// `extra` writes the kind's own elements. A profile of that name already in
+// the list stays where it is with everything the surveyor set on it (its
+// antenna, its corrections): only the connection, the model and the kind's
+// own elements are written again.
 bool AddProfile(int comNumber, std::string& error, unsigned model, int baud, int kind, const wchar_t* profileName,
-                const std::function<void(TiXmlElement*)>& extra)
+                const std::function<void(TiXmlElement*)>& extra,
+                std::initializer_list<const char*> extraElements = {})
 {
     TiXmlDocument document;
     TiXmlElement* root = tssim::LoadSettingsForEdit(document, error);
@@ -63,51 +82,39 @@ bool AddProfile(int comNumber, std::string& error, unsigned model, int baud, int
     int selected[3] = {ReadSelection(section, "Selected_Rover"), ReadSelection(section, "Selected_Reference"),
                        ReadSelection(section, "Selected_Demo")};
 
-    // The numbered profiles up to the first gap (the list ends there); an
-    // earlier simulator profile goes, the others are numbered again.
+    // The numbered profiles up to the first gap (the list ends there).
     const std::string name = vl::xml::ToUtf8(profileName);
-    std::vector<TiXmlElement*> kept;
-    for (int n = 0;; ++n) {
-        TiXmlElement* p = section->FirstChildElement(ProfileName(n).c_str());
+    TiXmlElement* profile = nullptr;
+    int index = 0;
+    for (;; ++index) {
+        TiXmlElement* p = section->FirstChildElement(ProfileName(index).c_str());
         if (!p)
             break;
         const TiXmlElement* description = p->FirstChildElement("Description");
         if (description && description->GetText() && name == description->GetText()) {
-            for (int& s : selected)
-                if (s > static_cast<int>(kept.size()))
-                    --s;
-                else if (s == static_cast<int>(kept.size()))
-                    s = -1;
-            continue;
+            profile = p;
+            break;
         }
-        kept.push_back(p->Clone()->ToElement());
     }
-    for (TiXmlElement* p = section->FirstChildElement(); p;) {
-        TiXmlElement* next = p->NextSiblingElement();
-        if (std::string(p->Value()).rfind("Profile", 0) == 0)
-            section->RemoveChild(p);
-        p = next;
+    if (profile) {
+        RemoveChildren(profile, {"Model", "Mode", "PortID", "Port"});
+        RemoveChildren(profile, extraElements);
+    } else {
+        profile = section->LinkEndChild(new TiXmlElement(ProfileName(index).c_str()))->ToElement();
+        CSettingsXML::WriteString(profile, L"Description", profileName);
+        CSettingsXML::WriteInt(profile, L"PositionUpdateRate", 1);
+        // The user-defined antenna, its height measured to its one point.
+        TiXmlElement* antenna = profile->LinkEndChild(new TiXmlElement("Antenna"))->ToElement();
+        CSettingsXML::WriteInt(antenna, L"Model", 100);
+        CSettingsXML::WriteInt(antenna, L"ModelOffset", 0);
     }
-    int index = 0;
-    for (TiXmlElement* p : kept) {
-        p->SetValue(ProfileName(index++).c_str());
-        section->LinkEndChild(p);
-    }
-
-    TiXmlElement* profile = section->LinkEndChild(new TiXmlElement(ProfileName(index).c_str()))->ToElement();
-    CSettingsXML::WriteString(profile, L"Description", profileName);
     CSettingsXML::WriteInt(profile, L"Model", static_cast<int>(model));
     CSettingsXML::WriteInt(profile, L"Mode", kind);
     CSettingsXML::WriteInt(profile, L"PortID", 0);
-    CSettingsXML::WriteInt(profile, L"PositionUpdateRate", 1);
     PortSettings port;
     port.Port = comNumber;
     port.Baud = baud;
     port.WriteXml(profile, 0);
-    // The user-defined antenna, its height measured to its one point.
-    TiXmlElement* antenna = profile->LinkEndChild(new TiXmlElement("Antenna"))->ToElement();
-    CSettingsXML::WriteInt(antenna, L"Model", 100);
-    CSettingsXML::WriteInt(antenna, L"ModelOffset", 0);
     if (extra)
         extra(profile);
 
@@ -141,7 +148,7 @@ bool AddReferenceProfile(int comNumber, const ReferenceStation& station, std::st
         CSettingsXML::WriteInt(link, L"DataBits", 8);
         CSettingsXML::WriteInt(link, L"StopBits", 1);
         CSettingsXML::WriteInt(link, L"Message", station.Format);
-    });
+    }, {"Reference", "Correction"});
 }
 
 bool ParseNtripCaster(const std::string& text, NtripCaster& caster)

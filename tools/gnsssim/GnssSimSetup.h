@@ -17,18 +17,25 @@ inline constexpr int kDetectBaud = 0;
 // Points "COM<n>:" of the device registry at the host device path.
 bool MapComPort(int comNumber, const std::string& devicePath);
 
-// Adds (or replaces) the simulator's rover profile in the "GNSS_Profiles"
-// element of "\Programs\Veltrano\Settings.xml" in the device root, connected
-// on COM<n> (for the model and line speed given), selects it for the rover and makes the rover the program's
-// instrument. Other profiles stay. A file that does not exist yet is
-// created with only these sections.
+// Adds the simulator's rover profile to the "GNSS_Profiles" element of
+// "\Programs\Veltrano\Settings.xml" in the device root, connected on
+// COM<n> (for the model and line speed given), selects it for the rover and
+// makes the rover the program's instrument. A profile of that name already
+// there keeps its place and what the surveyor saved on it (antenna,
+// corrections); only its connection and model are written again. Other
+// profiles stay. A file that does not exist yet is created with only these
+// sections.
 bool AddRoverProfile(int comNumber, std::string& error, unsigned model = kSimulatorModelId, int baud = kDetectBaud,
                      const wchar_t* name = kSimulatorProfileName);
 
-// The rover profile of the simulator's NovAtel OEM4 board ("--novatel"),
-// beside the NMEA receiver's.
+// The rover profiles of the simulated receiver families, beside the NMEA
+// receiver's: the name "--com" gives each and the model its driver has.
+inline constexpr wchar_t kNovatel3ProfileName[] = L"Simulator (OEM3)";
+inline constexpr unsigned kNovatel3ModelId = 0x00800002;
 inline constexpr wchar_t kNovatelProfileName[] = L"Simulator (OEM4)";
 inline constexpr unsigned kNovatelModelId = 0x00800004;
+inline constexpr wchar_t kNovatel6ProfileName[] = L"Simulator (OEM6)";
+inline constexpr unsigned kNovatel6ModelId = 0x80080010;
 inline constexpr wchar_t kChcProfileName[] = L"Simulator (CHC)";
 inline constexpr unsigned kChcModelId = 0x80080001;
 inline constexpr wchar_t kComVizProfileName[] = L"Simulator (ComViz)";

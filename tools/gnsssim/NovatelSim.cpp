@@ -52,6 +52,22 @@ std::string Lower(std::string text)
 // Baseline of the rover from a reference station 1 km east and 500 m north.
 constexpr double kBaseline[3] = {-245.125, 912.5, 310.75};
 
+// A board that tracks more than GPS writes its GSA sentences with the
+// combined "GN" talker, one for each system, as the driver expects of an
+// OEM4/5 board in that mode.
+std::string CombinedTalker(std::string sentence)
+{
+    sentence.replace(1, 2, "GN");
+    const std::size_t star = sentence.find('*');
+    unsigned sum = 0;
+    for (std::size_t i = 1; i < star; ++i)
+        sum ^= static_cast<unsigned char>(sentence[i]);
+    static const char hex[] = "0123456789ABCDEF";
+    sentence[star + 1] = hex[sum >> 4];
+    sentence[star + 2] = hex[sum & 15];
+    return sentence;
+}
+
 }   // namespace
 
 std::uint32_t NovatelCrc32(const std::string& bytes)
@@ -244,12 +260,11 @@ std::string NovatelReceiver::OnceLog(const std::string& log, const ReceiverState
     if (log == "gpgsa" || log == "gpgsv") {
         ReceiverState gps = s;
         gps.Nmea41 = false;
-        gps.Satellites.erase(std::remove_if(gps.Satellites.begin(), gps.Satellites.end(),
-                                            [](const Satellite& sat) { return sat.Sys != System::Gps; }),
-                             gps.Satellites.end());
+        if (m_Tracked.empty())
+            std::erase_if(gps.Satellites, [](const Satellite& sat) { return sat.Sys != System::Gps; });
         std::string out;
         for (const std::string& sentence : log == "gpgsa" ? MakeGsa(gps) : MakeGsv(gps))
-            out += sentence;
+            out += m_Tracked.empty() || log != "gpgsa" ? sentence : CombinedTalker(sentence);
         return out;
     }
     return LBandLog(log, week, seconds);
@@ -465,9 +480,15 @@ std::string NovatelReceiver::BslnXyzBinary(const ReceiverState& s) const
     return NovatelBinaryLog(686, week, ms, b);
 }
 
-std::string NovatelReceiver::Epoch(const ReceiverState& state)
+std::string NovatelReceiver::Epoch(const ReceiverState& sky)
 {
     std::lock_guard lock(m_Lock);
+    // The satellites of the systems the board tracks.
+    ReceiverState state = sky;
+    if (!m_Tracked.empty())
+        std::erase_if(state.Satellites, [this](const Satellite& sat) {
+            return std::find(m_Tracked.begin(), m_Tracked.end(), sat.Sys) == m_Tracked.end();
+        });
     m_LastState = state;
     std::string out;
     // In the order the driver asks for them: DOPs and baseline before the

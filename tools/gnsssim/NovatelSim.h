@@ -81,6 +81,13 @@ public:
     // satellite sentences carry every system, and "#RXCONFIGA" and
     // "#REFSTATIONINFOA" are logged.
     void SetGeneration(int generation) { m_Generation = generation; }
+    // The satellite systems the board tracks (empty: every system of the
+    // state, its GPGSA and GPGSV naming the GPS satellites only). With
+    // systems given, its position logs count only their satellites, and its
+    // satellite answers name them all: a "GNGSA" for each system, then the
+    // GSV groups of each ("GPGSV", "GLGSV"), as an OEM4 board that tracks
+    // GPS and GLONASS answers.
+    void SetTrackedSystems(std::vector<System> systems) { m_Tracked = std::move(systems); }
     // The antenna model the reference station reports in
     // "#REFSTATIONINFOA" (20 characters: model and radome; empty: none).
     void SetStationAntenna(const std::string& name) { m_StationAntenna = name; }
@@ -147,6 +154,7 @@ private:
     std::string m_Deferred;
     std::string m_Card = "OEM4-G2";
     int m_Generation = 4;
+    std::vector<System> m_Tracked;
     std::string m_StationAntenna;
     bool m_Nmea41 = false;   // "nmeaversion v41": GSA with the system id
     std::map<std::string, std::string> m_Assigned;   // "GPS" -> "IDLE" or "AUTO"

@@ -1,17 +1,13 @@
 // gnsssim: a GNSS receiver streaming NMEA 0183 on a pseudo-terminal or a
 // TCP socket, or writing a playback file.
-#include "ChcSim.h"
-#include "ZembSim.h"
-#include "ComVizSim.h"
-#include "OskavelSim.h"
-#include "QelmorSim.h"
 #include "GnssSim.h"
 #include "GnssSimSetup.h"
-#include "NovatelSim.h"
+#include "SimFamilies.h"
 #include "FileXML.h"
 
 #include "DevicePath.h"
 
+#include <algorithm>
 #include <csignal>
 #include <pthread.h>
 #include <cstdio>
@@ -58,29 +54,11 @@ const char kHelp[] =
     "                     paccrest, paccrest-ext, satel, satel-escape,\n"
     "                     tervane1, tervane2, tervane3, 55aa, or modem (the\n"
     "                     receiver's internal modem and built-in radio)\n"
-    "  --novatel          the receiver is a NovAtel OEM4 board (ASCII commands\n"
-    "                     and logs); with --com its rover profile is\n"
-    "                     \"Simulator (OEM4)\" at the --baud rate, beside the\n"
-    "                     NMEA receiver's\n"
-    "  --chc gsof|novatel  the receiver is a CHC receiver (\"$$\" frames) with\n"
-    "                     a GSOF board or a NovAtel-style board; with --com\n"
-    "                     its rover profile is \"Simulator (CHC)\"\n"
-    "  --zemb gsof|novatel  the receiver is a ZEMB receiver (control packets)\n"
-    "                     with a GSOF board or a NovAtel-style board and a tilt\n"
-    "                     sensor; with --com its rover profile is\n"
-    "                     \"Simulator (ZEMB)\"\n"
-    "  --comviz CODE      the receiver is on a ComViz board whose system\n"
-    "                     information gives the three-character board CODE\n"
-    "                     (T42 inertial tilt, T36 tilt sensor, A27 fixed rate);\n"
-    "                     with --com its rover profile is \"Simulator (ComViz)\"\n"
-    "  --oskavel novatel|own  the receiver is an Oskavel receiver with the\n"
-    "                     NovAtel-compatible commands or its own command set\n"
-    "                     (the tilt model); with --com its rover profile is\n"
-    "                     \"Simulator (Oskavel)\"\n"
-    "  --qelmor packet|novatel|tilt  the receiver is a Qelmor receiver (\"$$\"\n"
-    "                     frames) with data-collector packets, NovAtel-style\n"
-    "                     commands, or packets and a tilt sensor; with --com\n"
-    "                     its rover profile is \"Simulator (Qelmor)\"\n"
+    "  --FAMILY VALUE     a receiver of that family answers instead (below);\n"
+    "                     with --com its rover profile is the family's, beside\n"
+    "                     the NMEA receiver's, at the --baud rate. A profile of\n"
+    "                     that name already there keeps what the surveyor set\n"
+    "                     (antenna, corrections): only its port and model change\n"
     "  --ntrip USER:PASS@HOST:PORT/MOUNT  with --com: the rover profile takes\n"
     "                     corrections from that NTRIP caster over the\n"
     "                     controller's internet\n"
@@ -94,11 +72,28 @@ const char kHelp[] =
     "                     seconds instead of streaming, and end\n"
     "Queries: \"$PVLSQ,<tag>,<verb>[,<value>]*hh\" answered by\n"
     "\"$PVLSR,<tag>,ACK|NAK*hh\"; verbs ACK, NAK, LATE,<ms>, NEVER, BAUD,<rate>,\n"
-    "RATE,<hz>, OUTPUT,<0|1>, POS.\n";
+    "RATE,<hz>, OUTPUT,<0|1>, POS.\n"
+    "Receiver families (one at most; \"--novatel\" alone is \"--novatel oem4\"):\n";
+
+void Help(std::ostream& out)
+{
+    out << kHelp;
+    for (const gnsssim::SimFamily& row : gnsssim::SimFamilies()) {
+        std::string choice = std::string(row.Flag) + " " + (row.Variant ? row.Variant : "CODE");
+        choice.resize(std::max<std::size_t>(choice.size() + 1, 21), ' ');
+        out << "  " << choice << row.Help << "\n";
+    }
+}
 
 int Usage()
 {
-    std::cerr << kHelp;
+    Help(std::cerr);
+    return 2;
+}
+
+int OneDeviceAtMost()
+{
+    std::cerr << "gnsssim: one receiver family or --radio at most\n";
     return 2;
 }
 
@@ -154,50 +149,34 @@ int main(int argc, char** argv)
     std::string link, script, transcript, demo, received;
     std::shared_ptr<gnsssim::Peripheral> device;
     gnsssim::NtripCaster caster;
-    bool withCaster = false, novatel = false;
-    std::string chc, comviz, zemb, oskavel, qelmor;
+    bool withCaster = false;
+    const gnsssim::SimFamily* family = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         bool ok = value != nullptr;
         if (arg == "--help" || arg == "-h") {
-            std::cout << kHelp;
+            Help(std::cout);
             return 0;
         } else if (arg == "--nmea41") {
             state.Nmea41 = true;
             continue;
-        } else if (arg == "--novatel") {
-            novatel = true;
-            continue;
-        } else if (arg == "--chc" && ok) {
-            chc = value;
-            ++i;
-            if (chc != "gsof" && chc != "novatel")
+        } else if (gnsssim::IsSimFamilyFlag(arg)) {
+            // The family's value, or the flag's default when the next word
+            // is another option.
+            std::string choice;
+            if (value && value[0] != '-') {
+                choice = value;
+                ++i;
+            } else if (const char* fallback = gnsssim::DefaultSimFamilyValue(arg))
+                choice = fallback;
+            const gnsssim::SimFamily* row = gnsssim::FindSimFamily(arg, choice);
+            if (!row)
                 return Usage();
-            continue;
-        } else if (arg == "--zemb" && ok) {
-            zemb = value;
-            ++i;
-            if (zemb != "gsof" && zemb != "novatel")
-                return Usage();
-            continue;
-        } else if (arg == "--comviz" && ok) {
-            comviz = value;
-            ++i;
-            if (comviz.size() != 3)
-                return Usage();
-            continue;
-        } else if (arg == "--oskavel" && ok) {
-            oskavel = value;
-            ++i;
-            if (oskavel != "novatel" && oskavel != "own")
-                return Usage();
-            continue;
-        } else if (arg == "--qelmor" && ok) {
-            qelmor = value;
-            ++i;
-            if (qelmor != "packet" && qelmor != "novatel" && qelmor != "tilt")
-                return Usage();
+            if (device)
+                return OneDeviceAtMost();
+            family = row;
+            device = row->Make(choice);
             continue;
         } else if (arg == "--rtcm-transformation") {
             caster.RtcmTransformation = true;
@@ -233,8 +212,11 @@ int main(int argc, char** argv)
             script = value;
         else if (arg == "--transcript" && ok)
             transcript = value;
-        else if (arg == "--radio" && ok)
+        else if (arg == "--radio" && ok) {
+            if (device)
+                return OneDeviceAtMost();
             ok = (device = gnsssim::MakePeripheral(value)) != nullptr;
+        }
         else if (arg == "--ntrip" && ok) {
             ok = gnsssim::ParseNtripCaster(value, caster);
             withCaster = ok;
@@ -266,50 +248,6 @@ int main(int argc, char** argv)
         std::cerr << "gnsssim: --ntrip needs --com\n";
         return 2;
     }
-    if (novatel && device) {
-        std::cerr << "gnsssim: --novatel and --radio exclude each other\n";
-        return 2;
-    }
-    if ((novatel || device) && !chc.empty()) {
-        std::cerr << "gnsssim: --chc excludes --novatel and --radio\n";
-        return 2;
-    }
-    if ((novatel || device || !chc.empty()) && !comviz.empty()) {
-        std::cerr << "gnsssim: --comviz excludes --novatel, --radio and --chc\n";
-        return 2;
-    }
-    if ((novatel || device || !chc.empty() || !comviz.empty() || !oskavel.empty()) && !zemb.empty()) {
-        std::cerr << "gnsssim: --zemb excludes --novatel, --radio, --chc, --comviz and --oskavel\n";
-        return 2;
-    }
-    if (!zemb.empty()) {
-        auto receiver = std::make_shared<gnsssim::ZembReceiver>(
-            zemb == "gsof" ? gnsssim::ZembReceiver::Board::Gsof : gnsssim::ZembReceiver::Board::Novatel);
-        receiver->SetSensor(true);
-        device = receiver;
-    }
-    if ((novatel || device || !chc.empty() || !comviz.empty()) && !oskavel.empty()) {
-        std::cerr << "gnsssim: --oskavel excludes --novatel, --radio, --chc and --comviz\n";
-        return 2;
-    }
-    if ((novatel || device || !chc.empty() || !comviz.empty() || !oskavel.empty()) && !qelmor.empty()) {
-        std::cerr << "gnsssim: --qelmor excludes --novatel, --radio, --chc, --comviz, --zemb and --oskavel\n";
-        return 2;
-    }
-    if (!qelmor.empty())
-        device = std::make_shared<gnsssim::QelmorReceiver>(qelmor == "novatel" ? gnsssim::QelmorReceiver::Family::Novatel
-                                                                               : gnsssim::QelmorReceiver::Family::Packet,
-                                                           qelmor == "tilt");
-    if (!comviz.empty())
-        device = std::make_shared<gnsssim::ComVizReceiver>(comviz);
-    if (!oskavel.empty())
-        device = std::make_shared<gnsssim::OskavelReceiver>(oskavel == "own" ? gnsssim::OskavelReceiver::Dialect::Own
-                                                                             : gnsssim::OskavelReceiver::Dialect::Novatel);
-    if (novatel)
-        device = std::make_shared<gnsssim::NovatelReceiver>();
-    if (!chc.empty())
-        device = std::make_shared<gnsssim::ChcReceiver>(chc == "gsof" ? gnsssim::ChcReceiver::Board::Gsof
-                                                                       : gnsssim::ChcReceiver::Board::Novatel);
     if (com && tcpPort >= 0) {
         std::cerr << "gnsssim: --com needs the terminal, not --tcp\n";
         return 2;
@@ -353,34 +291,10 @@ int main(int argc, char** argv)
         std::cout << "gnsssim: receiver on " << sim.DevicePath() << " at " << state.Baud << " baud" << std::endl;
     if (com) {
         std::string error;
-        const wchar_t* profile = novatel        ? gnsssim::kNovatelProfileName
-                                 : !chc.empty() ? gnsssim::kChcProfileName
-                                 : !comviz.empty() ? gnsssim::kComVizProfileName
-                                 : !zemb.empty() ? gnsssim::kZembProfileName
-                                 : !oskavel.empty() ? gnsssim::kOskavelProfileName
-                                 : !qelmor.empty() ? gnsssim::kQelmorProfileName
-                                                : gnsssim::kSimulatorProfileName;
+        const wchar_t* profile = family ? family->Profile : gnsssim::kSimulatorProfileName;
         const auto addProfile = [&] {
-            if (novatel)
-                return gnsssim::AddRoverProfile(com, error, gnsssim::kNovatelModelId, state.Baud, profile);
-            if (!chc.empty())
-                return gnsssim::AddRoverProfile(com, error, gnsssim::kChcModelId, state.Baud, profile);
-            if (!comviz.empty())
-                return gnsssim::AddRoverProfile(com, error, gnsssim::kComVizModelId, state.Baud, profile);
-            if (!zemb.empty())
-                return gnsssim::AddRoverProfile(com, error, gnsssim::kZembModelId, state.Baud, profile);
-            if (!oskavel.empty())
-                return gnsssim::AddRoverProfile(com, error,
-                                                oskavel == "own" ? gnsssim::kOskavelTiltModelId
-                                                                 : gnsssim::kOskavelNovatelModelId,
-                                                state.Baud, profile);
-            if (!qelmor.empty())
-                return gnsssim::AddRoverProfile(com, error,
-                                                qelmor == "novatel" ? gnsssim::kQelmorNovatelModelId
-                                                : qelmor == "tilt"  ? gnsssim::kQelmorTiltModelId
-                                                                    : gnsssim::kQelmorPacketModelId,
-                                                state.Baud, profile);
-            return gnsssim::AddRoverProfile(com, error, gnsssim::kSimulatorModelId, state.Baud);
+            return family ? gnsssim::AddRoverProfile(com, error, family->Model, state.Baud, profile)
+                          : gnsssim::AddRoverProfile(com, error, gnsssim::kSimulatorModelId, state.Baud);
         };
         if (!gnsssim::MapComPort(com, sim.DevicePath()) || !addProfile() ||
             (withCaster && !gnsssim::AddNtripCaster(caster, error, profile))) {

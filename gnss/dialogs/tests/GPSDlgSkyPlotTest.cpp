@@ -172,6 +172,39 @@ TEST_F(SkyPlotTest, NoMaskRingAndTheLegendKeepsTheFirstSystems)
     });
 }
 
+// A driver whose systems in use leave out Galileo and BeiDou: the legend
+// still names every system a satellite is drawn in, once the first such
+// satellite arrives, and a system only below the horizon stays out.
+TEST_F(SkyPlotTest, LegendNamesEverySystemDrawn)
+{
+    driver.SetSystems(4, 0);
+    driver.Add(1, 4, 45, 60, 1);
+    const auto legendHas = [](CSTScreenBuffer& b, COLORREF colour) {
+        const int bottom = b.GetHeight();
+        for (int y = bottom - 100; y < bottom; ++y)
+            for (int x = 0; x < 30; ++x)
+                if (b.GetPixel(x, y) == colour)
+                    return true;
+        return false;
+    };
+    Run([&](CGPSDlgSkyPlot& dlg) {
+        dlg.Refresh();
+        dlg.DrawPlot(400, 300);
+        EXPECT_TRUE(legendHas(dlg.WorkBuffer(), kGreen));
+        EXPECT_FALSE(legendHas(dlg.WorkBuffer(), kBlue));
+        driver.Add(11, 16, 300, 40, 1);   // Galileo
+        driver.Add(21, 32, 120, 20, 0);   // BeiDou
+        driver.Add(31, 8, 10, -3, 0);     // GLONASS below the horizon
+        dlg.Refresh();
+        dlg.DrawPlot(400, 300);
+        CSTScreenBuffer& b = dlg.WorkBuffer();
+        EXPECT_TRUE(legendHas(b, kGreen));
+        EXPECT_TRUE(legendHas(b, kBlue)) << "Galileo drawn unnamed";
+        EXPECT_TRUE(legendHas(b, kRed)) << "BeiDou drawn unnamed";
+        EXPECT_FALSE(legendHas(b, kOrange)) << "GLONASS named though none is drawn";
+    });
+}
+
 TEST_F(SkyPlotTest, ListShowsOneSnrColumnAndRewritesOnlyChangedCells)
 {
     driver.SetSystems(4, 0);

@@ -1,13 +1,7 @@
-// A CHC receiver with either board through the real program only (its
-// start-up, frame, bars and dialogs, driven by taps): the simulator's CHC
-// receiver on a pseudo-terminal that "COM8:" reaches, its profile
-// selected; the receiver chosen and connected on the instrument screen,
-// which the connection question at the project's start leads to, with the
-// wait window shown, its RTK fix on the instrument and observation bars
-// from the board output the receiver hands over in batches, and the
-// disconnect from the task menu leaving no driver thread. At both screen
-// layouts. Then the correction link: a rover on the controller's internet
-// fed by the test caster, and a reference station on the internal radio.
+// A CHC receiver's correction links through the real program only (its
+// start-up, frame and dialogs, driven by taps), beyond the receiver day that
+// every family shares: a rover on the controller's internet fed by the test
+// caster, and a reference station on the internal radio.
 #include "DlgReconnect.h"
 #include "DlgStart.h"
 #include "../../../app/tests/FreshProgramTest.h"
@@ -49,119 +43,6 @@ using vl::ui::test::AnswerNextModal;
 using vl::ui::test::ModalScript;
 
 constexpr int kChcCom = 8;
-
-using ChcDayParam = std::tuple<int, int, gnsssim::ChcReceiver::Board>;
-
-class ChcDayTest : public FreshProgramTest, public ::testing::WithParamInterface<ChcDayParam> {
-protected:
-    void SetUp() override
-    {
-        FreshProgramTest::SetUp();
-        vl::ui::SetScreenSize(std::get<0>(GetParam()), std::get<1>(GetParam()));
-    }
-    std::string Name() const
-    {
-        const bool gsof = std::get<2>(GetParam()) == gnsssim::ChcReceiver::Board::Gsof;
-        return std::string(gsof ? "gsof_" : "novatel_") + std::to_string(std::get<0>(GetParam())) + "x" +
-               std::to_string(std::get<1>(GetParam()));
-    }
-};
-
-TEST_P(ChcDayTest, ConnectShowTheFixAndDisconnect)
-{
-    gnsssim::Simulator sim;
-    auto receiver = std::make_shared<gnsssim::ChcReceiver>(std::get<2>(GetParam()));
-    sim.SetPeripheral(receiver);
-    const std::string link = vl::test::DeviceRoot() + "/COM8";
-    ASSERT_TRUE(sim.StartPty(link));
-    ASSERT_TRUE(gnsssim::MapComPort(kChcCom, link));
-    std::string error;
-    ASSERT_TRUE(gnsssim::AddRoverProfile(kChcCom, error, gnsssim::kChcModelId, 9600, gnsssim::kChcProfileName))
-        << error;
-    const int threadsBefore = ReceiverThreadCount();
-
-    CVeltranoApp app;
-    AnswerNewProject(L"Chc");
-    const std::string name = Name();
-    AnswerNextModal(PersonStep([](CWnd* w) {
-        ASSERT_NE(dynamic_cast<CDlgReconnect*>(w), nullptr);
-        TapAsPerson(w->GetDlgItem(CDlgReconnect::IDC_OTHER_INSTRUMENT));
-    }));
-    AnswerNextModal(PersonStep([name](CWnd* w) {
-        auto* chooser = dynamic_cast<CInstProfDlg*>(w);
-        ASSERT_NE(chooser, nullptr);
-        TapAsPerson(chooser->GetDlgItem(CInstProfDlg::IDC_ROVER));
-        vl::ui::test::ProcessEvents();
-        EXPECT_EQ(chooser->GetProfileText(chooser->GetProfileSelection()), CString(gnsssim::kChcProfileName));
-        ReceiverShot(chooser, "chc_chooser_" + name + ".png");
-        TapAsPerson(chooser->GetBottomButton(0));   // connect
-    }));
-    // The wait window while the receiver and its board are configured.
-    AnswerNextModal(ModalScript()
-                        .Run([&receiver, name](CWnd* w) {
-                            vl::ui::test::PumpUntil([&] { return receiver->Commands().size() >= 3; }, 20000);
-                            vl::ui::test::ProcessEvents();
-                            ReceiverShot(w, "chc_wait_" + name + ".png");
-                        })
-                        .Keep());
-    ASSERT_TRUE(app.InitInstance());
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.IsProjectOpen() == 1; }, 20000));
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000));
-    G2* g2 = app.GetG2();
-    ASSERT_NE(g2, nullptr);
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return g2->IsConnected() == 1; }, 10000));
-    EXPECT_TRUE(receiver->Streaming()) << "the board output is not configured";
-
-    CMainFrame* frame = app.GetMainFrame();
-    ASSERT_NE(frame, nullptr);
-    CT2DialogBar* bar = frame->GetT2Bar();
-    ASSERT_NE(bar, nullptr);
-    const auto textOf = [](CWnd* w) {
-        CString text;
-        if (w)
-            w->GetWindowText(text);
-        text.Replace(L"\r\n", L" ");
-        return text;
-    };
-    CBtn* status = bar->GetButton(CT2DialogBar::IDC_GNSS_STATUS);
-    ASSERT_NE(status, nullptr);
-    EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return textOf(status).Find(L"RTK Fixed") == 0; }, 15000))
-        << CStringA(textOf(status)).GetString();
-    // 9 GPS + 6 GLONASS + 5 Galileo + 4 BeiDou, 20 in use.
-    EXPECT_TRUE(vl::ui::test::PumpUntil(
-        [&] { return textOf(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_SATELLITES)) == L"20"; }, 5000))
-        << CStringA(textOf(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_SATELLITES))).GetString();
-    G2Data data;
-    ASSERT_EQ(g2->GetCurrentData(data), 1);
-    const gnsssim::ReceiverState state = sim.GetState();
-    EXPECT_NEAR(data.m_Position.m_Position.m_Latitude, state.Latitude, 1e-6);
-    EXPECT_NEAR(data.m_Position.m_Position.m_Longitude, state.Longitude, 1e-6);
-
-    CObservationToolbar* obs = frame->GetObservationBar();
-    ASSERT_NE(obs, nullptr);
-    if (!obs->IsWindowVisible()) {
-        CViewControlDlg* view = frame->GetViewControlBar();
-        ASSERT_NE(view, nullptr);
-        CWnd* button = view->GetDlgItem(CViewControlDlg::IDC_OBSBAR);
-        ASSERT_NE(button, nullptr);
-        if (!button->IsWindowVisible())
-            TapAsPerson(view->GetDlgItem(CViewControlDlg::IDC_PAGE));
-        TapAsPerson(button);
-    }
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return obs->IsWindowVisible() && obs->GetPageCount() >= 4; }, 5000));
-    ReceiverShot(frame, "chc_bars_" + name + ".png");
-
-    // The task menu's disconnect: the driver and its threads go.
-    const int threadsConnected = ReceiverThreadCount();
-    ASSERT_TRUE(DisconnectByTaskMenu(bar));
-    EXPECT_EQ(g2->IsConnected(), 0);
-    EXPECT_EQ(g2->GetDriver(), nullptr);
-    EXPECT_LT(ReceiverThreadCount(), threadsConnected);
-
-    ASSERT_TRUE(LeaveProgram(frame)) << "the frame stayed open";
-    EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return ReceiverThreadCount() <= threadsBefore + 1; }, 5000));
-    app.ExitInstance();
-}
 
 // A rover whose corrections come over the controller's internet from the
 // test caster: the profile points at it (as "gnsssim --ntrip" writes it);
@@ -344,10 +225,5 @@ TEST_F(ChcLinkDayTest, ReferenceStationOnTheInternalRadio)
     EXPECT_EQ(g2->GetDriver(), nullptr);
     app.ExitInstance();
 }
-
-INSTANTIATE_TEST_SUITE_P(Layouts, ChcDayTest,
-                         ::testing::Values(ChcDayParam{480, 640, gnsssim::ChcReceiver::Board::Gsof},
-                                           ChcDayParam{640, 480, gnsssim::ChcReceiver::Board::Gsof},
-                                           ChcDayParam{480, 640, gnsssim::ChcReceiver::Board::Novatel}));
 
 } // namespace

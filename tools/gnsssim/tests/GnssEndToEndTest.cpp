@@ -582,14 +582,7 @@ TEST_F(GnssRoverDayTest, TheBarsShowTheWholeFixTheSatellitesAndContinuousTopo)
     if (!obs->IsWindowVisible())
         ASSERT_NO_FATAL_FAILURE(TapObservationBarButton(frame));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return obs->IsWindowVisible() && obs->GetPageCount() >= 4; }, 5000));
-    const auto pageKey = [&] {
-        int kind = 0, key = 0;
-        obs->GetCurrentPageKey(&kind, &key);
-        return kind * 100 + key;
-    };
-    for (int i = 0; i <= obs->GetPageCount() && pageKey() != 103; ++i)
-        TapAsPerson(obs->GetDlgItem(CObservationToolbar::IDC_NEXTPAGE));
-    ASSERT_EQ(pageKey(), 103) << "no precision page";
+    ASSERT_TRUE(TapToObservationPage(obs, 1, 3)) << "no precision page";
     const CString unknown(CLoadStr(65420));
     EXPECT_TRUE(vl::ui::test::PumpUntil(
         [&] { return obs->GetValueText(1) == unknown && obs->GetValueText(2) == unknown; }, 5000))

@@ -4,7 +4,8 @@
 // that "COM9:" reaches; the measure-point mode picked on the instrument
 // bar's mode page, the measure button starts the measurement, five fixed
 // epochs complete it, OK and the store-point dialog store the point: in the
-// point database and, with its GNSS block, in the raw file.
+// point database and, with its GNSS block (the solution and the antenna
+// named), in the raw file.
 #include "../../../app/tests/FreshProgramTest.h"
 #include "../../../app/tests/MenuTapSupport.h"
 #include "../../../app/tests/PersonInput.h"
@@ -110,7 +111,13 @@ TEST_F(GnssMeasureDayTest, MeasureAndStoreAPointWithTheTiltRover)
     ASSERT_NE(stored, nullptr);
     const std::string raw = vl::test::ReadHostFile(vl::test::DeviceRoot() + "/VL Projects/Measure/Measure.raw");
     EXPECT_NE(raw.find("GS,PNRV1,"), std::string::npos) << raw;
-    EXPECT_NE(raw.find("--GNSS Statistics"), std::string::npos) << raw;
+    EXPECT_NE(raw.find("--GNSS Statistics RT: Obs="), std::string::npos) << raw;
+    // The block names the fixed solution and the profile's user-defined
+    // antenna with its measuring point, as the catalogue describes it.
+    EXPECT_NE(raw.find(",Solution=RTK Fixed,"), std::string::npos) << raw;
+    EXPECT_NE(raw.find("--Antenna: Desc=User Defined,True="), std::string::npos) << raw;
+    EXPECT_NE(raw.find("NGS_ID=\"USER_DEFINED\""), std::string::npos) << raw;
+    EXPECT_EQ(raw.find("Antenna: No information"), std::string::npos) << raw;
     EXPECT_EQ(g2->m_LastMeasuredPointId, CString(L"RV1"));
 
     EXPECT_TRUE(DisconnectByTaskMenu(bar));

@@ -552,6 +552,15 @@ TEST(GnssSimFaults, MoveWalksToThePointAndStops)
     EXPECT_EQ(sim.GetState().Speed, 0.0);
 }
 
+// The program's settings file holding these sections; its host path.
+std::string WriteSimSettings(const std::string& sections)
+{
+    const std::string settings = vl::test::DeviceRoot() + "/Programs/Veltrano/Settings.xml";
+    vl::test::WriteHostFile(settings, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TSettings Version=\"2.2\">" +
+                                          sections + "</TSettings>");
+    return settings;
+}
+
 TEST(GnssSimSetup, RoverProfileReachesTheSettingsFile)
 {
     ASSERT_TRUE(gnsssim::MapComPort(6, "/tmp/a-terminal"));
@@ -562,13 +571,12 @@ TEST(GnssSimSetup, RoverProfileReachesTheSettingsFile)
 
     // An existing file keeps its other sections and profiles; running twice
     // leaves one simulator profile, selected for the rover.
-    const std::string settings = vl::test::DeviceRoot() + "/Programs/Veltrano/Settings.xml";
-    vl::test::WriteHostFile(settings, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TSettings Version=\"2.2\">"
-                                      "<Camera><Name>c</Name></Camera><GNSS_Profiles><Selected_Rover>0</Selected_Rover>"
-                                      "<Selected_Reference>1</Selected_Reference><Selected_Demo>-1</Selected_Demo>"
-                                      "<Profile00><Description>Mine</Description><Mode>4</Mode></Profile00>"
-                                      "<Profile01><Description>Base</Description><Mode>16</Mode></Profile01>"
-                                      "</GNSS_Profiles></TSettings>");
+    const std::string settings = WriteSimSettings(
+        "<Camera><Name>c</Name></Camera><GNSS_Profiles><Selected_Rover>0</Selected_Rover>"
+        "<Selected_Reference>1</Selected_Reference><Selected_Demo>-1</Selected_Demo>"
+        "<Profile00><Description>Mine</Description><Mode>4</Mode></Profile00>"
+        "<Profile01><Description>Base</Description><Mode>16</Mode></Profile01>"
+        "</GNSS_Profiles>");
     std::string error;
     ASSERT_TRUE(gnsssim::AddRoverProfile(6, error)) << error;
     ASSERT_TRUE(gnsssim::AddRoverProfile(6, error)) << error;
@@ -597,12 +605,51 @@ TEST(GnssSimSetup, RoverProfileReachesTheSettingsFile)
     EXPECT_STREQ(port->FirstChildElement("Baud")->GetText(), "0") << "the rate is found by the connection";
 }
 
+// A later start with "--com" finds the simulator's profile as the surveyor
+// saved it: it stays where it is with its antenna and its corrections, and
+// only the connection (one port element) and the model are written again.
+TEST(GnssSimSetup, LaterStartKeepsTheSavedProfile)
+{
+    const std::string settings = WriteSimSettings(
+        "<GNSS_Profiles><Selected_Rover>1</Selected_Rover>"
+        "<Profile00><Description>Simulator (OEM4)</Description><Model>8388612</Model>"
+        "<Mode>4</Mode><PortID>0</PortID><Port COMSetting=\"0\"><Port>5</Port>"
+        "<Baud>9600</Baud></Port><Antenna><Model>187</Model><ModelOffset>1</ModelOffset>"
+        "<Height>1.8</Height></Antenna><Correction><Mode>4</Mode></Correction>"
+        "</Profile00><Profile01><Description>Mine</Description><Mode>4</Mode></Profile01>"
+        "</GNSS_Profiles>");
+    std::string error;
+    ASSERT_TRUE(gnsssim::AddRoverProfile(7, error, gnsssim::kNovatelModelId, 38400, gnsssim::kNovatelProfileName))
+        << error;
+    TiXmlDocument doc;
+    ASSERT_TRUE(doc.LoadFile(settings.c_str()));
+    const TiXmlElement* section = doc.RootElement()->FirstChildElement("GNSS_Profiles");
+    EXPECT_STREQ(section->FirstChildElement("Selected_Rover")->GetText(), "0");
+    const TiXmlElement* profile = section->FirstChildElement("Profile00");
+    ASSERT_TRUE(profile);
+    EXPECT_STREQ(profile->FirstChildElement("Description")->GetText(), "Simulator (OEM4)");
+    EXPECT_STREQ(section->FirstChildElement("Profile01")->FirstChildElement("Description")->GetText(), "Mine");
+    EXPECT_EQ(section->FirstChildElement("Profile02"), nullptr);
+    const TiXmlElement* antenna = profile->FirstChildElement("Antenna");
+    ASSERT_TRUE(antenna);
+    EXPECT_EQ(antenna->NextSiblingElement("Antenna"), nullptr);
+    EXPECT_STREQ(antenna->FirstChildElement("Model")->GetText(), "187");
+    EXPECT_STREQ(antenna->FirstChildElement("ModelOffset")->GetText(), "1");
+    EXPECT_STREQ(antenna->FirstChildElement("Height")->GetText(), "1.8");
+    EXPECT_STREQ(profile->FirstChildElement("Correction")->FirstChildElement("Mode")->GetText(), "4");
+    const TiXmlElement* port = profile->FirstChildElement("Port");
+    ASSERT_TRUE(port);
+    EXPECT_EQ(port->NextSiblingElement("Port"), nullptr);
+    EXPECT_STREQ(port->FirstChildElement("Port")->GetText(), "7");
+    EXPECT_STREQ(port->FirstChildElement("Baud")->GetText(), "38400");
+    EXPECT_EQ(profile->FirstChildElement("Model")->NextSiblingElement("Model"), nullptr);
+}
+
 // "--ntrip ... --rtcm-transformation": the profile's correction link and its
 // RTCM transformation switches, all on; without the option all off.
 TEST(GnssSimSetup, NtripProfileWithRtcmTransformation)
 {
-    const std::string settings = vl::test::DeviceRoot() + "/Programs/Veltrano/Settings.xml";
-    vl::test::WriteHostFile(settings, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TSettings Version=\"2.2\"/>");
+    const std::string settings = WriteSimSettings("");
     std::string error;
     ASSERT_TRUE(gnsssim::AddRoverProfile(6, error)) << error;
     for (bool on : {true, false}) {

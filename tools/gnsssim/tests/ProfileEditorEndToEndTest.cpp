@@ -2,7 +2,8 @@
 // new project the surveyor opens the instrument screen from the program's
 // menu, chooses the rover and its sample profile and opens the profile
 // editor with Configure. On the receiver page the make and model of the
-// simulator's OEM4 board are picked, COM6 (which the registry maps to the
+// simulator's OEM4 board are picked (the models named by the board
+// generation they speak), COM6 (which the registry maps to the
 // board's pseudo-terminal) and 9600 baud, and Connect connects it: the
 // status line turns green and the editor closes. Then, from the GNSS task
 // menu, the editor again: the antenna page sends the antenna to the board
@@ -149,13 +150,23 @@ TEST_P(ProfileEditorDayTest, PickTheReceiverConnectAndSendTheAntenna)
     }));
     // The receiver page: make, model, port and rate, then Connect.
     COLORREF before = 0, after = 0;
-    CString statusAfter;
+    CString statusAfter, chosenModel;
+    std::vector<CString> modelNames;
     AnswerNextModal(PersonStep([&, size](CWnd* w) {
         auto* page = dynamic_cast<CPageGPSCfgSen*>(w);
         ASSERT_NE(page, nullptr);
         before = page->GetStatusColour();
         EditorChoose(page, CPageGPSCfgSen::IDC_MAKE, kEditorMake);
         EditorChoose(page, CPageGPSCfgSen::IDC_MODEL, kEditorModel);
+        // The make's models say the board generation each speaks.
+        auto* models = dynamic_cast<CComboBox*>(page->GetDlgItem(CPageGPSCfgSen::IDC_MODEL));
+        ASSERT_NE(models, nullptr);
+        for (int i = 0; i < models->GetCount(); ++i) {
+            CString text;
+            models->GetLBText(i, text);
+            modelNames.push_back(text);
+        }
+        models->GetLBText(models->GetCurSel(), chosenModel);
         EditorChoose(page, CPageGPSCfgSen::IDC_PORT, kEditorCom);
         EditorChoose(page, CPageGPSCfgSen::IDC_BAUD, 9600);
         ReceiverShot(page, "editor_receiver_" + size + ".png");
@@ -178,6 +189,10 @@ TEST_P(ProfileEditorDayTest, PickTheReceiverConnectAndSendTheAntenna)
     EXPECT_EQ(before, CPageGPSCfgSen::kOffline);
     EXPECT_EQ(after, CPageGPSCfgSen::kOnline);
     EXPECT_EQ(statusAfter, CString(L"Connected"));
+    EXPECT_EQ(chosenModel, CString(L"OEM4"));
+    EXPECT_NE(std::find(modelNames.begin(), modelNames.end(), CString(L"OEM3")), modelNames.end());
+    for (const CString& name : modelNames)
+        EXPECT_EQ(name.Find(L"receiver"), -1) << CStringA(name).GetString() << ": no generation named";
     const structProfileG2& profile = *g2->GetConfig()->GetActiveProfile();
     EXPECT_EQ(profile.Model, kEditorModel);
     EXPECT_EQ(profile.Port.Port, kEditorCom);

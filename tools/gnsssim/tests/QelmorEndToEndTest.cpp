@@ -1,12 +1,7 @@
-// The Qelmor receivers through the real program only (its start-up, frame,
-// bars and dialogs, driven by taps): the simulator's Qelmor receiver as a
-// packet model and as a NovAtel-style model, on a pseudo-terminal that
-// "COM8:" reaches, its profile selected; the receiver chosen and connected
-// on the instrument screen, its RTK fix on the instrument and observation
-// bars, and the disconnect from the task menu leaving no driver thread, at
-// both screen layouts. Then a rover taking corrections from the test
-// caster over the controller's internet: the receiver gets the caster's
-// stream in "$$GI" frames.
+// A Qelmor rover through the real program only (its start-up, frame and
+// dialogs, driven by taps), beyond the receiver day that every family
+// shares: corrections from the test caster over the controller's internet
+// reach the receiver in its "$$GI" frames.
 #include "../../../app/tests/FreshProgramTest.h"
 #include "../../../gnss/tests/NtripPeers.h"
 #include "Btn.h"
@@ -37,101 +32,6 @@ using vl::ui::test::AnswerNextModal;
 using vl::ui::test::ModalScript;
 
 constexpr int kQlCom = 8;
-
-// Width, height, NovAtel-style model (1) or packet model (0).
-using QlDayParam = std::tuple<int, int, int>;
-
-class QelmorDayTest : public FreshProgramTest, public ::testing::WithParamInterface<QlDayParam> {
-protected:
-    void SetUp() override
-    {
-        FreshProgramTest::SetUp();
-        vl::ui::SetScreenSize(std::get<0>(GetParam()), std::get<1>(GetParam()));
-    }
-    bool Novatel() const { return std::get<2>(GetParam()) == 1; }
-    std::string Name() const
-    {
-        return std::string(Novatel() ? "novatel_" : "packet_") + std::to_string(std::get<0>(GetParam())) + "x" +
-               std::to_string(std::get<1>(GetParam()));
-    }
-};
-
-CString QlTextOf(CWnd* w)
-{
-    CString text;
-    if (w)
-        w->GetWindowText(text);
-    text.Replace(L"\r\n", L" ");
-    return text;
-}
-
-TEST_P(QelmorDayTest, ConnectShowTheFixAndDisconnect)
-{
-    gnsssim::Simulator sim;
-    auto receiver = std::make_shared<gnsssim::QelmorReceiver>(Novatel() ? gnsssim::QelmorReceiver::Family::Novatel
-                                                                        : gnsssim::QelmorReceiver::Family::Packet);
-    sim.SetPeripheral(receiver);
-    const std::string link = vl::test::DeviceRoot() + "/COM8";
-    ASSERT_TRUE(sim.StartPty(link));
-    ASSERT_TRUE(gnsssim::MapComPort(kQlCom, link));
-    std::string error;
-    ASSERT_TRUE(gnsssim::AddRoverProfile(kQlCom, error,
-                                         Novatel() ? gnsssim::kQelmorNovatelModelId : gnsssim::kQelmorPacketModelId,
-                                         9600, gnsssim::kQelmorProfileName))
-        << error;
-    const int threadsBefore = ReceiverThreadCount();
-
-    CVeltranoApp app;
-    AnswerNewProject(L"Qelmor");
-    const std::string name = Name();
-    AnswerOtherInstrument(gnsssim::kQelmorProfileName, "qelmor_chooser_" + name + ".png");
-    // The wait window while the receiver is identified and configured.
-    AnswerNextModal(ModalScript()
-                        .Run([&receiver, name](CWnd* w) {
-                            vl::ui::test::PumpUntil([&] { return receiver->Commands().size() >= 3; }, 20000);
-                            vl::ui::test::ProcessEvents();
-                            ReceiverShot(w, "qelmor_wait_" + name + ".png");
-                        })
-                        .Keep());
-    ASSERT_TRUE(app.InitInstance());
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.IsProjectOpen() == 1; }, 20000));
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000));
-    G2* g2 = app.GetG2();
-    ASSERT_NE(g2, nullptr);
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return g2->IsConnected() == 1; }, 10000));
-    EXPECT_TRUE(receiver->Streaming()) << "the output is not configured";
-
-    CMainFrame* frame = app.GetMainFrame();
-    ASSERT_NE(frame, nullptr);
-    CT2DialogBar* bar = frame->GetT2Bar();
-    ASSERT_NE(bar, nullptr);
-    CBtn* status = bar->GetButton(CT2DialogBar::IDC_GNSS_STATUS);
-    ASSERT_NE(status, nullptr);
-    EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return QlTextOf(status).Find(L"RTK Fixed") == 0; }, 15000))
-        << CStringA(QlTextOf(status)).GetString();
-    G2Data data;
-    ASSERT_EQ(g2->GetCurrentData(data), 1);
-    const gnsssim::ReceiverState state = sim.GetState();
-    EXPECT_NEAR(data.m_Position.m_Position.m_Latitude, state.Latitude, 1e-6);
-    EXPECT_NEAR(data.m_Position.m_Position.m_Longitude, state.Longitude, 1e-6);
-    EXPECT_EQ(g2->GetDriver()->GetHardware().m_GroupB[3], CString(L"QL70412")) << "the device information";
-
-    ASSERT_TRUE(OpenObservationBar(frame));
-    ReceiverShot(frame, "qelmor_bars_" + name + ".png");
-
-    const int threadsConnected = ReceiverThreadCount();
-    EXPECT_TRUE(DisconnectByTaskMenu(bar));
-    EXPECT_EQ(g2->IsConnected(), 0);
-    EXPECT_EQ(g2->GetDriver(), nullptr);
-    EXPECT_LT(ReceiverThreadCount(), threadsConnected);
-
-    ASSERT_TRUE(LeaveProgram(frame)) << "the frame stayed open";
-    EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return ReceiverThreadCount() <= threadsBefore + 1; }, 5000));
-    app.ExitInstance();
-}
-
-INSTANTIATE_TEST_SUITE_P(Layouts, QelmorDayTest, ::testing::Values(QlDayParam{480, 640, 0}, QlDayParam{640, 480, 0},
-                                                                  QlDayParam{480, 640, 1}, QlDayParam{640, 480, 1}));
 
 class QelmorLinkDayTest : public FreshProgramTest {
 protected:

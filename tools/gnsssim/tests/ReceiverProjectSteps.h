@@ -123,21 +123,26 @@ inline int ReceiverThreadCount()
 }
 
 // The answer to the connection question that leads to the instrument
-// screen, where the rover profile of that name is chosen and connected.
-inline void AnswerOtherInstrument(const CString& profile, const std::string& shot)
+// screen, where the rover (or, with `kindButton`, the reference) profile of
+// that name is chosen and connected; `shot` (when given) renders the screen.
+inline void AnswerOtherInstrument(const CString& profile, const std::string& shot,
+                                  int kindButton = CInstProfDlg::IDC_ROVER)
 {
     using vl::ui::test::AnswerNextModal;
     AnswerNextModal(PersonStep([](CWnd* w) {
         ASSERT_NE(dynamic_cast<CDlgReconnect*>(w), nullptr);
         TapAsPerson(w->GetDlgItem(CDlgReconnect::IDC_OTHER_INSTRUMENT));
     }));
-    AnswerNextModal(PersonStep([profile, shot](CWnd* w) {
+    AnswerNextModal(PersonStep([profile, shot, kindButton](CWnd* w) {
         auto* chooser = dynamic_cast<CInstProfDlg*>(w);
         ASSERT_NE(chooser, nullptr);
-        TapAsPerson(chooser->GetDlgItem(CInstProfDlg::IDC_ROVER));
+        TapAsPerson(chooser->GetDlgItem(kindButton));
         vl::ui::test::ProcessEvents();
+        EXPECT_EQ(chooser->GetDialogType(), kindButton == CInstProfDlg::IDC_REFERENCE ? CInstProfDlg::TYPE_REFERENCE
+                                                                                      : CInstProfDlg::TYPE_ROVER);
         EXPECT_EQ(chooser->GetProfileText(chooser->GetProfileSelection()), profile);
-        ReceiverShot(chooser, shot);
+        if (!shot.empty())
+            ReceiverShot(chooser, shot);
         TapAsPerson(chooser->GetBottomButton(0));   // connect
     }));
 }
@@ -170,18 +175,7 @@ inline bool AddZembRadioStation(int com, std::string& error)
 inline void AnswerConnectReferenceProfile()
 {
     using vl::ui::test::AnswerNextModal;
-    AnswerNextModal(PersonStep([](CWnd* w) {
-        ASSERT_NE(dynamic_cast<CDlgReconnect*>(w), nullptr);
-        TapAsPerson(w->GetDlgItem(CDlgReconnect::IDC_OTHER_INSTRUMENT));
-    }));
-    AnswerNextModal(PersonStep([](CWnd* w) {
-        auto* chooser = dynamic_cast<CInstProfDlg*>(w);
-        ASSERT_NE(chooser, nullptr);
-        TapAsPerson(chooser->GetDlgItem(CInstProfDlg::IDC_REFERENCE));
-        vl::ui::test::ProcessEvents();
-        EXPECT_EQ(chooser->GetProfileText(chooser->GetProfileSelection()), CString(gnsssim::kReferenceProfileName));
-        TapAsPerson(chooser->GetBottomButton(0));   // connect
-    }));
+    AnswerOtherInstrument(gnsssim::kReferenceProfileName, std::string(), CInstProfDlg::IDC_REFERENCE);
     const auto waitWindow = [] {
         return vl::ui::test::ModalScript()
             .Run([](CWnd* w) { ASSERT_NE(dynamic_cast<CWaitDlg*>(w), nullptr) << "not a wait window"; })
@@ -200,6 +194,19 @@ inline bool OpenObservationBar(CMainFrame* frame)
     if (!obs)
         return false;
     return vl::ui::test::PumpUntil([&] { return obs->IsWindowVisible() && obs->GetPageCount() >= 4; }, 5000);
+}
+
+// Taps the observation bar's next-page button until the page of that kind
+// and key shows; false when no page of the bar is it.
+inline bool TapToObservationPage(CObservationToolbar* obs, int kind, int key)
+{
+    for (int i = 0; i <= obs->GetPageCount(); ++i) {
+        int shownKind = 0, shownKey = 0;
+        if (obs->GetCurrentPageKey(&shownKind, &shownKey) && shownKind == kind && shownKey == key)
+            return true;
+        TapAsPerson(obs->GetDlgItem(CObservationToolbar::IDC_NEXTPAGE));
+    }
+    return false;
 }
 
 // The task menu's disconnect, tapped from the instrument bar; true once

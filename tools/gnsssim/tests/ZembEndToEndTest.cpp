@@ -1,12 +1,7 @@
-// A ZEMB receiver with either board through the real program only (its
-// start-up, frame, bars and dialogs, driven by taps): the simulator's ZEMB
-// receiver on a pseudo-terminal that "COM10:" reaches, its profile
-// selected; the receiver chosen and connected on the instrument screen,
-// which the connection question at the project's start leads to, with the
-// wait window shown, its RTK fix on the instrument and observation bars
-// from the board output, the tilt sensor's frames arriving beside it, and
-// the disconnect from the task menu leaving no driver thread. At both
-// screen layouts.
+// A ZEMB receiver as a reference station through the real program only
+// (its start-up, frame and dialogs, driven by taps), beyond the receiver
+// day that every family shares: set up on its internal radio from the
+// instrument screen.
 #include "DlgReconnect.h"
 #include "DlgStart.h"
 #include "../../../app/tests/FreshProgramTest.h"
@@ -49,131 +44,6 @@ using vl::ui::test::AnswerNextModal;
 using vl::ui::test::ModalScript;
 
 constexpr int kZembCom = 10;
-
-using ZembDayParam = std::tuple<int, int, gnsssim::ZembReceiver::Board>;
-
-class ZembDayTest : public FreshProgramTest, public ::testing::WithParamInterface<ZembDayParam> {
-protected:
-    void SetUp() override
-    {
-        FreshProgramTest::SetUp();
-        vl::ui::SetScreenSize(std::get<0>(GetParam()), std::get<1>(GetParam()));
-    }
-    std::string Name() const
-    {
-        const bool gsof = std::get<2>(GetParam()) == gnsssim::ZembReceiver::Board::Gsof;
-        return std::string(gsof ? "gsof_" : "novatel_") + std::to_string(std::get<0>(GetParam())) + "x" +
-               std::to_string(std::get<1>(GetParam()));
-    }
-};
-
-TEST_P(ZembDayTest, ConnectShowTheFixAndDisconnect)
-{
-    gnsssim::Simulator sim;
-    auto receiver = std::make_shared<gnsssim::ZembReceiver>(std::get<2>(GetParam()));
-    // A tilt of about 5.7 degrees about one axis.
-    gnsssim::ZembReceiver::Sensor tilted;
-    tilted.A1 = 1124;
-    receiver->SetSensor(true, tilted);
-    sim.SetPeripheral(receiver);
-    const std::string link = vl::test::DeviceRoot() + "/COM10";
-    ASSERT_TRUE(sim.StartPty(link));
-    ASSERT_TRUE(gnsssim::MapComPort(kZembCom, link));
-    std::string error;
-    ASSERT_TRUE(gnsssim::AddRoverProfile(kZembCom, error, gnsssim::kZembModelId, 9600, gnsssim::kZembProfileName))
-        << error;
-    const int threadsBefore = ReceiverThreadCount();
-
-    CVeltranoApp app;
-    AnswerNewProject(L"Zemb");
-    const std::string name = Name();
-    AnswerNextModal(PersonStep([](CWnd* w) {
-        ASSERT_NE(dynamic_cast<CDlgReconnect*>(w), nullptr);
-        TapAsPerson(w->GetDlgItem(CDlgReconnect::IDC_OTHER_INSTRUMENT));
-    }));
-    AnswerNextModal(PersonStep([name](CWnd* w) {
-        auto* chooser = dynamic_cast<CInstProfDlg*>(w);
-        ASSERT_NE(chooser, nullptr);
-        TapAsPerson(chooser->GetDlgItem(CInstProfDlg::IDC_ROVER));
-        vl::ui::test::ProcessEvents();
-        EXPECT_EQ(chooser->GetProfileText(chooser->GetProfileSelection()), CString(gnsssim::kZembProfileName));
-        ReceiverShot(chooser, "zemb_chooser_" + name + ".png");
-        TapAsPerson(chooser->GetBottomButton(0));   // connect
-    }));
-    // The wait window while the receiver and its board are configured.
-    AnswerNextModal(ModalScript()
-                        .Run([&receiver, name](CWnd* w) {
-                            vl::ui::test::PumpUntil([&] { return receiver->Commands().size() >= 3; }, 20000);
-                            vl::ui::test::ProcessEvents();
-                            ReceiverShot(w, "zemb_wait_" + name + ".png");
-                        })
-                        .Keep());
-    ASSERT_TRUE(app.InitInstance());
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.IsProjectOpen() == 1; }, 20000));
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000));
-    G2* g2 = app.GetG2();
-    ASSERT_NE(g2, nullptr);
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return g2->IsConnected() == 1; }, 10000));
-    EXPECT_TRUE(receiver->Streaming()) << "the board output is not configured";
-
-    CMainFrame* frame = app.GetMainFrame();
-    ASSERT_NE(frame, nullptr);
-    CT2DialogBar* bar = frame->GetT2Bar();
-    ASSERT_NE(bar, nullptr);
-    const auto textOf = [](CWnd* w) {
-        CString text;
-        if (w)
-            w->GetWindowText(text);
-        text.Replace(L"\r\n", L" ");
-        return text;
-    };
-    CBtn* status = bar->GetButton(CT2DialogBar::IDC_GNSS_STATUS);
-    ASSERT_NE(status, nullptr);
-    EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return textOf(status).Find(L"RTK Fixed") == 0; }, 15000))
-        << CStringA(textOf(status)).GetString();
-    // 9 GPS + 6 GLONASS + 5 Galileo + 4 BeiDou, 20 in use.
-    EXPECT_TRUE(vl::ui::test::PumpUntil(
-        [&] { return textOf(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_SATELLITES)) == L"20"; }, 5000))
-        << CStringA(textOf(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_SATELLITES))).GetString();
-    G2Data data;
-    ASSERT_EQ(g2->GetCurrentData(data), 1);
-    const gnsssim::ReceiverState state = sim.GetState();
-    EXPECT_NEAR(data.m_Position.m_Position.m_Latitude, state.Latitude, 1e-6);
-    EXPECT_NEAR(data.m_Position.m_Position.m_Longitude, state.Longitude, 1e-6);
-    // The sensor frames arrive beside the board output: the pole's tilt.
-    EXPECT_TRUE(vl::ui::test::PumpUntil(
-        [&] { return g2->GetCurrentData(data) == 1 && data.m_Position.m_TiltValid == 1; }, 5000));
-    EXPECT_NEAR(data.m_Position.m_TiltAngleX, 5.739170477266787, 1e-9);
-    EXPECT_NEAR(data.m_Position.m_TiltAngleY, 0.0, 1e-9);
-
-    CObservationToolbar* obs = frame->GetObservationBar();
-    ASSERT_NE(obs, nullptr);
-    if (!obs->IsWindowVisible()) {
-        CViewControlDlg* view = frame->GetViewControlBar();
-        ASSERT_NE(view, nullptr);
-        CWnd* button = view->GetDlgItem(CViewControlDlg::IDC_OBSBAR);
-        ASSERT_NE(button, nullptr);
-        if (!button->IsWindowVisible())
-            TapAsPerson(view->GetDlgItem(CViewControlDlg::IDC_PAGE));
-        TapAsPerson(button);
-    }
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return obs->IsWindowVisible() && obs->GetPageCount() >= 4; }, 5000));
-    // The position page fills with the next fix, the sensor frames between
-    // the fixes notwithstanding.
-    EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return !obs->GetValueText(1).IsEmpty(); }, 5000));
-    ReceiverShot(frame, "zemb_bars_" + name + ".png");
-
-    // The task menu's disconnect: the driver and its threads go.
-    const int threadsConnected = ReceiverThreadCount();
-    ASSERT_TRUE(DisconnectByTaskMenu(bar));
-    EXPECT_EQ(g2->IsConnected(), 0);
-    EXPECT_EQ(g2->GetDriver(), nullptr);
-    EXPECT_LT(ReceiverThreadCount(), threadsConnected);
-
-    ASSERT_TRUE(LeaveProgram(frame)) << "the frame stayed open";
-    EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return ReceiverThreadCount() <= threadsBefore + 1; }, 5000));
-    app.ExitInstance();
-}
 
 // The receiver as a reference station on its internal radio: chosen on the
 // instrument screen with its profile (the known position, station 30, the
@@ -255,11 +125,5 @@ TEST_F(ZembLinkDayTest, ReferenceStationOnTheInternalRadio)
     EXPECT_EQ(g2->GetDriver(), nullptr);
     app.ExitInstance();
 }
-
-INSTANTIATE_TEST_SUITE_P(Layouts, ZembDayTest,
-                         ::testing::Values(ZembDayParam{480, 640, gnsssim::ZembReceiver::Board::Gsof},
-                                           ZembDayParam{640, 480, gnsssim::ZembReceiver::Board::Novatel},
-                                           ZembDayParam{640, 480, gnsssim::ZembReceiver::Board::Gsof},
-                                           ZembDayParam{480, 640, gnsssim::ZembReceiver::Board::Novatel}));
 
 }   // namespace

@@ -1,0 +1,117 @@
+#include "SimFamilies.h"
+
+#include "ChcSim.h"
+#include "ComVizSim.h"
+#include "GnssSimSetup.h"
+#include "Novatel3Sim.h"
+#include "NovatelSim.h"
+#include "OskavelSim.h"
+#include "QelmorSim.h"
+#include "ZembSim.h"
+
+namespace gnsssim {
+namespace {
+
+std::shared_ptr<Peripheral> MakeOem3(const std::string&) { return std::make_shared<Novatel3Receiver>(1); }
+
+// An OEM4 or later board: the generation answers the version query and
+// chooses the logs, the card name is the one that generation reports; an
+// OEM4 tracks GPS and GLONASS.
+template <int Generation>
+std::shared_ptr<Peripheral> MakeNovatel(const std::string&)
+{
+    auto board = std::make_shared<NovatelReceiver>();
+    board->SetGeneration(Generation);
+    if (Generation == 4)
+        board->SetTrackedSystems({System::Gps, System::Glonass});
+    if (Generation == 6)
+        board->SetCard("OEM628");
+    if (Generation == 7) {
+        board->SetCard("OEM729");
+        board->SetStationAntenna("TRM55971.00     NONE");
+    }
+    return board;
+}
+
+template <ChcReceiver::Board B>
+std::shared_ptr<Peripheral> MakeChc(const std::string&) { return std::make_shared<ChcReceiver>(B); }
+
+template <ZembReceiver::Board B>
+std::shared_ptr<Peripheral> MakeZemb(const std::string&)
+{
+    auto receiver = std::make_shared<ZembReceiver>(B);
+    receiver->SetSensor(true);
+    return receiver;
+}
+
+std::shared_ptr<Peripheral> MakeComViz(const std::string& code) { return std::make_shared<ComVizReceiver>(code); }
+
+template <OskavelReceiver::Dialect D>
+std::shared_ptr<Peripheral> MakeOskavel(const std::string&) { return std::make_shared<OskavelReceiver>(D); }
+
+template <QelmorReceiver::Family F, bool Tilt>
+std::shared_ptr<Peripheral> MakeQelmor(const std::string&) { return std::make_shared<QelmorReceiver>(F, Tilt); }
+
+} // namespace
+
+const std::vector<SimFamily>& SimFamilies()
+{
+    using CB = ChcReceiver::Board;
+    using ZB = ZembReceiver::Board;
+    using OD = OskavelReceiver::Dialect;
+    using QF = QelmorReceiver::Family;
+    static const std::vector<SimFamily> rows = {
+        {"--novatel", "oem3", 0, MakeOem3, kNovatel3ModelId, kNovatel3ProfileName,
+         "a NovAtel OEM3 board (prompted commands, polled logs)"},
+        {"--novatel", "oem4", 0, MakeNovatel<4>, kNovatelModelId, kNovatelProfileName,
+         "a NovAtel OEM4 board (ASCII commands and logs; the default)"},
+        {"--novatel", "oem6", 0, MakeNovatel<6>, kNovatel6ModelId, kNovatel6ProfileName,
+         "a NovAtel OEM6 board (OEM628)"},
+        {"--novatel", "oem7", 0, MakeNovatel<7>, kNovatel7ModelId, kNovatel7ProfileName,
+         "a NovAtel OEM7 board (OEM729, naming its base's antenna)"},
+        {"--chc", "gsof", 0, MakeChc<CB::Gsof>, kChcModelId, kChcProfileName,
+         "a CHC receiver (\"$$\" frames) with a GSOF board"},
+        {"--chc", "novatel", 0, MakeChc<CB::Novatel>, kChcModelId, kChcProfileName,
+         "a CHC receiver with a NovAtel-style board"},
+        {"--zemb", "gsof", 0, MakeZemb<ZB::Gsof>, kZembModelId, kZembProfileName,
+         "a ZEMB receiver (control packets), GSOF board, tilt sensor"},
+        {"--zemb", "novatel", 0, MakeZemb<ZB::Novatel>, kZembModelId, kZembProfileName,
+         "a ZEMB receiver, NovAtel-style board, tilt sensor"},
+        {"--comviz", nullptr, 3, MakeComViz, kComVizModelId, kComVizProfileName,
+         "a ComViz board with that code (T42 INS tilt, T36 tilt sensor, A27)"},
+        {"--oskavel", "novatel", 0, MakeOskavel<OD::Novatel>, kOskavelNovatelModelId, kOskavelProfileName,
+         "an Oskavel receiver with the NovAtel-compatible commands"},
+        {"--oskavel", "own", 0, MakeOskavel<OD::Own>, kOskavelTiltModelId, kOskavelProfileName,
+         "an Oskavel receiver with its own command set (the tilt model)"},
+        {"--qelmor", "packet", 0, MakeQelmor<QF::Packet, false>, kQelmorPacketModelId, kQelmorProfileName,
+         "a Qelmor receiver (\"$$\" frames) with data-collector packets"},
+        {"--qelmor", "novatel", 0, MakeQelmor<QF::Novatel, false>, kQelmorNovatelModelId, kQelmorProfileName,
+         "a Qelmor receiver with NovAtel-style commands"},
+        {"--qelmor", "tilt", 0, MakeQelmor<QF::Packet, true>, kQelmorTiltModelId, kQelmorProfileName,
+         "a Qelmor receiver with packets and a tilt sensor"},
+    };
+    return rows;
+}
+
+const SimFamily* FindSimFamily(const std::string& flag, const std::string& value)
+{
+    for (const SimFamily& row : SimFamilies())
+        if (flag == row.Flag && (row.Variant ? value == row.Variant : value.size() == row.ValueLength))
+            return &row;
+    return nullptr;
+}
+
+bool IsSimFamilyFlag(const std::string& flag)
+{
+    for (const SimFamily& row : SimFamilies())
+        if (flag == row.Flag)
+            return true;
+    return false;
+}
+
+const char* DefaultSimFamilyValue(const std::string& flag)
+{
+    return flag == "--novatel" ? "oem4" : nullptr;
+}
+
+} // namespace gnsssim

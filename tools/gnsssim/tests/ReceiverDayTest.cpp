@@ -1,0 +1,436 @@
+// Every simulated receiver through the real program only (its start-up,
+// frame, bars and dialogs, driven by taps): the family's receiver, as
+// "gnsssim" plays it, on a pseudo-terminal that a COM port reaches, its
+// rover profile selected; the receiver chosen and connected on the
+// instrument screen, which the connection question at the project's start
+// leads to, with the wait window shown while it is configured; its RTK fix
+// on the instrument and observation bars; and the disconnect from the task
+// menu leaving no driver thread. At both screen layouts. A family is one
+// row; what only one family shows (tilt, the inertial pole tip, the base's
+// antenna, the precision page, a moving receiver) is its row's check.
+#include "../../../app/tests/FreshProgramTest.h"
+#include "Btn.h"
+#include "ChcSim.h"
+#include "ComVizSim.h"
+#include "G2.h"
+#include "G2Data.h"
+#include "G2Novatel3.h"
+#include "G2Novatel6.h"
+#include "GPSDlgSkyPlot.h"
+#include "GnssSim.h"
+#include "GnssSimSetup.h"
+#include "Novatel3Sim.h"
+#include "NovatelSim.h"
+#include "OskavelSim.h"
+#include "QelmorSim.h"
+#include "SimFamilies.h"
+#include "TestSupport.h"
+#include "UiTestHooks.h"
+#include "VeltranoApp.h"
+#include "ZembSim.h"
+
+#include "ReceiverProjectSteps.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using vl::ui::test::AnswerNextModal;
+using vl::ui::test::ModalScript;
+using vl::ui::test::PumpUntil;
+
+// What the day has at hand when a family's own check runs.
+struct ReceiverDay {
+    gnsssim::Simulator& Sim;
+    gnsssim::Peripheral& Receiver;
+    G2* Gnss = nullptr;
+    CMainFrame* Frame = nullptr;
+    template <class R>
+    R& As() const
+    {
+        return dynamic_cast<R&>(Receiver);
+    }
+};
+
+enum class SatelliteCount {
+    NotShown,   // the family's logs leave the count to another screen
+    Twenty,     // 9 GPS + 6 GLONASS + 5 Galileo + 4 BeiDou, 20 in use
+    InUseGpsGlonass,   // those of them an OEM4 tracks: GPS and GLONASS
+    InUse,      // as the polled position names them: the state's used ones
+};
+
+struct ReceiverFamilyRow {
+    const char* Name;   // of the shots and the test
+    const char* Flag;
+    const char* Value;  // the simulator's family row
+    int Com;
+    std::size_t (*Commands)(gnsssim::Peripheral&);   // commands heard so far
+    std::size_t CommandsBeforeShot;                  // while the wait window shows
+    SatelliteCount Satellites;
+    void (*Prepare)(gnsssim::Peripheral&) = nullptr;
+    // Once connected: the receiver's output configured, the driver's kind.
+    void (*Configured)(const ReceiverDay&) = nullptr;
+    // With the fix: the family's own results; true when it checked the
+    // position itself (the pole tip in place of the antenna).
+    bool (*Fixed)(const ReceiverDay&) = nullptr;
+    // With the observation bar open.
+    void (*Bars)(const ReceiverDay&, CObservationToolbar*) = nullptr;
+};
+
+// The row's name in a failing test's parameters.
+void PrintTo(const ReceiverFamilyRow& row, std::ostream* out) { *out << row.Name; }
+
+template <class R>
+std::size_t CommandsOf(gnsssim::Peripheral& p)
+{
+    return dynamic_cast<R&>(p).Commands().size();
+}
+
+CString DayText(CWnd* w)
+{
+    CString text;
+    if (w)
+        w->GetWindowText(text);
+    text.Replace(L"\r\n", L" ");
+    return text;
+}
+
+// ---- What one family shows ----
+
+void Oem3Configured(const ReceiverDay& day)
+{
+    ASSERT_NE(dynamic_cast<G2Novatel3*>(day.Gnss->GetDriver()), nullptr);
+    // The board logs nothing by itself: the fixes come from the driver's
+    // one-shot requests, repeated.
+    EXPECT_TRUE(day.As<gnsssim::Novatel3Receiver>().WaitForCommand("log prtka,once", 2, std::chrono::seconds(15)))
+        << "the position is not polled";
+}
+
+void Oem4Configured(const ReceiverDay& day)
+{
+    auto& board = day.As<gnsssim::NovatelReceiver>();
+    EXPECT_TRUE(board.WaitForCommand("log versiona once", 1, std::chrono::seconds(1)));
+    EXPECT_TRUE(board.Streaming().count("bestposa")) << "the position log is not streaming";
+}
+
+bool Oem4Fixed(const ReceiverDay& day)
+{
+    G2Data data;
+    EXPECT_EQ(day.Gnss->GetCurrentData(data), 1);
+    EXPECT_NEAR(data.m_Satellites.m_Hdop, day.Sim.GetState().Hdop, 1e-6);
+    return false;
+}
+
+// The precision page shows the deviations of the position log; the sky
+// plot the satellites the bar counts; then the script's move sends the
+// receiver 11 m north at 20 m/s, and the program's position follows it
+// there.
+void Oem4Bars(const ReceiverDay& day, CObservationToolbar* obs)
+{
+    ASSERT_TRUE(TapToObservationPage(obs, 1, 3)) << "no precision page";
+    // sqrt(0.0123² + 0.0098²) = 0.0157 m, PDOP 1.6.
+    EXPECT_TRUE(PumpUntil([&] { return obs->GetValueText(1).Find(L"0.016") >= 0 && obs->GetValueText(3) == L"1.60"; },
+                          5000))
+        << CStringA(obs->GetValueText(1)).GetString() << " / " << CStringA(obs->GetValueText(3)).GetString();
+    const std::vector<std::string> sent = day.As<gnsssim::NovatelReceiver>().Commands();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), std::string("log omnivisa")), 0)
+        << "the observation bar sent an L-band query";
+
+    // The sky plot from the bar's satellite button shows the board's
+    // satellites (its GPS and GLONASS ones), those in use as many as the
+    // bar counts.
+    CT2DialogBar* bar = day.Frame->GetT2Bar();
+    const CString counted = DayText(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_SATELLITES));
+    int plotted = 0, inUse = 0;
+    AnswerNextModal(PersonStep([&](CWnd* w) {
+        auto* plot = dynamic_cast<CGPSDlgSkyPlot*>(w);
+        ASSERT_NE(plot, nullptr);
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                plot->Refresh();
+                return plot->Data().m_Satellites.GetCount() == 15;
+            },
+            15000));
+        const G2DataSatelliteList& list = plot->Data().m_Satellites;
+        plotted = list.GetCount();
+        for (int i = 0; i < list.GetCount(); ++i)
+            inUse += list.GetAt(i)->m_Used == 1 ? 1 : 0;
+        vl::ui::test::ProcessEvents();
+        ReceiverShot(plot, "oem4_skyplot.png");
+        TapAsPerson(plot->GetBottomButton(2));   // close
+    }));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_SATELLITES));
+    ASSERT_TRUE(PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000));
+    EXPECT_EQ(plotted, 15) << "9 GPS and 6 GLONASS satellites";
+    EXPECT_EQ(CString(std::to_wstring(inUse).c_str()), counted) << "in use on the plot, as the bar counts";
+
+    const gnsssim::ReceiverState start = day.Sim.GetState();
+    const double north = start.Latitude + 0.0001;
+    char script[128];
+    std::snprintf(script, sizeof script, "move %.9f,%.9f,%.3f speed 20\n", north, start.Longitude, start.Altitude);
+    std::vector<gnsssim::FaultRule> rules;
+    std::string error;
+    ASSERT_TRUE(gnsssim::ParseFaultScript(script, rules, error)) << error;
+    day.Sim.SetFaults(rules);
+    G2Data data;
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            return day.Gnss->GetCurrentData(data) == 1 &&
+                   std::fabs(data.m_Position.m_Position.m_Latitude - north) < 1e-8;
+        },
+        15000))
+        << "the program stayed at " << data.m_Position.m_Position.m_Latitude << ", the board went to " << north;
+}
+
+void Oem6Configured(const ReceiverDay& day)
+{
+    EXPECT_TRUE(PumpUntil([&] { return day.As<gnsssim::NovatelReceiver>().Streaming().count("bestposa") == 1; },
+                          10000))
+        << "the board output is not configured";
+    ASSERT_NE(dynamic_cast<G2Novatel6*>(day.Gnss->GetDriver()), nullptr);
+}
+
+void Oem7Configured(const ReceiverDay& day)
+{
+    EXPECT_TRUE(PumpUntil(
+        [&] { return day.As<gnsssim::NovatelReceiver>().Streaming().count("refstationinfoa") == 1; }, 10000))
+        << "the board output is not configured";
+    ASSERT_NE(dynamic_cast<G2Novatel7*>(day.Gnss->GetDriver()), nullptr);
+}
+
+// The reference station's antenna, named by the board, found by its IGS
+// name: its offset is in every height.
+bool Oem7Fixed(const ReceiverDay& day)
+{
+    auto* driver = dynamic_cast<G2Novatel7*>(day.Gnss->GetDriver());
+    EXPECT_TRUE(driver && PumpUntil([&] { return driver->GetBaseAntennaOffset() > 0.06; }, 10000));
+    return false;
+}
+
+template <class R>
+void StreamingConfigured(const ReceiverDay& day)
+{
+    EXPECT_TRUE(day.As<R>().Streaming()) << "the board output is not configured";
+}
+
+void ComVizConfigured(const ReceiverDay& day)
+{
+    const auto streams = day.As<gnsssim::ComVizReceiver>().Streams();
+    EXPECT_TRUE(streams.count("bestposb")) << "the position log is not requested";
+    EXPECT_TRUE(streams.count("insrtkstatusb")) << "the INS status log is not requested";
+}
+
+void OskavelOwnConfigured(const ReceiverDay& day)
+{
+    EXPECT_TRUE(day.As<gnsssim::OskavelReceiver>().TiltOn()) << "the IMU is not switched on";
+}
+
+// The pole tip: the IMU's position replaces the antenna's.
+bool OskavelOwnFixed(const ReceiverDay& day)
+{
+    G2Data data;
+    const gnsssim::ReceiverState state = day.Sim.GetState();
+    EXPECT_TRUE(PumpUntil(
+        [&] { return day.Gnss->GetCurrentData(data) == 1 && data.m_Position.m_TiltMode == 2; }, 15000));
+    EXPECT_NEAR(data.m_Position.m_Position.m_Latitude, state.Latitude, 1e-4);
+    // The next position commit takes the tip in place of the antenna: the
+    // tip below the antenna, less the pole the receiver reports.
+    const double tip = state.Altitude + state.GeoidSeparation - 1.79;
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            return day.Gnss->GetCurrentData(data) == 1 &&
+                   std::fabs(data.m_Position.m_Position.m_Height - tip) < 0.02;
+        },
+        15000))
+        << data.m_Position.m_Position.m_Height;
+    EXPECT_EQ(data.m_Position.m_CompensatedValid, 1);
+    EXPECT_NEAR(data.m_Position.m_Compensated.m_Height, tip, 0.02);
+    return true;
+}
+
+// A tilt of about 5.7 degrees about one axis.
+void ZembTilted(gnsssim::Peripheral& p)
+{
+    gnsssim::ZembReceiver::Sensor tilted;
+    tilted.A1 = 1124;
+    dynamic_cast<gnsssim::ZembReceiver&>(p).SetSensor(true, tilted);
+}
+
+// The sensor frames arrive beside the board output: the pole's tilt.
+bool ZembFixed(const ReceiverDay& day)
+{
+    G2Data data;
+    EXPECT_TRUE(PumpUntil(
+        [&] { return day.Gnss->GetCurrentData(data) == 1 && data.m_Position.m_TiltValid == 1; }, 5000));
+    EXPECT_NEAR(data.m_Position.m_TiltAngleX, 5.739170477266787, 1e-9);
+    EXPECT_NEAR(data.m_Position.m_TiltAngleY, 0.0, 1e-9);
+    return false;
+}
+
+// The position page fills with the next fix, the sensor frames between the
+// fixes notwithstanding.
+void ZembBars(const ReceiverDay&, CObservationToolbar* obs)
+{
+    EXPECT_TRUE(PumpUntil([&] { return !obs->GetValueText(1).IsEmpty(); }, 5000));
+}
+
+bool QelmorFixed(const ReceiverDay& day)
+{
+    EXPECT_EQ(day.Gnss->GetDriver()->GetHardware().m_GroupB[3], CString(L"QL70412")) << "the device information";
+    return false;
+}
+
+using SC = SatelliteCount;
+const ReceiverFamilyRow kReceiverFamilies[] = {
+    {"oem3", "--novatel", "oem3", 8, CommandsOf<gnsssim::Novatel3Receiver>, 3, SC::InUse, nullptr, Oem3Configured},
+    {"oem4", "--novatel", "oem4", 6, CommandsOf<gnsssim::NovatelReceiver>, 3, SC::InUseGpsGlonass, nullptr, Oem4Configured,
+     Oem4Fixed, Oem4Bars},
+    {"oem6", "--novatel", "oem6", 7, CommandsOf<gnsssim::NovatelReceiver>, 3, SC::Twenty, nullptr, Oem6Configured},
+    {"oem7", "--novatel", "oem7", 9, CommandsOf<gnsssim::NovatelReceiver>, 3, SC::Twenty, nullptr, Oem7Configured,
+     Oem7Fixed},
+    {"chc_gsof", "--chc", "gsof", 8, CommandsOf<gnsssim::ChcReceiver>, 3, SC::Twenty, nullptr,
+     StreamingConfigured<gnsssim::ChcReceiver>},
+    {"chc_novatel", "--chc", "novatel", 8, CommandsOf<gnsssim::ChcReceiver>, 3, SC::Twenty, nullptr,
+     StreamingConfigured<gnsssim::ChcReceiver>},
+    {"zemb_gsof", "--zemb", "gsof", 10, CommandsOf<gnsssim::ZembReceiver>, 3, SC::Twenty, ZembTilted,
+     StreamingConfigured<gnsssim::ZembReceiver>, ZembFixed, ZembBars},
+    {"zemb_novatel", "--zemb", "novatel", 10, CommandsOf<gnsssim::ZembReceiver>, 3, SC::Twenty, ZembTilted,
+     StreamingConfigured<gnsssim::ZembReceiver>, ZembFixed, ZembBars},
+    {"comviz_t42", "--comviz", "T42", 9, CommandsOf<gnsssim::ComVizReceiver>, 3, SC::Twenty, nullptr,
+     ComVizConfigured},
+    {"oskavel_own", "--oskavel", "own", 8, CommandsOf<gnsssim::OskavelReceiver>, 2, SC::NotShown, nullptr,
+     OskavelOwnConfigured, OskavelOwnFixed},
+    {"oskavel_novatel", "--oskavel", "novatel", 8, CommandsOf<gnsssim::OskavelReceiver>, 2, SC::NotShown},
+    {"qelmor_packet", "--qelmor", "packet", 8, CommandsOf<gnsssim::QelmorReceiver>, 3, SC::NotShown, nullptr,
+     StreamingConfigured<gnsssim::QelmorReceiver>, QelmorFixed},
+    {"qelmor_novatel", "--qelmor", "novatel", 8, CommandsOf<gnsssim::QelmorReceiver>, 3, SC::NotShown, nullptr,
+     StreamingConfigured<gnsssim::QelmorReceiver>, QelmorFixed},
+    {"qelmor_tilt", "--qelmor", "tilt", 8, CommandsOf<gnsssim::QelmorReceiver>, 3, SC::NotShown, nullptr,
+     StreamingConfigured<gnsssim::QelmorReceiver>, QelmorFixed},
+};
+
+using ReceiverDayParam = std::tuple<ReceiverFamilyRow, std::pair<int, int>>;
+
+class ReceiverDayTest : public FreshProgramTest, public ::testing::WithParamInterface<ReceiverDayParam> {
+protected:
+    void SetUp() override
+    {
+        FreshProgramTest::SetUp();
+        vl::ui::SetScreenSize(Layout().first, Layout().second);
+    }
+    const ReceiverFamilyRow& Row() const { return std::get<0>(GetParam()); }
+    std::pair<int, int> Layout() const { return std::get<1>(GetParam()); }
+    std::string Shot(const char* screen) const
+    {
+        return std::string(Row().Name) + "_" + screen + "_" + std::to_string(Layout().first) + "x" +
+               std::to_string(Layout().second) + ".png";
+    }
+};
+
+TEST_P(ReceiverDayTest, ConnectShowTheFixAndDisconnect)
+{
+    const ReceiverFamilyRow& row = Row();
+    const gnsssim::SimFamily* family = gnsssim::FindSimFamily(row.Flag, row.Value);
+    ASSERT_NE(family, nullptr) << "the simulator plays no " << row.Flag << " " << row.Value;
+    gnsssim::Simulator sim;
+    std::shared_ptr<gnsssim::Peripheral> receiver = family->Make(row.Value);
+    if (row.Prepare)
+        row.Prepare(*receiver);
+    sim.SetPeripheral(receiver);
+    const std::string link = vl::test::DeviceRoot() + "/COM" + std::to_string(row.Com);
+    ASSERT_TRUE(sim.StartPty(link));
+    ASSERT_TRUE(gnsssim::MapComPort(row.Com, link));
+    std::string error;
+    ASSERT_TRUE(gnsssim::AddRoverProfile(row.Com, error, family->Model, 9600, family->Profile)) << error;
+    const int threadsBefore = ReceiverThreadCount();
+
+    CVeltranoApp app;
+    AnswerNewProject(CString(row.Name).GetString());
+    AnswerOtherInstrument(family->Profile, Shot("chooser"));
+    // The wait window while the receiver is identified and configured.
+    const std::string waitShot = Shot("wait");
+    AnswerNextModal(ModalScript()
+                        .Run([&receiver, &row, waitShot](CWnd* w) {
+                            PumpUntil([&] { return row.Commands(*receiver) >= row.CommandsBeforeShot; }, 20000);
+                            vl::ui::test::ProcessEvents();
+                            ReceiverShot(w, waitShot);
+                        })
+                        .Keep());
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(PumpUntil([&] { return app.IsProjectOpen() == 1; }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000));
+    G2* g2 = app.GetG2();
+    ASSERT_NE(g2, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return g2->IsConnected() == 1; }, 10000))
+        << row.Commands(*receiver) << " commands heard";
+    CMainFrame* frame = app.GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    const ReceiverDay day{sim, *receiver, g2, frame};
+    if (row.Configured)
+        ASSERT_NO_FATAL_FAILURE(row.Configured(day));
+
+    CT2DialogBar* bar = frame->GetT2Bar();
+    ASSERT_NE(bar, nullptr);
+    CBtn* status = bar->GetButton(CT2DialogBar::IDC_GNSS_STATUS);
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return DayText(status).Find(L"RTK Fixed") == 0; }, 15000))
+        << CStringA(DayText(status)).GetString();
+    const gnsssim::ReceiverState state = sim.GetState();
+    if (row.Satellites != SatelliteCount::NotShown) {
+        const bool oem4 = row.Satellites == SatelliteCount::InUseGpsGlonass;
+        const auto used = std::count_if(state.Satellites.begin(), state.Satellites.end(), [oem4](const auto& sat) {
+            return sat.Used && (!oem4 || sat.Sys == gnsssim::System::Gps || sat.Sys == gnsssim::System::Glonass);
+        });
+        ASSERT_GT(used, 0);
+        const CString expected = row.Satellites == SatelliteCount::Twenty ? CString(L"20")
+                                                                          : CString(std::to_wstring(used).c_str());
+        CWnd* satellites = bar->GetDlgItem(CT2DialogBar::IDC_GNSS_SATELLITES);
+        EXPECT_TRUE(PumpUntil([&] { return DayText(satellites) == expected; }, 10000))
+            << CStringA(DayText(satellites)).GetString();
+    }
+    const bool ownPosition = row.Fixed && row.Fixed(day);
+    if (!ownPosition) {
+        G2Data data;
+        ASSERT_EQ(g2->GetCurrentData(data), 1);
+        EXPECT_NEAR(data.m_Position.m_Position.m_Latitude, state.Latitude, 1e-6);
+        EXPECT_NEAR(data.m_Position.m_Position.m_Longitude, state.Longitude, 1e-6);
+    }
+
+    ASSERT_TRUE(OpenObservationBar(frame));
+    if (row.Bars)
+        row.Bars(day, frame->GetObservationBar());
+    ReceiverShot(frame, Shot("bars"));
+
+    // The task menu's disconnect: the driver and its threads go.
+    const int threadsConnected = ReceiverThreadCount();
+    ASSERT_TRUE(DisconnectByTaskMenu(bar));
+    EXPECT_EQ(g2->IsConnected(), 0);
+    EXPECT_EQ(g2->GetDriver(), nullptr);
+    EXPECT_LT(ReceiverThreadCount(), threadsConnected);
+
+    ASSERT_TRUE(LeaveProgram(frame)) << "the frame stayed open";
+    EXPECT_TRUE(PumpUntil([&] { return ReceiverThreadCount() <= threadsBefore + 1; }, 5000));
+    app.ExitInstance();
+}
+
+std::string ReceiverDayName(const ::testing::TestParamInfo<ReceiverDayParam>& info)
+{
+    const std::pair<int, int> layout = std::get<1>(info.param);
+    return std::string(std::get<0>(info.param).Name) + "_" + std::to_string(layout.first) + "x" +
+           std::to_string(layout.second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, ReceiverDayTest,
+                         ::testing::Combine(::testing::ValuesIn(kReceiverFamilies),
+                                            ::testing::Values(std::pair{480, 640}, std::pair{640, 480})),
+                         ReceiverDayName);
+
+}   // namespace
