@@ -5,6 +5,7 @@
 
 #include "DevicePath.h"
 #include "Encoding.h"
+#include "InputLimits.h"
 #include "LoadStr.h"
 #include "Prompt.h"
 #include "ResourceLibrary.h"
@@ -19,6 +20,8 @@
 #include <algorithm>
 #include <clocale>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -308,6 +311,52 @@ TEST_F(AutomapTest, OnlyCsvFilesAreLoadedAndAMissingFileIsReported)
     Write(kHeader + "OAK,Oak\n", upper);
     EXPECT_EQ(m_doc.LoadFile(upper), 1);
     EXPECT_NE(m_doc.FindFeatNotDefault(L"OAK"), nullptr);
+}
+
+// Code libraries past the input limits are refused by name and limit, and
+// the codes already loaded stay. The files are written a piece at a time (a
+// sparse file for the line without an end), never held by the test.
+TEST_F(AutomapTest, FilesPastTheLimitsAreRefusedAndTheCodesStay)
+{
+    Load("TREE,Tree\n", L"TREE");
+    const wchar_t hostile[] = L"\\VL Projects\\Job1\\hostile.csv";
+    const std::string host = vl::test::HostPath(hostile);
+    const struct {
+        const char* name;
+        std::function<void(std::ofstream&)> write;
+        const wchar_t* limit;
+    } cases[] = {
+        {"one line of 256 MB", [](std::ofstream&) {}, L"65,536 characters"},
+        {"one line just past the limit",
+         [](std::ofstream& out) { out << kHeader << "LONG," << std::string(vl::limits::kLineChars, 'd') << "\n"; },
+         L"65,536 characters"},
+        {"one code too many",
+         [](std::ofstream& out) {
+             out << kHeader;
+             for (std::size_t i = 0; i <= vl::limits::kCodes; ++i)
+                 out << "C" << i << ",Code " << i << "\n";
+         },
+         L"20,000 entries"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPrompt::ResetTestHook();
+        {
+            std::ofstream out(host, std::ios::binary | std::ios::trunc);
+            c.write(out);
+        }
+        if (std::filesystem::file_size(host) == 0)
+            std::filesystem::resize_file(host, 256u << 20);   // 256 MB of NUL characters, no line end
+        EXPECT_EQ(m_doc.LoadFile(hostile), -1);
+        ASSERT_EQ(CPrompt::Shown().size(), 1u);
+        const CString message = CPrompt::Shown()[0].message;
+        EXPECT_GE(message.Find(hostile), 0) << vl::enc::ToUtf8(message.GetString());
+        EXPECT_GE(message.Find(c.limit), 0) << vl::enc::ToUtf8(message.GetString());
+        EXPECT_NE(m_doc.FindFeatNotDefault(L"TREE"), nullptr);
+        EXPECT_EQ(m_automap.GetCount(), 1);
+        EXPECT_EQ(m_automap.GetFilePath(), CString(kFile));
+    }
+    std::filesystem::remove(host);
 }
 
 TEST_F(AutomapTest, RecordsKeepTheLineAndFieldsAreEditedInPlace)

@@ -291,6 +291,32 @@ public:
     ~PositionedDriver() override { StopThreads(); }
 };
 
+// Corrections that arrive while the link is paused (around a receiver
+// command) are held and follow once the pause ends: the recording arrives
+// whole and in order.
+TEST_F(G2InternetPeerTest, BytesArrivingWhilePausedFollowWhenThePauseEnds)
+{
+    Peer caster;
+    const std::string log = m_folder + "/caster.log";
+    const int port = StartTestCaster(caster, {"--mode", "basic", "--data", RecordingHex("testglo.rtcm3.hex"),
+                                              "--interval", "0.01", "--block", "100", "--hold", "--log", log});
+    ASSERT_NE(port, 0);
+    m_net.AddNtripClient("127.0.0.1", static_cast<unsigned short>(port), "MP1", "user", "secret", 0, 1.0, 1, 1, 1);
+    ASSERT_EQ(m_net.Start(G2Internet::SERVICE_NTRIP_CLIENT), 1);
+    std::string got;
+    ASSERT_TRUE(DeliveredAtLeast(m_net, got, 100));
+    m_net.SetPaused(1);
+    // The caster sends the rest of its recording during the pause.
+    for (int i = 0; i < 2000 && CountLines(log, "#END") == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(CountLines(log, "#END"), 1);
+    m_net.SetPaused(0);
+    const std::string recording = RecordingBytes("testglo.rtcm3.hex");
+    EXPECT_TRUE(DeliveredAtLeast(m_net, got, recording.size()));
+    m_net.Close();
+    EXPECT_TRUE(got == recording) << got.size() << " of " << recording.size() << " bytes";
+}
+
 // Link time stands still between the test's steps: a GGA goes out at the
 // start and then once for each ten seconds the clock is moved on, never in
 // between however many blocks of corrections arrive.
