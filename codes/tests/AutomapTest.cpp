@@ -14,6 +14,7 @@
 
 #include "LangbaseTestSupport.h"
 #include "../../foundation/tests/FoundationTestApp.h"
+#include "../../foundation/tests/HostileFileSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -324,11 +325,12 @@ TEST_F(AutomapTest, FilesPastTheLimitsAreRefusedAndTheCodesStay)
     const struct {
         const char* name;
         std::function<void(std::ofstream&)> write;
+        std::uintmax_t sparseSize;
         const wchar_t* limit;
     } cases[] = {
-        {"one line of 256 MB", [](std::ofstream&) {}, L"65,536 characters"},
+        {"one line of 256 MB", [](std::ofstream&) {}, 256u << 20, L"65,536 characters"},
         {"one line just past the limit",
-         [](std::ofstream& out) { out << kHeader << "LONG," << std::string(vl::limits::kLineChars, 'd') << "\n"; },
+         [](std::ofstream& out) { out << kHeader << "LONG," << std::string(vl::limits::kLineChars, 'd') << "\n"; }, 0,
          L"65,536 characters"},
         {"one code too many",
          [](std::ofstream& out) {
@@ -336,22 +338,14 @@ TEST_F(AutomapTest, FilesPastTheLimitsAreRefusedAndTheCodesStay)
              for (std::size_t i = 0; i <= vl::limits::kCodes; ++i)
                  out << "C" << i << ",Code " << i << "\n";
          },
-         L"20,000 entries"},
+         0, L"20,000 entries"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CPrompt::ResetTestHook();
-        {
-            std::ofstream out(host, std::ios::binary | std::ios::trunc);
-            c.write(out);
-        }
-        if (std::filesystem::file_size(host) == 0)
-            std::filesystem::resize_file(host, 256u << 20);   // 256 MB of NUL characters, no line end
+        vl::test::WriteHostileFile(host, c.write, c.sparseSize);
         EXPECT_EQ(m_doc.LoadFile(hostile), -1);
-        ASSERT_EQ(CPrompt::Shown().size(), 1u);
-        const CString message = CPrompt::Shown()[0].message;
-        EXPECT_GE(message.Find(hostile), 0) << vl::enc::ToUtf8(message.GetString());
-        EXPECT_GE(message.Find(c.limit), 0) << vl::enc::ToUtf8(message.GetString());
+        vl::test::ExpectOnePromptNaming(hostile, c.limit);
         EXPECT_NE(m_doc.FindFeatNotDefault(L"TREE"), nullptr);
         EXPECT_EQ(m_automap.GetCount(), 1);
         EXPECT_EQ(m_automap.GetFilePath(), CString(kFile));

@@ -10,6 +10,7 @@
 #include "Encoding.h"
 #include "InputLimits.h"
 #include "LangbaseTestSupport.h"
+#include "../../foundation/tests/HostileFileSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -255,19 +256,11 @@ TEST_F(TemplateRefusalTest, FilesPastTheLimitsOrWithoutPointsAreRefusedByName)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CPrompt::ResetTestHook();
-        {
-            std::ofstream out(host, std::ios::binary | std::ios::trunc);
-            c.write(out);
-        }
-        if (c.sparseSize)
-            std::filesystem::resize_file(host, c.sparseSize);
+        vl::test::WriteHostileFile(host, c.write, c.sparseSize);
         CTemplateFile t(1);
         EXPECT_EQ(t.Read(path), 0);
         EXPECT_EQ(t.GetPointCount(), 0);
-        ASSERT_EQ(CPrompt::Shown().size(), 1u);
-        const CString message = CPrompt::Shown()[0].message;
-        EXPECT_GE(message.Find(path), 0) << vl::enc::ToUtf8(message.GetString());
-        EXPECT_GE(message.Find(c.told), 0) << vl::enc::ToUtf8(message.GetString());
+        vl::test::ExpectOnePromptNaming(path, c.told);
     }
     // The same template in its own encoding reads.
     {

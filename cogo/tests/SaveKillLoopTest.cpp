@@ -11,19 +11,18 @@
 #include "TemplateFile.h"
 
 #include "../../foundation/tests/FoundationTestApp.h"
+#include "../../raw/tests/KillMidway.h"
 #include "TestSupport.h"
 #include "WinFile.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
 
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -36,13 +35,8 @@ int g_stopAtRename = -1;
 // Every rename of this test program passes through here.
 extern "C" int rename(const char* from, const char* to) noexcept
 {
-    if (g_stopAtRename >= 0) {
-        const char stopped = 1;
-        if (::write(g_stopAtRename, &stopped, 1) != 1)
-            ::_exit(2);
-        for (;;)
-            ::pause();
-    }
+    if (g_stopAtRename >= 0)
+        TellAndAwaitKill(g_stopAtRename);
     return ::renameat(AT_FDCWD, from, AT_FDCWD, to);
 }
 
@@ -51,26 +45,10 @@ namespace {
 // Runs the save in a child and kills it at its rename: true when it got there.
 bool KillAtRename(const std::function<bool()>& save)
 {
-    int told[2];
-    if (::pipe(told) != 0)
-        return false;
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child < 0)
-        return false;
-    if (child == 0) {
-        ::close(told[0]);
-        g_stopAtRename = told[1];
-        save();
-        ::_exit(1);   // the save ended without renaming
-    }
-    ::close(told[1]);
-    char stopped = 0;
-    const bool reached = ::read(told[0], &stopped, 1) == 1;
-    ::close(told[0]);
-    ::kill(child, SIGKILL);
-    int status = 0;
-    return ::waitpid(child, &status, 0) == child && reached && WIFSIGNALED(status);
+    return RunChildAndKillWhenTold([&](int told) {
+               g_stopAtRename = told;
+               save();
+           }) == KillMidwayResult::Killed;
 }
 
 // Temporaries of the named file in the folder, by the savers' pattern

@@ -9,6 +9,7 @@
 #include "Encoding.h"
 #include "InputLimits.h"
 #include "LangbaseTestSupport.h"
+#include "../../foundation/tests/HostileFileSupport.h"
 #include "Prompt.h"
 #include "SurveyUtility.h"
 #include "RawLocalisation.h"
@@ -317,17 +318,9 @@ TEST_F(TransformFileTest, FilesWithoutALocalisationAreToldAndChangeNothing)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CPrompt::ResetTestHook();
-        {
-            std::ofstream out(host, std::ios::binary | std::ios::trunc);
-            c.write(out);
-        }
-        if (c.sparseSize)
-            std::filesystem::resize_file(host, c.sparseSize);
+        vl::test::WriteHostileFile(host, c.write, c.sparseSize);
         EXPECT_EQ(t.ReadLocFile(kLocFile), 0);
-        ASSERT_EQ(CPrompt::Shown().size(), 1u);
-        const CString message = CPrompt::Shown()[0].message;
-        EXPECT_GE(message.Find(kLocFile), 0) << Utf8(message);
-        EXPECT_GE(message.Find(c.told), 0) << Utf8(message);
+        vl::test::ExpectOnePromptNaming(kLocFile, c.told);
         EXPECT_EQ(t.m_Control.GetCount(), 3);
     }
     // A project without a file says nothing.

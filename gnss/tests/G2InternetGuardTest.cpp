@@ -252,16 +252,18 @@ TEST_F(GuardFixture, AHandshakeEndedEarlyAsksBeforeAnyPlainLogIn)
 }
 
 // A table without end, of records or of other lines, and one trickled a line
-// per second of link time: each ends at its own limit, which the message
-// names; the table is left empty.
-TEST_F(GuardFixture, EndlessOrTrickledSourceTablesEndAtTheirLimit)
+// per second of link time, each end at their own limit; a caster that
+// refuses, never answers, sends one endless line, stops in the middle of its
+// table or answers with something else is told as such. The message names
+// the caster and what happened; the table is left empty.
+TEST_F(GuardFixture, SourceTablesThatDoNotArriveWholeAreNamedWithWhatHappened)
 {
     ManualClock clock;
     m_net.SetClock(&clock);
     m_scope.services.yesNoAnswer = 1;
     struct Case {
         const char* name;
-        GuardCaster::Serve serve;
+        GuardCaster::Serve serve;   // null: nothing listens on the port
         G2Internet::SourceTableEnd end;
         const wchar_t* text;
     } cases[] = {
@@ -281,34 +283,6 @@ TEST_F(GuardFixture, EndlessOrTrickledSourceTablesEndAtTheirLimit)
              ServeSilence(fd, stop);
          },
          G2Internet::TABLE_DEADLINE, L"did not arrive within 120 seconds"},
-    };
-    for (Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        GuardCaster caster(c.serve);
-        m_scope.services.BeginWaitOperation();
-        G2DataNTRIPSourcetable table;
-        EXPECT_EQ(m_net.GetSourceTable("127.0.0.1", caster.Port(), &table, nullptr, nullptr), 0);
-        EXPECT_EQ(m_net.GetSourceTableEnd(), c.end);
-        EXPECT_EQ(table.GetCount(), 0);
-        EXPECT_TRUE(ErrorHas(c.text));
-    }
-    m_net.SetClock(nullptr);
-}
-
-// A caster that refuses, never answers, sends one endless line, stops in the
-// middle of its table or answers with something else is named with what
-// happened; the table is left empty.
-TEST_F(GuardFixture, CastersThatGiveNoTableAreNamedWithWhatHappened)
-{
-    ManualClock clock;
-    m_net.SetClock(&clock);
-    m_scope.services.yesNoAnswer = 1;
-    struct Case {
-        const char* name;
-        GuardCaster::Serve serve;   // null: nothing listens on the port
-        G2Internet::SourceTableEnd end;
-        const wchar_t* text;
-    } cases[] = {
         {"nothing listens", nullptr, G2Internet::TABLE_REFUSED, L"could not be reached or refused the connection"},
         {"never answers",
          [&clock](int fd, const std::atomic<bool>& stop) {
@@ -342,9 +316,8 @@ TEST_F(GuardFixture, CastersThatGiveNoTableAreNamedWithWhatHappened)
         EXPECT_EQ(m_net.GetSourceTable("127.0.0.1", port, &table, nullptr, nullptr), 0);
         EXPECT_EQ(m_net.GetSourceTableEnd(), c.end);
         EXPECT_EQ(table.GetCount(), 0);
-        const CString caster_ = CString(L"127.0.0.1:") + CString(std::to_string(port).c_str());
         EXPECT_TRUE(ErrorHas(c.text));
-        EXPECT_TRUE(ErrorHas(caster_)) << "the message names the caster";
+        EXPECT_TRUE(ErrorHas(CString(L"127.0.0.1:") + CString(std::to_string(port).c_str()))) << "the caster is named";
     }
     m_net.SetClock(nullptr);
 }
