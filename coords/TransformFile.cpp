@@ -17,6 +17,7 @@
 #include "SurveyUtility.h"
 #include "VLBaseApp.h"
 #include "VLBaseDoc.h"
+#include "WinFile.h"
 #include "CoordsServices.h"
 
 #include <cmath>
@@ -312,7 +313,7 @@ int CTransform::ReadLocFile(const CStringW& givenPath)
             const bool tooLarge = file.GetRefusal() == vl::limits::Refusal::FileTooLarge;
             vl::limits::ShowRefusal(file.GetRefusal(), path,
                                     tooLarge ? vl::limits::kXmlFileBytes : vl::limits::kAttributeBytes);
-        } else if (GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES) {
+        } else if (vl::file::Exists(path)) {
             CString text;
             text.Format(CString(CLoadStr(IDS_LOC_NOT_READ)), path.GetString());
             vl::limits::ShowFileNotRead(text);

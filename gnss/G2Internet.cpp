@@ -647,6 +647,7 @@ bool G2Internet::PauseUnlessStopped(DWORD ms)
 int G2Internet::Start(int serviceType)
 {
     Close();
+    const ForegroundScope foreground(m_Foreground);
     if (m_ShutDown.load())
         return 0;   // the driver is going away
     m_Paused = 0;
@@ -713,6 +714,10 @@ void G2Internet::Shutdown()
 
 void G2Internet::Interrupt()
 {
+    // Only what the surveyor waits for: a running service (corrections
+    // streaming beside another operation) goes on.
+    if (!m_Foreground.load())
+        return;
     m_StopFlag = true;
     SetEvent(m_hStop);
     const int fd = m_Socket.load();
@@ -1293,6 +1298,7 @@ int G2Internet::GetSourceTable(const char* host, unsigned short port, G2DataNTRI
     }
     table->RemoveAll();
     Close();
+    const ForegroundScope foreground(m_Foreground);
     // A caster that trickles lines, sends without end or stalls mid-record
     // must not hold the driver's worker: the whole download has a deadline
     // and a size, and a shutdown wakes it.

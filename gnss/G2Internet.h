@@ -240,9 +240,10 @@ public:
     // send of this object wakes and fails, now and from then on, so the
     // thread that runs a source-table download or a service can be joined.
     void Shutdown();
-    // Ends what the link does now (a source-table download, a connection, a
-    // start, the service) as a stop does, from any thread, within a second:
-    // the surveyor cancelled. Unlike Shutdown, the next operation runs.
+    // Ends a source-table download or a start under way (its connection and
+    // TLS handshake included) as a stop does, from any thread, at once: the
+    // surveyor cancelled. A service already running goes on; unlike
+    // Shutdown, the next operation runs.
     void Interrupt();
     int IsConnected() const { return m_Socket.load() >= 0 ? 1 : 0; }
     // 1 while TLS carries the connection; a plain connection is unencrypted.
@@ -447,6 +448,13 @@ private:
     // The last plain connection was refused or timed out (no certificate or
     // permission question was involved).
     bool m_ConnectFailed = false;
+    // A download or a start runs, which Interrupt ends.
+    std::atomic<bool> m_Foreground{false};
+    struct ForegroundScope {
+        explicit ForegroundScope(std::atomic<bool>& flag) : flag(flag) { flag = true; }
+        ~ForegroundScope() { flag = false; }
+        std::atomic<bool>& flag;
+    };
     mutable std::mutex m_StatusLock;
     std::string m_StatusLine;
     std::atomic<bool> m_ThreadEnded{false};

@@ -122,6 +122,7 @@ TEST_F(SaveKillLoopTest, KilledSavesLeaveNothingOnceTheFileIsLoaded)
          }},
         {"Job1_automap.csv",
          [&automap](const CString& path) {
+             automap.SetHeader(L"KEY,DESC\n");
              auto* tree = new AutomapObjectVL;
              tree->SetRecord(L"TREE,Tree");
              automap.MapSetAt(L"TREE", tree);

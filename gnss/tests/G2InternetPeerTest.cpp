@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <thread>
 
 namespace {
@@ -333,7 +334,12 @@ TEST_F(G2InternetPeerTest, PositionsGoToTheCasterEveryTenSecondsOfLinkTime)
     G2Internet& net = *driver.GetInternet();
     net.SetRelayMode(G2Internet::RELAY_CORRECTIONS);
     net.AddNtripClient("127.0.0.1", static_cast<unsigned short>(port), "MP1", "user", "secret", 1, 1.0, 1, 1, 1);
-    ASSERT_EQ(net.Start(G2Internet::SERVICE_NTRIP_CLIENT), 1);
+    // The link's own waits while it connects (its TLS attempt at this plain
+    // caster) end as link time passes: moved on until the link is up.
+    auto started = std::async(std::launch::async, [&net] { return net.Start(G2Internet::SERVICE_NTRIP_CLIENT); });
+    while (started.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+        pinned.Advance(50);
+    ASSERT_EQ(started.get(), 1);
     // The caster logs what it hears on its own thread: wait for the line.
     auto awaitSentences = [&](int count) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(vl::links::test::PinnedClock::kStuckMs);
