@@ -701,28 +701,32 @@ int G2Internet::Start(int serviceType)
     return 0;
 }
 
+namespace {
+
+// Sets the stop flag and event and shuts the socket, so that every wait and
+// a receive or send blocked on the socket wakes, on whatever thread.
+void WakeEveryWait(std::atomic<bool>& stopFlag, HANDLE stopEvent, int socket)
+{
+    stopFlag = true;
+    SetEvent(stopEvent);
+    if (socket >= 0)
+        ::shutdown(socket, SHUT_RDWR);
+}
+
+} // namespace
+
 void G2Internet::Shutdown()
 {
     m_ShutDown = true;
-    m_StopFlag = true;
-    SetEvent(m_hStop);
-    // Wake a receive or send that waits on the socket, on whatever thread.
-    const int fd = m_Socket.load();
-    if (fd >= 0)
-        ::shutdown(fd, SHUT_RDWR);
+    WakeEveryWait(m_StopFlag, m_hStop, m_Socket.load());
 }
 
 void G2Internet::Interrupt()
 {
     // Only what the surveyor waits for: a running service (corrections
     // streaming beside another operation) goes on.
-    if (!m_Foreground.load())
-        return;
-    m_StopFlag = true;
-    SetEvent(m_hStop);
-    const int fd = m_Socket.load();
-    if (fd >= 0)
-        ::shutdown(fd, SHUT_RDWR);
+    if (m_Foreground.load())
+        WakeEveryWait(m_StopFlag, m_hStop, m_Socket.load());
 }
 
 void G2Internet::ClearStop()
@@ -753,12 +757,7 @@ void G2Internet::StopThread()
 {
     if (!m_Thread.joinable())
         return;
-    m_StopFlag = true;
-    SetEvent(m_hStop);
-    // Wake a receive or send that waits on the socket.
-    const int fd = m_Socket.load();
-    if (fd >= 0)
-        ::shutdown(fd, SHUT_RDWR);
+    WakeEveryWait(m_StopFlag, m_hStop, m_Socket.load());
     m_Thread.join();
 }
 

@@ -206,9 +206,7 @@ void TemplateBarsTest::RefuseForeignTemplates(int w, int h)
     MakeProject(w, h);
     if (HasFatalFailure())
         return;
-    std::string utf16;
-    for (const char c : std::string("Points_Start\n  Point,A,1,2,3,a\nPoints_End\n"))
-        utf16 += std::string{c, '\0'};
+    const std::string utf16 = vl::test::Utf16WithoutMark("Points_Start\n  Point,A,1,2,3,a\nPoints_End\n");
     const struct {
         const wchar_t* name;
         std::function<void(std::ofstream&)> write;

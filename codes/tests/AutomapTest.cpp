@@ -323,12 +323,7 @@ TEST_F(AutomapTest, FilesPastTheLimitsAreRefusedAndTheCodesStay)
     Load("TREE,Tree\n", L"TREE");
     const wchar_t hostile[] = L"\\VL Projects\\Job1\\hostile.csv";
     const std::string host = vl::test::HostPath(hostile);
-    const struct {
-        const char* name;
-        std::function<void(std::ofstream&)> write;
-        std::uintmax_t sparseSize;
-        const wchar_t* limit;
-    } cases[] = {
+    const vl::test::HostileFile cases[] = {
         {"one line of 256 MB", [](std::ofstream&) {}, 256u << 20, L"65,536 characters"},
         {"one line just past the limit",
          [](std::ofstream& out) { out << kHeader << "LONG," << std::string(vl::limits::kLineChars, 'd') << "\n"; }, 0,
@@ -346,7 +341,7 @@ TEST_F(AutomapTest, FilesPastTheLimitsAreRefusedAndTheCodesStay)
         CPrompt::ResetTestHook();
         vl::test::WriteHostileFile(host, c.write, c.sparseSize);
         EXPECT_EQ(m_doc.LoadFile(hostile), -1);
-        vl::test::ExpectOnePromptNaming(hostile, c.limit);
+        vl::test::ExpectOnePromptNaming(hostile, c.told);
         EXPECT_NE(m_doc.FindFeatNotDefault(L"TREE"), nullptr);
         EXPECT_EQ(m_automap.GetCount(), 1);
         EXPECT_EQ(m_automap.GetFilePath(), CString(kFile));

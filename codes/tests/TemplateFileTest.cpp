@@ -223,15 +223,8 @@ TEST_F(TemplateRefusalTest, FilesPastTheLimitsOrWithoutPointsAreRefusedByName)
     const wchar_t path[] = L"\\VL Projects\\hostile.tpl";
     const std::string host = vl::test::HostPath(path);
     const std::string valid = "Points_Start\n  Point,A,1,2,3,a\n  Point,B,4,5,6,b\nPoints_End\n";
-    std::string utf16;
-    for (const char c : valid)
-        utf16 += std::string{c, '\0'};
-    const struct {
-        const char* name;
-        std::function<void(std::ofstream&)> write;
-        std::uintmax_t sparseSize;   // bytes of NUL added at the end without being written
-        const wchar_t* told;
-    } cases[] = {
+    const std::string utf16 = vl::test::Utf16WithoutMark(valid);
+    const vl::test::HostileFile cases[] = {
         {"1 GB without a line end", [](std::ofstream&) {}, 1u << 30, L"64 MB"},
         {"one line just past the limit",
          [](std::ofstream& out) {

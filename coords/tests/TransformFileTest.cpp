@@ -291,15 +291,8 @@ TEST_F(TransformFileTest, FilesWithoutALocalisationAreToldAndChangeNothing)
     ASSERT_EQ(t.WriteLocFile(), 1);
     const std::string saved = LocText();
     const std::string host = vl::test::HostPath(kLocFile);
-    std::string utf16;
-    for (const char c : saved)
-        utf16 += std::string{c, '\0'};
-    const struct {
-        const char* name;
-        std::function<void(std::ofstream&)> write;
-        std::uintmax_t sparseSize;
-        const wchar_t* told;
-    } cases[] = {
+    const std::string utf16 = vl::test::Utf16WithoutMark(saved);
+    const vl::test::HostileFile cases[] = {
         {"the saved file in UTF-16 without a byte-order mark", [&](std::ofstream& out) { out << utf16; }, 0,
          L"holds no localisation"},
         {"256 MB of one attribute",

@@ -17,6 +17,24 @@
 
 namespace vl::test {
 
+// One hostile file of a table: what it is, how it is written (see
+// WriteHostileFile) and the text the message must hold besides its name.
+struct HostileFile {
+    const char* name;
+    std::function<void(std::ofstream&)> write;
+    std::uintmax_t sparseSize;
+    const wchar_t* told;
+};
+
+// ASCII text as UTF-16LE without a byte-order mark.
+inline std::string Utf16WithoutMark(const std::string& ascii)
+{
+    std::string wide;
+    for (const char c : ascii)
+        wide += std::string{c, '\0'};
+    return wide;
+}
+
 // Writes the file through `write`, then extends it to `sparseSize` bytes of
 // NUL (0: as written) without writing them.
 inline void WriteHostileFile(const std::string& host, const std::function<void(std::ofstream&)>& write,
