@@ -71,7 +71,7 @@ vl_unity_group(cogo cogo_0 AreaAdjust.cpp CalculatorDlg.cpp InverseInfoDlg.cpp I
 vl_unity_group(cogo cogo_1 AreaCalcDlg.cpp TapeDlg.cpp)
 vl_unity_group(cogo cogo_2 AreaToolbar.cpp PageRotTrans.cpp)
 vl_unity_group(codes codes_0 AutomapImages.cpp DlgNewFig.cpp FeatureDB.cpp FigureDraw.cpp FigureGeometry.cpp GroupCodeEngine.cpp GroupCodePanel.cpp GroupCodeShots.cpp TopoToolbar2.cpp)
-vl_unity_group(codes codes_1 FigureListDlg.cpp GroupCodeCollectDlg.cpp TemplateFile.cpp TopoToolbar1.cpp)
+vl_unity_group(codes codes_1 FigureListDlg.cpp GroupCodeCollectDlg.cpp TopoToolbar1.cpp)
 vl_unity_group(codes codes_2 GroupCodeToolbar.cpp SelectLineToolbar.cpp)
 vl_unity_group(io io_0 AsciiOutEngine.cpp AsciiOutFormatCollection.cpp AsciiOutSpecDlg.cpp DlgExportDXF.cpp DlgFormatNotice.cpp DwgConverter.cpp ExportReportBase.cpp ExportStandIns.cpp)
 vl_unity_group(surfaces surfaces_0 SurfaceMgrDlg.cpp SurfaceToolbar.cpp SurfaceVolumeDlg.cpp)

@@ -160,7 +160,12 @@ int CFeatureDB::OpenRecords(LPCTSTR path)
     m_RecordPath = path ? path : L"";
     m_records.clear();
     m_edited.clear();
-    if (m_RecordPath.IsEmpty() || !vl::file::Exists(m_RecordPath))
+    if (m_RecordPath.IsEmpty())
+        return 1;
+    // Saves go through a temporary beside the file: one a killed save left
+    // goes now.
+    vl::file::RemoveStaleTemporaries(m_RecordPath);
+    if (!vl::file::Exists(m_RecordPath))
         return 1;
     std::wstring text;
     if (!vl::file::ReadAllText(m_RecordPath, text))

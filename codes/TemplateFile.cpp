@@ -3,7 +3,9 @@
 #include "CgPoint.h"
 #include "Cogo.h"
 #include "DXFObject.h"
+#include "FileRefusal.h"
 #include "Figures.h"
+#include "LoadStr.h"
 #include "NDCModel.h"
 #include "ProjectFigures.h"
 #include "SvPnts.h"
@@ -419,26 +421,84 @@ int CTemplateFile::GetNumberField(const CString& line, int index, double& out)
 
 // ---- Reading ---------------------------------------------------------------------------
 
+namespace {
+
+enum : UINT { IDS_TEMPLATE_NO_POINTS = 75105 };
+
+// Checks a template's bytes against the input limits before anything is
+// read from them, and counts its "Point" lines: a file with none (another
+// encoding, or not a template at all) holds nothing to place.
+vl::limits::Refusal CheckTemplateBytes(std::string_view bytes, std::size_t& points)
+{
+    points = 0;
+    for (std::size_t at = 0; at < bytes.size();) {
+        std::size_t end = bytes.find('\n', at);
+        if (end == std::string_view::npos)
+            end = bytes.size();
+        const std::string_view line = bytes.substr(at, end - at);
+        at = end + 1;
+        if (line.size() > vl::limits::kLineChars)
+            return vl::limits::Refusal::LineTooLong;
+        std::string_view field[1];
+        bool has[1];
+        Fields(line, 1, field, has);
+        if (has[0] && Trim(field[0]) == "Point" && ++points > vl::limits::kTemplatePoints)
+            return vl::limits::Refusal::TooManyRecords;
+    }
+    return vl::limits::Refusal::None;
+}
+
+} // namespace
+
 int CTemplateFile::Read(const CString& path)
 {
+    Clear();
+    // Saves go through a temporary beside the file: one a killed save left
+    // goes now.
+    vl::file::RemoveStaleTemporaries(path);
     FILE* f = _wfopen(path, L"rb");
-    if (!f) {
-        Clear();
+    if (!f)
+        return 0;
+    // A larger file is refused unread; one that grows meanwhile is read up
+    // to one byte past the limit.
+    long size = 0;
+    if (std::fseek(f, 0, SEEK_END) == 0)
+        size = std::ftell(f);
+    std::fseek(f, 0, SEEK_SET);
+    std::string bytes;
+    bool tooLarge = size > static_cast<long>(vl::limits::kTemplateFileBytes);
+    if (!tooLarge) {
+        bytes.reserve(static_cast<std::size_t>(std::max(size, 0L)));
+        char buffer[65536];
+        std::size_t n;
+        while (bytes.size() <= vl::limits::kTemplateFileBytes && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+            bytes.append(buffer, n);
+        tooLarge = bytes.size() > vl::limits::kTemplateFileBytes;
+    }
+    std::fclose(f);
+    if (tooLarge) {
+        vl::limits::ShowRefusal(vl::limits::Refusal::FileTooLarge, path, vl::limits::kTemplateFileBytes);
         return 0;
     }
-    std::string bytes;
-    if (std::fseek(f, 0, SEEK_END) == 0) {
-        const long size = std::ftell(f);
-        if (size > 0)
-            bytes.reserve(static_cast<std::size_t>(size));
-        std::fseek(f, 0, SEEK_SET);
+    std::size_t points = 0;
+    switch (CheckTemplateBytes(bytes, points)) {
+    case vl::limits::Refusal::LineTooLong:
+        vl::limits::ShowRefusal(vl::limits::Refusal::LineTooLong, path, vl::limits::kLineChars);
+        return 0;
+    case vl::limits::Refusal::TooManyRecords:
+        vl::limits::ShowRefusal(vl::limits::Refusal::TooManyRecords, path, vl::limits::kTemplatePoints);
+        return 0;
+    default: break;
     }
-    char buffer[65536];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        bytes.append(buffer, n);
-    std::fclose(f);
-    ReadBytes(bytes);
+    if (points > 0)
+        ReadBytes(bytes);
+    if (GetPointCount() == 0) {
+        Clear();
+        CString text;
+        text.Format(CString(CLoadStr(IDS_TEMPLATE_NO_POINTS)), path.GetString());
+        vl::limits::ShowFileNotRead(text);
+        return 0;
+    }
     return 1;
 }
 

@@ -390,6 +390,9 @@ CString CalcStack::FilePath(const CString& folder)
 
 bool CalcStack::Read(const CString& path)
 {
+    // Saves go through a temporary beside the file: one a killed save left
+    // goes now.
+    vl::file::RemoveStaleTemporaries(path.GetString());
     std::string bytes;
     if (!vl::file::ReadAllBytes(path.GetString(), bytes))
         return false;

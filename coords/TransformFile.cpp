@@ -7,6 +7,7 @@
 #include "Transform.h"
 
 #include "FileBrowse.h"
+#include "FileRefusal.h"
 #include "FileXML.h"
 #include "GPSPosition.h"
 #include "LoadStr.h"
@@ -16,6 +17,7 @@
 #include "SurveyUtility.h"
 #include "VLBaseApp.h"
 #include "VLBaseDoc.h"
+#include "WinFile.h"
 #include "CoordsServices.h"
 
 #include <cmath>
@@ -27,6 +29,7 @@ enum : UINT {
     IDS_LOAD_TITLE = 35609,
     IDS_LOAD_QUESTION = 35610,
     IDS_LOC_NOT_SAVED = 74000,
+    IDS_LOC_NOT_READ = 75106,
 };
 
 const wchar_t kUnits[] = L"WGS84, Decimal Degrees, Metric";
@@ -300,13 +303,27 @@ int CTransform::ReadLocFile(const CStringW& givenPath)
         return 0;
     CFileXML file;
     TiXmlDocument* doc = file.Load(path);
-    if (!doc)
+    TiXmlElement* table =
+        doc ? CFileXML::FindChildElement(L"table", CFileXML::FindChildElement(L"zurudod_xml", doc)) : nullptr;
+    // A file that holds neither the pairs' table nor the settings (another
+    // encoding, a damaged or foreign file) leaves the localisation as it is.
+    if (!table && !(doc && CFileXML::FindChildElement(L"Local_Transformation_Settings",
+                                                      CFileXML::FindChildElement(L"Tessarine", doc)))) {
+        if (file.GetRefusal() != vl::limits::Refusal::None) {
+            const bool tooLarge = file.GetRefusal() == vl::limits::Refusal::FileTooLarge;
+            vl::limits::ShowRefusal(file.GetRefusal(), path,
+                                    tooLarge ? vl::limits::kXmlFileBytes : vl::limits::kAttributeBytes);
+        } else if (vl::file::Exists(path)) {
+            CString text;
+            text.Format(CString(CLoadStr(IDS_LOC_NOT_READ)), path.GetString());
+            vl::limits::ShowFileNotRead(text);
+        }
         return 0;
+    }
     Reset(0, 0);
     m_LoadedFromFile = 1;
 
     int pairsRead = 0;
-    TiXmlElement* table = CFileXML::FindChildElement(L"table", CFileXML::FindChildElement(L"zurudod_xml", doc));
     if (TiXmlElement* points = CFileXML::FindChildElement(L"record", table)) {
         for (TiXmlElement* record = CFileXML::FindChildElement(L"record", points); record;
              record = CFileXML::NextSiblingElement(L"record", record)) {

@@ -183,29 +183,81 @@ bool NestsTooDeeply(std::string_view xml)
 
 } // namespace
 
-bool LoadDocument(TiXmlDocument& document, std::wstring_view devicePath)
+namespace {
+
+// AttributeTooLong when a quoted value inside a tag, or the text between two
+// tags, is longer than the limit (TinyXML would hold it several times over).
+vl::limits::Refusal LongestValueRefusal(std::string_view xml)
 {
+    constexpr std::size_t kLimit = vl::limits::kAttributeBytes;
+    std::size_t runStart = 0;   // where the current text or value began
+    bool inTag = false;
+    char quote = 0;
+    for (std::size_t i = 0; i < xml.size(); ++i) {
+        const char c = xml[i];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+            else if (i - runStart > kLimit)
+                return vl::limits::Refusal::AttributeTooLong;
+        } else if (inTag) {
+            if (c == '"' || c == '\'') {
+                quote = c;
+                runStart = i + 1;
+            } else if (c == '>') {
+                inTag = false;
+                runStart = i + 1;
+            }
+        } else if (c == '<') {
+            inTag = true;
+        } else if (i - runStart > kLimit) {
+            return vl::limits::Refusal::AttributeTooLong;
+        }
+    }
+    return vl::limits::Refusal::None;
+}
+
+} // namespace
+
+bool LoadDocument(TiXmlDocument& document, std::wstring_view devicePath, vl::limits::Refusal* refusal)
+{
+    if (refusal)
+        *refusal = vl::limits::Refusal::None;
     const std::string host = vl::path::ToHost(devicePath);
     if (host.empty())
         return false;
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(host.c_str(), "rb"), &std::fclose);
     if (!file)
         return false;
+    // A larger file is refused unread; one that grows meanwhile is read up
+    // to one byte past the limit.
+    struct stat st {};
+    const bool tooLarge = fstat(fileno(file.get()), &st) == 0 && st.st_size > 0 &&
+                          static_cast<unsigned long long>(st.st_size) > vl::limits::kXmlFileBytes;
     std::string bytes;
     char buf[16384];
     std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, file.get())) > 0)
+    while (!tooLarge && bytes.size() <= vl::limits::kXmlFileBytes &&
+           (n = std::fread(buf, 1, sizeof buf, file.get())) > 0)
         bytes.append(buf, n);
     if (std::ferror(file.get()))
         return false;
-    if (bytes.empty())
+    if (bytes.empty() && !tooLarge)
         return document.LoadFile(file.get(), TIXML_DEFAULT_ENCODING);   // its "document empty" error
+    vl::limits::Refusal why = tooLarge || bytes.size() > vl::limits::kXmlFileBytes ? vl::limits::Refusal::FileTooLarge
+                                                                                   : LongestValueRefusal(bytes);
+    if (why != vl::limits::Refusal::None) {
+        if (refusal)
+            *refusal = why;
+        document.SetError(TiXmlBase::TIXML_ERROR, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
+        return false;
+    }
     return ParseDocument(document, std::move(bytes));
 }
 
 bool ParseDocument(TiXmlDocument& document, std::string bytes)
 {
-    if (NestsTooDeeply(bytes)) {
+    if (NestsTooDeeply(bytes) || LongestValueRefusal(bytes) != vl::limits::Refusal::None) {
         document.SetError(TiXmlBase::TIXML_ERROR, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
         return false;
     }
@@ -303,7 +355,12 @@ TiXmlDocument* CFileXML::Open(LPCTSTR path)
     Close();
     m_path = path ? path : _T("");
     m_document = new TiXmlDocument;
-    if (m_path.IsEmpty() || !vl::xml::LoadDocument(*m_document, m_path.GetString())) {
+    m_refusal = vl::limits::Refusal::None;
+    // Saves go through a temporary beside the file: one a killed save left
+    // goes now.
+    if (!m_path.IsEmpty())
+        vl::file::RemoveStaleTemporaries(m_path.GetString());
+    if (m_path.IsEmpty() || !vl::xml::LoadDocument(*m_document, m_path.GetString(), &m_refusal)) {
         Close();
         return nullptr;
     }

@@ -11,6 +11,7 @@
 // failed write leaves the previous file whole.
 #pragma once
 
+#include "InputLimits.h"
 #include "WinString.h"
 #include "WinTypes.h"
 
@@ -44,6 +45,9 @@ public:
 
     TiXmlDocument* GetDocument() const { return m_document; }
     const CString& GetPath() const { return m_path; }
+    // Which input limit the last Open refused the file at (None when it was
+    // not refused for its size).
+    vl::limits::Refusal GetRefusal() const { return m_refusal; }
 
     // First child element of that name (null for a null parent or when none
     // matches); next sibling element of that name after the element.
@@ -69,6 +73,7 @@ public:
 private:
     TiXmlDocument* m_document = nullptr;
     CString m_path;
+    vl::limits::Refusal m_refusal = vl::limits::Refusal::None;
 };
 
 // Helpers shared by CFileXML and the settings store.
@@ -98,7 +103,11 @@ bool EqualsNoCaseAscii(std::string_view a, std::string_view b);
 // Loads a device-path file into the document (TinyXML detects the encoding).
 // The document keeps whatever could be parsed; false when the file could not
 // be opened or not parsed to its end.
-bool LoadDocument(TiXmlDocument& document, std::wstring_view devicePath);
+// A file larger than vl::limits::kXmlFileBytes, or with an attribute value or
+// a text between tags longer than vl::limits::kAttributeBytes, is refused
+// (false) without being held whole; refusal, when given, says which.
+bool LoadDocument(TiXmlDocument& document, std::wstring_view devicePath,
+                  vl::limits::Refusal* refusal = nullptr);
 
 // Parses the bytes of a file as LoadDocument does: a document nested too
 // deeply is refused, and a damaged last character cannot make the parser

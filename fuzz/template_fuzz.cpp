@@ -5,15 +5,19 @@
 // every figure has nodes, and each node's kind is one of straight, arc
 // centre (never the first or the last node of its figure), point on an
 // arc or spline, and names a point of the template; every number is
-// finite; the file written reads back to the same point ids, coordinates
+// finite; the file written reads back (when it holds a point and stays
+// within the input limits) to the same point ids, coordinates
 // (to the four decimals written), descriptions and figures with the same
 // node ids and kinds.
 #include "FuzzSupport.h"
 
 #include "CgPoint.h"
 #include "DXFObject.h"
+#include "InputLimits.h"
 #include "TemplateFile.h"
+#include "WinFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -79,8 +83,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     first.ReadBytes(input.Rest());
     const Shape a = Check(first);
     VL_FUZZ_CHECK(first.Write(kWritten) == 1);
+    // The file written reads back, unless it holds no point (a template
+    // without points is refused) or goes past the input limits.
+    std::string written;
+    VL_FUZZ_CHECK(vl::file::ReadAllBytes(kWritten, written));
+    std::size_t longest = 0;
+    for (std::size_t at = 0; at < written.size();) {
+        const std::size_t end = std::min(written.find('\n', at), written.size());
+        longest = std::max(longest, end - at);
+        at = end + 1;
+    }
+    const bool readable = first.GetPointCount() > 0 && longest <= vl::limits::kLineChars &&
+                          static_cast<std::size_t>(first.GetPointCount()) <= vl::limits::kTemplatePoints &&
+                          written.size() <= vl::limits::kTemplateFileBytes;
     CTemplateFile second(1);
-    VL_FUZZ_CHECK(second.Read(kWritten) == 1);
+    VL_FUZZ_CHECK(second.Read(kWritten) == (readable ? 1 : 0));
+    if (!readable)
+        return 0;
     const Shape b = Check(second);
     // Texts made of plain characters come back as they were; ids and
     // descriptions are trimmed of blanks by the reader, which the writer

@@ -257,6 +257,10 @@ void G2Base::SetCancel(int cancel)
     m_bCancel.store(cancel);
     if (cancel == 1 && m_hResponseFail)
         SetEvent(m_hResponseFail);
+    // A source-table download or a correction link being set up gives up
+    // at once too.
+    if (cancel == 1)
+        m_Internet.Interrupt();
 }
 
 int G2Base::SendCommand(const void* bytes, int length, int timeoutSeconds, int tries, int delayMs, bool secret)

@@ -60,6 +60,11 @@ enum : UINT {
     IDS_TABLE_TOO_LARGE = 39967,
     IDS_TABLE_TOO_MANY = 39968,
     IDS_UNKNOWN_MOUNT = 39969,
+    IDS_TABLE_REFUSED = 75110,
+    IDS_TABLE_NO_ANSWER = 75111,
+    IDS_TABLE_LINE_TOO_LONG = 75112,
+    IDS_TABLE_CUT_SHORT = 75113,
+    IDS_TABLE_NOT_A_TABLE = 75114,
 };
 
 constexpr DWORD kSliceMs = 100;            // real time between stop checks
@@ -70,6 +75,7 @@ constexpr DWORD kQuietStartWaitMs = 5000;
 constexpr DWORD kAttemptPauseMs = 3000;
 constexpr DWORD kServerFrameWaitMs = 20000;
 constexpr size_t kMaxHeader = 16384;
+constexpr DWORD kTableReceiveMs = 20000;   // silence that ends a source-table download
 const char kPersonalisation[] = "Veltrano NTRIP";
 
 CString Wide(const std::string& s)
@@ -267,7 +273,15 @@ G2InternetNTRIPClient* G2Internet::GetClientAt(int index)
 
 void G2Internet::SetPaused(int paused)
 {
-    m_Paused = paused;
+    {
+        std::lock_guard<std::mutex> guard(m_HeldLock);
+        m_Paused = paused;
+        if (!paused && !m_Held.empty()) {
+            std::string held;
+            held.swap(m_Held);
+            DeliverNow(held.data(), static_cast<int>(held.size()), m_HeldFromClient);
+        }
+    }
     if (paused && m_Thread.joinable())
         PauseUnlessStopped(500);
 }
@@ -366,6 +380,7 @@ std::string G2Internet::FreshCnonce()
 
 int G2Internet::ConnectPlain(const std::string& hostText, unsigned short port)
 {
+    m_ConnectFailed = true;
     std::string address;
     if (!ResolveHost(HostOf(hostText).c_str(), address))
         return 0;
@@ -391,6 +406,7 @@ int G2Internet::ConnectPlain(const std::string& hostText, unsigned short port)
         ::close(fd);
         return 0;
     }
+    m_ConnectFailed = false;
     const int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     m_Socket = fd;
@@ -504,7 +520,7 @@ int G2Internet::OpenSocket(const std::string& host, unsigned short port)
     const int tls = TryTls(host, port);
     if (tls == 1)
         return 1;
-    if (tls < 0 || !PlainAllowed(host, port))
+    if (tls < 0 || StopRequested() || !PlainAllowed(host, port))
         return 0;
     if (!ConnectPlain(host, port))
         return 0;
@@ -631,6 +647,7 @@ bool G2Internet::PauseUnlessStopped(DWORD ms)
 int G2Internet::Start(int serviceType)
 {
     Close();
+    const ForegroundScope foreground(m_Foreground);
     if (m_ShutDown.load())
         return 0;   // the driver is going away
     m_Paused = 0;
@@ -661,18 +678,19 @@ int G2Internet::Start(int serviceType)
     m_PositionRequest = false;
     m_Thread = std::thread([this] { ThreadMain(); });
     DWORD wait = m_Quiet ? kQuietStartWaitMs : kStartWaitMs + static_cast<DWORD>(extra * 1000.0);
-    const HANDLE handles[2] = {m_hConnected, m_hFailed};
-    DWORD r = m_pClock->Wait(handles, 2, wait);
+    // A cancel (the stop event) ends the wait as a failure does.
+    const HANDLE handles[3] = {m_hConnected, m_hFailed, m_hStop};
+    DWORD r = m_pClock->Wait(handles, 3, wait);
     while (r == WAIT_TIMEOUT && m_Asking.load()) {
         // The surveyor is being asked whether to go on unencrypted: the
         // wait starts again once the question is answered.
-        r = m_pClock->Wait(handles, 2, 500);
+        r = m_pClock->Wait(handles, 3, 500);
         if (r == WAIT_TIMEOUT && !m_Asking.load())
-            r = m_pClock->Wait(handles, 2, wait);
+            r = m_pClock->Wait(handles, 3, wait);
     }
     if (r == WAIT_OBJECT_0)
         return 1;
-    if (r == WAIT_OBJECT_0 + 1) {
+    if (r == WAIT_OBJECT_0 + 1 || r == WAIT_OBJECT_0 + 2) {
         Close();
         return 0;
     }
@@ -683,15 +701,32 @@ int G2Internet::Start(int serviceType)
     return 0;
 }
 
+namespace {
+
+// Sets the stop flag and event and shuts the socket, so that every wait and
+// a receive or send blocked on the socket wakes, on whatever thread.
+void WakeEveryWait(std::atomic<bool>& stopFlag, HANDLE stopEvent, int socket)
+{
+    stopFlag = true;
+    SetEvent(stopEvent);
+    if (socket >= 0)
+        ::shutdown(socket, SHUT_RDWR);
+}
+
+} // namespace
+
 void G2Internet::Shutdown()
 {
     m_ShutDown = true;
-    m_StopFlag = true;
-    SetEvent(m_hStop);
-    // Wake a receive or send that waits on the socket, on whatever thread.
-    const int fd = m_Socket.load();
-    if (fd >= 0)
-        ::shutdown(fd, SHUT_RDWR);
+    WakeEveryWait(m_StopFlag, m_hStop, m_Socket.load());
+}
+
+void G2Internet::Interrupt()
+{
+    // Only what the surveyor waits for: a running service (corrections
+    // streaming beside another operation) goes on.
+    if (m_Foreground.load())
+        WakeEveryWait(m_StopFlag, m_hStop, m_Socket.load());
 }
 
 void G2Internet::ClearStop()
@@ -722,12 +757,7 @@ void G2Internet::StopThread()
 {
     if (!m_Thread.joinable())
         return;
-    m_StopFlag = true;
-    SetEvent(m_hStop);
-    // Wake a receive or send that waits on the socket.
-    const int fd = m_Socket.load();
-    if (fd >= 0)
-        ::shutdown(fd, SHUT_RDWR);
+    WakeEveryWait(m_StopFlag, m_hStop, m_Socket.load());
     m_Thread.join();
 }
 
@@ -742,7 +772,11 @@ int G2Internet::Close()
         m_hRelayData = nullptr;
     }
     ClearStop();
-    m_Paused = 0;
+    {
+        std::lock_guard<std::mutex> guard(m_HeldLock);
+        m_Paused = 0;
+        m_Held.clear();   // a closed link's corrections are stale
+    }
     return portResult == 1 ? 1 : 0;
 }
 
@@ -772,8 +806,23 @@ void G2Internet::ThreadMain()
 
 void G2Internet::Deliver(const char* bytes, int length, bool ntripClient)
 {
-    if (length <= 0 || m_Paused.load())
+    if (length <= 0)
         return;
+    // One lock for holding and delivering: held bytes go out before newer
+    // ones, never beside them.
+    std::lock_guard<std::mutex> guard(m_HeldLock);
+    if (m_Paused.load()) {
+        m_Held.append(bytes, static_cast<size_t>(length));
+        if (m_Held.size() > kHeldMaxBytes)
+            m_Held.erase(0, m_Held.size() - kHeldMaxBytes);
+        m_HeldFromClient = ntripClient;
+        return;
+    }
+    DeliverNow(bytes, length, ntripClient);
+}
+
+void G2Internet::DeliverNow(const char* bytes, int length, bool ntripClient)
+{
     if (!m_pDriver && m_RelayMode != RELAY_PORT) {
         std::lock_guard<std::mutex> guard(m_DeliveredLock);
         m_Delivered.append(bytes, static_cast<size_t>(length));
@@ -1248,6 +1297,7 @@ int G2Internet::GetSourceTable(const char* host, unsigned short port, G2DataNTRI
     }
     table->RemoveAll();
     Close();
+    const ForegroundScope foreground(m_Foreground);
     // A caster that trickles lines, sends without end or stalls mid-record
     // must not hold the driver's worker: the whole download has a deadline
     // and a size, and a shutdown wakes it.
@@ -1255,16 +1305,26 @@ int G2Internet::GetSourceTable(const char* host, unsigned short port, G2DataNTRI
     m_DeadlineMs = kSourceTableDeadlineMs;
     m_HasDeadline = true;
     SourceTableEnd end = TABLE_FAILED;
-    if (host && OpenSocket(host, port) && SendAll(BuildSourceTableRequest(user, password))) {
+    bool opened = false;
+    std::string statusLine;
+    if (host && (opened = OpenSocket(host, port) != 0) && SendAll(BuildSourceTableRequest(user, password))) {
         std::string text;
         size_t received = 0;
         bool statusSeen = false, done = false;
         char buffer[kReceiveSize];
         while (!done) {
-            const int n = Receive(buffer, sizeof buffer, 20000);
+            const int n = Receive(buffer, sizeof buffer, kTableReceiveMs);
             if (n <= 0) {
-                if (DeadlinePassed() && !StopRequested())
+                if (StopRequested())
+                    break;
+                if (DeadlinePassed())
                     end = TABLE_DEADLINE;
+                else if (received == 0)
+                    end = n == -2 ? TABLE_NO_ANSWER : TABLE_REFUSED;
+                else if (statusSeen && statusLine.compare(0, 11, "SOURCETABLE") != 0)
+                    end = TABLE_NOT_A_TABLE;
+                else
+                    end = TABLE_CUT_SHORT;
                 break;
             }
             received += static_cast<size_t>(n);
@@ -1287,6 +1347,7 @@ int G2Internet::GetSourceTable(const char* host, unsigned short port, G2DataNTRI
                 start = lineEnd + 1;
                 if (!statusSeen && !line.empty()) {
                     statusSeen = true;
+                    statusLine = line;
                     SetStatusLine(line);
                 }
                 if (line.compare(0, 14, "ENDSOURCETABLE") == 0) {
@@ -1315,8 +1376,10 @@ int G2Internet::GetSourceTable(const char* host, unsigned short port, G2DataNTRI
                 end = TABLE_COMPLETE;
                 break;
             }
-            if (text.size() > kMaxHeader)
-                break;   // a line no table has
+            if (text.size() > kMaxHeader) {
+                end = TABLE_LINE_TOO_LONG;   // a line no table has
+                break;
+            }
             if (DeadlinePassed()) {
                 end = TABLE_DEADLINE;
                 break;
@@ -1324,9 +1387,14 @@ int G2Internet::GetSourceTable(const char* host, unsigned short port, G2DataNTRI
         }
     } else if (DeadlinePassed() && !StopRequested()) {
         end = TABLE_DEADLINE;
+    } else if (host && !StopRequested() && (opened || m_ConnectFailed)) {
+        // Not reached, or the request could not be sent; a refused
+        // certificate or unencrypted connection has told its own reason.
+        end = TABLE_REFUSED;
     }
     m_HasDeadline = false;
     m_SourceTableEnd = end;
+    const int arrived = table->GetCount();
     if (end != TABLE_COMPLETE)
         table->RemoveAll();
     Close();
@@ -1340,6 +1408,17 @@ int G2Internet::GetSourceTable(const char* host, unsigned short port, G2DataNTRI
                        static_cast<int>(kSourceTableMaxBytes / (1024 * 1024)));
         else if (end == TABLE_TOO_MANY)
             why.Format(CLoadStr(IDS_TABLE_TOO_MANY), caster.GetString(), kSourceTableMaxRecords);
+        else if (end == TABLE_REFUSED)
+            why.Format(CLoadStr(IDS_TABLE_REFUSED), caster.GetString());
+        else if (end == TABLE_NO_ANSWER)
+            why.Format(CLoadStr(IDS_TABLE_NO_ANSWER), caster.GetString(), static_cast<int>(kTableReceiveMs / 1000));
+        else if (end == TABLE_LINE_TOO_LONG)
+            why.Format(CLoadStr(IDS_TABLE_LINE_TOO_LONG), caster.GetString(), static_cast<int>(kMaxHeader));
+        else if (end == TABLE_CUT_SHORT)
+            why.Format(CLoadStr(IDS_TABLE_CUT_SHORT), caster.GetString(), arrived);
+        else if (end == TABLE_NOT_A_TABLE)
+            why.Format(CLoadStr(IDS_TABLE_NOT_A_TABLE), caster.GetString(),
+                       Wide(Printable(statusLine, kStatusLineShown)).GetString());
         if (!why.IsEmpty())
             GnssServices::Get().SetWaitError(why);
     }

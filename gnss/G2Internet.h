@@ -240,10 +240,19 @@ public:
     // send of this object wakes and fails, now and from then on, so the
     // thread that runs a source-table download or a service can be joined.
     void Shutdown();
+    // Ends a source-table download or a start under way (its connection and
+    // TLS handshake included) as a stop does, from any thread, at once: the
+    // surveyor cancelled. A service already running goes on; unlike
+    // Shutdown, the next operation runs.
+    void Interrupt();
     int IsConnected() const { return m_Socket.load() >= 0 ? 1 : 0; }
     // 1 while TLS carries the connection; a plain connection is unencrypted.
     int IsTlsActive() const { return m_TlsActive.load(); }
+    // While paused, what arrives is held (the newest kHeldMaxBytes of it)
+    // and goes to the receiver before the next bytes once the pause ends:
+    // corrections that come during a command are delayed, not lost.
     void SetPaused(int paused);
+    static constexpr size_t kHeldMaxBytes = 64 * 1024;
     int IsPaused() const { return m_Paused.load(); }
     // "$GPGGA,..." with CR LF of the driver's current position; false
     // without a driver or a position.
@@ -257,7 +266,22 @@ public:
     int GetSourceTable(const char* host, unsigned short port, G2DataNTRIPSourcetable* table, const char* user,
                        const char* password);
     // Why the last source-table download failed.
-    enum SourceTableEnd { TABLE_COMPLETE = 0, TABLE_FAILED, TABLE_DEADLINE, TABLE_TOO_LARGE, TABLE_TOO_MANY };
+    // REFUSED: the caster could not be reached or refused the connection;
+    // NO_ANSWER: nothing came back; LINE_TOO_LONG: a line no table holds;
+    // CUT_SHORT: the table stopped before its last line; NOT_A_TABLE: the
+    // caster answered with something else (its status line is kept).
+    enum SourceTableEnd {
+        TABLE_COMPLETE = 0,
+        TABLE_FAILED,
+        TABLE_DEADLINE,
+        TABLE_TOO_LARGE,
+        TABLE_TOO_MANY,
+        TABLE_REFUSED,
+        TABLE_NO_ANSWER,
+        TABLE_LINE_TOO_LONG,
+        TABLE_CUT_SHORT,
+        TABLE_NOT_A_TABLE,
+    };
     SourceTableEnd GetSourceTableEnd() const { return m_SourceTableEnd; }
     // The caster's status line of the last source table or mount-point
     // request: printable characters only, at most kStatusLineShown of them.
@@ -366,6 +390,7 @@ private:
     // Waits on the clock, waking when stopped; false when stopped.
     bool PauseUnlessStopped(DWORD ms);
     void Deliver(const char* bytes, int length, bool ntripClient);
+    void DeliverNow(const char* bytes, int length, bool ntripClient);
     void ShowError(UINT textId, const CString& argument = CString());
     void PostNotice(const CString& title, const CString& text);
 
@@ -420,6 +445,16 @@ private:
     bool m_HasDeadline = false;
     DWORD m_DeadlineStart = 0, m_DeadlineMs = 0;
     SourceTableEnd m_SourceTableEnd = TABLE_COMPLETE;
+    // The last plain connection was refused or timed out (no certificate or
+    // permission question was involved).
+    bool m_ConnectFailed = false;
+    // A download or a start runs, which Interrupt ends.
+    std::atomic<bool> m_Foreground{false};
+    struct ForegroundScope {
+        explicit ForegroundScope(std::atomic<bool>& flag) : flag(flag) { flag = true; }
+        ~ForegroundScope() { flag = false; }
+        std::atomic<bool>& flag;
+    };
     mutable std::mutex m_StatusLock;
     std::string m_StatusLine;
     std::atomic<bool> m_ThreadEnded{false};
@@ -429,4 +464,7 @@ private:
     double m_RequestedPosition[3] = {0.0, 0.0, 0.0};
     std::mutex m_DeliveredLock;
     std::string m_Delivered;
+    std::mutex m_HeldLock;
+    std::string m_Held;   // what arrived while paused
+    bool m_HeldFromClient = false;
 };

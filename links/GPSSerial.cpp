@@ -568,6 +568,10 @@ DWORD CGPSSerial::ReaderMain()
             continue;
         }
         m_BytesRead += n;
+        // Silence that these bytes end is noticed before them: the stale
+        // partial frame goes, and the first new byte stays with its frame.
+        if (InactivityCheck(sink.now))
+            cutter.Drop();
         vl::links::Terminators terminators;
         {
             std::lock_guard<std::mutex> lock(m_settingsLock);

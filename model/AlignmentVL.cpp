@@ -384,6 +384,11 @@ int AlignmentVL::InternalStationsAt(double d, std::vector<double>& out)
     std::vector<AlignmentStation> starts, ends;
     GetRangeStations(starts, ends);
     for (std::size_t i = 0; i < starts.size(); ++i) {
+        // Between two equations at one place the stationing has no length:
+        // its display stations lie on the ground nowhere (either side of the
+        // place shows the stations of the ranges around it).
+        if (i > 0 && i + 1 < starts.size() && ends[i].GetInternalSta() - starts[i].GetInternalSta() < tol)
+            continue;
         const double ds = starts[i].GetDisplaySta(), de = ends[i].GetDisplaySta();
         if (d - ds > -tol && d - de < -tol)
             add(d - ds + starts[i].GetInternalSta());

@@ -1,6 +1,7 @@
 #include "AutomapFile.h"
 
 #include "AutomapCollectionVL.h"
+#include "FileRefusal.h"
 #include "FrameKitRuntime.h"
 #include "LoadStr.h"
 #include "ProjectFiles.h"
@@ -134,6 +135,9 @@ int CEdFcfDoc::LoadFile(LPCTSTR path)
     if (upper.Find(L".CSV") < 0)
         return 0;
 
+    // Saves go through a temporary beside the file: one a killed save left
+    // goes now.
+    vl::file::RemoveStaleTemporaries(path);
     CString mode = L"r";
     switch (CProjectFiles::CheckBOM(path)) {
     case CProjectFiles::BOM_UTF8:
@@ -151,6 +155,28 @@ int CEdFcfDoc::LoadFile(LPCTSTR path)
         prompt.ShowSingleButton(CLoadStr(IDS_AUTOMAP_OPEN_FAILED), CString(), nullptr, IDI_PROMPT_OK,
                                 IDI_PROMPT_OK_DISABLED);
         return -1;
+    }
+    // A file past the limits is refused before anything is replaced: the
+    // first pass keeps one line at a time.
+    {
+        std::wstring line;
+        bool tooLong = false;
+        std::size_t lines = 0;
+        // The header line, then one code a line.
+        const std::size_t most = vl::limits::kCodes + 1;
+        while (lines <= most && vl::file::ReadLine(f, line, vl::limits::kLineChars, tooLong))
+            ++lines;
+        std::fclose(f);
+        if (tooLong || lines > most) {
+            if (tooLong)
+                vl::limits::ShowRefusal(vl::limits::Refusal::LineTooLong, path, vl::limits::kLineChars);
+            else
+                vl::limits::ShowRefusal(vl::limits::Refusal::TooManyRecords, path, vl::limits::kCodes);
+            return -1;
+        }
+        f = _wfopen(path, mode);
+        if (!f)
+            return -1;
     }
 
     ResetContents();

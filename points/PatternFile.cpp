@@ -14,6 +14,9 @@ PatternPoints CPatternFile::Read(const CString& path)
     PatternPoints points;
     if (path.IsEmpty())
         return points;
+    // Saves go through a temporary beside the file: one a killed save left
+    // goes now.
+    vl::file::RemoveStaleTemporaries(path);
     FILE* file = _wfopen(path, L"r");
     if (!file)
         return points;

@@ -15,9 +15,14 @@
 #include "TemplateSaveToolbar.h"
 #include "TraverseCtrl.h"
 #include "UiTestHooks.h"
+#include "../../foundation/tests/HostileFileSupport.h"
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -85,6 +90,7 @@ protected:
                                reinterpret_cast<LPARAM>(field->GetSafeHwnd()));
     }
     void Render(int w, int h);
+    void RefuseForeignTemplates(int w, int h);
     FigInfo* m_figure = nullptr;
 };
 
@@ -189,6 +195,58 @@ TEST_F(TemplateBarsTest, CancelledChooserLeavesNoTemplate)
     EXPECT_TRUE(OpenBar()->GetTemplate()->IsEmpty());
     m_frame->ShowTemplateOpenToolbar(0);
     EXPECT_EQ(m_frame->GetCurrentMode(), 3);
+}
+
+// A template saved in UTF-16 without its byte-order mark holds no point the
+// program can read, and one of 1 GB is larger than any template: opened
+// through the chooser, each is refused with a message naming the file and
+// what was wrong, at both screen shapes, and no template is left to place.
+void TemplateBarsTest::RefuseForeignTemplates(int w, int h)
+{
+    MakeProject(w, h);
+    if (HasFatalFailure())
+        return;
+    const std::string utf16 = vl::test::Utf16WithoutMark("Points_Start\n  Point,A,1,2,3,a\nPoints_End\n");
+    const struct {
+        const wchar_t* name;
+        std::function<void(std::ofstream&)> write;
+        std::uintmax_t sparseSize;
+        const wchar_t* told;
+        const char* shot;
+    } files[] = {
+        {L"wide.tpl", [&](std::ofstream& out) { out << utf16; }, 0, L"no template points", "nopoints"},
+        {L"huge.tpl", [](std::ofstream&) {}, 1u << 30, L"larger than 64 MB", "toolarge"},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(CString(f.name).ToUtf8());
+        const CString path = m_app.GetProjectFolder() + f.name;
+        const std::string host = vl::test::HostPath(std::wstring(path.GetString()));
+        vl::test::WriteHostileFile(host, f.write, f.sparseSize);
+        CPrompt::ResetTestHook();
+        const std::string shot =
+            ShotPath("template_refused_" + std::string(f.shot) + "_" + std::to_string(w) + "x" + std::to_string(h) + ".png");
+        vl::ui::test::AnswerNextModal(ChooseFileScript(f.name));
+        vl::ui::test::AnswerNextModal(
+            vl::ui::test::ModalScript().Run([&](CWnd* prompt) { EXPECT_TRUE(vl::ui::RenderToPng(prompt, shot)); }));
+        EXPECT_EQ(m_frame->ShowTemplateOpenToolbar(1), 0);
+        vl::ui::test::ProcessEvents();
+        EXPECT_EQ(vl::ui::test::PendingModalAnswers(), 0u);
+        vl::test::ExpectOnePromptNaming(path, f.told);
+        ASSERT_NE(OpenBar()->GetTemplate(), nullptr);
+        EXPECT_TRUE(OpenBar()->GetTemplate()->IsEmpty());
+        m_frame->ShowTemplateOpenToolbar(0);
+        std::filesystem::remove(host);
+    }
+}
+
+TEST_F(TemplateBarsTest, AForeignOrOversizedTemplateIsRefusedByNameInPortrait)
+{
+    RefuseForeignTemplates(480, 640);
+}
+
+TEST_F(TemplateBarsTest, AForeignOrOversizedTemplateIsRefusedByNameInLandscape)
+{
+    RefuseForeignTemplates(640, 480);
 }
 
 void TemplateBarsTest::Render(int w, int h)

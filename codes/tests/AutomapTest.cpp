@@ -5,6 +5,7 @@
 
 #include "DevicePath.h"
 #include "Encoding.h"
+#include "InputLimits.h"
 #include "LoadStr.h"
 #include "Prompt.h"
 #include "ResourceLibrary.h"
@@ -13,12 +14,16 @@
 
 #include "LangbaseTestSupport.h"
 #include "../../foundation/tests/FoundationTestApp.h"
+#include "../../foundation/tests/HostileFileSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <clocale>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -308,6 +313,40 @@ TEST_F(AutomapTest, OnlyCsvFilesAreLoadedAndAMissingFileIsReported)
     Write(kHeader + "OAK,Oak\n", upper);
     EXPECT_EQ(m_doc.LoadFile(upper), 1);
     EXPECT_NE(m_doc.FindFeatNotDefault(L"OAK"), nullptr);
+}
+
+// Code libraries past the input limits are refused by name and limit, and
+// the codes already loaded stay. The files are written a piece at a time (a
+// sparse file for the line without an end), never held by the test.
+TEST_F(AutomapTest, FilesPastTheLimitsAreRefusedAndTheCodesStay)
+{
+    Load("TREE,Tree\n", L"TREE");
+    const wchar_t hostile[] = L"\\VL Projects\\Job1\\hostile.csv";
+    const std::string host = vl::test::HostPath(hostile);
+    const vl::test::HostileFile cases[] = {
+        {"one line of 256 MB", [](std::ofstream&) {}, 256u << 20, L"65,536 characters"},
+        {"one line just past the limit",
+         [](std::ofstream& out) { out << kHeader << "LONG," << std::string(vl::limits::kLineChars, 'd') << "\n"; }, 0,
+         L"65,536 characters"},
+        {"one code too many",
+         [](std::ofstream& out) {
+             out << kHeader;
+             for (std::size_t i = 0; i <= vl::limits::kCodes; ++i)
+                 out << "C" << i << ",Code " << i << "\n";
+         },
+         0, L"20,000 entries"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPrompt::ResetTestHook();
+        vl::test::WriteHostileFile(host, c.write, c.sparseSize);
+        EXPECT_EQ(m_doc.LoadFile(hostile), -1);
+        vl::test::ExpectOnePromptNaming(hostile, c.told);
+        EXPECT_NE(m_doc.FindFeatNotDefault(L"TREE"), nullptr);
+        EXPECT_EQ(m_automap.GetCount(), 1);
+        EXPECT_EQ(m_automap.GetFilePath(), CString(kFile));
+    }
+    std::filesystem::remove(host);
 }
 
 TEST_F(AutomapTest, RecordsKeepTheLineAndFieldsAreEditedInPlace)

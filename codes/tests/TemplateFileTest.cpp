@@ -7,9 +7,17 @@
 #include "TemplateFile.h"
 #include "TestSupport.h"
 
+#include "Encoding.h"
+#include "InputLimits.h"
+#include "LangbaseTestSupport.h"
+#include "../../foundation/tests/HostileFileSupport.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -202,6 +210,60 @@ TEST(TemplateFile, ReaderRepairsOrSkipsMalformedParts)
     ASSERT_EQ(cut.GetPointCount(), 1);
     ASSERT_NE(cut.FindPoint(L"R"), nullptr);
     EXPECT_EQ(cut.FindPoint(L"R")->getDesc(), CString(L"kerb,"));
+}
+
+class TemplateRefusalTest : public LangbaseTest {};
+
+// Files past the input limits, and files that hold no point a template
+// could (another encoding, not a template), are refused by name with what
+// was wrong. The files are written a piece at a time, never held by the test.
+TEST_F(TemplateRefusalTest, FilesPastTheLimitsOrWithoutPointsAreRefusedByName)
+{
+    std::filesystem::create_directories(vl::test::HostPath(L"\\VL Projects"));
+    const wchar_t path[] = L"\\VL Projects\\hostile.tpl";
+    const std::string host = vl::test::HostPath(path);
+    const std::string valid = "Points_Start\n  Point,A,1,2,3,a\n  Point,B,4,5,6,b\nPoints_End\n";
+    const std::string utf16 = vl::test::Utf16WithoutMark(valid);
+    const vl::test::HostileFile cases[] = {
+        {"1 GB without a line end", [](std::ofstream&) {}, 1u << 30, L"64 MB"},
+        {"one line just past the limit",
+         [](std::ofstream& out) {
+             out << "Points_Start\n  Point,L,1,2,3," << std::string(vl::limits::kLineChars, 'd') << "\n";
+         },
+         0, L"65,536 characters"},
+        {"one point too many",
+         [](std::ofstream& out) {
+             out << "Points_Start\n";
+             for (std::size_t i = 0; i <= vl::limits::kTemplatePoints; ++i)
+                 out << "  Point,P" << i << ",1,2,3\n";
+             out << "Points_End\n";
+         },
+         0, L"200,000 entries"},
+        {"UTF-16 without a byte-order mark", [&](std::ofstream& out) { out << utf16; }, 0, L"no template points"},
+        {"binary bytes",
+         [](std::ofstream& out) {
+             for (int i = 0; i < 4096; ++i)
+                 out.put(static_cast<char>(i * 37 + 11));
+         },
+         0, L"no template points"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPrompt::ResetTestHook();
+        vl::test::WriteHostileFile(host, c.write, c.sparseSize);
+        CTemplateFile t(1);
+        EXPECT_EQ(t.Read(path), 0);
+        EXPECT_EQ(t.GetPointCount(), 0);
+        vl::test::ExpectOnePromptNaming(path, c.told);
+    }
+    // The same template in its own encoding reads.
+    {
+        std::ofstream(host, std::ios::binary | std::ios::trunc) << valid;
+    }
+    CTemplateFile t(1);
+    EXPECT_EQ(t.Read(path), 1);
+    EXPECT_EQ(t.GetPointCount(), 2);
+    std::filesystem::remove(host);
 }
 
 TEST(TemplateFile, FieldReader)

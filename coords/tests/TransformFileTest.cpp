@@ -7,7 +7,9 @@
 #include "Transform.h"
 
 #include "Encoding.h"
+#include "InputLimits.h"
 #include "LangbaseTestSupport.h"
+#include "../../foundation/tests/HostileFileSupport.h"
 #include "Prompt.h"
 #include "SurveyUtility.h"
 #include "RawLocalisation.h"
@@ -18,8 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -274,6 +278,51 @@ TEST_F(TransformFileTest, ReaderEdgeCases)
     WriteLoc("<Tessarine><Local_Transformation_Settings Method=\"2\"");
     EXPECT_EQ(t.ReadLocFile(), 0);
     EXPECT_EQ(t.GetMethod(), CTransform::METHOD_HELMERT);
+}
+
+// A file that holds no localisation (UTF-16 without its byte-order mark, a
+// file past the size or value limits, text that is no XML) is told by name
+// and leaves the pairs and settings as they were. The large files are
+// written a piece at a time or sparse, never held by the test.
+TEST_F(TransformFileTest, FilesWithoutALocalisationAreToldAndChangeNothing)
+{
+    CTransform& t = m_app.m_Transform;
+    AddPairs();
+    ASSERT_EQ(t.WriteLocFile(), 1);
+    const std::string saved = LocText();
+    const std::string host = vl::test::HostPath(kLocFile);
+    const std::string utf16 = vl::test::Utf16WithoutMark(saved);
+    const vl::test::HostileFile cases[] = {
+        {"the saved file in UTF-16 without a byte-order mark", [&](std::ofstream& out) { out << utf16; }, 0,
+         L"holds no localisation"},
+        {"256 MB of one attribute",
+         [](std::ofstream& out) { out << "<zurudod_xml version=\"1.0\"><table><record id=\""; }, 256u << 20,
+         L"16 MB"},
+        {"an attribute just past the value limit",
+         [](std::ofstream& out) {
+             out << "<zurudod_xml version=\"1.0\"><table><record id=\"";
+             for (std::size_t i = 0; i <= vl::limits::kAttributeBytes; i += 4096)
+                 out << std::string(4096, 'x');
+             out << "\" /></table></zurudod_xml>";
+         },
+         0, L"1,048,576 bytes"},
+        {"plain text", [](std::ofstream& out) { out << "C1,34.2,-116.4,5000,10000,100\n"; }, 0,
+         L"holds no localisation"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPrompt::ResetTestHook();
+        vl::test::WriteHostileFile(host, c.write, c.sparseSize);
+        EXPECT_EQ(t.ReadLocFile(kLocFile), 0);
+        vl::test::ExpectOnePromptNaming(kLocFile, c.told);
+        EXPECT_EQ(t.m_Control.GetCount(), 3);
+    }
+    // A project without a file says nothing.
+    std::filesystem::remove(host);
+    CPrompt::ResetTestHook();
+    EXPECT_EQ(t.ReadLocFile(kLocFile), 0);
+    EXPECT_TRUE(CPrompt::Shown().empty());
+    EXPECT_EQ(t.m_Control.GetCount(), 3);
 }
 
 // The raw block's comment lines byte for byte and the values of its HA and

@@ -365,7 +365,10 @@ void NovatelBinaryReader::SatelliteMessage(const BYTE* b, int length)
     int size = 4;
     for (int bit = 0; bit < 5; ++bit)
         size += (signals >> bit & 1) ? 4 : 0;
-    if (6 + count * size > length)
+    // Each record is read for its first 6 bytes (number to ratio): a record
+    // without signals is 4 bytes long, so the last one must still have 6.
+    constexpr int kRead = 6;
+    if (count > 0 && 6 + (count - 1) * size + kRead > length)
         return;
     G2Data& data = m_Host.LogData();
     G2DataSatelliteList& sats = data.m_Satellites;

@@ -20,6 +20,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <future>
 #include <mutex>
 #include <netinet/in.h>
@@ -251,16 +252,18 @@ TEST_F(GuardFixture, AHandshakeEndedEarlyAsksBeforeAnyPlainLogIn)
 }
 
 // A table without end, of records or of other lines, and one trickled a line
-// per second of link time: each ends at its own limit, which the message
-// names; the table is left empty.
-TEST_F(GuardFixture, EndlessOrTrickledSourceTablesEndAtTheirLimit)
+// per second of link time, each end at their own limit; a caster that
+// refuses, never answers, sends one endless line, stops in the middle of its
+// table or answers with something else is told as such. The message names
+// the caster and what happened; the table is left empty.
+TEST_F(GuardFixture, SourceTablesThatDoNotArriveWholeAreNamedWithWhatHappened)
 {
     ManualClock clock;
     m_net.SetClock(&clock);
     m_scope.services.yesNoAnswer = 1;
     struct Case {
         const char* name;
-        GuardCaster::Serve serve;
+        GuardCaster::Serve serve;   // null: nothing listens on the port
         G2Internet::SourceTableEnd end;
         const wchar_t* text;
     } cases[] = {
@@ -280,16 +283,41 @@ TEST_F(GuardFixture, EndlessOrTrickledSourceTablesEndAtTheirLimit)
              ServeSilence(fd, stop);
          },
          G2Internet::TABLE_DEADLINE, L"did not arrive within 120 seconds"},
+        {"nothing listens", nullptr, G2Internet::TABLE_REFUSED, L"could not be reached or refused the connection"},
+        {"never answers",
+         [&clock](int fd, const std::atomic<bool>& stop) {
+             // Link time runs on while the caster stays silent.
+             char c;
+             while (!stop) {
+                 clock.now += 1000;
+                 pollfd p{fd, POLLIN, 0};
+                 if (::poll(&p, 1, 5) > 0 && ::recv(fd, &c, 1, 0) <= 0)
+                     return;
+             }
+         },
+         G2Internet::TABLE_NO_ANSWER, L"did not answer within 20 seconds"},
+        {"one endless line", Flood([](int) { return std::string(1000, 'x'); }), G2Internet::TABLE_LINE_TOO_LONG,
+         L"sent a line longer than 16384 characters"},
+        {"a table cut short",
+         [](int fd, const std::atomic<bool>&) {
+             SendText(fd, "SOURCETABLE 200 OK\r\n\r\nSTR;MP1;Test;RTCM 3.2;;2\r\nSTR;MP2;Te");
+         },
+         G2Internet::TABLE_CUT_SHORT, L"stopped before its end (1 mount points had arrived)"},
+        {"a refusal instead of a table",
+         [](int fd, const std::atomic<bool>&) { SendText(fd, "HTTP/1.1 401 Unauthorized\r\n\r\n"); },
+         G2Internet::TABLE_NOT_A_TABLE, L"did not send a source table. It answered: HTTP/1.1 401 Unauthorized"},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GuardCaster caster(c.serve);
+        std::unique_ptr<GuardCaster> caster = c.serve ? std::make_unique<GuardCaster>(c.serve) : nullptr;
+        const unsigned short port = caster ? caster->Port() : static_cast<unsigned short>(ntriptest::FreePort());
         m_scope.services.BeginWaitOperation();
         G2DataNTRIPSourcetable table;
-        EXPECT_EQ(m_net.GetSourceTable("127.0.0.1", caster.Port(), &table, nullptr, nullptr), 0);
+        EXPECT_EQ(m_net.GetSourceTable("127.0.0.1", port, &table, nullptr, nullptr), 0);
         EXPECT_EQ(m_net.GetSourceTableEnd(), c.end);
         EXPECT_EQ(table.GetCount(), 0);
         EXPECT_TRUE(ErrorHas(c.text));
+        EXPECT_TRUE(ErrorHas(CString(L"127.0.0.1:") + CString(std::to_string(port).c_str()))) << "the caster is named";
     }
     m_net.SetClock(nullptr);
 }
@@ -396,6 +424,75 @@ TEST_F(GuardDriverTest, StoppingTheDriverWakesADownloadASilentCasterHolds)
         if (tls)
             EXPECT_EQ(m_scope.services.Questions().size(), 1u) << "TLS carried it: nothing more to ask";
     }
+}
+
+// Cancel on the wait window ends a download that a caster holds, whether
+// the TLS handshake is never answered, a plain caster stays silent or a TLS
+// caster does, with link time standing still (so no deadline ends it); no
+// plain connection follows, and the next download runs again.
+TEST_F(GuardDriverTest, CancelEndsADownloadHeldAtEveryStep)
+{
+    const std::string folder = vl::test::DeviceRoot() + "/guardcancel";
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(ntriptest::HaveTool("openssl") && (ntriptest::HaveTool("stunnel4") || ntriptest::HaveTool("stunnel")))
+        << "stunnel4 and openssl are needed for the TLS cases";
+    // Accepts connections (in the kernel's queue) and never reads or answers.
+    const int mute = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(mute, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+    ASSERT_EQ(::listen(mute, 8), 0);
+    socklen_t len = sizeof sa;
+    ::getsockname(mute, reinterpret_cast<sockaddr*>(&sa), &len);
+    enum class Held { Handshake, PlainSilence, TlsSilence };
+    for (const Held held : {Held::Handshake, Held::PlainSilence, Held::TlsSilence}) {
+        SCOPED_TRACE(static_cast<int>(held));
+        vl::links::test::PinnedClock pinned;
+        GuardDriver driver;
+        Prepare(driver);
+        driver.GetInternet()->SetClock(&pinned);
+        GuardCaster caster(ServeSilence);
+        ntriptest::TlsFront front;
+        unsigned short port = caster.Port();
+        const char* host = "127.0.0.1";
+        if (held == Held::Handshake) {
+            port = ntohs(sa.sin_port);
+        } else if (held == Held::TlsSilence) {
+            const int tlsPort = ntriptest::FreePort();
+            ASSERT_TRUE(front.Start(tlsPort, caster.Port(), folder, "localhost"));
+            port = static_cast<unsigned short>(tlsPort);
+            host = "localhost";
+            driver.GetInternet()->SetCaFile(front.CaFile(folder));
+        }
+        UseCaster(host, port, "MP1");
+        const std::size_t questions = m_scope.services.Questions().size();
+        driver.SetLinkSetupMode(2, 0);
+        auto download = std::async(std::launch::async, [&driver] { return driver.RunOperation(2, nullptr); });
+        if (held != Held::Handshake)
+            ASSERT_TRUE(caster.WaitRequests(1)) << "the request never reached the caster";
+        // The link is waiting on its socket: it has begun timed waits.
+        ASSERT_TRUE(pinned.AwaitTimedWaits(pinned.TimedWaits() + 3));
+        driver.SetCancel(1);
+        // The cancel shuts the socket: the wait wakes at once (the bound is
+        // for a loaded machine; link time never moved).
+        ASSERT_EQ(download.wait_for(std::chrono::seconds(5)), std::future_status::ready)
+            << "Cancel did not end the download";
+        EXPECT_EQ(download.get(), 0);
+        EXPECT_EQ(driver.GetInternet()->IsConnected(), 0);
+        EXPECT_EQ(caster.Accepted(), held == Held::PlainSilence ? 2 : held == Held::TlsSilence ? 1 : 0)
+            << "no plain connection after the cancel";
+        EXPECT_EQ(m_scope.services.Questions().size(), questions + (held == Held::PlainSilence ? 1u : 0u));
+        driver.SetCancel(0);
+        driver.StopThreads();
+    }
+    ::close(mute);
+    // After a cancel the next download runs.
+    GuardCaster table(ServeTable);
+    UseCaster("127.0.0.1", table.Port(), "MP1");
+    m_driver.SetCancel(1);
+    m_driver.SetCancel(0);
+    EXPECT_EQ(m_driver.SetUpLink(), 1);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <thread>
 
 namespace {
@@ -291,6 +292,35 @@ public:
     ~PositionedDriver() override { StopThreads(); }
 };
 
+// Corrections that arrive while the link is paused (around a receiver
+// command) are held and follow once the pause ends: the recording arrives
+// whole and in order.
+TEST_F(G2InternetPeerTest, BytesArrivingWhilePausedFollowWhenThePauseEnds)
+{
+    Peer caster;
+    const std::string log = m_folder + "/caster.log";
+    const int port = StartTestCaster(caster, {"--mode", "basic", "--data", RecordingHex("testglo.rtcm3.hex"),
+                                              "--interval", "0.01", "--block", "100", "--hold", "--log", log});
+    ASSERT_NE(port, 0);
+    m_net.AddNtripClient("127.0.0.1", static_cast<unsigned short>(port), "MP1", "user", "secret", 0, 1.0, 1, 1, 1);
+    ASSERT_EQ(m_net.Start(G2Internet::SERVICE_NTRIP_CLIENT), 1);
+    std::string got;
+    ASSERT_TRUE(DeliveredAtLeast(m_net, got, 100));
+    m_net.SetPaused(1);
+    // The caster sends the rest of its recording during the pause.
+    for (int i = 0; i < 2000 && CountLines(log, "#END") == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(CountLines(log, "#END"), 1);
+    m_net.SetPaused(0);
+    const std::string recording = RecordingBytes("testglo.rtcm3.hex");
+    EXPECT_TRUE(DeliveredAtLeast(m_net, got, recording.size()));
+    m_net.Close();
+    EXPECT_TRUE(got == recording) << got.size() << " of " << recording.size() << " bytes";
+}
+
+// Link time stands still between the test's steps: a GGA goes out at the
+// start and then once for each ten seconds the clock is moved on, never in
+// between however many blocks of corrections arrive.
 TEST_F(G2InternetPeerTest, PositionsGoToTheCasterEveryTenSecondsOfLinkTime)
 {
     Peer caster;
@@ -298,29 +328,38 @@ TEST_F(G2InternetPeerTest, PositionsGoToTheCasterEveryTenSecondsOfLinkTime)
     const int port = StartTestCaster(caster, {"--mode", "basic", "--data", RecordingHex("testglo.rtcm3.hex"),
                                               "--interval", "0.02", "--block", "100", "--log", log});
     ASSERT_NE(port, 0);
-    vl::links::ScaledClock fast(50);
+    vl::links::test::PinnedClock pinned;
     PositionedDriver driver;
-    driver.SetClock(&fast);
+    driver.SetClock(&pinned);
     G2Internet& net = *driver.GetInternet();
     net.SetRelayMode(G2Internet::RELAY_CORRECTIONS);
     net.AddNtripClient("127.0.0.1", static_cast<unsigned short>(port), "MP1", "user", "secret", 1, 1.0, 1, 1, 1);
-    const DWORD start = fast.Now();
-    ASSERT_EQ(net.Start(G2Internet::SERVICE_NTRIP_CLIENT), 1);
-    // 60 s of link time.
-    for (int i = 0; i < 500 && fast.Now() - start < 60000; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const DWORD elapsed = fast.Now() - start;
+    // The link's own waits while it connects (its TLS attempt at this plain
+    // caster) end as link time passes: moved on until the link is up.
+    auto started = std::async(std::launch::async, [&net] { return net.Start(G2Internet::SERVICE_NTRIP_CLIENT); });
+    while (started.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+        pinned.Advance(50);
+    ASSERT_EQ(started.get(), 1);
+    // The caster logs what it hears on its own thread: wait for the line.
+    auto awaitSentences = [&](int count) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(vl::links::test::PinnedClock::kStuckMs);
+        while (CountLines(log, "#RX $GPGGA,") < count && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return CountLines(log, "#RX $GPGGA,");
+    };
+    ASSERT_EQ(awaitSentences(1), 1);
+    for (int sent = 1; sent <= 5; ++sent) {
+        // Blocks keep arriving while the clock stands: nothing more is due.
+        ASSERT_TRUE(pinned.AwaitTimedWaits(pinned.TimedWaits() + 30)) << "the link stopped receiving";
+        EXPECT_EQ(CountLines(log, "#RX $GPGGA,"), sent);
+        pinned.Advance(10000);
+        ASSERT_EQ(awaitSentences(sent + 1), sent + 1);
+    }
     net.Close();
     std::string sentences;
-    int count = 0;
     for (const std::string& line : LogLines(log))
-        if (line.rfind("#RX $GPGGA,", 0) == 0) {
+        if (line.rfind("#RX $GPGGA,", 0) == 0)
             sentences += line.substr(4) + "\r\n";
-            ++count;
-        }
-    const int expected = static_cast<int>(elapsed / 10000) + 1;
-    EXPECT_GE(count, expected - 1);
-    EXPECT_LE(count, expected + 1);
     EXPECT_NE(sentences.find(",3351.40800000,S,15112.91800000,E,4,14,2.0,25.500,M,0.000,M,1.0,0012*"),
               std::string::npos)
         << sentences;

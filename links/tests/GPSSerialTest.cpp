@@ -76,6 +76,24 @@ TEST_F(PortTest, InactivityNoticesGrowAndAFrameResetsThem)
     EXPECT_EQ(port.ClosePort(), 1);
 }
 
+// A reply that ends a silence keeps its first byte: the notice and the drop
+// of the stale half frame come before it, whether the reader saw the time
+// pass or the bytes arrive first.
+TEST_F(PortTest, AReplyAfterSilenceKeepsItsFirstByte)
+{
+    port.SetClock(&pinned);
+    FrameOwner owner(port);
+    Open();
+    ASSERT_TRUE(pinned.AwaitTimedWaits(1));
+    pty.Send("STALE");
+    ASSERT_TRUE(Pty::Taken(port, 5));
+    pinned.Advance(4000);
+    pty.Send("<ERROR 12>\r");
+    EXPECT_EQ(owner.Next(), "COM_INACTIVE 4");
+    EXPECT_EQ(owner.Next(), "<ERROR 12>");
+    EXPECT_EQ(port.ClosePort(), 1);
+}
+
 // Notices switched on while the line is quiet take effect without a frame:
 // a silent device is noticed although nothing arrives after the switch.
 TEST_F(PortTest, NoticesSwitchedOnDuringSilenceComeWithoutAFrame)

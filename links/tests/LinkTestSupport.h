@@ -335,6 +335,11 @@ public:
     }
     // Waits (real time, bounded) until the link has begun `count` timed
     // waits in all: a reader that has begun one has read its start time.
+    int TimedWaits()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_timedWaits;
+    }
     bool AwaitTimedWaits(int count)
     {
         std::unique_lock<std::mutex> lock(m_lock);

@@ -316,6 +316,36 @@ TEST(AlignmentVL, AStationInTheGapOfAForwardEquationIsNotOnTheAlignment)
     EXPECT_EQ(sorted[1], eq);
 }
 
+// Two equations at one place (100: back 100 ahead 110, then back 110 ahead
+// 130): the stationing between them has no length, so its display station
+// is on the ground nowhere; the stations either side are the place itself
+// and read back as they show.
+TEST(AlignmentVL, CoincidentEquationsGiveOneStationEachSideOfThePlace)
+{
+    AlignmentTestApp app;
+    AlignmentVL a;
+    AlignmentBuilder b(a);
+    b.Line(At(0, 0), At(0, 300));
+    for (const double ahead : {110.0, 130.0}) {
+        auto* eq = new StaEquation(&a);
+        eq->setStaInternal(100);
+        eq->setStaBack(ahead - (ahead == 110.0 ? 10.0 : 20.0));
+        eq->setStaAhead(ahead);
+        a.staequation()->Add(eq);
+    }
+    a.staequation()->Sort();
+    double out = -1;
+    CString error;
+    EXPECT_FALSE(a.ParseStation(L"1+10", &out, &error)) << "between the two equations";
+    EXPECT_NE(error.Find(L"1+10"), -1);
+    for (const auto& [text, side] : {std::pair{L"1+00", 1}, std::pair{L"1+30", 0}}) {
+        SCOPED_TRACE(CString(text).ToUtf8());
+        ASSERT_TRUE(a.ParseStation(text, &out, &error));
+        EXPECT_DOUBLE_EQ(out, 100);
+        EXPECT_DOUBLE_EQ(a.ToDisplayStation(out, side, nullptr), side == 1 ? 100.0 : 130.0);
+    }
+}
+
 TEST(AlignmentVL, RebuildStationingMakesJointsTangent)
 {
     AlignmentTestApp app;

@@ -59,6 +59,20 @@ bool Steps(double span, double step, int& count)
     return count >= 2;
 }
 
+// A grid lies on the earth: its corners and spacings are finite, its
+// latitudes within the poles and its longitudes within one turn from a west
+// edge between -360 and 360 degrees.
+bool GridOnEarth(double south, double west, double dlat, double dlon, int rows, int cols)
+{
+    if (!std::isfinite(south) || !std::isfinite(west) || !(dlat > 0) || !(dlon > 0) || !std::isfinite(dlat) ||
+        !std::isfinite(dlon) || rows < 2 || cols < 2)
+        return false;
+    const double north = south + dlat * (rows - 1), lonSpan = dlon * (cols - 1);
+    constexpr double kSlack = 1e-9;
+    return south >= -90 - kSlack && north <= 90 + kSlack && west >= -360 && west <= 360 &&
+           lonSpan <= 360 + dlon + kSlack;
+}
+
 cs_GeoidHeight_* ReadByn(const unsigned char* data, std::size_t size)
 {
     if (size < 80)
@@ -84,6 +98,8 @@ cs_GeoidHeight_* ReadByn(const unsigned char* data, std::size_t size)
         return nullptr;
     const long long cells = static_cast<long long>(model->rows) * model->cols;
     if (cells > kMaxCells || static_cast<unsigned long long>(cells) * sizeOf > size - 80)
+        return nullptr;
+    if (!GridOnEarth(south / 3600.0, west / 3600.0, dlat / 3600.0, dlon / 3600.0, model->rows, model->cols))
         return nullptr;
     model->south = south / 3600.0;
     model->west = west / 3600.0;
@@ -112,8 +128,7 @@ cs_GeoidHeight_* ReadNgsBin(const unsigned char* data, std::size_t size)
         const double dlat = Read<double>(data + 16, le), dlon = Read<double>(data + 24, le);
         const int rows = Read<std::int32_t>(data + 32, le), cols = Read<std::int32_t>(data + 36, le);
         const int kind = Read<std::int32_t>(data + 40, le);
-        if (kind != 1 || rows < 2 || cols < 2 || !(dlat > 0) || !(dlon > 0) || !(std::fabs(south) <= 90) ||
-            !(west >= -360 && west <= 360))
+        if (kind != 1 || !GridOnEarth(south, west, dlat, dlon, rows, cols))
             continue;
         const long long cells = static_cast<long long>(rows) * cols;
         if (cells > kMaxCells || static_cast<unsigned long long>(cells) * 4 > size - 44)

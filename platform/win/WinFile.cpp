@@ -764,9 +764,10 @@ int detail::DescriptorOf(FILE* f)
     return it == g_streams.end() ? -1 : it->second->fd;
 }
 
-bool ReadLine(FILE* f, std::wstring& line)
+bool ReadLine(FILE* f, std::wstring& line, std::size_t maxChars, bool& tooLong)
 {
     line.clear();
+    tooLong = false;
     if (!f) return false;
     const WideCodec codec = CodecOf(f);
     bool any = false, error = false;
@@ -779,10 +780,20 @@ bool ReadLine(FILE* f, std::wstring& line)
         }
         any = true;
         if (c == L'\n') break;
+        if (line.size() == maxChars) {
+            tooLong = true;
+            break;
+        }
         line.push_back(static_cast<wchar_t>(c));
     }
     funlockfile(f);
-    return any && !error;
+    return any && !error && !tooLong;
+}
+
+bool ReadLine(FILE* f, std::wstring& line)
+{
+    bool tooLong = false;
+    return ReadLine(f, line, std::wstring().max_size(), tooLong);
 }
 
 bool Sync(FILE* f)
@@ -907,6 +918,32 @@ bool IsTemporaryOf(const std::string& entry, const std::string& name)
     return !name.empty() && TargetOfTemporary(entry) == name;
 }
 
+// Temporaries of saves under way in this process (host paths): a sweep
+// leaves them, so that loading a file while another thread saves it cannot
+// take the save's temporary from under it.
+std::mutex g_liveLock;
+std::vector<std::string> g_live;
+
+void MarkLive(const std::string& temp)
+{
+    std::lock_guard<std::mutex> guard(g_liveLock);
+    g_live.push_back(temp);
+}
+
+void UnmarkLive(const std::string& temp)
+{
+    std::lock_guard<std::mutex> guard(g_liveLock);
+    const auto at = std::find(g_live.begin(), g_live.end(), temp);
+    if (at != g_live.end())
+        g_live.erase(at);
+}
+
+bool IsLive(const std::string& path)
+{
+    std::lock_guard<std::mutex> guard(g_liveLock);
+    return std::find(g_live.begin(), g_live.end(), path) != g_live.end();
+}
+
 // Removes the regular files of the folder whose names the test accepts.
 template <class Test>
 int RemoveEntries(const std::string& folder, Test test)
@@ -921,7 +958,7 @@ int RemoveEntries(const std::string& folder, Test test)
             continue;
         const std::string path = folder + "/" + entry;
         struct stat st;
-        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && unlink(path.c_str()) == 0)
+        if (!IsLive(path) && lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && unlink(path.c_str()) == 0)
             ++removed;
     }
     closedir(dir);
@@ -1079,6 +1116,7 @@ FILE* AtomicFile::Open(const wchar_t* devicePath, const wchar_t* mode)
             m_file = f;
             m_target = r.hostPath;
             m_temp = std::move(temp);
+            MarkLive(m_temp);
             return f;
         }
         if (errno != EEXIST) {
@@ -1116,6 +1154,7 @@ bool AtomicFile::Commit()
         ok = false;
         err = errno;
     }
+    UnmarkLive(m_temp);
     if (!ok) {
         unlink(m_temp.c_str());
         RemoveStaleTemporariesOfHost(m_target);
@@ -1140,6 +1179,7 @@ void AtomicFile::Abort()
         std::fclose(m_file);
         m_file = nullptr;
         unlink(m_temp.c_str());
+        UnmarkLive(m_temp);
     }
     m_temp.clear();
 }

@@ -180,6 +180,9 @@ bool ReadAllBytes(const wchar_t* path, std::string& out);
 // "\n" (a CR before it is kept when the stream does not translate line ends).
 // False at end of file when nothing was read, and on error.
 bool ReadLine(FILE* f, std::wstring& line);
+// The same for a line of at most maxChars characters: a longer one is not
+// read to its end; tooLong is set and the result is false.
+bool ReadLine(FILE* f, std::wstring& line, std::size_t maxChars, bool& tooLong);
 
 // Flushes the stream and forces its data to disk. False on error.
 bool Sync(FILE* f);

@@ -1,7 +1,7 @@
 // Runs work in a forked child that is killed with SIGKILL at a known point:
-// the child runs step(0), step(1), ... and, before step(killedAt), tells the
-// parent through a pipe and waits; the parent then kills it. For tests that
-// a kill in the middle of a write leaves the files whole.
+// the work tells the parent through a pipe when it reaches the point and
+// waits there; the parent then kills it. For tests that a kill in the middle
+// of a write leaves the files whole.
 #pragma once
 
 #include <csignal>
@@ -13,9 +13,21 @@
 
 enum class KillMidwayResult { Killed, ChildFailed, NoChild };
 
-// Killed: the child reached the point and was killed there. A step that
-// returns false ends the child (ChildFailed).
-inline KillMidwayResult RunChildAndKillAt(int killedAt, const std::function<bool(int)>& step)
+// In the child: tells the parent through `told` that the point is reached,
+// and waits to be killed.
+[[noreturn]] inline void TellAndAwaitKill(int told)
+{
+    const char stopped = 1;
+    if (::write(told, &stopped, 1) != 1)
+        ::_exit(2);
+    for (;;)
+        ::pause();
+}
+
+// Killed: the child's work called TellAndAwaitKill with the descriptor it
+// was given and was killed there. Work that returns ends the child
+// (ChildFailed).
+inline KillMidwayResult RunChildAndKillWhenTold(const std::function<void(int told)>& work)
 {
     int ready[2];
     if (::pipe(ready) != 0)
@@ -29,17 +41,8 @@ inline KillMidwayResult RunChildAndKillAt(int killedAt, const std::function<bool
     }
     if (child == 0) {
         ::close(ready[0]);
-        for (int i = 0;; ++i) {
-            if (i == killedAt) {
-                const char stopped = 1;
-                if (::write(ready[1], &stopped, 1) != 1)
-                    ::_exit(2);
-                for (;;)
-                    ::pause();
-            }
-            if (!step(i))
-                ::_exit(1);
-        }
+        work(ready[1]);
+        ::_exit(1);
     }
     ::close(ready[1]);
     char stopped = 0;
@@ -50,4 +53,18 @@ inline KillMidwayResult RunChildAndKillAt(int killedAt, const std::function<bool
     if (::waitpid(child, &status, 0) != child)
         return KillMidwayResult::NoChild;
     return told && WIFSIGNALED(status) ? KillMidwayResult::Killed : KillMidwayResult::ChildFailed;
+}
+
+// The child runs step(0), step(1), ... and is killed before step(killedAt).
+// A step that returns false ends the child (ChildFailed).
+inline KillMidwayResult RunChildAndKillAt(int killedAt, const std::function<bool(int)>& step)
+{
+    return RunChildAndKillWhenTold([&](int told) {
+        for (int i = 0;; ++i) {
+            if (i == killedAt)
+                TellAndAwaitKill(told);
+            if (!step(i))
+                return;
+        }
+    });
 }

@@ -225,6 +225,9 @@ std::vector<BinaryLogCase> BinaryLogCases()
         {"satellite message of 255 records in a short body is skipped", kComViz, 911,
          [] { return Body(6 + 16).U8(0, 255).U8(5, 0x1F); }, fourGps,
          [](LogHostDouble& h, ImuDouble&) { EXPECT_EQ(h.data.m_Satellites.GetCount(), 4); }},
+        {"satellite message whose last record without signals ends in the body is skipped", kComViz, 911,
+         [] { return Body(6 + 4).U8(0, 1).U8(6, 7).U16(7, 90).U8(9, 40); }, fourGps,
+         [](LogHostDouble& h, ImuDouble&) { EXPECT_EQ(h.data.m_Satellites.GetCount(), 4); }},
         {"BESTPOS one byte short is skipped", kComViz, 42,
          [] {
              Body b = BestPosBody(0, 50, 12);

@@ -1,0 +1,28 @@
+// How much of a file a person can be handed (a code library, a template, a
+// localisation, a settings file) the program reads. Every limit lies far
+// beyond what a real file of its kind holds; a file past one is refused
+// whole with a message naming the file and the limit, so that a damaged or
+// hostile file costs bounded memory and time and never ends the session.
+#pragma once
+
+#include <cstddef>
+
+namespace vl::limits {
+
+// One line of a text file, in characters (a code library's line of 32
+// columns is at most about 9,000).
+constexpr std::size_t kLineChars = 64 * 1024;
+// One attribute value or text between two tags of an XML file, in bytes.
+constexpr std::size_t kAttributeBytes = 1024 * 1024;
+// A whole XML settings or localisation file, in bytes.
+constexpr std::size_t kXmlFileBytes = 16 * 1024 * 1024;
+// Codes of a code library.
+constexpr std::size_t kCodes = 20000;
+// Points of a template, and the bytes of its file.
+constexpr std::size_t kTemplatePoints = 200000;
+constexpr std::size_t kTemplateFileBytes = 64 * 1024 * 1024;
+
+// What a refused file went past.
+enum class Refusal { None, FileTooLarge, LineTooLong, AttributeTooLong, TooManyRecords };
+
+} // namespace vl::limits
