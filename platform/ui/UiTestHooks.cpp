@@ -3,6 +3,7 @@
 
 #include "App.h"
 #include "detail/WndInternal.h"
+#include "Encoding.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -19,6 +20,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cstdio>
 #include <deque>
 #include <mutex>
 
@@ -513,6 +515,39 @@ Picture ScreenPicture(CWnd* wnd)
 } // namespace vl::ui::test
 
 namespace vl::ui::detail {
+namespace {
+
+bool g_tellUnattended = false;
+
+// One line on the standard error: the window's caption and the texts of its
+// shown controls, in their order.
+void TellUnattendedWindow(CWnd* w, const std::wstring& text)
+{
+    CString caption;
+    w->GetWindowText(caption);
+    std::wstring line = L"unattended: " + std::wstring(caption.GetString()) + L":";
+    if (!text.empty())
+        line += L" " + text + L" |";
+    for (CWnd* child = w->GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
+        CString shown;
+        if (child->IsWindowVisible())
+            child->GetWindowText(shown);
+        if (!shown.IsEmpty())
+            line += L" " + std::wstring(shown.GetString()) + L" |";
+    }
+    for (wchar_t& c : line)
+        if (c == L'\r' || c == L'\n')
+            c = L' ';
+    std::fprintf(stderr, "%s\n", vl::enc::ToUtf8(line).c_str());
+    std::fflush(stderr);
+}
+
+} // namespace
+
+void SetTellUnattended(bool on)
+{
+    g_tellUnattended = on;
+}
 
 std::size_t ModalLoopStarting(CWnd* wnd, const std::wstring& kind, UINT templateId, const std::wstring& caption,
                               const std::wstring& text, UINT type, int unattendedAnswer)
@@ -533,9 +568,12 @@ std::size_t ModalLoopStarting(CWnd* wnd, const std::wstring& kind, UINT template
         Log()[entry].answered = true;
         RunSoon([h, script = std::move(script), entry] { RunScript(h, script, entry); });
     } else if (Unattended()) {
-        RunSoon([h, unattendedAnswer] {
-            if (CWnd* w = CWnd::FromHandle(h); w && w->ContinueModal())
+        RunSoon([h, unattendedAnswer, text] {
+            if (CWnd* w = CWnd::FromHandle(h); w && w->ContinueModal()) {
+                if (g_tellUnattended)
+                    TellUnattendedWindow(w, text);
                 w->EndModalLoop(unattendedAnswer);
+            }
         });
     }
     return entry;
