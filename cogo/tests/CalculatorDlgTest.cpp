@@ -292,6 +292,12 @@ TEST_F(CalculatorDlgTest, TapsOnTheGridAndRendering)
     for (bool landscape : {false, true}) {
         Screen(landscape ? 640 : 480, landscape ? 480 : 640);
         Open();
+        // It opens on the stack's foot: register 1, where results come.
+        auto* stack = static_cast<CListCtrl*>(m_dlg->GetDlgItem(CCalculatorDlg::IDC_STACK));
+        ASSERT_NE(stack, nullptr);
+        vl::ui::test::ProcessEvents();
+        EXPECT_GE(stack->GetTopIndex() + stack->GetCountPerPage(), CalcStack::kLevels) << "opened on register "
+                                                                                         << 20 - stack->GetTopIndex();
         Key(S::KEY_CLEAR);
         CKeypadControl* pad = m_dlg->GetKeypad();
         auto tap = [&](const wchar_t* label) {
