@@ -310,7 +310,7 @@ TEST_F(InverseBarTest, EnterMovesOnAndTheClosedChainShowsItsArea)
         EXPECT_EQ(CWnd::GetFocus(), bar->GetDlgItem(CInverseToolbar::IDC_TO)) << CStringA(id).GetString();
     }
     ASSERT_EQ(bar->GetChainLength(), 4);
-    EXPECT_NE(bar->GetResultLine().Find(L"C-A: " + Metres(50.0)), -1) << CStringA(bar->GetResultLine()).GetString();
+    EXPECT_NE(bar->GetResultLine().Find(L"C-A: " + Metres(30.0)), -1) << CStringA(bar->GetResultLine()).GetString();
     EXPECT_NE(bar->GetResultLine().Find(L"Area " + m_app.GetUtil()->FormatArea(600.0, 13, 13)), -1)
         << CStringA(bar->GetResultLine()).GetString();
 

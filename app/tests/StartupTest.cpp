@@ -264,16 +264,17 @@ TEST(Startup, TemporaryFilesOfKilledSettingsSavesAreRemoved)
 }
 
 // The program folder as scripts/run lays it out from the build: the first
-// start goes straight to the language page, with no word about missing
+// start goes straight to the language page, with no prompt about missing
 // coordinate-system dictionaries. With the resource library alone (the
-// dictionaries left out) the same start warns, which the run tells as well.
+// dictionaries left out) the same start shows that prompt first.
 TEST(Startup, FirstStartFromTheRunScriptsLayoutHasNoWarning)
 {
     const std::string mapping = ProgramFolderStartup() + "/mapping";
     std::filesystem::remove_all(mapping);
     InstallBuiltLangbase();
     const RunResult bare = RunCommand(Veltrix());
-    EXPECT_NE(bare.output.find("The coordinate-system dictionaries"), std::string::npos) << bare.output;
+    // The warning: the coordinate systems' prompt before the language page.
+    EXPECT_NE(bare.output.find("unattended: Coordinate Systems:"), std::string::npos) << bare.output;
 
     std::filesystem::remove_all(test::DeviceRoot() + "/Programs");
     const RunResult layout = RunCommand("'" + test::SourceDir() + "/scripts/program-folder' '" + BuildBinStartup() +
@@ -281,10 +282,9 @@ TEST(Startup, FirstStartFromTheRunScriptsLayoutHasNoWarning)
     ASSERT_EQ(layout.exitCode, 0) << layout.output;
     const RunResult run = RunCommand(Veltrix());
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_EQ(run.output.find("The coordinate-system dictionaries"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Coordinate Systems"), std::string::npos) << run.output;
+    // The first window is the language page.
     const std::size_t first = run.output.find("unattended: ");
     ASSERT_NE(first, std::string::npos) << run.output;
-    const std::string window = run.output.substr(first, run.output.find('\n', first) - first);
-    EXPECT_NE(window.find("English (Default)"), std::string::npos) << "the first window is the language page:\n"
-                                                                  << run.output;
+    EXPECT_EQ(run.output.compare(first, 29, "unattended: Select Language: "), 0) << run.output;
 }

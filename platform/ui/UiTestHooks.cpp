@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <deque>
 #include <mutex>
+#include <vector>
 
 using namespace vl::ui::detail;
 
@@ -519,22 +520,36 @@ namespace {
 
 bool g_tellUnattended = false;
 
-// One line on the standard error: the window's caption and the texts of its
-// shown controls, in their order.
+// The texts of a window's shown controls, and of theirs, in their order.
+void AppendShownTexts(CWnd* w, std::vector<std::wstring>& parts)
+{
+    for (CWnd* child = w->GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
+        if (!child->IsWindowVisible())
+            continue;
+        CString shown;
+        child->GetWindowText(shown);
+        if (!shown.IsEmpty())
+            parts.emplace_back(shown.GetString());
+        AppendShownTexts(child, parts);
+    }
+}
+
+// One line on the standard error: "unattended: <caption>: <text> | <text>",
+// a message box's text or the texts of a dialog's shown controls.
 void TellUnattendedWindow(CWnd* w, const std::wstring& text)
 {
     CString caption;
     w->GetWindowText(caption);
-    std::wstring line = L"unattended: " + std::wstring(caption.GetString()) + L":";
-    if (!text.empty())
-        line += L" " + text + L" |";
-    for (CWnd* child = w->GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
-        CString shown;
-        if (child->IsWindowVisible())
-            child->GetWindowText(shown);
-        if (!shown.IsEmpty())
-            line += L" " + std::wstring(shown.GetString()) + L" |";
+    // A message box is its text; a dialog, its controls' texts.
+    std::vector<std::wstring> parts;
+    if (!text.empty()) {
+        parts.push_back(text);
+    } else {
+        AppendShownTexts(w, parts);
     }
+    std::wstring line = L"unattended: " + std::wstring(caption.GetString()) + L":";
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        line += (i == 0 ? L" " : L" | ") + parts[i];
     for (wchar_t& c : line)
         if (c == L'\r' || c == L'\n')
             c = L' ';
@@ -547,6 +562,11 @@ void TellUnattendedWindow(CWnd* w, const std::wstring& text)
 void SetTellUnattended(bool on)
 {
     g_tellUnattended = on;
+}
+
+bool TellsUnattended()
+{
+    return g_tellUnattended;
 }
 
 std::size_t ModalLoopStarting(CWnd* wnd, const std::wstring& kind, UINT templateId, const std::wstring& caption,

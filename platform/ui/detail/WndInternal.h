@@ -75,6 +75,7 @@ std::size_t ModalLoopStarting(CWnd* wnd, const std::wstring& kind, UINT template
 void ModalLoopFinished(std::size_t entry, int result);
 // Whether an unattended loop tells its window on the standard error first.
 void SetTellUnattended(bool on);
+bool TellsUnattended();
 // Shell opens and sounds, recorded for tests.
 void RecordShellOpen(const std::wstring& what);
 bool ShellOpensRecordedOnly();
