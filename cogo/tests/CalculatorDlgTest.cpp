@@ -3,6 +3,7 @@
 // the stack kept from one use to the next, the result handed back, taps on
 // the key grid, and the dialog rendered in both orientations.
 #include "CalculatorDlg.h"
+#include "ControlsListCtrl.h"
 
 #include "../../foundation/tests/FoundationTestApp.h"
 #include "CogoCalcShots.h"
@@ -296,8 +297,9 @@ TEST_F(CalculatorDlgTest, TapsOnTheGridAndRendering)
         auto* stack = static_cast<CListCtrl*>(m_dlg->GetDlgItem(CCalculatorDlg::IDC_STACK));
         ASSERT_NE(stack, nullptr);
         vl::ui::test::ProcessEvents();
-        EXPECT_GE(stack->GetTopIndex() + stack->GetCountPerPage(), CalcStack::kLevels) << "opened on register "
-                                                                                         << 20 - stack->GetTopIndex();
+        // (The foot's row may show only in part below the full rows.)
+        EXPECT_GE(stack->GetTopIndex() + stack->GetCountPerPage(), CalcStack::kLevels - 1)
+            << "opened on register " << CalcStack::kLevels - stack->GetTopIndex();
         Key(S::KEY_CLEAR);
         CKeypadControl* pad = m_dlg->GetKeypad();
         auto tap = [&](const wchar_t* label) {
