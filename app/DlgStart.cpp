@@ -35,6 +35,8 @@ constexpr UINT IDS_OPEN = 21736;
 constexpr UINT IDS_EXIT = 21737;
 constexpr UINT IDS_BACK = 15026;
 constexpr UINT IDS_FOLDER_NOT_ASCII = 16205;
+// Ours: what an empty projects folder shows in the list.
+constexpr UINT IDS_NO_PROJECTS = 63100;
 
 // Images.
 constexpr int IDI_ADMIN_LOCK = 589;
@@ -204,6 +206,7 @@ void CDlgStart::RefreshList()
     m_List.SetHeaderSort(FALSE);
     m_List.SetItemText(0, COL_NAME, CLoadStr(IDS_COL_NAME));
     m_List.SetItemText(0, COL_DATE, CLoadStr(IDS_COL_DATE));
+    m_List.SetEmptyHint(CString(CLoadStr(IDS_NO_PROJECTS)));
 
     CVeltranoApp* app = GetVeltranoApp();
     CSurveyUtility* util = app ? app->GetUtil() : nullptr;

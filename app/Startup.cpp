@@ -128,11 +128,14 @@ std::wstring FormatText(std::wstring_view format, std::initializer_list<std::wst
 
 void ShowStartupMessage(const std::wstring& text, UINT type)
 {
-    std::wstring line = text;
-    for (std::size_t at; (at = line.find(L"\r\n")) != std::wstring::npos;)
-        line.erase(at, 1);
-    std::fprintf(stderr, "%s\n", vl::enc::ToUtf8(line).c_str());
-    std::fflush(stderr);
+    // A run without a screen tells the message box itself.
+    if (!vl::ui::TellsUnattendedWindows()) {
+        std::wstring line = text;
+        for (std::size_t at; (at = line.find(L"\r\n")) != std::wstring::npos;)
+            line.erase(at, 1);
+        std::fprintf(stderr, "%s\n", vl::enc::ToUtf8(line).c_str());
+        std::fflush(stderr);
+    }
     AfxMessageBox(text.c_str(), type);
 }
 

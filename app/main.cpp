@@ -8,8 +8,9 @@
 // variable VELTRANO_LANDSCAPE is 1 or the command line has --landscape.
 // A refused start (missing or mismatched libraries, a program already
 // running) ends with exit code 1 after its message.
-// On the offscreen platform (no screen, as in tests) the program ends by
-// itself once its start-up is done (VELTRANO_EXIT_WHEN_IDLE=0 keeps it
+// On the offscreen platform (no screen, as in tests) every window is
+// answered at once and told on the standard error ("unattended: ..."); the
+// program ends by itself once its start-up is done (VELTRANO_EXIT_WHEN_IDLE=0 keeps it
 // running).
 #include "App.h"
 #include "Encoding.h"
@@ -73,6 +74,9 @@ int main(int argc, char** argv)
         return 2;
     }
     vl::ui::InitApplication(argc, argv);
+    // Without a screen nobody answers the windows: say what each one showed.
+    if (vl::ui::IsHeadless())
+        vl::ui::TellUnattendedWindows(true);
     const bool landscape = Landscape(argc, argv);
     vl::ui::SetScreenSize(landscape ? 640 : 480, landscape ? 480 : 640);
     CVeltrixApp app;

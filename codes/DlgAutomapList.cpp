@@ -23,6 +23,9 @@ namespace {
 
 enum : UINT {
     IDS_TITLE = 21036,
+    // Ours: what an empty list shows (the whole library; the codes in use).
+    IDS_NO_CODES = 63120,
+    IDS_NO_CODES_IN_USE = 63121,
     IDS_COLUMN_CODE = 21044,
     IDS_COLUMN_DESCRIPTION = 21040,
     IDS_COLUMN_LAYER = 21042,
@@ -224,6 +227,7 @@ void CDlgAutomapList::FillGrid()
             entries.push_back(entry);
         }
     }
+    m_Grid.SetEmptyHint(CString(CLoadStr(m_nFilter ? IDS_NO_CODES_IN_USE : IDS_NO_CODES)));
     m_Grid.SetRowCount(static_cast<int>(entries.size()) + 1);
     m_rowCodes.reserve(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {

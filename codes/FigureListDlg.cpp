@@ -38,10 +38,12 @@ constexpr int kColumnPadding = 24;
 
 // The code column: the feature's code (its description when the code is
 // empty, the placeholder without a feature), then the figure's description
-// when it differs.
+// when it differs; the points' own code for a code the library lacks.
 CString CodeColumn(const FigInfo* figure)
 {
-    CString text;
+    CString text = CFigures::UnlistedCodeOf(figure);
+    if (!text.IsEmpty())
+        return text;
     if (!figure->feature)
         text = CLoadStr(CFigureListDlg::IDS_NO_CODE);
     else if (!figure->feature->m_strCode.IsEmpty())

@@ -96,12 +96,38 @@ bool IsPlaceholder(const CString& text)
     return text == CString(CLoadStr(IDS_NO_CODE_VALUE)) || text == CString(CLoadStr(IDS_TAP_FOR_CODE));
 }
 
+// The library's entry for codes it does not hold: no code, the placeholder
+// description.
+bool IsDefaultEntry(const FeatureControl* feature)
+{
+    return feature && feature->m_strCode.IsEmpty() && IsPlaceholder(feature->m_strDescription);
+}
+
+// The code of a point's description ("code:remark" names its code before
+// the colon); empty for none or a placeholder.
+CString CodeOfDescription(CString description)
+{
+    if (const int colon = description.Find(L':'); colon >= 0)
+        description = description.Left(colon);
+    description.Trim();
+    return IsPlaceholder(description) ? CString() : description;
+}
+
+// A figure of points coded with a code the library does not hold is known
+// by that code, kept as its description; empty for any other figure.
+CString UnlistedCode(const FigInfo& figure)
+{
+    return IsDefaultEntry(figure.feature) && !IsPlaceholder(figure.name) ? figure.name : CString();
+}
+
 } // namespace
 
 CString FigInfo::GetDisplayName() const
 {
     CString text;
-    if (feature && !feature->m_strCode.IsEmpty()) {
+    if (const CString own = UnlistedCode(*this); !own.IsEmpty()) {
+        text.Format(L"%s:%d", own.GetString(), static_cast<int>(index));
+    } else if (feature && !feature->m_strCode.IsEmpty()) {
         text.Format(L"%s:%d", feature->m_strCode.GetString(), static_cast<int>(index));
     } else if (feature) {
         text.Format(L"%s:%d", feature->m_strDescription.GetString(), static_cast<int>(index));
@@ -200,6 +226,17 @@ FigInfo* CFigures::AddPointToFigure(const Pnt& point, int command, FeatureContro
         figure->source = 0;
         figure->ended = 0;
         figure->name = feature ? feature->m_strCode : CString();
+        // Points coded with a code the library does not hold: the figure
+        // takes their code, numbered among the figures of that code.
+        if (const CString own = IsDefaultEntry(feature) ? CodeOfDescription(point.GetDesc()) : CString();
+            !own.IsEmpty()) {
+            figure->name = own;
+            int highest = 0;
+            for (int i = 0; i < GetFigureCount(); ++i)
+                if (const FigInfo* other = GetFigure(i); UnlistedCode(*other).CompareNoCase(own) == 0)
+                    highest = std::max(highest, static_cast<int>(other->index));
+            figure->index = static_cast<short>(highest + 1);
+        }
         SegmentPnt* first = NewSegmentPnt(figure, point, command == CMD_SPLINE ? kSpline : kStraight, nullptr);
         first->sequence = 1;
         AddFigure(figure, 1);
@@ -596,6 +633,8 @@ CString CFigures::CodeOf(const FigInfo* figure)
     return figure && figure->feature ? figure->feature->m_strCode : CString();
 }
 
+CString CFigures::UnlistedCodeOf(const FigInfo* figure) { return figure ? UnlistedCode(*figure) : CString(); }
+
 int CFigures::SaveFigure(FigInfo* figure) { return CFiguresBase::SaveFigure(figure, CodeOf(figure)); }
 
 int CFigures::SaveSegment(const SegmentPnt* node)
@@ -736,7 +775,10 @@ void CFigures::WriteFigureXml(FStream& stream, const FigInfo* figure)
     CString name, code, description;
     const FeatureControl* feature = figure->feature;
     const int index = figure->index;
-    if (feature && !feature->m_strCode.IsEmpty()) {
+    if (const CString own = UnlistedCode(*figure); !own.IsEmpty()) {
+        code = own;
+        name.Format(L"%s%d", code.GetString(), index);
+    } else if (feature && !feature->m_strCode.IsEmpty()) {
         code = IsPlaceholder(feature->m_strCode) ? CString(L"NODESC") : feature->m_strCode;
         name.Format(L"%s%d", code.GetString(), index);
         description = figure->name;

@@ -288,6 +288,9 @@ public:
     CSvPnts* GetPoints() const { return m_pPoints; }
     // The feature code a figure's records carry.
     static CString CodeOf(const FigInfo* figure);
+    // The code a figure of points coded outside the library is known by
+    // (kept as its description); empty for a figure of a library code.
+    static CString UnlistedCodeOf(const FigInfo* figure);
 
 private:
     // The map segment of the figure's feature code (made and styled once),

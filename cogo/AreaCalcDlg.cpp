@@ -417,10 +417,26 @@ void CAreaCalcDlg::OnStore2Clicked()
     OnStoreResult2();
 }
 
-void CAreaCalcDlg::Notice(UINT text)
+void CAreaCalcDlg::Notice(UINT text, const CString& details)
 {
     CPrompt prompt(GetTitle(), nullptr, kPromptSound, 0);
-    prompt.ShowSingleButton(Text(text), L"", nullptr, kIconOk, kIconOkDisabled);
+    CString message = Text(text);
+    if (!details.IsEmpty())
+        message += L"\r\n" + details;
+    prompt.ShowSingleButton(message, L"", nullptr, kIconOk, kIconOkDisabled);
+}
+
+CString CAreaCalcDlg::PlacedAt(const CString& marker, const Pnt& point)
+{
+    CSurveyUtility* util = Util();
+    if (!util)
+        return CString();
+    util->SetCoordValue(point);
+    CString line;
+    line.Format(L"%s%s %s  %s %s", marker.IsEmpty() ? L"" : (marker + L": ").GetString(),
+                util->GetCoordLabel(0, 1, 1).GetString(), util->GetCoordValue(0).GetString(),
+                util->GetCoordLabel(1, 1, 1).GetString(), util->GetCoordValue(1).GetString());
+    return line;
 }
 
 void CAreaCalcDlg::OnSolve()
@@ -454,10 +470,15 @@ void CAreaCalcDlg::OnSolve()
     }
     DrawBoundary(0);
     UpdateDisplay();
+    // A solution says where the moved ends went.
     if (m_Method == 0)
-        Notice(result.valid ? IDS_HINGE_SOLVED : IDS_HINGE_FAILED);
+        Notice(result.valid ? IDS_HINGE_SOLVED : IDS_HINGE_FAILED,
+               result.valid ? PlacedAt(CString(), result.first) : CString());
     else
-        Notice(result.valid ? IDS_DIRECTION_SOLVED : IDS_DIRECTION_FAILED);
+        Notice(result.valid ? IDS_DIRECTION_SOLVED : IDS_DIRECTION_FAILED,
+               result.valid ? PlacedAt(Text(IDS_A_MARKER), result.first) + L"\r\n" +
+                                  PlacedAt(Text(IDS_B_MARKER), result.second)
+                            : CString());
 }
 
 void CAreaCalcDlg::StoreResult(const Pnt& result)

@@ -105,7 +105,11 @@ private:
     void LayoutPage();
     void StoreResult(const Pnt& result);
     int AreaCalcUnit() const;
-    void Notice(UINT text);
+    // A one-button notice: the text, then the details on the lines below.
+    void Notice(UINT text, const CString& details = CString());
+    // "North: <n>  East: <e>" of a point in the project's order and units,
+    // after the marker's name when one is given.
+    CString PlacedAt(const CString& marker, const Pnt& point);
 
     std::vector<structAreaRec> m_Boundary;
     double m_Area = 0.0;

@@ -343,6 +343,30 @@ void CInverseToolbar::UpdateLabels()
             w->ShowWindow(line ? SW_HIDE : SW_SHOW);
 }
 
+BOOL CInverseToolbar::PreTranslateMessage(MSG* pMsg)
+{
+    // Enter in a field enters its id and moves on, as leaving it does: from
+    // the from field to the to field, from the to field to the third field
+    // of an arc; in the last field of the step it computes the step.
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN && m_Initialised && IsActive()) {
+        CWnd* focus = GetFocus();
+        const int id = focus && focus->GetParent() == this ? focus->GetDlgCtrlID() : 0;
+        if (id == static_cast<int>(IDC_FROM)) {
+            FocusField(IDC_TO);
+            return TRUE;
+        }
+        if (id == static_cast<int>(IDC_TO) && m_SegmentMode != 1) {
+            FocusField(IDC_THIRD);
+            return TRUE;
+        }
+        if (id == static_cast<int>(IDC_TO) || id == static_cast<int>(IDC_THIRD)) {
+            OnEntered(id == static_cast<int>(IDC_TO) ? 1 : 2);
+            return TRUE;
+        }
+    }
+    return CKWToolbar::PreTranslateMessage(pMsg);
+}
+
 void CInverseToolbar::FocusField(UINT id)
 {
     if (CWnd* w = GetDlgItem(static_cast<int>(id)); w && IsWindowVisible())
@@ -434,6 +458,10 @@ BOOL CInverseToolbar::OnCommand(WPARAM wParam, LPARAM lParam)
             return TRUE;
         }
         if (code == kEditLost) {
+            // A tap on Close takes the focus from a half-typed id: the bar
+            // is going, so the id is not looked up (nor reported missing).
+            if (CWnd* now = GetFocus(); now && now->GetParent() == this && now->GetDlgCtrlID() == kCloseCommand)
+                return TRUE;
             OnEntered(field);
             return TRUE;
         }
@@ -607,6 +635,9 @@ void CInverseToolbar::Recompute()
         else
             summary = ArcInverse(from, entry.point, entry.second, entry.kind, last);
     }
+    // A chain that encloses an area shows the area beside its last step.
+    if (!summary.IsEmpty() && m_AreaReady && count > 2)
+        summary.Format(Text(IDS_RESULT_AREA).GetString(), CString(summary).GetString(), AreaText().GetString());
     if (!summary.IsEmpty() && summary != m_ResultText) {
         m_ResultText = summary;
         WriteControls();
@@ -735,6 +766,19 @@ CString CInverseToolbar::FormatArcBlock(int unit, double scale, const InverseArc
     AppendLine(out, 16843, Angle(v.angleTurned, 0));
     AppendLine(out, 16844, Distance(scale * m_Total, unit));
     return out;
+}
+
+CString CInverseToolbar::AreaText() const
+{
+    double area = 0.0, perimeter = 0.0;
+    CSurveyUtility* util = Util();
+    if (!util || !cogoArea_closeArea(&area, &perimeter, nullptr))
+        return CString();
+    // Computed in the square of the project's length unit, shown in its
+    // first area unit.
+    const int base = CSurveyUtilityBase::GetUnitLenBase(util->GetUnitLen(0));
+    const int computed = base == 2 ? 15 : base == 4 ? 17 : 13;
+    return util->FormatArea(area, computed, computed);
 }
 
 CString CInverseToolbar::FormatAreaBlock(int unit) const

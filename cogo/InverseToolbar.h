@@ -71,8 +71,9 @@ public:
         IDS_FROM = 22513, IDS_TO = 22514, IDS_START = 22511, IDS_END = 22512, IDS_CENTRE = 22462, IDS_ON_ARC = 22463,
         IDS_CLOCKWISE = 22480, IDS_COUNTER_CLOCKWISE = 22481,
         IDS_AREA = 22506, IDS_PERIMETER = 22507, IDS_NO_GRADE = 22275,
-        // Ours: the grade line when the grade has no value.
-        IDS_GRADE_NONE = 71000,
+        // Ours: the grade line when the grade has no value; the result line
+        // with the area of a closed chain.
+        IDS_GRADE_NONE = 71000, IDS_RESULT_AREA = 71002,
     };
     enum : int { kFrameMode = 20, kReportIcon = 2888, kReportIconDisabled = 3218 };
 
@@ -123,6 +124,7 @@ protected:
     void OnBarCreated() override;
     void OnLayout(const CRect& client) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     void OnCloseTool() override;
 
 private:
@@ -137,6 +139,9 @@ private:
     CString LineInverse(CgPoint* from, CgPoint* to, bool last);
     CString ArcInverse(CgPoint* start, CgPoint* end, CgPoint* third, int kind, bool last);
     CString FormatLineBlock(int unit, double scale, const InverseLineValues& v) const;
+    // The area of the closed chain in the project's first area unit; empty
+    // when it encloses none.
+    CString AreaText() const;
     CString FormatArcBlock(int unit, double scale, const InverseArcValues& v, const CString& startId,
                            const CString& onArcId, const CString& centreId, const CString& endId) const;
     CString FormatAreaBlock(int unit) const;

@@ -183,7 +183,7 @@ int CgPointsVL::PickPoint(CgPoint*& point, int geodetic, CString title)
     grid.SetListMode(TRUE);
     grid.SetSortColumn(1);
     grid.SetSortAscending(TRUE);
-    grid.SetCompareFunction(CGridCtrl::pfnCellNumericCompare);
+    grid.SetCompareFunction(CGridCtrl::pfnCellAlphaNumCompare);
     const int widths[11] = {60, 60, 80, 80, 80, 80, 80, 80, 80, 80, 80};
     for (int c = 0; c < columns; ++c) {
         grid.SetItemText(0, c, CLoadStr(IDS_PICK_COL_FIRST + static_cast<UINT>(c)));
@@ -218,7 +218,7 @@ int CgPointsVL::PickPoint(CgPoint*& point, int geodetic, CString title)
     }
     while (grid.GetRowCount() > row)
         grid.DeleteRow(grid.GetRowCount() - 1);
-    grid.SortItems(CGridCtrl::pfnCellNumericCompare, 0, TRUE);
+    grid.SortItems(CGridCtrl::pfnCellAlphaNumCompare, 0, TRUE);
     int select = -1;
     if (point) {
         for (int r = 1; r < grid.GetRowCount(); ++r)

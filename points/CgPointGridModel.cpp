@@ -6,14 +6,13 @@
 #include "CgPointDB.h"
 #include "CgPointsVL.h"
 #include "CoordAvCollectionManager.h"
-#include "Encoding.h"
 #include "GridCtrl.h"
 #include "LoadStr.h"
+#include "PntNames.h"
 #include "ProfileVL.h"
 #include "ProgressWnd.h"
 #include "SurveyUtilityBase.h"
 #include "VLBaseApp.h"
-#include "Vaultrec.h"
 
 #include <algorithm>
 #include <array>
@@ -396,33 +395,22 @@ void CgPointGridModel::BuildNameOrder()
     CCgPointDB* db = Db();
     if (!db)
         return;
-    CVLBaseApp* app = GetVLBaseApp();
-    const bool upper = app && app->GetAlphaNumericIds() == 1;
-    SORT4 sort;
-    if (sort4init(&sort, app ? app->GetCodebase() : nullptr, kNameKeyLength, 0) != r4success)
-        return;
-    sort4assignCmp(&sort, mymemcmp);
-    std::string key(kNameKeyLength, '\0');
+    // The ids in the order a surveyor reads them (numbers by value), the
+    // same order as every other list of points.
+    std::vector<std::pair<CString, long>> names;
     const long count = db->RecCount();
+    names.reserve(static_cast<std::size_t>(count > 0 ? count : 0));
     for (long rec = 1; rec <= count; ++rec) {
         if (!db->RecGoto(rec))
             break;
-        std::string name = vl::enc::ToUtf8(std::wstring(db->RelateFieldData(CCgPointDB::FLD_NAME).GetString()));
-        if (upper && !name.empty())
-            std::transform(name.begin(), name.end(), name.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-        std::fill(key.begin(), key.end(), '\0');
-        std::copy_n(name.begin(), std::min<std::size_t>(name.size(), kNameKeyLength), key.begin());
-        sort4put(&sort, rec, key.data(), nullptr);
+        names.emplace_back(db->RelateFieldData(CCgPointDB::FLD_NAME), rec);
     }
-    sort4getInit(&sort);
-    m_NameOrder.reserve(static_cast<std::size_t>(count));
-    long recNo = 0;
-    void* keyOut = nullptr;
-    void* infoOut = nullptr;
-    while (sort4get(&sort, &recNo, &keyOut, &infoOut) == r4success)
-        m_NameOrder.push_back(recNo);
-    sort4free(&sort);
+    std::stable_sort(names.begin(), names.end(), [](const auto& a, const auto& b) {
+        return CPntNames::CompareNames(a.first, b.first) < 0;
+    });
+    m_NameOrder.reserve(names.size());
+    for (const auto& entry : names)
+        m_NameOrder.push_back(entry.second);
     if (!m_NameOrderAscending)
         std::reverse(m_NameOrder.begin(), m_NameOrder.end());
 }

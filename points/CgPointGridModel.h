@@ -16,8 +16,7 @@
 //
 // Sorting. A tap on a header sorts by its field (a second tap reverses);
 // station, offset and cut/fill headers do not sort. Sorting by name follows
-// the name order (the xBase engine's sort of the names, upper case when
-// point names are alphanumeric).
+// the point-name order (numbers by value: 1, 2, 3, 20, A2, A10).
 #pragma once
 
 #include "WinString.h"
@@ -65,8 +64,6 @@ public:
     // Cell colours and the sort-marker states of header cells.
     static constexpr COLORREF kOddRowColour = 0x00F0F0F0;   // RGB 240,240,240
     static constexpr COLORREF kEvenRowColour = 0x00FFFFFF;
-    // Length of a name key handed to the xBase sort.
-    static constexpr int kNameKeyLength = 280;
 
     struct Column {
         int field = 0;            // database field, or FIELD_*

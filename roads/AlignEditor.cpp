@@ -33,6 +33,8 @@ namespace {
 
 enum : UINT {
     IDS_TEMPLATE_TITLE = 20063,
+    // Ours: what the list of an alignment without elements shows.
+    IDS_NO_ELEMENTS = 63160,
     IDS_EDIT = 20064,
     IDS_EDIT_CAPTION = 20065,
     IDS_ADD = 20066,
@@ -293,6 +295,7 @@ void CAlignEditor::Fill()
     m_Grid.DeleteAllItems();
     m_Grid.SetColumnCount(3);
     m_Grid.SetFixedRowCount(1);
+    m_Grid.SetEmptyHint(CString(CLoadStr(IDS_NO_ELEMENTS)));
     m_Grid.SetFixedColumnCount(0);
     m_Grid.SetListMode(TRUE);
     m_Grid.SetSingleRowSelection(TRUE);

@@ -514,6 +514,11 @@ void CCurveEditor::Layout()
         SetCancelButton(GetStockCaption26291());
     }
     RefreshButtons();
+    // The button bar again for this mode: an editor kept from the curve
+    // calculator would otherwise keep the calculator's third button, blank.
+    CRect frame;
+    GetClientRect(&frame);
+    LayoutFrame(frame);
     const CRect content = GetContentRect(AppScaling());
     const int listHeight = AppScaling().ScaleY(24);
     if (m_ModeList.GetSafeHwnd())

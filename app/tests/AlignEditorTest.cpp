@@ -84,6 +84,9 @@ protected:
         ASSERT_TRUE(m_editor->IsWindowVisible());
     }
     std::vector<CoordGeomType*>& Elements() { return m_editor->GetGeometry()->GeomList(); }
+    // The editor at w x h; Add, Curve after the first element opens the
+    // curve editor, checked and closed by ExpectAddedCurveEditor.
+    void AddCurve(int w, int h);
     void TapRow(int gridRow, bool twice = false)
     {
         CRect rc;
@@ -186,6 +189,9 @@ TEST_F(AlignEditorTest, FirstElementStartsTheAlignmentAndAnEmptyOneGoes)
     if (HasFatalFailure())
         return;
     ASSERT_EQ(m_editor->GetGrid().GetRowCount(), 1);
+    // The empty list says how to fill it.
+    EXPECT_TRUE(m_editor->GetGrid().IsEmptyHintShown());
+    EXPECT_TRUE(vl::ui::RenderToPng(m_editor, ShotPath("align_editor_empty_480x640.png")));
     TapAdd(CAlignEditor::ID_ADD_LINE);
     ASSERT_EQ(Elements().size(), 1u);
     auto* line = dynamic_cast<LineVL*>(Elements()[0]);
@@ -420,6 +426,46 @@ TEST_F(AlignEditorTest, CancelRestoresElementsAndEquationsOkKeeps)
     EXPECT_EQ(m_owner.m_Changed, 1);
     EXPECT_EQ(Elements().size(), 4u);
 }
+
+// Add, Curve opens the curve editor on the new curve with its two buttons,
+// each labelled (no blank button left from the curve calculator).
+void ExpectAddedCurveEditor(CAlignEditor* editor, const std::string& shotPath)
+{
+    CCurveEditor* curve = CCurveEditor::Instance();
+    ASSERT_TRUE(curve && curve->IsWindowVisible());
+    ASSERT_EQ(curve->IsCalculator(), 0);
+    int shown = 0;
+    for (int id : {CKWDialog::IDC_FIRST_BUTTON, CKWDialog::IDC_SECOND_BUTTON, CKWDialog::IDC_THIRD_BUTTON,
+                   CKWDialog::IDC_FOURTH_BUTTON}) {
+        CWnd* button = curve->GetDlgItem(id);
+        if (!button || !button->IsWindowVisible())
+            continue;
+        ++shown;
+        CString label;
+        button->GetWindowText(label);
+        EXPECT_FALSE(label.IsEmpty()) << "an unlabelled button " << id;
+    }
+    EXPECT_EQ(shown, 2);
+    EXPECT_TRUE(vl::ui::RenderToPng(curve, shotPath));
+    TapAsPerson(curve->GetDlgItem(CKWDialog::IDC_SECOND_BUTTON));
+    EXPECT_TRUE(editor->IsWindowVisible());
+}
+
+void AlignEditorTest::AddCurve(int w, int h)
+{
+    Open(w, h);
+    if (HasFatalFailure())
+        return;
+    TapRow(1);
+    TapAdd(CAlignEditor::ID_ADD_CURVE);
+    ExpectAddedCurveEditor(m_editor,
+                           ShotPath("curve_editor_added_" + std::to_string(w) + "x" + std::to_string(h) + ".png"));
+    m_editor->HideModeless();
+}
+
+TEST_F(AlignEditorTest, AddedCurveOpensWithLabelledButtonsInPortrait) { AddCurve(480, 640); }
+
+TEST_F(AlignEditorTest, AddedCurveOpensWithLabelledButtonsInLandscape) { AddCurve(640, 480); }
 
 // A double tap on a line's type opens its editor; the panel button puts
 // the map beside Add, Delete and Edit. Both screen shapes, as shots.

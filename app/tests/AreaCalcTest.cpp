@@ -154,7 +154,11 @@ TEST_F(AreaCalcTest, HingeSolvedStoredAndInvalidated)
     EXPECT_NEAR(dlg->GetResult1().x, 1050.0, 1e-4);
     EXPECT_NEAR(dlg->GetResult1().y, 5060.0, 1e-4);
     ASSERT_FALSE(CPrompt::Shown().empty());
-    EXPECT_EQ(CPrompt::Shown().back().message, CString(L"The moving end was placed for the target area."));
+    // The notice says where the end went.
+    const CString placed = CPrompt::Shown().back().message;
+    EXPECT_EQ(placed.Find(L"The moving end was placed for the target area.\r\n"), 0) << CStringA(placed).GetString();
+    EXPECT_NE(placed.Find(L"North: 5060.000"), -1) << CStringA(placed).GetString();
+    EXPECT_NE(placed.Find(L"East: 1050.000"), -1) << CStringA(placed).GetString();
     EXPECT_TRUE(Enabled(CAreaCalcDlg::IDC_STORE));
 
     // Reversing the last segment and entering a direction keep the result.

@@ -303,7 +303,7 @@ TEST_F(PointDBFDlgTest, TheDialogIsDrivenByTapsAndRenderedAtBothSizes)
                                                            std::to_string(h) + ".png")));
             TapCell(grid, 0, 0);
             EXPECT_EQ(dlg.GetGridModel()->GetSortField(), -1);
-            EXPECT_EQ(grid.GetItemText(1, 0), CString(L"9"));
+            EXPECT_EQ(grid.GetItemText(1, 0), CString(L"25"));   // ids by their numbers, highest first
 
             // The page button turns the pages: transform, localise, summary, map; then average.
             TapButton(dlg.GetToolButton(Dlg::IDC_PAGE));

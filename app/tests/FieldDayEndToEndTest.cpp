@@ -1256,7 +1256,7 @@ void FieldGnssRover(CVeltranoApp& app, SimulatorProcess& receiver, const std::st
 
     // A point by the position-log mode: its first epoch is recorded, the
     // measure button again ends the recording.
-    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 35); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 35, L"Continuous Topo"); }));
     TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MODE));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
     ASSERT_EQ(bar->GetMeasureMode(), 35);
@@ -1957,10 +1957,11 @@ void FieldInverseAndArea(CVeltranoApp& app, const std::string& folder)
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
     CInverseToolbar* bar = frame->GetInverseToolbar();
     ASSERT_NO_FATAL_FAILURE(FieldAwaitBar(frame, bar));
-    ASSERT_NO_FATAL_FAILURE(FieldTypeKey(bar, CInverseToolbar::IDC_FROM, L"2", VK_TAB));
+    ASSERT_NO_FATAL_FAILURE(FieldTypeKey(bar, CInverseToolbar::IDC_FROM, L"2", VK_RETURN));
     for (const wchar_t* id : {L"3", L"5", L"2"})
-        ASSERT_NO_FATAL_FAILURE(FieldTypeKey(bar, CInverseToolbar::IDC_TO, id, VK_TAB));
+        ASSERT_NO_FATAL_FAILURE(FieldTypeKey(bar, CInverseToolbar::IDC_TO, id, VK_RETURN));
     ASSERT_EQ(bar->GetChainLength(), 4);
+    EXPECT_NE(bar->GetResultLine().Find(L"Area " + area), -1) << CStringA(bar->GetResultLine()).GetString();
     EXPECT_NE(bar->GetReport(1).Find(L"Area        " + area), -1) << CStringA(bar->GetReport(1)).GetString();
     FieldShot(frame, "fieldday_inverse_480x640.png");
     CString shown;
@@ -2635,7 +2636,7 @@ void FieldRecordRoverPoint(CVeltranoApp& app, const std::string& folder, std::st
     CT2DialogBar* bar = app.GetMainFrame()->GetT2Bar();
     CSvPnts* store = app.GetPnts();
     const std::size_t recordsBefore = FieldRawRecords(vl::test::ReadHostFile(folder + "Field1.raw"), "GS,PN").size();
-    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 35); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 35, L"Continuous Topo"); }));
     TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MODE));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
     const int beforeRecording = store->GetPointCount();
@@ -4335,6 +4336,10 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     }
     EXPECT_EQ(frame->GetTopoToolbar()->GetPointId(), CString(L"5"));
     ASSERT_NO_FATAL_FAILURE(FieldFigure(app, {"2", "3", "4"}));
+    for (const wchar_t* asked : {L"The code FENCE is not", L"The code TREE is not", L"The code EDGE is not"})
+        FieldExpectAsked(asked, L"Yes", L"No");
+    // A figure of points coded outside the library is named by their code.
+    EXPECT_EQ(topo->GetFigureText(), CString(L"FENCE:1"));
     FieldShot(frame, "fieldday_figure_480x640.png");
     // A tap on the figure's first segment: the line command bar; its Info
     // button shows the segment (2 to 3) and the figure; Close. The straight
@@ -4509,6 +4514,7 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
         ++xmlPoints;
     EXPECT_EQ(xmlPoints, 4u) << landxml;
     // The figure as a chain of its points.
+    EXPECT_NE(landxml.find("<Chain name=\"FENCE1\" code=\"FENCE\""), std::string::npos) << landxml;
     EXPECT_NE(landxml.find(">2 3</Chain>"), std::string::npos) << landxml;
 
     ASSERT_NO_FATAL_FAILURE(FieldGeoCalc(app));

@@ -73,6 +73,11 @@ TEST_F(FirstStartTest, NewProjectFromTheStartPage)
                             ASSERT_NE(page, nullptr);
                             startPageSeen = true;
                             EXPECT_EQ(std::wstring(page->GetDataFolder()), L"\\VL Projects\\");
+                            // No project yet: the list says how to make one.
+                            EXPECT_TRUE(page->GetList().IsEmptyHintShown());
+                            std::filesystem::create_directories(vl::test::BuildDir() + "/screenshots");
+                            EXPECT_TRUE(vl::ui::RenderToPng(
+                                dlg, vl::test::BuildDir() + "/screenshots/start_page_empty_480x640.png"));
                         })
                         .Press(CDlgStart::IDC_NEW_PROJECT));
     // The name dialog: a name, then OK.

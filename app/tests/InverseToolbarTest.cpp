@@ -9,6 +9,7 @@
 #include "InverseToolbar.h"
 #include "PersonInput.h"
 #include "PointsFrameFixture.h"
+#include "Prompt.h"
 #include "SurveyUtility.h"
 #include "UiTestHooks.h"
 
@@ -284,6 +285,41 @@ TEST_F(InverseBarTest, ClosingHandsTheValueBackToTheFieldThatStartedIt)
     edit.GetWindowText(text);
     EXPECT_EQ(text, CString(L"7"));
     EXPECT_NE(edit.GetReturnMode(), EDX_RETURN_VALUE);
+}
+
+// Keyed in as a person does: Enter in the from field moves to the to field,
+// Enter there computes the step and keeps the to field for the next id; a
+// chain that encloses an area shows it on the bar. A
+// half-typed id left in a field by a tap on Close is not looked up: the bar
+// closes without a word.
+TEST_F(InverseBarTest, EnterMovesOnAndTheClosedChainShowsItsArea)
+{
+    Open({kA, kB, kC});
+    if (HasFatalFailure())
+        return;
+    CInverseToolbar* bar = Bar();
+    m_frame->SetForegroundWindow();
+    ASSERT_NO_FATAL_FAILURE(TypeAsPerson(bar, CInverseToolbar::IDC_FROM, L"A"));
+    ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_RETURN));
+    vl::ui::test::ProcessEvents();
+    ASSERT_EQ(CWnd::GetFocus(), bar->GetDlgItem(CInverseToolbar::IDC_TO));
+    for (const wchar_t* id : {L"B", L"C", L"A"}) {
+        ASSERT_TRUE(vl::ui::test::KeyboardType(id));
+        ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_RETURN));
+        vl::ui::test::ProcessEvents();
+        EXPECT_EQ(CWnd::GetFocus(), bar->GetDlgItem(CInverseToolbar::IDC_TO)) << CStringA(id).GetString();
+    }
+    ASSERT_EQ(bar->GetChainLength(), 4);
+    EXPECT_NE(bar->GetResultLine().Find(L"C-A: " + Metres(30.0)), -1) << CStringA(bar->GetResultLine()).GetString();
+    EXPECT_NE(bar->GetResultLine().Find(L"Area " + m_app.GetUtil()->FormatArea(600.0, 13, 13)), -1)
+        << CStringA(bar->GetResultLine()).GetString();
+
+    const std::size_t asked = CPrompt::Shown().size(), windows = vl::ui::test::ModalLog().size();
+    ASSERT_TRUE(vl::ui::test::KeyboardType(L"Q"));
+    ASSERT_NO_FATAL_FAILURE(DesktopTapAsPerson(bar->GetDlgItem(CKWToolbar::kCloseCommand)));
+    EXPECT_NE(m_frame->GetCurrentMode(), CInverseToolbar::kFrameMode);
+    EXPECT_EQ(CPrompt::Shown().size(), asked);
+    EXPECT_EQ(vl::ui::test::ModalLog().size(), windows);
 }
 
 // Reports appended from two threads at once (the log is one file for every

@@ -262,3 +262,29 @@ TEST(Startup, TemporaryFilesOfKilledSettingsSavesAreRemoved)
     for (const std::string& name : others)
         EXPECT_EQ(test::ReadHostFile(ProgramFolderStartup() + "/" + name), "keep") << name;
 }
+
+// The program folder as scripts/run lays it out from the build: the first
+// start goes straight to the language page, with no prompt about missing
+// coordinate-system dictionaries. With the resource library alone (the
+// dictionaries left out) the same start shows that prompt first.
+TEST(Startup, FirstStartFromTheRunScriptsLayoutHasNoWarning)
+{
+    const std::string mapping = ProgramFolderStartup() + "/mapping";
+    std::filesystem::remove_all(mapping);
+    InstallBuiltLangbase();
+    const RunResult bare = RunCommand(Veltrix());
+    // The warning: the coordinate systems' prompt before the language page.
+    EXPECT_NE(bare.output.find("unattended: Coordinate Systems:"), std::string::npos) << bare.output;
+
+    std::filesystem::remove_all(test::DeviceRoot() + "/Programs");
+    const RunResult layout = RunCommand("'" + test::SourceDir() + "/scripts/program-folder' '" + BuildBinStartup() +
+                                        "' '" + ProgramFolderStartup() + "'");
+    ASSERT_EQ(layout.exitCode, 0) << layout.output;
+    const RunResult run = RunCommand(Veltrix());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("Coordinate Systems"), std::string::npos) << run.output;
+    // The first window is the language page.
+    const std::size_t first = run.output.find("unattended: ");
+    ASSERT_NE(first, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.compare(first, 29, "unattended: Select Language: "), 0) << run.output;
+}

@@ -296,9 +296,17 @@ TEST_F(AutomapDialogsTest, FilterIsRemembered)
         CDlgAutomapList list;
         list.SetCollection(&m_automap);
         AnswerNextModal(ModalScript()
-                            .Run([&](CWnd*) { EXPECT_EQ(list.GetGrid().GetRowCount(), 6); })
+                            .Run([&](CWnd*) {
+                                EXPECT_EQ(list.GetGrid().GetRowCount(), 6);
+                                EXPECT_FALSE(list.GetGrid().IsEmptyHintShown());
+                            })
                             .Check(CDlgAutomapList::IDC_FILTER)
-                            .Run([&](CWnd*) { EXPECT_EQ(list.GetGrid().GetRowCount(), 1); })   // no points
+                            .Run([&](CWnd*) {
+                                EXPECT_EQ(list.GetGrid().GetRowCount(), 1);   // no points
+                                // The empty list says why it is empty.
+                                EXPECT_EQ(list.GetGrid().GetEmptyHint(), CString(CLoadStr(63121)));
+                                EXPECT_TRUE(list.GetGrid().IsEmptyHintShown());
+                            })
                             .Press(IDCANCEL));
         list.PickCode(L"");
     }

@@ -3,6 +3,7 @@
 // the stack kept from one use to the next, the result handed back, taps on
 // the key grid, and the dialog rendered in both orientations.
 #include "CalculatorDlg.h"
+#include "ControlsListCtrl.h"
 
 #include "../../foundation/tests/FoundationTestApp.h"
 #include "CogoCalcShots.h"
@@ -292,6 +293,13 @@ TEST_F(CalculatorDlgTest, TapsOnTheGridAndRendering)
     for (bool landscape : {false, true}) {
         Screen(landscape ? 640 : 480, landscape ? 480 : 640);
         Open();
+        // It opens on the stack's foot: register 1, where results come.
+        auto* stack = static_cast<CListCtrl*>(m_dlg->GetDlgItem(CCalculatorDlg::IDC_STACK));
+        ASSERT_NE(stack, nullptr);
+        vl::ui::test::ProcessEvents();
+        // (The foot's row may show only in part below the full rows.)
+        EXPECT_GE(stack->GetTopIndex() + stack->GetCountPerPage(), CalcStack::kLevels - 1)
+            << "opened on register " << CalcStack::kLevels - stack->GetTopIndex();
         Key(S::KEY_CLEAR);
         CKeypadControl* pad = m_dlg->GetKeypad();
         auto tap = [&](const wchar_t* label) {

@@ -46,6 +46,8 @@ enum : UINT {
     IDS_LONGITUDE = 15176,
     IDS_HEIGHT = 27605,
     IDS_COLUMN_POINT = 20790,
+    // Ours: what the list shows before the first pair.
+    IDS_NO_PAIRS = 63140,
     IDS_COLUMN_HORIZONTAL = 22980,
     IDS_COLUMN_VERTICAL = 22981,
     IDS_YES = 22195,
@@ -279,6 +281,7 @@ BOOL CTransformControlDlg::OnInitDialog()
     m_Grid.SetHeaderSort(FALSE);
     m_Grid.SetRowCount(1);
     m_Grid.SetFixedRowCount(1);
+    m_Grid.SetEmptyHint(LoadText(IDS_NO_PAIRS));
     const CString delta(L"\u0394");
     m_Grid.SetItemText(0, 0, LoadText(IDS_COLUMN_POINT));
     m_Grid.SetItemText(0, 1, LoadText(IDS_COLUMN_HORIZONTAL));

@@ -4,6 +4,7 @@
 #include "CgPoint.h"
 #include "DevicePath.h"
 #include "Encoding.h"
+#include "PntNames.h"
 #include "DbfHeader.h"
 #include "Vaultrec.h"
 
@@ -1210,6 +1211,7 @@ const CCgPointDB::SortKeys* CCgPointDB::KeysOf(int number)
     if (!f)
         return nullptr;
     const bool numeric = f4type(f) == 'N' || f4type(f) == 'F';
+    const bool names = number == FLD_NAME;
     SortKeys keys;
     const std::size_t slots = static_cast<std::size_t>(d4recCount(m_data)) + 1;
     keys.blank.assign(slots, 1);
@@ -1229,12 +1231,20 @@ const CCgPointDB::SortKeys* CCgPointDB::KeysOf(int number)
         if (numeric)
             keys.values[at] = f4double(f);
         else
-            texts.emplace_back(vl::path::FoldCase(FieldText(f)), rec);
+            texts.emplace_back(names ? FieldText(f) : vl::path::FoldCase(FieldText(f)), rec);
     }
     if (!numeric) {
         // A text's key is its rank among the field's texts, so that every
-        // later sort by the field compares numbers.
-        std::sort(texts.begin(), texts.end());
+        // later sort by the field compares numbers. Point ids rank in the
+        // point-name order (numbers by value), other texts by their letters.
+        const auto before = [names](const std::pair<std::wstring, long>& a, const std::pair<std::wstring, long>& b) {
+            if (names) {
+                const int c = CPntNames::CompareNames(a.first.c_str(), b.first.c_str());
+                return c != 0 ? c < 0 : a.second < b.second;
+            }
+            return a < b;
+        };
+        std::sort(texts.begin(), texts.end(), before);
         double rank = 0.0;
         for (std::size_t i = 0; i < texts.size(); ++i) {
             if (i > 0 && texts[i].first != texts[i - 1].first)

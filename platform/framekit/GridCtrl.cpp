@@ -3,6 +3,7 @@
 #include "GridCtrl.h"
 
 #include "Dc.h"
+#include "PntNames.h"
 #include "SysMetrics.h"
 #include "WinNumber.h"
 
@@ -1189,38 +1190,6 @@ LRESULT CGridCtrl::OnDestroyRetiredEditors(WPARAM, LPARAM)
 namespace {
 const CGridCellBase* CellOf(LPARAM p) { return reinterpret_cast<const CGridCellBase*>(p); }
 
-int NaturalCompare(const wchar_t* a, const wchar_t* b)
-{
-    while (*a && *b) {
-        if (std::iswdigit(*a) && std::iswdigit(*b)) {
-            while (*a == L'0' && std::iswdigit(a[1]))
-                ++a;
-            while (*b == L'0' && std::iswdigit(b[1]))
-                ++b;
-            const wchar_t* ea = a;
-            const wchar_t* eb = b;
-            while (std::iswdigit(*ea))
-                ++ea;
-            while (std::iswdigit(*eb))
-                ++eb;
-            if (ea - a != eb - b)
-                return (ea - a) < (eb - b) ? -1 : 1;
-            for (; a < ea; ++a, ++b)
-                if (*a != *b)
-                    return *a < *b ? -1 : 1;
-            continue;
-        }
-        const wint_t ca = std::towlower(*a);
-        const wint_t cb = std::towlower(*b);
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
-        ++a;
-        ++b;
-    }
-    if (*a == *b)
-        return 0;
-    return *a ? 1 : -1;
-}
 } // namespace
 
 int CGridCtrl::pfnCellTextCompare(LPARAM lParam1, LPARAM lParam2, LPARAM)
@@ -1269,7 +1238,7 @@ int CGridCtrl::pfnCellAlphaNumCompare(LPARAM lParam1, LPARAM lParam2, LPARAM)
     const CGridCellBase* b = CellOf(lParam2);
     if (!a || !b)
         return 0;
-    return NaturalCompare(a->GetText(), b->GetText());
+    return CPntNames::CompareNames(a->GetText(), b->GetText());
 }
 
 BOOL CGridCtrl::SortTextItems(int nCol, BOOL bAscending, LPARAM data)

@@ -386,6 +386,12 @@ public:
     int GetGridLines() const { return m_nGridLines; }
     void SetGridBkColor(COLORREF clr) { m_crGridBk = clr; }
     COLORREF GetGridBkColor() const { return m_crGridBk; }
+    // A line drawn in the body of a grid without data rows, saying what
+    // the empty list is and how it fills; empty (the default) draws none.
+    void SetEmptyHint(const CString& text) { m_strEmptyHint = text; }
+    const CString& GetEmptyHint() const { return m_strEmptyHint; }
+    // Whether the hint shows: set, and no rows but the fixed ones.
+    bool IsEmptyHintShown() const { return !m_strEmptyHint.IsEmpty() && m_nRows <= m_nFixedRows; }
     void SetGridLineColor(COLORREF clr) { m_crGridLine = clr; }
     COLORREF GetGridLineColor() const { return m_crGridLine; }
     void SetTextColor(COLORREF clr) { m_crText = clr; }
@@ -510,6 +516,7 @@ public:
     static int pfnCellTextCaseCompare(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort);
     static int pfnCellNumericCompare(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort);
     static int pfnCellItemCompare(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort);
+    // Point ids in the point-name order (CPntNames::CompareNames).
     static int pfnCellAlphaNumCompare(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort);
 
     // ---- Drawing ----
@@ -609,6 +616,7 @@ protected:
     CImageList* m_pImageList = nullptr;
     int m_nGridLines = GVL_BOTH;
     COLORREF m_crGridBk;
+    CString m_strEmptyHint;
     COLORREF m_crGridLine;
     COLORREF m_crText;
     COLORREF m_crTextBk;

@@ -690,6 +690,13 @@ void CGridCtrl::OnDraw(CDC* pDC)
     pDC->RestoreDC(saved);
 
     DrawScrollBars(pDC);
+    if (IsEmptyHintShown()) {
+        // The hint under the header, in grey, broken onto lines.
+        CRect hint(area.left + 8, area.top + fixedH + 12, area.right - 8, area.bottom - 8);
+        pDC->SetBkMode(TRANSPARENT);
+        pDC->SetTextColor(RGB(96, 96, 96));
+        pDC->DrawText(m_strEmptyHint, &hint, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
+    }
     if (oldFont)
         pDC->SelectObject(oldFont);
 }

@@ -581,6 +581,16 @@ bool vl::ui::IsHeadless()
     return Unattended();
 }
 
+void vl::ui::TellUnattendedWindows(bool on)
+{
+    detail::SetTellUnattended(on);
+}
+
+bool vl::ui::TellsUnattendedWindows()
+{
+    return detail::TellsUnattended() && IsHeadless();
+}
+
 bool vl::ui::DisplayAvailable()
 {
     for (const char* v : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})

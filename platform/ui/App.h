@@ -173,6 +173,13 @@ bool HasDisplay();
 // answer the windows, so modal loops end unanswered at once, sounds and
 // desktop opens are only recorded.
 bool IsHeadless();
+// With on, every window an unattended run ends by itself is told on the
+// standard error first: "unattended: <caption>: <texts of its shown
+// controls>", so that a run without a screen shows what a person would
+// have seen.
+void TellUnattendedWindows(bool on);
+// Whether windows are told so: switched on, and the run is unattended.
+bool TellsUnattendedWindows();
 // Whether the Qt application can start: QT_QPA_PLATFORM is set, or there is
 // an X (DISPLAY) or Wayland (WAYLAND_DISPLAY) display. Call before
 // InitApplication; Qt itself stops the process when it finds no display.

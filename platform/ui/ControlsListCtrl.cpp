@@ -88,6 +88,9 @@ public:
     QSize iconSpacing;   // icon view cell set by SetIconSpacing (invalid: from the images)
     COLORREF bkColor = CLR_DEFAULT, textColor = CLR_DEFAULT, textBkColor = CLR_NONE;
     int selectionMark = -1;
+    // The row a hidden list was asked to bring into view: the view has no
+    // size to scroll in until it is shown, so the scroll is repeated then.
+    int visibleOnShow = -1;
 
     // The window's style; the creation style until the window is bound.
     DWORD Style() const
@@ -509,7 +512,12 @@ bool ListCtrlWidget::event(QEvent* e)
             return static_cast<ReportView*>(view)->ViewportMouse(&moved);
         return static_cast<IconView*>(view)->ViewportMouse(&moved);
     }
-    return QWidget::event(e);
+    const bool handled = QWidget::event(e);
+    if (e->type() == QEvent::Show && Valid(visibleOnShow)) {
+        View()->scrollTo(model.index(visibleOnShow, 0));
+        visibleOnShow = -1;
+    }
+    return handled;
 }
 
 void ListCtrlWidget::resizeEvent(QResizeEvent* e)
@@ -957,6 +965,7 @@ bool ListCtrlProc(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT
             return true;
         }
         l->View()->scrollTo(l->model.index(index, 0));
+        l->visibleOnShow = l->isVisible() ? -1 : index;
         *result = TRUE;
         return true;
     case LVM_SETITEMSTATE: {

@@ -3,6 +3,7 @@
 
 #include "App.h"
 #include "detail/WndInternal.h"
+#include "Encoding.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -19,8 +20,10 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cstdio>
 #include <deque>
 #include <mutex>
+#include <vector>
 
 using namespace vl::ui::detail;
 
@@ -513,6 +516,58 @@ Picture ScreenPicture(CWnd* wnd)
 } // namespace vl::ui::test
 
 namespace vl::ui::detail {
+namespace {
+
+bool g_tellUnattended = false;
+
+// The texts of a window's shown controls, and of theirs, in their order.
+void AppendShownTexts(CWnd* w, std::vector<std::wstring>& parts)
+{
+    for (CWnd* child = w->GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
+        if (!child->IsWindowVisible())
+            continue;
+        CString shown;
+        child->GetWindowText(shown);
+        if (!shown.IsEmpty())
+            parts.emplace_back(shown.GetString());
+        AppendShownTexts(child, parts);
+    }
+}
+
+// One line on the standard error: "unattended: <caption>: <text> | <text>",
+// a message box's text or the texts of a dialog's shown controls.
+void TellUnattendedWindow(CWnd* w, const std::wstring& text)
+{
+    CString caption;
+    w->GetWindowText(caption);
+    // A message box is its text; a dialog, its controls' texts.
+    std::vector<std::wstring> parts;
+    if (!text.empty()) {
+        parts.push_back(text);
+    } else {
+        AppendShownTexts(w, parts);
+    }
+    std::wstring line = L"unattended: " + std::wstring(caption.GetString()) + L":";
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        line += (i == 0 ? L" " : L" | ") + parts[i];
+    for (wchar_t& c : line)
+        if (c == L'\r' || c == L'\n')
+            c = L' ';
+    std::fprintf(stderr, "%s\n", vl::enc::ToUtf8(line).c_str());
+    std::fflush(stderr);
+}
+
+} // namespace
+
+void SetTellUnattended(bool on)
+{
+    g_tellUnattended = on;
+}
+
+bool TellsUnattended()
+{
+    return g_tellUnattended;
+}
 
 std::size_t ModalLoopStarting(CWnd* wnd, const std::wstring& kind, UINT templateId, const std::wstring& caption,
                               const std::wstring& text, UINT type, int unattendedAnswer)
@@ -533,9 +588,12 @@ std::size_t ModalLoopStarting(CWnd* wnd, const std::wstring& kind, UINT template
         Log()[entry].answered = true;
         RunSoon([h, script = std::move(script), entry] { RunScript(h, script, entry); });
     } else if (Unattended()) {
-        RunSoon([h, unattendedAnswer] {
-            if (CWnd* w = CWnd::FromHandle(h); w && w->ContinueModal())
+        RunSoon([h, unattendedAnswer, text] {
+            if (CWnd* w = CWnd::FromHandle(h); w && w->ContinueModal()) {
+                if (g_tellUnattended)
+                    TellUnattendedWindow(w, text);
                 w->EndModalLoop(unattendedAnswer);
+            }
         });
     }
     return entry;

@@ -153,10 +153,10 @@ TEST_F(PointGridModelTest, ColumnsRowsAndNameOrder)
     CSurveyUtilityBase* util = app.UtilBase();
     EXPECT_EQ(host.grid.GetItemText(0, 1), util->GetCoordLabel(0));
     EXPECT_EQ(host.grid.GetItemState(0, 0) & (GVIS_SORTASC | GVIS_SORTDESC), UINT(GVIS_SORTASC));
-    // Names sorted as upper-case bytes.
-    EXPECT_EQ(Column(host.grid, 0), Names({L"1", L"10", L"2", L"A5", L"b3"}));
+    // Names in the point-name order: numbers by value, letters without case.
+    EXPECT_EQ(Column(host.grid, 0), Names({L"1", L"2", L"10", L"A5", L"b3"}));
     EXPECT_EQ(host.grid.GetItemText(1, 1), CString(L"200.000000"));   // north of 1
-    EXPECT_EQ(host.grid.GetItemText(2, 3), CString());                // 10 has no elevation
+    EXPECT_EQ(host.grid.GetItemText(3, 3), CString());                // 10 has no elevation
     EXPECT_EQ(host.grid.GetItemText(1, 4), CString(L"FENCE"));
     EXPECT_EQ(host.grid.GetItemBkColour(1, 1), CgPointGridModel::kOddRowColour);
     EXPECT_EQ(host.grid.GetItemBkColour(2, 1), CgPointGridModel::kEvenRowColour);
@@ -202,9 +202,9 @@ TEST_F(PointGridModelTest, HeaderTapsSortAndReverse)
     EXPECT_EQ(Column(host.grid, 0), Names({L"b3", L"2", L"1", L"A5", L"10"}));
     // Back to names, then reversed: the name order turns round.
     tapHeader(0);
-    EXPECT_EQ(Column(host.grid, 0), Names({L"1", L"10", L"2", L"A5", L"b3"}));
+    EXPECT_EQ(Column(host.grid, 0), Names({L"1", L"2", L"10", L"A5", L"b3"}));
     tapHeader(0);
-    EXPECT_EQ(Column(host.grid, 0), Names({L"b3", L"A5", L"2", L"10", L"1"}));
+    EXPECT_EQ(Column(host.grid, 0), Names({L"b3", L"A5", L"10", L"2", L"1"}));
     EXPECT_EQ(model.GetNameOrderAscending(), 0);
     // A tap on a row selects it; the selected point is the row's.
     host.grid.EnsureVisible(2, 1);
@@ -238,11 +238,11 @@ TEST_F(PointGridModelTest, StationOffsetAndCutFill)
         const wchar_t* name;
         double station, offset, cutFill;   // kUnsetPointGridModel: empty
     };
-    // Rows in name order 1, 10, 2, A5, b3. The profile is at 50 + station/100.
+    // Rows in name order 1, 2, 10, A5, b3. The profile is at 50 + station/100.
     const std::vector<Row> rows = {
         {1, L"1", 200, 2, 52 - 52},
-        {2, L"10", 300, -3, kUnsetPointGridModel},       // no elevation: no cut/fill
-        {3, L"2", 100, 5, 51 - 50},
+        {2, L"2", 100, 5, 51 - 50},
+        {3, L"10", 300, -3, kUnsetPointGridModel},       // no elevation: no cut/fill
         {4, L"A5", 400, 1, 54 - 61},
     };
     for (const Row& r : rows) {
@@ -267,9 +267,9 @@ TEST_F(PointGridModelTest, StationOffsetAndCutFill)
         other.PVIElements().push_back(pvi);
     }
     road.m_pCurrentProfile = &other;
-    EXPECT_EQ(host.grid.GetItemText(3, 12), util->FormatDistance(10, DistanceFormat{}));
+    EXPECT_EQ(host.grid.GetItemText(2, 12), util->FormatDistance(10, DistanceFormat{}));
     road.m_pCurrentProfile = vertical;
-    EXPECT_EQ(host.grid.GetItemText(3, 12), util->FormatDistance(1, DistanceFormat{}));
+    EXPECT_EQ(host.grid.GetItemText(2, 12), util->FormatDistance(1, DistanceFormat{}));
 }
 
 TEST_F(PointGridModelTest, DeletingWalksBottomUpAndStopsOnCancel)
@@ -282,10 +282,10 @@ TEST_F(PointGridModelTest, DeletingWalksBottomUpAndStopsOnCancel)
     EXPECT_TRUE(deletedNames.empty());
     EXPECT_EQ(points.GetDatabase()->RecCount(), 5);
 
-    // Rows 2-4 (10, 2, A5) from the bottom up.
+    // Rows 2-4 (2, 10, A5) from the bottom up.
     Select(host.grid, 2, 4);
     model.DeleteSelectedRows(&host.grid);
-    EXPECT_EQ(deletedNames, Names({L"A5", L"2", L"10"}));
+    EXPECT_EQ(deletedNames, Names({L"A5", L"10", L"2"}));
     EXPECT_EQ(rawDeleted, deletedNames);
     EXPECT_EQ(points.GetDatabase()->RecCount(), 2);
     EXPECT_EQ(host.grid.GetRowCount(), 3);

@@ -186,6 +186,7 @@ TEST_F(TransformControlDlgTest, AnEmptyListCommitsAndCloses)
     ASSERT_NE(dlg, nullptr);
     EXPECT_EQ(CTransformControlDlg::Current(), dlg);
     EXPECT_EQ(dlg->GetGrid().GetRowCount(), 1);
+    EXPECT_TRUE(dlg->GetGrid().IsEmptyHintShown());
     EXPECT_TRUE(dlg->GetButton(CTransformControlDlg::IDC_ADD).IsWindowEnabled());
     EXPECT_FALSE(dlg->GetButton(CTransformControlDlg::IDC_EDIT).IsWindowEnabled());
     EXPECT_FALSE(dlg->GetButton(CTransformControlDlg::IDC_DELETE).IsWindowEnabled());

@@ -73,6 +73,9 @@ void RunSoon(std::function<void()> fn);
 std::size_t ModalLoopStarting(CWnd* wnd, const std::wstring& kind, UINT templateId, const std::wstring& caption,
                               const std::wstring& text, UINT type, int unattendedAnswer);
 void ModalLoopFinished(std::size_t entry, int result);
+// Whether an unattended loop tells its window on the standard error first.
+void SetTellUnattended(bool on);
+bool TellsUnattended();
 // Shell opens and sounds, recorded for tests.
 void RecordShellOpen(const std::wstring& what);
 bool ShellOpensRecordedOnly();
