@@ -11,6 +11,7 @@
 // BM_SourceTable with BM_SourceTableCurl.
 #include "G2Internet.h"
 
+#include "BenchMain.h"
 #include "G2CorrectionServerList.h"
 
 #include <benchmark/benchmark.h>
@@ -312,4 +313,4 @@ BENCHMARK(BM_SourceTableCurl)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

@@ -7,6 +7,7 @@
 //
 // Run: build/bench/vl_bench_usercoordsys. Works in "vl_bench_usercoordsys"
 // under $TMPDIR, removed at the end.
+#include "BenchMain.h"
 #include "DevicePath.h"
 #include "GeoCoordSys.h"
 #include "GeoFrame.h"
@@ -151,4 +152,4 @@ BENCHMARK(BM_PlainFread)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();
