@@ -198,49 +198,6 @@ bool ReadProjection(FieldReader& r, int message, RtcmProjectionFields& f)
 
 } // namespace
 
-// A PROJ operation made once with its own context and used under a lock:
-// a PJ and its context serve one thread at a time.
-class CRtcmLibraryOperation {
-public:
-    static std::unique_ptr<CRtcmLibraryOperation> Create(const std::string& definition)
-    {
-        PJ_CONTEXT* context = proj_context_create();
-        if (!context)
-            return nullptr;
-        proj_log_level(context, PJ_LOG_NONE);
-        PJ* operation = proj_create(context, definition.c_str());
-        if (!operation) {
-            proj_context_destroy(context);
-            return nullptr;
-        }
-        return std::unique_ptr<CRtcmLibraryOperation>(new CRtcmLibraryOperation(context, operation));
-    }
-    ~CRtcmLibraryOperation()
-    {
-        proj_destroy(m_Operation);
-        proj_context_destroy(m_Context);
-    }
-    // x, y, z in and out; false when the operation failed (the output is
-    // what PROJ gave, HUGE_VAL for a point it cannot convert).
-    bool Forward(double& x, double& y, double& z) const
-    {
-        std::lock_guard<std::mutex> lock(m_Lock);
-        PJ_COORD in = proj_coord(x, y, z, 0);
-        proj_errno_reset(m_Operation);
-        const PJ_COORD out = proj_trans(m_Operation, PJ_FWD, in);
-        x = out.xyzt.x;
-        y = out.xyzt.y;
-        z = out.xyzt.z;
-        return proj_errno(m_Operation) == 0 && std::isfinite(x) && std::isfinite(y) && std::isfinite(z);
-    }
-
-private:
-    CRtcmLibraryOperation(PJ_CONTEXT* context, PJ* operation) : m_Context(context), m_Operation(operation) {}
-    PJ_CONTEXT* m_Context;
-    PJ* m_Operation;
-    mutable std::mutex m_Lock;
-};
-
 // Hotine oblique Mercator by its projection centre and the azimuth of the
 // initial line, grid origin at the centre, grid axes rotated by the azimuth
 // (the rectified grid). The usual constants take the longitude of the
@@ -321,6 +278,59 @@ private:
     double m_SinGamma0 = 0, m_CosGamma0 = 1;
     double m_Lambda0 = 0, m_Uc = 0;
     double m_SinRotation = 0, m_CosRotation = 1;
+};
+
+// A PROJ operation made once with its own context and used under a lock:
+// a PJ and its context serve one thread at a time.
+class CRtcmLibraryOperation {
+public:
+    // The 1027 projection, computed here rather than by PROJ.
+    explicit CRtcmLibraryOperation(std::unique_ptr<CRtcmObliqueMercator> oblique)
+        : m_Context(nullptr), m_Operation(nullptr), m_Oblique(std::move(oblique))
+    {
+    }
+    static std::unique_ptr<CRtcmLibraryOperation> Create(const std::string& definition)
+    {
+        PJ_CONTEXT* context = proj_context_create();
+        if (!context)
+            return nullptr;
+        proj_log_level(context, PJ_LOG_NONE);
+        PJ* operation = proj_create(context, definition.c_str());
+        if (!operation) {
+            proj_context_destroy(context);
+            return nullptr;
+        }
+        return std::unique_ptr<CRtcmLibraryOperation>(new CRtcmLibraryOperation(context, operation));
+    }
+    ~CRtcmLibraryOperation()
+    {
+        if (m_Operation)
+            proj_destroy(m_Operation);
+        if (m_Context)
+            proj_context_destroy(m_Context);
+    }
+    // x, y, z in and out; false when the operation failed (the output is
+    // what PROJ gave, HUGE_VAL for a point it cannot convert).
+    bool Forward(double& x, double& y, double& z) const
+    {
+        if (m_Oblique)   // longitude, latitude in; easting, northing out
+            return m_Oblique->Forward(y, x, x, y);
+        std::lock_guard<std::mutex> lock(m_Lock);
+        PJ_COORD in = proj_coord(x, y, z, 0);
+        proj_errno_reset(m_Operation);
+        const PJ_COORD out = proj_trans(m_Operation, PJ_FWD, in);
+        x = out.xyzt.x;
+        y = out.xyzt.y;
+        z = out.xyzt.z;
+        return proj_errno(m_Operation) == 0 && std::isfinite(x) && std::isfinite(y) && std::isfinite(z);
+    }
+
+private:
+    CRtcmLibraryOperation(PJ_CONTEXT* context, PJ* operation) : m_Context(context), m_Operation(operation) {}
+    PJ_CONTEXT* m_Context;
+    PJ* m_Operation;
+    std::unique_ptr<CRtcmObliqueMercator> m_Oblique;
+    mutable std::mutex m_Lock;
 };
 
 // ---------------------------------------------------------------- 1021/1022
@@ -445,7 +455,6 @@ void CRTCM1025::Reset()
     m_Fields = RtcmProjectionFields{};
     std::lock_guard<std::mutex> lock(m_CacheLock);
     m_Projection.reset();
-    m_Oblique.reset();
     m_CachedE = -1;
 }
 
@@ -475,18 +484,12 @@ int CRTCM1025::Project(double latitude, double longitude, double a, double e, do
         return 0;
     const RtcmProjectionFields& f = m_Fields;
     std::lock_guard<std::mutex> lock(m_CacheLock);
-    if (m_Message == 1027) {
-        if (!m_Oblique || m_CachedA != a || m_CachedE != e) {
-            m_Oblique = std::make_unique<CRtcmObliqueMercator>(f.Latitude, f.Longitude, f.Azimuth,
-                                                               f.Scale / 1000000.0, a, e, f.Easting, f.Northing);
-            m_CachedA = a;
-            m_CachedE = e;
-        }
-        return m_Oblique->Forward(latitude, longitude, easting, northing) ? 1 : 0;
-    }
     if (!m_Projection || m_CachedA != a || m_CachedE != e) {
         std::string p;
-        if (m_Message == 1025)
+        if (m_Message == 1027)
+            m_Projection = std::make_unique<CRtcmLibraryOperation>(std::make_unique<CRtcmObliqueMercator>(
+                f.Latitude, f.Longitude, f.Azimuth, f.Scale / 1000000.0, a, e, f.Easting, f.Northing));
+        else if (m_Message == 1025)
             p = "+proj=tmerc +lat_0=" + Number(f.Latitude) + " +lon_0=" + Number(f.Longitude) +
                 " +k_0=" + Number(f.Scale);
         else if (f.ProjectionType == 4)
@@ -495,10 +498,11 @@ int CRTCM1025::Project(double latitude, double longitude, double a, double e, do
         else   // one standard parallel through the false origin, scale 1
             p = "+proj=lcc +lat_1=" + Number(f.Latitude) + " +lat_0=" + Number(f.Latitude) +
                 " +lon_0=" + Number(f.Longitude) + " +k_0=1";
-        p += " +x_0=" + Number(f.Easting) + " +y_0=" + Number(f.Northing) + " +a=" + Number(a) +
-             " +e=" + Number(e);
-        m_Projection = CRtcmLibraryOperation::Create("+proj=pipeline +step +proj=unitconvert +xy_in=deg "
-                                                     "+xy_out=rad +step " + p);
+        if (m_Message != 1027)
+            m_Projection = CRtcmLibraryOperation::Create("+proj=pipeline +step +proj=unitconvert +xy_in=deg "
+                                                         "+xy_out=rad +step " + p + " +x_0=" + Number(f.Easting) +
+                                                         " +y_0=" + Number(f.Northing) + " +a=" + Number(a) +
+                                                         " +e=" + Number(e));
         m_CachedA = a;
         m_CachedE = e;
         if (!m_Projection)

@@ -77,7 +77,6 @@ struct RtcmProjectionFields {
 // A prepared transformation of the coordinate library, applied under its own
 // lock (one message may be read by several conversions at once).
 class CRtcmLibraryOperation;
-class CRtcmObliqueMercator;
 
 // Datum transformation by 1021 (computation indicator 0: seven parameters,
 // position-vector rotations; 1: seven parameters, coordinate-frame rotations)
@@ -160,7 +159,6 @@ public:
 private:
     mutable std::mutex m_CacheLock;
     mutable std::unique_ptr<CRtcmLibraryOperation> m_Projection;   // for m_CachedA, m_CachedE
-    mutable std::unique_ptr<CRtcmObliqueMercator> m_Oblique;       // 1027, for m_CachedA, m_CachedE
     mutable double m_CachedA = 0, m_CachedE = -1;
 };
 
