@@ -14,6 +14,7 @@
 // running).
 #include "App.h"
 #include "Encoding.h"
+#include "HostEnd.h"
 #include "LoadStr.h"
 #include "ResourceLibrary.h"
 #include "Startup.h"
@@ -81,6 +82,9 @@ int main(int argc, char** argv)
     vl::ui::SetScreenSize(landscape ? 640 : 480, landscape ? 480 : 640);
     CVeltrixApp app;
     const int code = vl::ui::RunApplication(app);
+    // Every window ends here, before main returns and the window layer's
+    // per-thread state goes.
+    vl::host::End();
     // A refused start ends with 1, so that whoever started the program sees it.
     return app.m_StartFailed ? 1 : code;
 }

@@ -7,6 +7,7 @@
 // Target: StationOffsetOfPoint under 0.2 ms a call.
 // Run: build/bench/vl_bench_alignment
 #include "AlignmentVL.h"
+#include "BenchMain.h"
 #include "BenchRoad.h"
 #include "SurveyUtility.h"
 #include "VLBaseApp.h"
@@ -108,4 +109,4 @@ BENCHMARK(BM_PointAtStation)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

@@ -5,6 +5,7 @@
 // offsets) in the same run, with the largest difference; and one entry in
 // the dialog on the program's frame, from the offset field losing the focus
 // to the redrawn section view and map markers.
+#include "BenchMain.h"
 #include "SysMetrics.h"
 #include "../stakeout/tests/RoadCorridor.h"
 #include "BenchProgram.h"
@@ -152,4 +153,4 @@ BENCHMARK(BM_EntryToRedrawnSectionAndMarkers)->Unit(benchmark::kMillisecond)->It
 
 } // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

@@ -6,6 +6,7 @@
 //
 //   build/bench/vl_bench_antenna
 #include "Antenna.h"
+#include "BenchMain.h"
 #include "GPSConfig.h"
 #include "ResourceLibrary.h"
 
@@ -67,4 +68,4 @@ BENCHMARK(BM_GetAntennaHeight)->Arg(101)->Arg(341);
 
 }   // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

@@ -7,6 +7,7 @@
 // Run: build/bench/vl_bench_applypoints (the tables are made in a folder
 // under /tmp, VL_BENCH_ROOT overrides it). Compare BM_ApplyRtsToPoints with
 // BM_StorePointAlone: at most 2x.
+#include "BenchMain.h"
 #include "BenchPointGrid.h"
 #include "BenchProgram.h"
 #include "CgPoint.h"
@@ -147,4 +148,4 @@ BENCHMARK(BM_StorePointAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

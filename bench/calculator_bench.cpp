@@ -15,6 +15,7 @@ inline std::string CalculatorBenchBuildDir()
 }
 #define VL_BINARY_DIR_PATH CalculatorBenchBuildDir()
 
+#include "BenchMain.h"
 #include "BenchProgram.h"
 #include "CalculatorDlg.h"
 
@@ -67,4 +68,4 @@ BENCHMARK(BM_CalculatorStackSave)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

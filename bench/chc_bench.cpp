@@ -6,6 +6,7 @@
 // 115200 baud (the counter "line %" gives that share in percent).
 //
 //   build/bench/vl_bench_chc
+#include "BenchMain.h"
 #include "ChcSim.h"
 #include "G2CHC.h"
 
@@ -131,4 +132,4 @@ BENCHMARK(BM_RgBatchOfHundred);
 
 }   // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

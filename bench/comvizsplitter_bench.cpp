@@ -8,6 +8,7 @@
 //   O(N), and the time per byte stays put).
 //
 //   build/bench/vl_bench_comvizsplitter
+#include "BenchMain.h"
 #include "G2ComViz.h"
 
 #include <benchmark/benchmark.h>
@@ -117,4 +118,4 @@ BENCHMARK(BM_HostileJunk)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillise
 
 }   // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

@@ -16,6 +16,7 @@
 #include "NDCModel.h"
 #include "VLBaseApp.h"
 
+#include "BenchMain.h"
 #include "SceneBenchApp.h"
 
 #include <benchmark/benchmark.h>
@@ -144,4 +145,4 @@ BENCHMARK(BM_ReadDxf50MBMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

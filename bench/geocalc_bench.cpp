@@ -8,6 +8,7 @@
 // Run: QT_QPA_PLATFORM=offscreen build/bench/vl_bench_geocalc. Works in
 // "vl_bench_geocalc" under $TMPDIR, removed at the end.
 #include "BenchGeoidGrids.h"
+#include "BenchMain.h"
 #include "DevicePath.h"
 #include "GPSPosition.h"
 
@@ -127,4 +128,4 @@ BENCHMARK(BM_Cs2csFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

@@ -7,6 +7,7 @@
 //
 // Run: QT_QPA_PLATFORM=offscreen build/bench/vl_bench_geoframe. Works in
 // "vl_bench_geoframe" under $TMPDIR, removed at the end.
+#include "BenchMain.h"
 #include "ControlsList.h"
 #include "DevicePath.h"
 #include "GPSPosition.h"
@@ -158,4 +159,4 @@ BENCHMARK(BM_ProjCrsInfoList)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

@@ -9,6 +9,7 @@
 // gpsdecode (Debian gpsd-clients, installed by scripts/setup) is skipped with
 // a message when missing. Its input file is written under $TMPDIR (default
 // /tmp) and removed at the end.
+#include "BenchMain.h"
 #include "G2Base.h"
 #include "G2Data.h"
 
@@ -223,4 +224,4 @@ BENCHMARK(BM_CopyWith60Satellites)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

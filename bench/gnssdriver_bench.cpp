@@ -6,6 +6,7 @@
 // 1 ms beyond the line time of the command and its reply at 115200 baud).
 //
 //   build/bench/vl_bench_gnssdriver
+#include "BenchMain.h"
 #include "G2.h"
 #include "G2NMEA.h"
 #include "WinRegistry.h"
@@ -240,4 +241,4 @@ BENCHMARK(BM_SendCommand)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

@@ -12,6 +12,7 @@
 #include "SysMetrics.h"
 #include "UiTestHooks.h"
 
+#include "BenchMain.h"
 #include "BenchProgram.h"
 
 #include <benchmark/benchmark.h>
@@ -128,4 +129,4 @@ BENCHMARK(BM_UpdateStep)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

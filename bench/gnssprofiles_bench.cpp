@@ -3,6 +3,7 @@
 // (aim: under 10 ms each), the text of the document included.
 //
 //   build/bench/vl_bench_gnssprofiles
+#include "BenchMain.h"
 #include "FileXML.h"
 #include "GPSConfig.h"
 
@@ -79,4 +80,4 @@ BENCHMARK(BM_ParseFiftyProfiles)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

@@ -18,6 +18,7 @@
 #include <QImageReader>
 #include <QString>
 
+#include "BenchMain.h"
 #include "SceneBenchApp.h"
 
 #include <benchmark/benchmark.h>
@@ -116,4 +117,4 @@ BENCHMARK(BM_LoadJpeg8000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

@@ -2,6 +2,7 @@
 // proportion to the keys (100,000 keys well under a second).
 #include "ConfigIni.h"
 
+#include "BenchMain.h"
 #include "DevicePath.h"
 
 #include <benchmark/benchmark.h>
@@ -89,4 +90,4 @@ BENCHMARK(LookUpEveryKey)->RangeMultiplier(4)->Range(1 << 10, 100000)->Unit(benc
 
 } // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

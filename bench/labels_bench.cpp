@@ -13,6 +13,7 @@
 #include "NDCView.h"
 #include "PointLabels.h"
 
+#include "BenchMain.h"
 #include "Dc.h"
 #include "Gdi.h"
 #include "VLBaseApp.h"
@@ -161,4 +162,4 @@ BENCHMARK(BM_LabelPassOnly)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kM
 
 } // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

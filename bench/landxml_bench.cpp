@@ -19,6 +19,7 @@
 #include "SurfacesVL.h"
 #include "VLBaseApp.h"
 
+#include "BenchMain.h"
 #include "SceneBenchApp.h"
 
 #include <benchmark/benchmark.h>
@@ -262,4 +263,4 @@ BENCHMARK(BM_ReadLongItem)
 
 } // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

@@ -4,6 +4,7 @@
 // and with bubble and text side by side. Target: under 1 ms a paint.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/vl_bench_levelctrl
+#include "BenchMain.h"
 #include "G2Data.h"
 #include "G2LevelCtrl.h"
 #include "SysMetrics.h"
@@ -56,4 +57,4 @@ BENCHMARK(BM_BubblePaint)->Arg(200)->Arg(600)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

@@ -11,6 +11,7 @@
 #include "GPSDlgLinkInfo.h"
 #include "UiTestHooks.h"
 
+#include "BenchMain.h"
 #include "BenchProgram.h"
 
 #include <benchmark/benchmark.h>
@@ -87,4 +88,4 @@ BENCHMARK(BM_ServiceCycle)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

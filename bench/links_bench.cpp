@@ -3,6 +3,7 @@
 // processor time an idle open port takes.
 //
 //   build/bench/vl_bench_links
+#include "BenchMain.h"
 #include "FrameDelimiter.h"
 #include "GPSSerial.h"
 #include "WinRegistry.h"
@@ -143,4 +144,4 @@ BENCHMARK(BM_IdleOpenPort)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

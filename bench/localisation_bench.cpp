@@ -26,6 +26,8 @@
 
 #include <Eigen/Dense>
 #include <Eigen/Geometry>
+#include "BenchMain.h"
+
 #include <benchmark/benchmark.h>
 #include <proj.h>
 
@@ -428,4 +430,4 @@ BENCHMARK(BM_UmeyamaAndProjTwoHundred)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

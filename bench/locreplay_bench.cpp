@@ -5,6 +5,7 @@
 //
 // Run: build/bench/vl_bench_locreplay (files are made once in a folder under
 // /tmp, VL_BENCH_ROOT overrides it).
+#include "BenchMain.h"
 #include "CgPointsVL.h"
 #include "CoordsServices.h"
 #include "DevicePath.h"
@@ -144,4 +145,4 @@ BENCHMARK(BM_ReprocessWithLocalisationRecords)->Unit(benchmark::kMillisecond)->I
 
 } // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

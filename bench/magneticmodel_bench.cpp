@@ -6,6 +6,7 @@
 // synthesis (FieldAt) is reported beside it.
 //
 //   build/bench/vl_bench_magneticmodel
+#include "BenchMain.h"
 #include "MagneticModel.h"
 
 #include <benchmark/benchmark.h>
@@ -66,4 +67,4 @@ BENCHMARK(BM_FieldAt);
 
 } // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

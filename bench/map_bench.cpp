@@ -8,6 +8,7 @@
 #include "NDCModel.h"
 #include "NDCView.h"
 
+#include "BenchMain.h"
 #include "Dc.h"
 #include "Gdi.h"
 #include "VLBaseApp.h"
@@ -137,4 +138,4 @@ BENCHMARK(BM_InsertPointMarkers)->Arg(10000)->Arg(100000)->Unit(benchmark::kMill
 
 } // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

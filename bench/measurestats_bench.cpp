@@ -7,6 +7,7 @@
 // east/north/up vector alone.
 //
 // Run: build/bench/vl_bench_measurestats
+#include "BenchMain.h"
 #include "G2Data.h"
 #include "GNSSProfile.h"
 #include "GPSPosition.h"
@@ -69,4 +70,4 @@ BENCHMARK(BM_LocalVector)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

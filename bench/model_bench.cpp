@@ -4,6 +4,7 @@
 //
 // Run: build/bench/vl_bench_model (the tables are made once in a folder
 // under /tmp, VL_BENCH_ROOT overrides it).
+#include "BenchMain.h"
 #include "CgPoint.h"
 #include "CgPointDB.h"
 #include "CgPointsVL.h"
@@ -196,4 +197,4 @@ BENCHMARK(BM_Delete1000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

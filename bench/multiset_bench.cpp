@@ -4,6 +4,7 @@
 // doubles (target: at most 2 times the plain passes).
 //
 // Run: build/bench/vl_bench_multiset.
+#include "BenchMain.h"
 #include "MultiSetRecords.h"
 
 #include <benchmark/benchmark.h>
@@ -75,4 +76,4 @@ BENCHMARK(BM_PlainTwoPass);
 
 } // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

@@ -5,6 +5,7 @@
 // with a driver that turns without a link (target: under 1 ms).
 //
 // Run: build/bench/vl_bench_multisetrobotic.
+#include "BenchMain.h"
 #include "MultiSetRoboticListDlg.h"
 
 #include "SysMetrics.h"
@@ -121,4 +122,4 @@ BENCHMARK(BM_WorkPerReading)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

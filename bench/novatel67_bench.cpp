@@ -6,6 +6,7 @@
 //
 //   build/bench/vl_bench_novatel67
 #include "AntennaNGS.h"
+#include "BenchMain.h"
 #include "G2Novatel6.h"
 #include "GPSConfig.h"
 
@@ -48,4 +49,4 @@ BENCHMARK(BM_Oem7BestPos);
 
 }   // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

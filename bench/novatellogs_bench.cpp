@@ -12,6 +12,7 @@
 // with a message when missing. Its input file is written under $TMPDIR
 // (default /tmp) and removed at the end.
 #include "../fuzz/NovatelFuzzHost.h"
+#include "BenchMain.h"
 #include "G2Base.h"
 #include "NovatelSim.h"
 
@@ -165,4 +166,4 @@ BENCHMARK(BM_GsaGsvGpsdecode)->Unit(benchmark::kMillisecond)->UseManualTime()->I
 
 }   // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

@@ -13,6 +13,7 @@
 // is the network's floor: a whole process that throws the body away.
 #include "G2Internet.h"
 
+#include "BenchMain.h"
 #include "G2CorrectionServerList.h"
 
 #include <benchmark/benchmark.h>
@@ -349,4 +350,4 @@ BENCHMARK(BM_SourceTablePython)->UseManualTime()->Iterations(20)->Unit(benchmark
 
 } // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 // Offset figures: a 10,000-node figure offset to both sides (the store's
 // build, target under 50 ms), and the preview rebuild of a 1,000-node figure
 // that one keystroke in the offset field causes (target under 16 ms).
+#include "BenchMain.h"
 #include "Figures.h"
 #include "OffsetFigures.h"
 
@@ -44,4 +45,4 @@ BENCHMARK(BM_OffsetBothSides)->Arg(10000)->Arg(1000)->Unit(benchmark::kMilliseco
 
 } // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

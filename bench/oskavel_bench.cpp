@@ -9,6 +9,7 @@
 //   deviations, commit): the aim is under 5 us.
 //
 //   build/bench/vl_bench_oskavel
+#include "BenchMain.h"
 #include "G2Oskavel.h"
 
 #include "G2.h"
@@ -159,4 +160,4 @@ BENCHMARK(BM_TiltData)->Unit(benchmark::kMicrosecond);
 
 }   // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 // A parcel boundary of 1,000 vertices (lines, every tenth element an arc)
 // stored as project points and joined into one figure by the parcels list's
 // store, in a new project of the program.
+#include "BenchMain.h"
 #include "SysMetrics.h"
 #include "AlignmentElementsVL.h"
 #include "BenchProgram.h"
@@ -116,4 +117,4 @@ BENCHMARK(BM_StoreParcelBoundaryAsFigure)->Unit(benchmark::kMillisecond)->Iterat
 
 } // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

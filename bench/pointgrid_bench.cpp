@@ -8,6 +8,7 @@
 // under /tmp, VL_BENCH_ROOT overrides it).
 #include "AlignmentElementsVL.h"
 #include "AlignmentVL.h"
+#include "BenchMain.h"
 #include "CgPoint.h"
 #include "CgPointDB.h"
 #include "CgPointGridModel.h"
@@ -291,4 +292,4 @@ BENCHMARK(BM_OrderAllByNearest)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

@@ -12,6 +12,7 @@
 #include "GnssSim.h"
 #include "QelmorSim.h"
 
+#include "BenchMain.h"
 #include "G2Qelmor.h"
 
 #include <benchmark/benchmark.h>
@@ -114,4 +115,4 @@ BENCHMARK(BM_AdversarialChunk)->Unit(benchmark::kMicrosecond);
 
 }   // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

@@ -5,6 +5,7 @@
 // under 2 s for the million lines.
 //
 // Run: build/bench/vl_bench_rawparse
+#include "BenchMain.h"
 #include "RawRecord.h"
 
 #include <benchmark/benchmark.h>
@@ -69,4 +70,4 @@ BENCHMARK(BM_ParseMillionLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

@@ -7,6 +7,7 @@
 //
 // Run: build/bench/vl_bench_rawreplay (files are made once in a folder under
 // /tmp, VL_BENCH_ROOT overrides it).
+#include "BenchMain.h"
 #include "BlowFish.h"
 #include "CgPointsVL.h"
 #include "DevicePath.h"
@@ -164,4 +165,4 @@ BENCHMARK(BM_ReprocessHundredThousandShots)->Unit(benchmark::kMillisecond)->Iter
 
 } // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

@@ -6,6 +6,7 @@
 // benchmark (build/bin).
 //
 //   build/bench/vl_bench_receivercatalogue
+#include "BenchMain.h"
 #include "GPSConfig.h"
 #include "ResourceLibrary.h"
 
@@ -66,4 +67,4 @@ BENCHMARK(BM_LoadCatalogue)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

@@ -11,6 +11,7 @@
 #include "GPSDlgLogView.h"
 #include "UiTestHooks.h"
 
+#include "BenchMain.h"
 #include "BenchProgram.h"
 
 #include <benchmark/benchmark.h>
@@ -122,4 +123,4 @@ BENCHMARK(BM_ReceiverFileListFill)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

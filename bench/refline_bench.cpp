@@ -14,6 +14,7 @@
 #include "AlignStakeRefLogic.h"
 #include "AlignmentElementsVL.h"
 #include "AlignmentVL.h"
+#include "BenchMain.h"
 #include "DXFObject.h"
 #include "Dc.h"
 #include "Encoding.h"
@@ -229,4 +230,4 @@ BENCHMARK(StakeViewPaint)
 
 } // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

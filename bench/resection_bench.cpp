@@ -9,6 +9,8 @@
 #include "Resection.h"
 
 #include <Eigen/Dense>
+#include "BenchMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -112,4 +114,4 @@ void BM_ResectionEigen(benchmark::State& state)
 
 BENCHMARK(BM_ResectionCompute)->Arg(10)->Arg(100);
 BENCHMARK(BM_ResectionEigen)->Arg(10)->Arg(100);
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

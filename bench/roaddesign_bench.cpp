@@ -5,6 +5,7 @@
 // station with 20 zones a side; one slider step of the template tool on the
 // program's frame (the grid refreshed and the section graph redrawn); and
 // the template's design cross section built at 10,000 stations.
+#include "BenchMain.h"
 #include "SysMetrics.h"
 #include "BenchProgram.h"
 
@@ -278,4 +279,4 @@ BENCHMARK(BM_TemplateCrossSectionTenThousandStations)->Unit(benchmark::kMillisec
 
 } // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

@@ -8,6 +8,7 @@
 // /tmp, VL_BENCH_ROOT overrides it). Compare BM_RotTransApply with
 // BM_ShapelibRewrite (at most 3x), BM_Arithmetic with BM_ProjAffine (not
 // slower) and BM_Restore with BM_RotTransApply (not slower).
+#include "BenchMain.h"
 #include "CalculatorDlg.h"
 #include "CgPoint.h"
 #include "CgPointDB.h"
@@ -247,4 +248,4 @@ BENCHMARK(BM_CalculatorFile)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

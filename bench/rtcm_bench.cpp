@@ -6,6 +6,7 @@
 //   build/bench/vl_bench_rtcm
 // BM_FramingVsBareCrc prints the ratio of the two speeds ("ratio", framing
 // over bare CRC; at least 0.5 is the aim).
+#include "BenchMain.h"
 #include "RTCMTransformaitonMessages.h"
 #include "RtcmEncoder.h"
 
@@ -106,4 +107,4 @@ BENCHMARK(BM_FramingVsBareCrc)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

@@ -7,6 +7,7 @@
 //
 // Target: under 5 ms per reading, median and 99th percentile.
 // Run: build/bench/vl_bench_stakebar
+#include "BenchMain.h"
 #include "BenchRoad.h"
 #include "CgPoint.h"
 #include "StakeBar.h"
@@ -112,4 +113,4 @@ BENCHMARK(BM_UpdatePositionPoint)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

@@ -15,6 +15,7 @@
 // number of points of the first benchmark; it needs libgeos-dev at build
 // time, the second /usr/bin/python3 with python3-scipy).
 #include "AlignmentVL.h"
+#include "BenchMain.h"
 #include "BenchRoad.h"
 #include "Cogo.h"
 #include "SurveyUtility.h"
@@ -204,4 +205,4 @@ BENCHMARK(BM_ClothoidMillionVsScipy)->Unit(benchmark::kMillisecond)->Iterations(
 
 } // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

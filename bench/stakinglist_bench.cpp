@@ -14,6 +14,7 @@
 // Run: build/bench/vl_bench_stakinglist (needs /usr/bin/python3 with
 // python3-scipy).
 #include "BenchFolder.h"
+#include "BenchMain.h"
 #include "CgPointDB.h"
 #include "CgPointsVL.h"
 #include "GridCtrl.h"
@@ -156,4 +157,4 @@ BENCHMARK(BM_SortByPathVsScipy)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 // solved by numpy (bench/tangent_numpy.py) in the same run, with the
 // largest difference between the two answers; and the bar's refresh on the
 // program's frame (solve, report, map graphics) per changed entry.
+#include "BenchMain.h"
 #include "Pnt.h"
 #include "TangentCircleToolbar.h"
 
@@ -112,4 +113,4 @@ BENCHMARK(BM_TangentMillionVsNumpy)->Unit(benchmark::kMillisecond)->Iterations(5
 
 } // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

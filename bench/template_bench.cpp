@@ -2,6 +2,7 @@
 // file read and written by CTemplateFile against a plain C loop over the
 // same file (fgets and strtod of every number; fprintf of every line), and
 // the placement and drawing of the template in a map scene.
+#include "BenchMain.h"
 #include "CgPoint.h"
 #include "SceneBenchApp.h"
 #include "TemplateFile.h"
@@ -166,4 +167,4 @@ BENCHMARK(BM_TemplateDraw)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

@@ -22,6 +22,7 @@
 #include "VeltranoApp.h"
 #include "WinString.h"
 
+#include "BenchMain.h"
 #include "BenchProgram.h"
 
 #include <benchmark/benchmark.h>
@@ -162,4 +163,4 @@ BENCHMARK(BM_AdjustmentWithReplay)->Unit(benchmark::kMillisecond)->Iterations(3)
 
 } // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

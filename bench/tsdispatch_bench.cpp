@@ -3,6 +3,7 @@
 // the model's reader). Target: a million replies a second on one core, with
 // no allocation per reply (allocs_per_reply counts every operator new after
 // the first round).
+#include "BenchMain.h"
 #include "T2.h"
 
 #include <benchmark/benchmark.h>
@@ -103,4 +104,4 @@ BENCHMARK(BM_RefusedAndForeignReplies);
 
 } // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

@@ -8,6 +8,7 @@
 // values or acknowledgements; identity and settings replies build texts
 // (CString) and are measured separately.
 #include "../totalstation/tests/TsReplayDriver.h"
+#include "BenchMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -159,4 +160,4 @@ BENCHMARK(BM_RangefinderTexts);
 
 } // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

@@ -15,6 +15,7 @@
 #include "SimSetup.h"
 #include "TsSim.h"
 
+#include "BenchMain.h"
 #include "Orientate.h"
 #include "Pnt.h"
 #include "Shot.h"
@@ -164,4 +165,4 @@ BENCHMARK(BM_ComputeObservedPoint);
 
 } // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

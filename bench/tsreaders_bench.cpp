@@ -6,6 +6,7 @@
 //
 //   build/bench/vl_bench_tsreaders
 #include "../totalstation/tests/TsReplay.h"
+#include "BenchMain.h"
 #include "T2.h"
 
 #include <benchmark/benchmark.h>
@@ -116,4 +117,4 @@ BENCHMARK(BM_CodeLine);
 
 } // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

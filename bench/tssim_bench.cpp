@@ -6,6 +6,7 @@
 // what the simulator adds on top.
 //
 //   build/bench/vl_bench_tssim
+#include "BenchMain.h"
 #include "TsSim.h"
 
 #include <benchmark/benchmark.h>
@@ -107,4 +108,4 @@ BENCHMARK(BM_SimulatorRoundTripTcp)->Unit(benchmark::kMicrosecond)->UseRealTime(
 
 } // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

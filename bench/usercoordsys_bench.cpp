@@ -11,6 +11,7 @@
 //
 // Run: build/bench/vl_bench_usercoordsys. Works in "vl_bench_usercoordsys"
 // under $TMPDIR, removed at the end.
+#include "BenchMain.h"
 #include "DevicePath.h"
 #include "GeoCoordSys.h"
 #include "GeoFrame.h"
@@ -302,4 +303,4 @@ BENCHMARK(BM_PlainSnprintfExport)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+VL_BENCHMARK_MAIN();

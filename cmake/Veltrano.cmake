@@ -37,7 +37,8 @@ endfunction()
 
 # vl_add_tests(<name> SOURCES a.cpp b.cpp LIBS lib1 lib2)
 # One GoogleTest executable per folder; every test case becomes its own CTest
-# test so that CTest runs them in parallel, each with a fresh device root.
+# test so that CTest runs them in parallel, each with a fresh device root, and
+# the executable runs once more as shuffled processes (<name>.shuffled).
 function(vl_add_tests name)
   if(NOT VL_BUILD_TESTS)
     return()
@@ -76,6 +77,24 @@ function(vl_add_tests name)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 300)
+  # The executable once more as one process, its tests in a random order
+  # (GoogleTest prints the seed; --gtest_random_seed=<seed> repeats it):
+  # state one test leaves for the next fails here, where the runs of single
+  # tests above never see it. A large executable runs as several such
+  # processes, one for every sixteen test files (GoogleTest's shards), so
+  # that CTest runs them in parallel and CI keeps its time.
+  list(LENGTH T_SOURCES files)
+  math(EXPR shards "(${files} + 15) / 16")
+  math(EXPR last "${shards} - 1")
+  foreach(shard RANGE ${last})
+    set(test ${name}.shuffled)
+    if(shards GREATER 1)
+      set(test ${name}.shuffled.${shard})
+    endif()
+    add_test(NAME ${test} COMMAND ${name} --gtest_shuffle --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    set_tests_properties(${test} PROPERTIES TIMEOUT 1800 LABELS shuffled
+                         ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
+  endforeach()
 endfunction()
 
 # Program subsystems and the platform libraries that stand in for the

@@ -198,10 +198,97 @@ bool ReadProjection(FieldReader& r, int message, RtcmProjectionFields& f)
 
 } // namespace
 
+// Hotine oblique Mercator by its projection centre and the azimuth of the
+// initial line, grid origin at the centre, grid axes rotated by the azimuth
+// (the rectified grid). The usual constants take the longitude of the
+// natural origin from asin(G tan(gamma0)), whose argument tends to 1 as the
+// azimuth tends to 90 degrees: there a rounding of 1e-16 in the argument
+// moves that longitude by 1e-8 rad and every easting by a decimetre. Here
+// the same angle comes from atan2(G sin(alpha), D |cos(alpha)|), its exact
+// equivalent, which keeps full precision at any azimuth, 90 degrees included;
+// the distance of the centre along the initial line likewise from
+// atan2(sqrt(D^2 - 1), |cos(alpha)|).
+class CRtcmObliqueMercator {
+public:
+    // Centre latitude, longitude and azimuth in degrees; ellipsoid a (metres)
+    // and e; scale on the initial line; false easting and northing.
+    CRtcmObliqueMercator(double latitude, double longitude, double azimuth, double scale, double a, double e,
+                         double falseEasting, double falseNorthing)
+        : m_E(e), m_FalseEasting(falseEasting), m_FalseNorthing(falseNorthing)
+    {
+        const double phiC = latitude * kRadians;
+        const double alpha = azimuth * kRadians;
+        const double es = e * e;
+        const double sinPhi = std::sin(phiC), cosPhi = std::cos(phiC);
+        const double con = 1.0 - es * sinPhi * sinPhi;
+        m_B = std::sqrt(1.0 + es * std::pow(cosPhi, 4) / (1.0 - es));
+        m_A = a * m_B * scale * std::sqrt(1.0 - es) / con;
+        const double d = std::max(1.0, m_B * std::sqrt(1.0 - es) / (cosPhi * std::sqrt(con)));
+        const double sign = phiC < 0.0 ? -1.0 : 1.0;
+        const double root = std::sqrt(d * d - 1.0);        // sqrt(D^2 - 1)
+        const double f = d + sign * root;                   // F
+        const double g = sign * root;                       // G = (F - 1/F) / 2
+        m_H = f * std::pow(Ts(phiC, sinPhi), m_B);
+        const double sinAlpha = std::sin(alpha), cosAlpha = std::fabs(std::cos(alpha));
+        m_SinGamma0 = sinAlpha / d;
+        m_CosGamma0 = std::sqrt(std::max(0.0, d * d - sinAlpha * sinAlpha)) / d;
+        m_Lambda0 = longitude * kRadians - std::atan2(g * sinAlpha, d * cosAlpha) / m_B;
+        m_Uc = sign * (m_A / m_B) * std::atan2(root, cosAlpha);
+        m_SinRotation = sinAlpha;
+        m_CosRotation = std::cos(alpha);
+    }
+
+    // Latitude and longitude in degrees to easting and northing; false, and
+    // both HUGE_VAL, for a point the projection cannot take (a pole, or on
+    // the line 90 degrees from the initial line).
+    bool Forward(double latitude, double longitude, double& easting, double& northing) const
+    {
+        easting = northing = HUGE_VAL;
+        const double phi = latitude * kRadians;
+        if (!(std::fabs(phi) < kHalfPi - 1e-10) || !std::isfinite(longitude))
+            return false;
+        const double q = m_H / std::pow(Ts(phi, std::sin(phi)), m_B);
+        const double s = 0.5 * (q - 1.0 / q), t = 0.5 * (q + 1.0 / q);
+        const double lambda = m_B * (longitude * kRadians - m_Lambda0);
+        const double v = std::sin(lambda);
+        const double uu = (s * m_SinGamma0 - v * m_CosGamma0) / t;
+        if (!(std::fabs(uu) < 1.0))
+            return false;
+        const double vGrid = 0.5 * (m_A / m_B) * std::log((1.0 - uu) / (1.0 + uu));
+        const double uGrid = (m_A / m_B) * std::atan2(s * m_CosGamma0 + v * m_SinGamma0, std::cos(lambda)) - m_Uc;
+        easting = vGrid * m_CosRotation + uGrid * m_SinRotation + m_FalseEasting;
+        northing = uGrid * m_CosRotation - vGrid * m_SinRotation + m_FalseNorthing;
+        return std::isfinite(easting) && std::isfinite(northing);
+    }
+
+private:
+    static constexpr double kHalfPi = 1.57079632679489661923;
+    static constexpr double kRadians = kHalfPi / 90.0;
+
+    // t of the conformal latitude: tan(pi/4 - phi/2) / ((1 - e sin phi) / (1 + e sin phi))^(e/2)
+    double Ts(double phi, double sinPhi) const
+    {
+        const double es = m_E * sinPhi;
+        return std::tan(0.5 * (kHalfPi - phi)) / std::pow((1.0 - es) / (1.0 + es), 0.5 * m_E);
+    }
+
+    double m_E;
+    double m_FalseEasting, m_FalseNorthing;
+    double m_A = 0, m_B = 0, m_H = 0;
+    double m_SinGamma0 = 0, m_CosGamma0 = 1;
+    double m_Lambda0 = 0, m_Uc = 0;
+    double m_SinRotation = 0, m_CosRotation = 1;
+};
+
 // A PROJ operation made once with its own context and used under a lock:
 // a PJ and its context serve one thread at a time.
 class CRtcmLibraryOperation {
 public:
+    // The 1027 projection, computed here rather than by PROJ.
+    explicit CRtcmLibraryOperation(std::unique_ptr<CRtcmObliqueMercator> oblique)
+        : m_Context(nullptr), m_Operation(nullptr), m_Oblique(std::move(oblique))
+    {
+    }
     static std::unique_ptr<CRtcmLibraryOperation> Create(const std::string& definition)
     {
         PJ_CONTEXT* context = proj_context_create();
@@ -217,13 +304,17 @@ public:
     }
     ~CRtcmLibraryOperation()
     {
-        proj_destroy(m_Operation);
-        proj_context_destroy(m_Context);
+        if (m_Operation)
+            proj_destroy(m_Operation);
+        if (m_Context)
+            proj_context_destroy(m_Context);
     }
     // x, y, z in and out; false when the operation failed (the output is
     // what PROJ gave, HUGE_VAL for a point it cannot convert).
     bool Forward(double& x, double& y, double& z) const
     {
+        if (m_Oblique)   // longitude, latitude in; easting, northing out
+            return m_Oblique->Forward(y, x, x, y);
         std::lock_guard<std::mutex> lock(m_Lock);
         PJ_COORD in = proj_coord(x, y, z, 0);
         proj_errno_reset(m_Operation);
@@ -238,6 +329,7 @@ private:
     CRtcmLibraryOperation(PJ_CONTEXT* context, PJ* operation) : m_Context(context), m_Operation(operation) {}
     PJ_CONTEXT* m_Context;
     PJ* m_Operation;
+    std::unique_ptr<CRtcmObliqueMercator> m_Oblique;
     mutable std::mutex m_Lock;
 };
 
@@ -394,22 +486,23 @@ int CRTCM1025::Project(double latitude, double longitude, double a, double e, do
     std::lock_guard<std::mutex> lock(m_CacheLock);
     if (!m_Projection || m_CachedA != a || m_CachedE != e) {
         std::string p;
-        if (m_Message == 1025)
+        if (m_Message == 1027)
+            m_Projection = std::make_unique<CRtcmLibraryOperation>(std::make_unique<CRtcmObliqueMercator>(
+                f.Latitude, f.Longitude, f.Azimuth, f.Scale / 1000000.0, a, e, f.Easting, f.Northing));
+        else if (m_Message == 1025)
             p = "+proj=tmerc +lat_0=" + Number(f.Latitude) + " +lon_0=" + Number(f.Longitude) +
                 " +k_0=" + Number(f.Scale);
         else if (f.ProjectionType == 4)
             p = "+proj=lcc +lat_1=" + Number(f.Parallel1) + " +lat_2=" + Number(f.Parallel2) +
                 " +lat_0=" + Number(f.Latitude) + " +lon_0=" + Number(f.Longitude);
-        else if (m_Message == 1026)   // one standard parallel through the false origin, scale 1
+        else   // one standard parallel through the false origin, scale 1
             p = "+proj=lcc +lat_1=" + Number(f.Latitude) + " +lat_0=" + Number(f.Latitude) +
                 " +lon_0=" + Number(f.Longitude) + " +k_0=1";
-        else   // centre, azimuth of the initial line, grid origin at the centre
-            p = "+proj=omerc +lat_0=" + Number(f.Latitude) + " +lonc=" + Number(f.Longitude) +
-                " +alpha=" + Number(f.Azimuth) + " +k_0=" + Number(f.Scale / 1000000.0);
-        p += " +x_0=" + Number(f.Easting) + " +y_0=" + Number(f.Northing) + " +a=" + Number(a) +
-             " +e=" + Number(e);
-        m_Projection = CRtcmLibraryOperation::Create("+proj=pipeline +step +proj=unitconvert +xy_in=deg "
-                                                     "+xy_out=rad +step " + p);
+        if (m_Message != 1027)
+            m_Projection = CRtcmLibraryOperation::Create("+proj=pipeline +step +proj=unitconvert +xy_in=deg "
+                                                         "+xy_out=rad +step " + p + " +x_0=" + Number(f.Easting) +
+                                                         " +y_0=" + Number(f.Northing) + " +a=" + Number(a) +
+                                                         " +e=" + Number(e));
         m_CachedA = a;
         m_CachedE = e;
         if (!m_Projection)

@@ -10,8 +10,9 @@
 //   to UTM zone 11 and EGM96 heights (which reads egm96_15.gtx itself);
 // - the profile that applies the RTCM transformation messages of its NTRIP
 //   stream ("gnsssim --ntrip ... --rtcm-transformation"), the test caster on
-//   loopback sending the frames tools/rtcmenc writes: cct with the datum and
-//   projection messages' parameters, less the residual message's height.
+//   loopback sending the frames tools/rtcmenc writes (on the International
+//   ellipsoid): cct with the datum and projection messages' parameters, less
+//   the residual message's height.
 #include "ReceiverTranscript.h"
 #include "RoverConnectSteps.h"
 #include "SysMetrics.h"
@@ -303,14 +304,20 @@ TEST_F(RoverGridTest, Utm83WithAGeoidEqualsCs2cs)
 // The RTCM profile over the loopback caster: the grid is cct of the
 // receiver's position through the datum message's Helmert step between the
 // broadcast ellipsoids and the projection message's oblique Mercator; the
-// elevation is that height less the residual message's height.
+// elevation is that height less the residual message's height. The
+// projection's azimuth is 90 degrees (to the message's resolution) and its
+// grid rectified, which is the Swiss oblique Mercator (cct's somerc): on this
+// ellipsoid cct's own omerc puts such a grid a decimetre east.
 TEST_F(RoverGridTest, RtcmProfileGivesTheMessagesGrid)
 {
     if (!RgHave("cct"))
         GTEST_SKIP() << "cct (proj-bin) is missing";
     const std::string frames = vl::test::DeviceRoot() + "/transformation.rtcm3";
     std::string out;
-    ASSERT_TRUE(RgRun("'" + vl::test::BuildDir() + "/bin/rtcmenc' --repeat 2000 '" + frames + "'", out)) << out;
+    ASSERT_TRUE(RgRun("'" + vl::test::BuildDir() + "/bin/rtcmenc' --repeat 2000 --target-ellipsoid 6378388 6356911.946 '" +
+                          frames + "'",
+                      out))
+        << out;
     const std::string casterLog = vl::test::DeviceRoot() + "/caster.log";
     const std::string table = vl::test::DeviceRoot() + "/sourcetable.txt";
     vl::test::WriteHostFile(table, "STR;RTCM;Loopback;RTCM 3.2;1021(1),1023(1),1027(1);0;GPS;Test;CHE;47.38;8.54;1;0;"
@@ -359,9 +366,11 @@ TEST_F(RoverGridTest, RtcmProfileGivesTheMessagesGrid)
         " +step +proj=helmert +x=" + RgNum(d.dX) + " +y=" + RgNum(d.dY) + " +z=" + RgNum(d.dZ) + " +rx=" +
         RgNum(d.R1) + " +ry=" + RgNum(d.R2) + " +rz=" + RgNum(d.R3) + " +s=" + RgNum(d.dS) +
         " +convention=coordinate_frame +step +inv +proj=cart +a=" + RgNum(d.TargetA) + " +b=" + RgNum(d.TargetB) +
-        " +step +proj=omerc +lat_0=" + RgNum(p.Latitude) + " +lonc=" + RgNum(p.Longitude) + " +alpha=" +
-        RgNum(p.Azimuth) + " +k_0=" + RgNum(p.Scale / 1000000.0) + " +x_0=" + RgNum(p.Easting) + " +y_0=" + RgNum(p.Northing) +
-        " +a=" + RgNum(d.TargetA) + " +b=" + RgNum(d.TargetB);
+        " +step +proj=somerc +lat_0=" + RgNum(p.Latitude) + " +lon_0=" + RgNum(p.Longitude) + " +k_0=" +
+        RgNum(p.Scale / 1000000.0) + " +x_0=" + RgNum(p.Easting) + " +y_0=" + RgNum(p.Northing) + " +a=" +
+        RgNum(d.TargetA) + " +b=" + RgNum(d.TargetB);
+    ASSERT_NEAR(p.Azimuth, 90.0, 1e-8);
+    EXPECT_NEAR(d.TargetA, 6378388.0, 0.001);
     double lat = 0, lon = 0, h = 0;
     ASSERT_TRUE(LastReceiverPosition(m_Transcript, &lat, &lon, &h));
     const double antenna = g2->GetConfig()->GetAntennaHeight(0);

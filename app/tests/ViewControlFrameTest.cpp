@@ -164,7 +164,6 @@ TEST_F(HelpPagesTest, TheHelpMenuListsOnlyThePagesThatExist)
     Tap(bar, CViewControlDlg::IDC_HELP);
     EXPECT_TRUE(vl::ui::test::ShellOpens().empty());
     CViewControlDlg::SetHelpChoiceHook(nullptr);
-    vl::ui::test::RecordShellOpens(false);
 }
 
 } // namespace

@@ -219,6 +219,54 @@ TEST(RTCMApply, ProjectionsEqualProjOnTheBroadcastEllipsoid)
     }
 }
 
+// The 1027 oblique Mercator as its azimuth reaches 90 degrees, the value of
+// national oblique grids, on the International ellipsoid, where PROJ's
+// omerc loses a decimetre of easting at 90 degrees (its natural origin's
+// longitude comes from an arcsine of a value next to 1). Below 90 degrees
+// the reference is cct's omerc; at 90 degrees, with the grid rectified by
+// the azimuth, the projection is the Swiss oblique Mercator, which cct's
+// somerc computes by other formulas. The projection centre is the false
+// origin at every azimuth.
+TEST(RTCMApply, ObliqueMercatorStaysExactUpToAnAzimuthOf90Degrees)
+{
+    ASSERT_TRUE(ApplyHasCct()) << "proj-bin (cct) is missing";
+    const double angle = 1.1e-8;
+    const double latitude = 46.9524055555556, longitude = 7.43958333333333;
+    const double centre[2] = {2600000.0, 1200000.0};
+    const double azimuths[] = {0.0, 40.0, 89.999, 90.0};
+    // Four quadrants about the centre, up to 250 km out, and the centre.
+    const double points[][2] = {{48.5, 10.0}, {48.5, 5.0}, {45.0, 5.0}, {45.0, 10.0}, {latitude, longitude}};
+    for (const double azimuth : azimuths) {
+        SCOPED_TRACE(azimuth);
+        CRTCMTransformaitonMessages messages;
+        Feed(messages, Message(1021, DatumMessage(false, 1, 1, 1, 6378388.0, 6356911.946), "", "INTL"));
+        Feed(messages, Message(1027, {0, 7, 0, Scaled(latitude, angle), Scaled(longitude, angle), Scaled(azimuth, angle), 0,
+                                      Scaled(999600.0, 0.00001, 993000.0), Scaled(centre[0], 0.001),
+                                      Scaled(centre[1], 0.001)}));
+        const auto held = messages.Snapshot();
+        ASSERT_TRUE(held->M1027 && held->M1027->m_Valid);
+        const RtcmProjectionFields& f = held->M1027->m_Fields;
+        const double a = held->M1021->m_Fields.TargetA, b = held->M1021->m_Fields.TargetB;
+        std::string def = azimuth == 90.0 ? "+proj=somerc +lon_0=" + ApplyNum(f.Longitude)
+                                          : "+proj=omerc +lonc=" + ApplyNum(f.Longitude) + " +alpha=" + ApplyNum(f.Azimuth);
+        def = "+proj=pipeline +step +proj=unitconvert +xy_in=deg +xy_out=rad +step " + def + " +lat_0=" +
+              ApplyNum(f.Latitude) + " +k_0=0.9996 +x_0=" + ApplyNum(f.Easting) + " +y_0=" + ApplyNum(f.Northing) +
+              " +a=" + ApplyNum(a) + " +b=" + ApplyNum(b);
+        for (const auto& p : points) {
+            SCOPED_TRACE(testing::Message() << p[0] << " " << p[1]);
+            double n = 0, e = 0, pe = 0, pn = 0, pz = 0;
+            ASSERT_EQ(messages.ApplyProjection(p[0], p[1], n, e), 1);
+            ASSERT_TRUE(ApplyCct(def, p[1], p[0], 0, pe, pn, pz)) << def;
+            EXPECT_NEAR(e, pe, kMillimetre) << def;
+            EXPECT_NEAR(n, pn, kMillimetre) << def;
+        }
+        double n = 0, e = 0;
+        ASSERT_EQ(messages.ApplyProjection(f.Latitude, f.Longitude, n, e), 1);
+        EXPECT_NEAR(e, centre[0], kMillimetre);
+        EXPECT_NEAR(n, centre[1], kMillimetre);
+    }
+}
+
 TEST(RTCMApply, TheProjectionStepChoosesTheMessage)
 {
     const Raw tm = {0, 1, 0, 0, Scaled(1000000.0, 0.00001, 993000.0)};

@@ -218,6 +218,9 @@ void Reset()
     Answers().clear();
     Log().clear();
     Opens().clear();
+    // Recording as the platform starts (on where nothing can be opened), so
+    // a test that turned it off leaves no real open to the next one.
+    g_recordOpens = vl::ui::detail::Unattended();
     ClearSoundLog();
     ResetQuit();
 }

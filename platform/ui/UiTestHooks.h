@@ -80,8 +80,8 @@ struct ModalRecord {
 const std::vector<ModalRecord>& ModalLog();
 void ClearModalLog();
 
-// A fresh state for the next test: no scripted answers, empty records, no
-// quit request.
+// A fresh state for the next test: no scripted answers, empty records,
+// shell opens recorded as at start, no quit request.
 void Reset();
 
 // Handles everything pending (posted messages, timers due, idle processing,

@@ -654,6 +654,27 @@ BOOL CWnd::DestroyWindow()
     return TRUE;
 }
 
+void vl::ui::detail::EndOpenWindows()
+{
+    if (!OnUiThread())
+        return;
+    // Top-level windows end with their children and the windows they own;
+    // a window made while another ends is found in the next round.
+    for (int round = 0; round < 8; ++round) {
+        std::vector<HWND> open;
+        for (WindowRecord* r : AllRecords())
+            if (!r->destroying && (IsTopLevel(r) || !r->widget))
+                open.push_back(r->handle);
+        if (open.empty())
+            break;
+        for (HWND h : open)
+            if (WindowRecord* r = RecordOf(h); r && r->wnd && !r->destroying)
+                r->wnd->DestroyWindow();
+    }
+    if (EventDepth() == 0)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 BOOL CWnd::SubclassWindow(HWND hWnd)
 {
     WindowRecord* rec = RecordOf(hWnd);

@@ -199,8 +199,9 @@ inline std::vector<std::uint8_t> Frame(const std::vector<std::uint8_t>& body)
 // 1023 with a mean height shift over a 60" grid around the position (no
 // horizontal shift) and a 1027 oblique Mercator with its centre at
 // 46.95 N, 7.44 E, azimuth 90 degrees and false origin 2 600 000 E,
-// 1 200 000 N.
-inline std::vector<std::uint8_t> DemoFrames()
+// 1 200 000 N. Another target ellipsoid (semi-major and semi-minor axis,
+// metres) may replace Bessel's.
+inline std::vector<std::uint8_t> DemoFrames(double targetA = 6377397.155, double targetB = 6356078.963)
 {
     Datum d;
     d.Source = "ETRF89";
@@ -218,8 +219,8 @@ inline std::vector<std::uint8_t> DemoFrames()
     d.dZ = Raw(-405.346, 0.001);
     d.SourceA = static_cast<std::uint64_t>(Raw(6378137.0, 0.001, 6370000.0));
     d.SourceB = static_cast<std::uint64_t>(Raw(6356752.314, 0.001, 6350000.0));
-    d.TargetA = static_cast<std::uint64_t>(Raw(6377397.155, 0.001, 6370000.0));
-    d.TargetB = static_cast<std::uint64_t>(Raw(6356078.963, 0.001, 6350000.0));
+    d.TargetA = static_cast<std::uint64_t>(Raw(targetA, 0.001, 6370000.0));
+    d.TargetB = static_cast<std::uint64_t>(Raw(targetB, 0.001, 6350000.0));
 
     Residuals g;
     g.SystemId = 7;

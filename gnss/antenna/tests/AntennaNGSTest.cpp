@@ -1,6 +1,7 @@
-// The IGS antenna name table: lookups by exact name, and the built-in rows
+// The IGS antenna name table: lookups by exact name, the built-in rows
 // compared with a reading of the ANTEX file they were generated from that
-// shares no code with the generator.
+// shares no code with the generator, and the generator on the shipped file
+// and on a small file of a later file's kinds of entry.
 #include "AntennaNGS.h"
 #include "Encoding.h"
 #include "TestSupport.h"
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -65,6 +67,87 @@ CString NgsName(const std::string& name)
     return CString(vl::enc::FromUtf8(name).c_str());
 }
 
+// The generator run on a file; its output, or "" when it failed.
+std::string NgsGenerate(const std::string& antex)
+{
+    const std::string out = vl::test::DeviceRoot() + "/table.inc";
+    bool ok = false;
+    const std::string said = vl::test::RunCommand("python3 '" + vl::test::SourceDir() +
+                                                      "/tools/antennagen/gen_antenna_ngs.py' '" + antex + "' '" + out +
+                                                      "' 2>&1",
+                                                  ok);
+    EXPECT_TRUE(ok) << said;
+    return ok ? vl::test::ReadHostFile(out) : std::string();
+}
+
+// One ANTEX record: the text in columns 1-60, the label after it.
+std::string NgsAntexLine(const std::string& text, const std::string& label)
+{
+    std::string line = text;
+    line.resize(60, ' ');
+    return line + label + "\n";
+}
+
+// The shipped table is what the generator makes of igs05.atx, and its
+// header names that file by size and checksum.
+TEST(AntennaNGS, ShippedTableIsGeneratedFromTheNamedFile)
+{
+    const std::string antex = vl::test::SourceDir() + "/testdata/gnss/igs05.atx";
+    const std::string shipped = vl::test::ReadHostFile(vl::test::SourceDir() + "/gnss/antenna/AntennaNGSTable.inc");
+    EXPECT_EQ(NgsGenerate(antex), shipped);
+    bool ok = false;
+    const std::string sum = vl::test::RunCommand("sha256sum '" + antex + "'", ok);
+    ASSERT_TRUE(ok);
+    EXPECT_NE(shipped.find("// Source: igs05.atx, 2705830 bytes, SHA-256 " + sum.substr(0, 64) + "\n"),
+              std::string::npos)
+        << shipped.substr(0, 400);
+    EXPECT_NE(shipped.find("// Rows: 271 (55 GPS satellites, 216 receiver antennas)\n"), std::string::npos);
+}
+
+// Any ANTEX file serves: a later file's kinds of entry (a GPS III block, a
+// GLONASS satellite, an antenna calibrated for Galileo only) give the GPS
+// satellites by block and the receiver antennas with their first G01 up
+// offset, in the file's order, and the header names the file.
+TEST(AntennaNGS, GeneratorTakesAnyAntexFile)
+{
+    auto antenna = [](const std::string& type, const std::string& serial,
+                      const std::vector<std::pair<std::string, std::string>>& frequencies) {
+        std::string text = NgsAntexLine("", "START OF ANTENNA");
+        std::string typeField = type;
+        typeField.resize(20, ' ');
+        text += NgsAntexLine(typeField + serial, "TYPE / SERIAL NO");
+        for (const auto& f : frequencies) {
+            text += NgsAntexLine("   " + f.first, "START OF FREQUENCY");
+            text += NgsAntexLine(f.second, "NORTH / EAST / UP");
+            text += NgsAntexLine("   " + f.first, "END OF FREQUENCY");
+        }
+        return text + NgsAntexLine("", "END OF ANTENNA");
+    };
+    const std::string file =
+        NgsAntexLine("     1.4            M", "ANTEX VERSION / SYST") + NgsAntexLine("A", "PCV TYPE / REFANT") +
+        NgsAntexLine("", "END OF HEADER") +
+        antenna("BLOCK IIIA", "G04                 G074", {{"G01", "     -0.06      0.00   1223.30"}}) +
+        antenna("GLONASS-M", "R01                 R730", {{"R01", "     -0.45     -0.10   2246.40"}}) +
+        antenna("LEIGS18         NONE", "", {{"G01", "      1.22      0.26     99.91"},
+                                              {"G02", "      0.68     -0.37    108.68"}}) +
+        antenna("GALILEOONLY     NONE", "", {{"E01", "      0.00      0.00     50.00"}}) +
+        antenna("APSAPS-3        NONE", "", {{"G01", "      0.40     -0.65     90.55"}}) +
+        antenna("BLOCK IIA", "G01                 G032", {{"G01", "    279.00      0.00   2319.50"}});
+    const std::string antex = vl::test::DeviceRoot() + "/igs20_part.atx";
+    vl::test::WriteHostFile(antex, file);
+    const std::string table = NgsGenerate(antex);
+    const std::string rows = "{\"BLOCK IIIA          \", 1223.30},\n"
+                             "{\"BLOCK IIA           \", 2319.50},\n"
+                             "{\"LEIGS18         NONE\", 99.91},\n"
+                             "{\"APSAPS-3        NONE\", 90.55},\n";
+    ASSERT_GE(table.size(), rows.size());
+    EXPECT_EQ(table.substr(table.size() - rows.size()), rows) << table;
+    EXPECT_NE(table.find("// Source: igs20_part.atx, " + std::to_string(file.size()) + " bytes, SHA-256 "),
+              std::string::npos)
+        << table;
+    EXPECT_NE(table.find("// Rows: 4 (2 GPS satellites, 2 receiver antennas)\n"), std::string::npos) << table;
+}
+
 TEST(AntennaNGS, BuiltInRowsAreTheAntexFileEntries)
 {
     const std::vector<NgsRow> expected = NgsRowsOfAntex();
@@ -81,39 +164,44 @@ TEST(AntennaNGS, BuiltInRowsAreTheAntexFileEntries)
     EXPECT_EQ(list.GetCount(), int(expected.size()));
 }
 
+// Well-known antennas at their igs05.atx values (the shipped table's
+// source), names only later IGS files hold, and names that are not found:
+// other case, without the blanks or the radome.
 TEST(AntennaNGS, LookupsByExactName)
 {
-    const std::vector<NgsRow> rows = NgsRowsOfAntex();
-    auto inFile = [&](const char* name, double& offset) {
-        for (const NgsRow& r : rows)
-            if (r.name == name) {
-                offset = r.offset * 0.001;
-                return 1;
-            }
-        return 0;
+    struct Lookup {
+        const char* name;
+        int found;
+        double metres;
     };
-    // The names a later IGS file holds at known places; this file's values
-    // (some of the names it does not hold), and names that are not found:
-    // other case, without the blanks or the radome.
-    const char* names[] = {
-        "BLOCK IIA           ", "AOAD/M_T        NONE", "APSAPS-3        NONE", "ASH701945C_M    NONE",
-        "CHCI80          NONE", "JAVRINGANT_DM   NONE", "LEIAR20         LEIM", "LEIAR25.R3      LEIT",
-        "LEIAT504GG      LEIS", "LEIGS18         NONE", "NOV702GG        NONE", "TRM55971.00     NONE",
-        "TRM57971.00     NONE", "TRM59800.00     SCIS", "trm55971.00     none", "TRM55971.00 NONE",
-        "TRM55971.00", "BLOCK IIA", "",
+    const Lookup lookups[] = {
+        {"BLOCK IIA           ", 1, 2.201},   // the first of its rows
+        {"AOAD/M_T        NONE", 1, 0.09124},
+        {"ASH701945C_M    NONE", 1, 0.09124},
+        {"JAVRINGANT_DM   NONE", 1, 0.08931},
+        {"LEIAR25.R3      LEIT", 1, 0.16173},
+        {"LEIAT504GG      LEIS", 1, 0.0874},
+        {"NOV702GG        NONE", 1, 0.06676},
+        {"TRM55971.00     NONE", 1, 0.06717},
+        {"TRM57971.00     NONE", 1, 0.06688},
+        {"TRM59800.00     SCIS", 1, 0.0866},
+        {"APSAPS-3        NONE", 0, -7.0},   // in later IGS files only
+        {"CHCI80          NONE", 0, -7.0},
+        {"LEIAR20         LEIM", 0, -7.0},
+        {"LEIGS18         NONE", 0, -7.0},
+        {"trm55971.00     none", 0, -7.0},
+        {"TRM55971.00 NONE", 0, -7.0},
+        {"TRM55971.00", 0, -7.0},
+        {"BLOCK IIA", 0, -7.0},
+        {"", 0, -7.0},
     };
-    int found = 0;
-    for (const char* name : names) {
-        double expected = -7.0;
-        const int wanted = inFile(name, expected);
-        found += wanted;
+    for (const Lookup& l : lookups) {
         AntennaNGSList list;
         double offset = -7.0;
-        EXPECT_EQ(list.FindOffset(NgsName(name), offset), wanted) << name;
-        EXPECT_DOUBLE_EQ(offset, expected) << name;
-        EXPECT_EQ(list.GetCount(), 0) << name;
+        EXPECT_EQ(list.FindOffset(NgsName(l.name), offset), l.found) << l.name;
+        EXPECT_NEAR(offset, l.metres, 1e-12) << l.name;
+        EXPECT_EQ(list.GetCount(), 0) << l.name;
     }
-    EXPECT_GE(found, 10);
     // A block name gives the block's first row.
     AntennaNGSList list;
     list.Fill();

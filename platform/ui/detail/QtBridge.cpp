@@ -5,6 +5,7 @@
 
 #include "App.h"
 #include "Dc.h"
+#include "HostEnd.h"
 #include "SysMetrics.h"
 #include "WinTime.h"
 #include "detail/ControlFactory.h"
@@ -63,7 +64,14 @@ QHash<const QWidget*, WindowRecord*>& ByWidget()
 
 // ---- current messages and routed events ------------------------------------------
 
-thread_local std::vector<MSG> t_current;
+// The messages being handled on this thread, innermost last. A plain array
+// without a destructor: a thread's thread_local objects are destroyed when
+// it ends, the main thread's before the destructors of statics run, and a
+// window ended by one of those (a host that did not end its windows) would
+// otherwise push its last messages into freed memory.
+constexpr int kMessageDepth = 128;
+thread_local MSG t_current[kMessageDepth];
+thread_local int t_currentDepth = 0;
 
 struct EventFrame {
     QWidget* widget = nullptr;
@@ -683,6 +691,7 @@ void EnsureApplication()
         QApplication::setFont(QFontOf(DefaultGuiFont()));
         RegisterControlClasses();
         InstallServices();
+        vl::host::AddEndStep(&EndOpenWindows);
     }
 }
 
@@ -714,16 +723,19 @@ LRESULT CallWndProc(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam)
     m.wParam = wParam;
     m.lParam = lParam;
     m.time = GetTickCount();
-    t_current.push_back(m);
+    if (t_currentDepth < kMessageDepth)
+        t_current[t_currentDepth] = m;
+    ++t_currentDepth;
     struct Pop {
-        ~Pop() { t_current.pop_back(); }
+        ~Pop() { --t_currentDepth; }
     } pop;
     return wnd->WindowProc(message, wParam, lParam);
 }
 
 const MSG* CurrentMessage()
 {
-    return t_current.empty() ? nullptr : &t_current.back();
+    // Nested deeper than the array: the deepest message kept.
+    return t_currentDepth == 0 ? nullptr : &t_current[std::min(t_currentDepth, kMessageDepth) - 1];
 }
 
 bool CallQtDefault(WindowRecord* rec, UINT message)

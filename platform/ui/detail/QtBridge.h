@@ -123,6 +123,10 @@ bool OnUiThread();
 // Makes the QApplication when there is none yet (tests need no CWinApp).
 void EnsureApplication();
 
+// Ends every window still open (on the user-interface thread only). The
+// layer adds it to the host's end steps (HostEnd.h) when it starts.
+void EndOpenWindows();
+
 // ---- Window classes ----------------------------------------------------------
 struct CreateParams {
     CWnd* wnd = nullptr;

@@ -1,15 +1,18 @@
-// Windows: creation and destruction order, geometry, ids and notifications,
-// subclassing, input with Windows key codes, and painting (a window moved
-// during a paint is shown at its new place).
+// Windows: creation and destruction order, the windows a host leaves ended
+// at its end, geometry, ids and notifications, subclassing, input with
+// Windows key codes, and painting (a window moved during a paint is shown at
+// its new place).
 #include "App.h"
 #include "Dc.h"
 #include "Gdi.h"
+#include "HostEnd.h"
 #include "UiTestHooks.h"
 #include "Wnd.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -115,6 +118,37 @@ TEST(Wnd, OwnedWindowsThatGoTogetherAreEachDestroyedOnce)
     EXPECT_EQ(log.back(), "frame:ncdestroy");
     EXPECT_EQ(keypad.m_hWnd, nullptr);
     EXPECT_EQ(dialog.m_hWnd, nullptr);
+}
+
+// Windows a host left open (held by objects that live on, as statics do)
+// end at the host's end steps, each once, children and owned windows with
+// them, so that none is left to the destructors of statics.
+TEST(Wnd, TheHostsEndStepsEndEveryWindowLeftOpen)
+{
+    std::vector<std::string> log;
+    auto frame = std::make_unique<Recorder>(log, "frame");
+    auto child = std::make_unique<Recorder>(log, "child");
+    auto owned = std::make_unique<Recorder>(log, "owned");
+    auto other = std::make_unique<Recorder>(log, "other");
+    ASSERT_TRUE(frame->CreateEx(0, nullptr, L"", WS_POPUP, CRect(0, 0, 200, 200), nullptr, 0));
+    ASSERT_TRUE(child->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(5, 5, 55, 35), frame.get(), 7));
+    ASSERT_TRUE(owned->CreateEx(0, nullptr, L"", WS_POPUP, CRect(0, 0, 100, 100), frame.get(), 0));
+    ASSERT_TRUE(other->CreateEx(0, nullptr, L"", WS_POPUP, CRect(0, 0, 100, 100), nullptr, 0));
+    const HWND handles[] = {frame->m_hWnd, child->m_hWnd, owned->m_hWnd, other->m_hWnd};
+    log.clear();
+    vl::host::End();
+    for (const char* name : {"frame", "child", "owned", "other"}) {
+        EXPECT_EQ(std::count(log.begin(), log.end(), std::string(name) + ":destroy"), 1) << name;
+        EXPECT_EQ(std::count(log.begin(), log.end(), std::string(name) + ":ncdestroy"), 1) << name;
+    }
+    for (const HWND h : handles)
+        EXPECT_FALSE(IsWindow(h));
+    for (const auto* w : {frame.get(), child.get(), owned.get(), other.get()})
+        EXPECT_EQ(w->m_hWnd, nullptr);
+    // Nothing is left for a second end.
+    log.clear();
+    vl::host::End();
+    EXPECT_TRUE(log.empty());
 }
 
 class SizeCounter : public CWnd {

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "DevicePath.h"
 #include "Encoding.h"
+#include "HostEnd.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,9 @@ public:
     }
     void OnTestEnd(const ::testing::TestInfo&) override
     {
+        // Windows the test left (a frame, a dialog kept by a static) end
+        // here, in its device root, so the next test starts without them.
+        vl::host::End();
         if (!getenv("VL_KEEP_TEST_ROOT") && !g_root.empty()) {
             std::error_code ec;
             fs::remove_all(g_root, ec);
@@ -169,5 +173,7 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new vl::test::FreshDeviceRoot);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    vl::host::End();
+    return result;
 }
