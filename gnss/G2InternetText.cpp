@@ -11,6 +11,9 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -160,10 +163,9 @@ namespace {
 // The field's leading number (blanks and a '+' skipped; what follows the
 // number is ignored, and no number reads as 0).
 template <typename T>
-int DelimitedNumber(const std::string& text, char delimiter, int n, T& out)
+int FieldNumber(std::string_view field, T& out)
 {
-    std::string field;
-    if (!G2Internet::GetDelimitedField(text, delimiter, n, field))
+    if (field.empty())
         return 0;
     size_t i = field.find_first_not_of(' ');
     if (i == std::string::npos)
@@ -174,6 +176,15 @@ int DelimitedNumber(const std::string& text, char delimiter, int n, T& out)
     std::from_chars(field.data() + i, field.data() + field.size(), value);
     out = value;
     return 1;
+}
+
+template <typename T>
+int DelimitedNumber(const std::string& text, char delimiter, int n, T& out)
+{
+    std::string field;
+    if (!G2Internet::GetDelimitedField(text, delimiter, n, field))
+        return 0;
+    return FieldNumber(field, out);
 }
 
 } // namespace
@@ -201,25 +212,36 @@ int G2Internet::ParseSourceTableLine(const std::string& raw, G2DataNTRIPMountpoi
             line += input[i];
         }
     }
-    std::string text;
-    auto takeText = [&](int n, CString& field) {
-        if (GetDelimitedField(line, ';', n, text))
-            field = CString(text.c_str());
+    // The fields are found once: a caster's table holds thousands of lines
+    // of nineteen fields each. A field that is missing or empty is left as
+    // it was, as GetDelimitedField does.
+    std::vector<std::string_view> fields;
+    for (size_t start = 0;;) {
+        const size_t end = line.find(';', start);
+        fields.emplace_back(line.data() + start, (end == std::string::npos ? line.size() : end) - start);
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    auto field = [&](int n) { return n < static_cast<int>(fields.size()) ? fields[n] : std::string_view(); };
+    auto takeText = [&](int n, CString& out) {
+        if (!field(n).empty())
+            out = CString(std::string(field(n)).c_str());
     };
-    const bool found = GetDelimitedField(line, ';', 1, text) != 0;
+    const bool found = !field(1).empty();
     takeText(1, record.m_Mountpoint);
     takeText(2, record.m_Identifier);
     takeText(3, record.m_Format);
     takeText(4, record.m_FormatDetails);
-    GetDelimitedInt(line, ';', 5, record.m_Carrier);
+    FieldNumber(field(5), record.m_Carrier);
     takeText(6, record.m_NavSystem);
     takeText(7, record.m_Network);
     takeText(8, record.m_Country);
-    GetDelimitedDouble(line, ';', 9, record.m_Latitude);
-    GetDelimitedDouble(line, ';', 10, record.m_Longitude);
-    if (!GetDelimitedInt(line, ';', 11, record.m_NmeaRequired))
+    FieldNumber(field(9), record.m_Latitude);
+    FieldNumber(field(10), record.m_Longitude);
+    if (!FieldNumber(field(11), record.m_NmeaRequired))
         record.m_NmeaRequired = 1;
-    GetDelimitedInt(line, ';', 12, record.m_Solution);
+    FieldNumber(field(12), record.m_Solution);
     if (record.m_Solution == 1)
         record.m_NmeaRequired = 1;
     takeText(13, record.m_Generator);
