@@ -2,6 +2,7 @@
 // English texts, every image and sound, and an optional language library with
 // translated texts; the version checks of the program's libraries; and the
 // language chooser.
+#include "DevicePath.h"
 #include "FileBrowse.h"
 #include "LoadStr.h"
 #include "Menu1Dlg.h"
@@ -193,7 +194,11 @@ int CVeltranoApp::CheckProgramVersions(int message)
     for (int i = 0; i < libraries.GetSize(); ++i) {
         const CString path = libraries[i];
         CString version;
-        if (!GetDllVersion(path, &version))
+        // The base library is loaded already: its version is at hand.
+        const vl::res::ResourceLibrary* base = GetBaseLibrary();
+        if (base && !base->HostPath().empty() && vl::path::ToHost(std::wstring(path.GetString())) == base->HostPath())
+            version = base->VersionText().c_str();
+        else if (!GetDllVersion(path, &version))
             continue;   // a library whose version cannot be read is not checked
         if (CompareFileVersions(programVersion, version))
             continue;

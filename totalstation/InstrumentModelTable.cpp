@@ -409,6 +409,10 @@ bool Parser::EndRecord()
 
 bool Parser::Run(std::string_view text, InstrumentModelTable& table, std::string& error)
 {
+    // The records are large: made once in place rather than moved at each
+    // growth of the tables.
+    m_table.Models.reserve(kModelRecordCount);
+    m_table.Lasers.reserve(kLaserRecordCount);
     std::size_t start = 0;
     bool ok = true;
     while (ok && start <= text.size()) {

@@ -157,3 +157,37 @@ TEST_F(GeoCoordSysChecksTest, RecordRoundTripThroughTheDictionary)
 }
 
 } // namespace
+
+namespace {
+
+// Opening the folder again keeps what is open while the files are as they
+// were, and reads a file that was rewritten since (here in place, as a copy
+// over it does), so that no one works from an outdated dictionary.
+TEST_F(GeoCoordSysChecksTest, ReopeningTheFolderReadsOnlyChangedFiles)
+{
+    const std::string folder = vl::test::InstallDictionaries(L"\\Again", false);
+    auto has = [](const char* key) {
+        cs_Csdef_* cs = CS_csdef(key);
+        CS_free(cs);
+        return cs != nullptr;
+    };
+    ASSERT_EQ(CS_altdr(folder.c_str()), 0);
+    ASSERT_TRUE(has("UTM84-31N"));
+    ASSERT_EQ(CS_altdr(folder.c_str()), 0);
+    EXPECT_TRUE(has("UTM84-31N"));
+    EXPECT_TRUE(has("EPSG:2056"));
+
+    vl::test::CopyDictionaries(vl::test::BuildDir() + "/bin/mapping", folder, true);
+    ASSERT_EQ(CS_altdr(folder.c_str()), 0);
+    EXPECT_FALSE(has("UTM84-31N"));
+    EXPECT_TRUE(has("EPSG:2056"));
+
+    // A damaged file is refused on reopening too.
+    std::FILE* f = std::fopen((folder + "/Map3_Ellipsoids").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("not a dictionary", f);
+    std::fclose(f);
+    EXPECT_NE(CS_altdr(folder.c_str()), 0);
+}
+
+} // namespace

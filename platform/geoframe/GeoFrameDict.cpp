@@ -3,14 +3,16 @@
 #include "GeoFrameInternal.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace geoframe {
@@ -75,12 +77,59 @@ std::string RecordKey(const std::string& record, Kind kind)
                             buffer));
 }
 
+// The stamp of a file; false when it cannot be read.
+bool StampOf(int fd, Dictionary::Stamp& stamp)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return false;
+    stamp = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+             static_cast<unsigned long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
+             static_cast<long long>(st.st_mtim.tv_nsec), static_cast<long long>(st.st_ctim.tv_sec),
+             static_cast<long long>(st.st_ctim.tv_nsec)};
+    return true;
+}
+
+bool StampOf(const std::string& path, Dictionary::Stamp& stamp)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = StampOf(fd, stamp);
+    ::close(fd);
+    return ok;
+}
+
+// The whole file in one read (its size known first).
+bool ReadWhole(const std::string& path, std::string& bytes, Dictionary::Stamp& stamp)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = StampOf(fd, stamp);
+    if (ok) {
+        bytes.resize(static_cast<std::size_t>(stamp.size));
+        std::size_t done = 0;
+        while (ok && done < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                ok = false;
+            else
+                done += static_cast<std::size_t>(n);
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+
 bool LoadDictionary(Kind kind, const std::string& path, Dictionary& into)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string bytes;
+    Dictionary::Stamp stamp;
+    if (!ReadWhole(path, bytes, stamp))
         return Fail(cs_DICT_MISSING, "The dictionary " + path + " cannot be opened."), false;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (bytes.size() < 16 || std::memcmp(bytes.data(), kDictionaryMagic, 8) != 0)
         return Fail(cs_DICT_BAD, "The file " + path + " is not a coordinate-system dictionary."), false;
     if (ReadU32(bytes, 8) != DICTIONARY_VERSION || ReadU32(bytes, 12) != kRecordSizes[kind])
@@ -90,12 +139,29 @@ bool LoadDictionary(Kind kind, const std::string& path, Dictionary& into)
         return Fail(cs_DICT_BAD, "The dictionary " + path + " is damaged."), false;
     into.path = path;
     into.recordSize = size;
+    into.stamp = stamp;
     into.records.clear();
+    char buffer[KEY_SIZE + 1];
     for (std::size_t at = 16; at < bytes.size(); at += size) {
-        std::string record = bytes.substr(at, size);
-        std::string key = RecordKey(record, kind);
+        const auto* record = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+        std::string key = UpperKey(GetText(record, kKeyOffsets[kind], KEY_SIZE, buffer));
         if (!key.empty())
-            into.records[key] = std::move(record);
+            into.records.insert_or_assign(std::move(key), std::string(bytes.data() + at, size));
+    }
+    return true;
+}
+
+// True when the dictionaries in memory are those of the folder's files as
+// they are now (nothing changed on disk, nothing waiting to be written).
+bool OpenFromUnchangedFiles(const std::string& base)
+{
+    if (!g_Open)
+        return false;
+    for (int kind = 0; kind < 3; ++kind) {
+        const Dictionary& d = g_Dictionaries[kind];
+        Dictionary::Stamp now;
+        if (g_Unsaved[kind] || d.path != base + kFileNames[kind] || !StampOf(d.path, now) || !(now == d.stamp))
+            return false;
     }
     return true;
 }
@@ -291,6 +357,9 @@ bool SaveDictionary(Kind kind)
         std::filesystem::remove(temporary, error);
         return false;
     }
+    // The file now holds what is in memory.
+    if (!StampOf(d.path, g_Dictionaries[kind].stamp))
+        g_Dictionaries[kind].stamp = {};
     return true;
 }
 
@@ -382,6 +451,12 @@ int CS_altdr(const char* folder)
     std::string base = folder ? folder : "";
     if (!base.empty() && base.back() != '/')
         base += '/';
+    // The same folder again, its files unchanged: what is in memory is what
+    // a reload would read (a start opens the folder from two places).
+    if (OpenFromUnchangedFiles(base)) {
+        CS_recvr();
+        return 0;
+    }
     Dictionary loaded[3];
     for (int kind = 0; kind < 3; ++kind)
         if (!LoadDictionary(static_cast<Kind>(kind), base + kFileNames[kind], loaded[kind]))

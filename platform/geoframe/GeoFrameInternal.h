@@ -26,6 +26,14 @@ struct Dictionary {
     std::string path;
     std::size_t recordSize = 0;
     std::map<std::string, std::string> records;
+    // The file as it was when read or last written (device, inode, size,
+    // modification and change times): opening the same folder again
+    // rereads only a file that changed since.
+    struct Stamp {
+        unsigned long long device = 0, inode = 0, size = 0;
+        long long modified = 0, modifiedNs = 0, changed = 0, changedNs = 0;
+        bool operator==(const Stamp&) const = default;
+    } stamp;
 };
 Dictionary& GetDictionary(Kind kind);
 bool DictionariesOpen();

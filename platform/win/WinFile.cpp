@@ -1076,6 +1076,36 @@ std::wstring KeepDamagedCopy(const wchar_t* devicePath, std::wstring* error)
     return failed(EEXIST);
 }
 
+namespace {
+
+// Files up to this size are compared with what a save would write.
+constexpr off_t kCompareLimit = 4 << 20;
+
+// True when the written temporary file holds exactly what the target holds:
+// the save would change nothing on disk.
+bool SameAsTarget(int fd, const std::string& target)
+{
+    struct stat written {}, existing {};
+    if (fstat(fd, &written) != 0 || stat(target.c_str(), &existing) != 0 || !S_ISREG(existing.st_mode) ||
+        written.st_size != existing.st_size || written.st_size > kCompareLimit)
+        return false;
+    const int in = open(target.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    std::vector<char> a(1 << 16), b(1 << 16);
+    bool same = true;
+    for (off_t at = 0; same && at < written.st_size;) {
+        const size_t want = static_cast<size_t>(std::min<off_t>(written.st_size - at, static_cast<off_t>(a.size())));
+        same = pread(fd, a.data(), want, at) == static_cast<ssize_t>(want) &&
+               pread(in, b.data(), want, at) == static_cast<ssize_t>(want) && std::memcmp(a.data(), b.data(), want) == 0;
+        at += static_cast<off_t>(want);
+    }
+    close(in);
+    return same;
+}
+
+} // namespace
+
 AtomicFile::~AtomicFile() { Abort(); }
 
 FILE* AtomicFile::Open(const wchar_t* devicePath, const wchar_t* mode)
@@ -1144,6 +1174,14 @@ bool AtomicFile::Commit()
     m_file = nullptr;
     bool ok = std::fflush(f) == 0;
     const int fd = detail::DescriptorOf(f);
+    // A save of what the file already holds leaves it alone: no sync, no
+    // rename (settings are written back at every exit, mostly unchanged).
+    if (ok && fd >= 0 && SameAsTarget(fd, m_target)) {
+        std::fclose(f);
+        unlink(m_temp.c_str());
+        m_temp.clear();
+        return true;
+    }
     if (ok && fd >= 0 && fsync(fd) != 0) ok = false;
     int err = ok ? 0 : errno;
     if (std::fclose(f) != 0 && ok) {

@@ -225,7 +225,8 @@ bool DeleteTree(const wchar_t* path);
 // text goes into a temporary file in the same folder, and Commit flushes it,
 // forces it to disk, renames it over the target and forces the folder to
 // disk. A failure anywhere keeps the old file. A new file gets the target's
-// permissions when it replaces one.
+// permissions when it replaces one. When the text is what the target
+// already holds, Commit leaves the target as it is (nothing synced).
 class AtomicFile {
 public:
     AtomicFile() = default;

@@ -615,6 +615,36 @@ TEST(File, AtomicFileReplacesOnlyOnCommit)
     EXPECT_FALSE(vl::file::WriteFileAtomically(L"\\..\\x.bin", "x"));
 }
 
+// A save of what the file already holds leaves the file itself in place (no
+// rename: same inode); a save of anything else, even of the same length,
+// replaces it.
+TEST(File, AtomicFileLeavesAnUnchangedFileAlone)
+{
+    const std::string host = FileHostPath("Programs/same.ini");
+    WriteHostFile(host, "k=1\n");
+    auto inode = [&] {
+        struct stat st {};
+        return ::stat(host.c_str(), &st) == 0 ? static_cast<unsigned long>(st.st_ino) : 0ul;
+    };
+    auto save = [](const char* text) {
+        vl::file::AtomicFile file;
+        FILE* f = file.Open(L"\\Programs\\same.ini", L"wb");
+        if (!f)
+            return false;
+        std::fputs(text, f);
+        return file.Commit();
+    };
+    const unsigned long before = inode();
+    EXPECT_TRUE(save("k=1\n"));
+    EXPECT_EQ(inode(), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(FileHostPath("Programs")), fs::directory_iterator()), 1);
+    EXPECT_TRUE(save("k=2\n"));
+    EXPECT_NE(inode(), before);
+    EXPECT_EQ(ReadHostFile(host), "k=2\n");
+    EXPECT_TRUE(save("k=22\n"));
+    EXPECT_EQ(ReadHostFile(host), "k=22\n");
+}
+
 TEST(File, FailedSavesLeaveNoTemporaryFilesOfTheirTarget)
 {
     const std::string stale = "Programs/.settings.ini.0123456789abcdef.tmp";
