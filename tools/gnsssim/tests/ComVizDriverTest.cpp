@@ -424,6 +424,7 @@ TEST(ComVizDriver, InsCalibrationRaisesAndRestoresTheRates)
     rig.receiver->SetCalibrationEpochs(4);
     rig.config.GetActiveProfile()->Tilt.Enable = 1;
     rig.config.GetActiveProfile()->Tilt.TiltCompensated = 1;
+    rig.config.GetActiveProfile()->Antenna.Height = 1.8;
     EXPECT_EQ(d.StartImuCalibration(), 1);
     const std::vector<std::string> start = rig.SentThrough("insrtk init");
     EXPECT_EQ(std::vector<std::string>(start.end() - 4, start.end()),
@@ -443,14 +444,19 @@ TEST(ComVizDriver, InsCalibrationRaisesAndRestoresTheRates)
     d.GetTilt(on);
     EXPECT_EQ(on, 1);
 
-    // Once calibrated, the tilt logs carry the pole tip: 0.35 m north and
-    // 0.20 m east of the antenna in the receiver's script.
+    // Once calibrated, the tilt logs carry the pole tip: the board's lean
+    // along the pole whose height the calibration start sent.
+    const double pole = rig.receiver->PoleLength();
+    EXPECT_NEAR(pole, rig.config.GetAntennaHeight(1), 1e-3);
+    double north = 0.0, east = 0.0, up = 0.0;
+    ComVizReceiver::PoleTipOffsets(pole, north, east, up);
     G2Data data;
     ASSERT_TRUE(rig.Until([&] { return d.GetCurrentData(data) && data.m_Position.m_CompensatedValid == 1; }));
     const gnsssim::ReceiverState state = rig.sim.GetState();
     const G2DataPosGeod& tip = data.m_Position.m_Compensated;
-    EXPECT_NEAR((tip.m_Latitude - state.Latitude) * 111180.0, 0.35, 0.01);
-    EXPECT_NEAR((tip.m_Longitude - state.Longitude) * 75523.0, 0.20, 0.01);
+    EXPECT_NEAR((tip.m_Latitude - state.Latitude) * 111180.0, north, 0.01);
+    EXPECT_NEAR((tip.m_Longitude - state.Longitude) * 75523.0, east, 0.01);
+    EXPECT_NEAR(tip.m_Height - (state.Altitude + state.GeoidSeparation), up, 0.01);
 }
 
 }   // namespace
