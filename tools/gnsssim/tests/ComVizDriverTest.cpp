@@ -155,6 +155,33 @@ TEST(ComVizDriver, ConnectsToATiltSensorBoard)
               (std::vector<int>{1, 1, 1, 1, 1, 0, 0, 0}));
 }
 
+// The tilt-sensor board's log reports 45 mGauss: the magnetic warning and
+// the tilt rejection follow the profile's limits.
+TEST(ComVizDriver, TiltSensorLimitsComeFromTheProfile)
+{
+    struct Case {
+        double fieldMax;
+        double rejectAbove;
+        int magneticWarning;
+        int rejected;
+    };
+    for (const Case c : {Case{70.0, 15.0, 0, 0}, Case{40.0, 5.0, 4, 1}}) {
+        CvRig rig("T36");
+        ASSERT_TRUE(rig.started);
+        structProfileG2* profile = rig.config.GetActiveProfile();
+        profile->Tilt.Enable = 1;
+        profile->Tilt.TiltCompensated = 1;
+        profile->Tilt.TiltReject = 1;
+        profile->Tilt.TiltRejectValue = c.rejectAbove;
+        profile->Tilt.MagneticFieldMax = c.fieldMax;
+        ASSERT_EQ(rig.driver.Connect(), 1);
+        G2Data data;
+        ASSERT_TRUE(rig.Until([&] { return rig.driver.GetCurrentData(data) && data.m_Position.m_TiltValid == 1; }));
+        EXPECT_EQ(data.m_Position.m_SensorErrors & 4, c.magneticWarning) << c.fieldMax;
+        EXPECT_EQ(data.m_Position.m_TiltExceeded, c.rejected) << c.rejectAbove;
+    }
+}
+
 TEST(ComVizDriver, AnUnknownBoardIsNotSupported)
 {
     CvRig rig("X99");
