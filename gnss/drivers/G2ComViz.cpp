@@ -454,6 +454,9 @@ NovatelLogHost::TiltSettings G2ComViz::Tilt()
     if (const auto profile = Profile()) {
         tilt.Enable = profile->Tilt.Enable;
         tilt.TiltCompensated = profile->Tilt.TiltCompensated;
+        tilt.TiltReject = profile->Tilt.TiltReject;
+        tilt.TiltRejectValue = profile->Tilt.TiltRejectValue;
+        tilt.MagneticFieldMax = profile->Tilt.MagneticFieldMax;
     }
     return tilt;
 }

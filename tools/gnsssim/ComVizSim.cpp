@@ -7,6 +7,8 @@
 #include "NovatelSim.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -228,6 +230,8 @@ std::string ComVizReceiver::Answer(const std::string& line)
                                   "sim;none;B;N;9600;\r\nENDSOURCETABLE\r\n";
         return NovatelBinaryLog(318, 2410, 345600000, table);
     }
+    if (StartsWith(line, "set anthigh "))
+        m_PoleLength = std::atof(line.c_str() + 12);
     if (line == "set insrtk on")
         m_InsOn = true;
     else if (line == "set insrtk off")
@@ -281,16 +285,72 @@ std::string ComVizReceiver::TiltSensorLog(int week, unsigned ms) const
     return NovatelBinaryLog(10, week, ms, b);
 }
 
+std::string ComVizReceiver::SatelliteLog(const ReceiverState& s, int week, unsigned ms)
+{
+    // Count, three spare bytes, the battery byte (no battery reported) and
+    // the signal flags (one signal: records of 8 bytes), then a record per
+    // tracked satellite in the board's own numbering.
+    std::string b;
+    std::string records;
+    int count = 0;
+    for (const Satellite& sat : s.Satellites) {
+        if (sat.Snr < 0)
+            continue;
+        int number = sat.Prn;
+        if (sat.Sys == System::Glonass)
+            number = sat.Prn - 27;   // NMEA 65-96 to 38-69
+        else if (sat.Sys == System::Galileo)
+            number = 70 + sat.Prn;
+        else if (sat.Sys == System::BeiDou)
+            number = 140 + sat.Prn;
+        records.push_back(char(number));
+        Put<std::uint16_t>(records, std::uint16_t(sat.Azimuth));
+        records.push_back(char(sat.Elevation));
+        records.push_back(char(sat.Used ? 0x03 : 0x00));   // tracked, first signal in use
+        records.push_back(char(sat.Snr));
+        records.append(2, '\0');
+        ++count;
+    }
+    b.push_back(char(count));
+    b.append(3, '\0');
+    b.push_back(0);
+    b.push_back(0x01);
+    return NovatelBinaryLog(911, week, ms, b + records);
+}
+
+double ComVizReceiver::PoleLength() const
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return m_PoleLength;
+}
+
+void ComVizReceiver::PoleTipOffsets(double poleLength, double& north, double& east, double& up)
+{
+    // An inertial board reports heading and angles with the opposite sign of
+    // the program's; the tip lies on the program's lean direction turned by
+    // the heading, half a turn away from the lean (the antenna leans away
+    // from the tip), at the slant of the total tilt.
+    constexpr double kRad = 3.14159265358979323846 / 180.0;
+    const double x = -kLeanAngle1, y = -kLeanAngle2;
+    const double tilt = std::acos(std::cos(x * kRad) * std::cos(y * kRad));
+    const double bearing = (-kLeanHeading + 360.0 - std::atan2(x, y) / kRad + 180.0) * kRad;
+    north = std::cos(bearing) * poleLength * std::sin(tilt);
+    east = std::sin(bearing) * poleLength * std::sin(tilt);
+    up = -poleLength * std::cos(tilt);
+}
+
 std::string ComVizReceiver::TiltCompensationLog(int week, unsigned ms) const
 {
-    // The pole tip 0.35 m north and 0.20 m east of the antenna, tilted 10
-    // degrees.
+    // The offsets and the angles describe one lean of the pole, so a point
+    // the program levels itself from the angles lands on the tip too.
+    double north = 0.0, east = 0.0, up = 0.0;
+    PoleTipOffsets(m_PoleLength, north, east, up);
     std::string b;
     b.push_back(1);
     b.append(7, '\0');
-    for (double v : {0.35, 0.20, -1.95, 0.0, 0.0})
+    for (double v : {north, east, up, 0.0, 0.0})
         Put<double>(b, v);
-    for (double v : {30.0, 5.0, 8.6, 45.0})
+    for (double v : {kLeanHeading, kLeanAngle2, kLeanAngle1, 45.0})
         Put<double>(b, v);
     return NovatelBinaryLog(12, week, ms, b);
 }
@@ -331,6 +391,8 @@ std::string ComVizReceiver::Epoch(const ReceiverState& s)
         Put<std::uint32_t>(d, 0);
         out += NovatelBinaryLog(174, week, ms, d);
     }
+    if (m_Streams.count("satmsgb"))
+        out += SatelliteLog(s, week, ms);
     if (m_Streams.count("insrtkstatusb"))
         out += InsLog(week, ms);
     if (m_Streams.count("tiltsensorstatusb")) {

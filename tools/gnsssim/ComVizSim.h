@@ -56,12 +56,26 @@ public:
     // Epochs a calibration takes from its start to state 4.
     void SetCalibrationEpochs(int epochs) { m_CalibrationEpochs = epochs; }
 
+    // The lean of the pole as the board reports it in its tilt compensation
+    // log: heading and the two tilt angles in degrees, in the board's own
+    // sense (the opposite of the program's for an inertial board).
+    static constexpr double kLeanHeading = 30.0;
+    static constexpr double kLeanAngle1 = 8.6;
+    static constexpr double kLeanAngle2 = 5.0;
+    // The pole length the tip offsets are taken along: the phase-centre
+    // height last set with "set anthigh" (2 m until then).
+    double PoleLength() const;
+    // North, east and up offsets from the antenna to the pole tip (m) for the
+    // lean above and a pole of the given length.
+    static void PoleTipOffsets(double poleLength, double& north, double& east, double& up);
+
 private:
     std::string Answer(const std::string& line);
     std::string Frame(const std::string& letters, const std::string& payload);
     std::string Out(const std::string& bytes);
     bool Take(ComVizFault fault);
     std::string InsLog(int week, unsigned ms);
+    static std::string SatelliteLog(const ReceiverState& s, int week, unsigned ms);
     std::string TiltSensorLog(int week, unsigned ms) const;
     std::string TiltCompensationLog(int week, unsigned ms) const;
 
@@ -81,6 +95,7 @@ private:
     int m_CalibrationEpochs = 6;
     int m_LevelStatus = 0, m_MagneticStatus = 0;
     int m_SensorEpochs = 0;
+    double m_PoleLength = 2.0;
 };
 
 } // namespace gnsssim

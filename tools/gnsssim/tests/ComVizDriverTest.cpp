@@ -155,6 +155,33 @@ TEST(ComVizDriver, ConnectsToATiltSensorBoard)
               (std::vector<int>{1, 1, 1, 1, 1, 0, 0, 0}));
 }
 
+// The tilt-sensor board's log reports 45 mGauss: the magnetic warning and
+// the tilt rejection follow the profile's limits.
+TEST(ComVizDriver, TiltSensorLimitsComeFromTheProfile)
+{
+    struct Case {
+        double fieldMax;
+        double rejectAbove;
+        int magneticWarning;
+        int rejected;
+    };
+    for (const Case c : {Case{70.0, 15.0, 0, 0}, Case{40.0, 5.0, 4, 1}}) {
+        CvRig rig("T36");
+        ASSERT_TRUE(rig.started);
+        structProfileG2* profile = rig.config.GetActiveProfile();
+        profile->Tilt.Enable = 1;
+        profile->Tilt.TiltCompensated = 1;
+        profile->Tilt.TiltReject = 1;
+        profile->Tilt.TiltRejectValue = c.rejectAbove;
+        profile->Tilt.MagneticFieldMax = c.fieldMax;
+        ASSERT_EQ(rig.driver.Connect(), 1);
+        G2Data data;
+        ASSERT_TRUE(rig.Until([&] { return rig.driver.GetCurrentData(data) && data.m_Position.m_TiltValid == 1; }));
+        EXPECT_EQ(data.m_Position.m_SensorErrors & 4, c.magneticWarning) << c.fieldMax;
+        EXPECT_EQ(data.m_Position.m_TiltExceeded, c.rejected) << c.rejectAbove;
+    }
+}
+
 TEST(ComVizDriver, AnUnknownBoardIsNotSupported)
 {
     CvRig rig("X99");
@@ -424,6 +451,7 @@ TEST(ComVizDriver, InsCalibrationRaisesAndRestoresTheRates)
     rig.receiver->SetCalibrationEpochs(4);
     rig.config.GetActiveProfile()->Tilt.Enable = 1;
     rig.config.GetActiveProfile()->Tilt.TiltCompensated = 1;
+    rig.config.GetActiveProfile()->Antenna.Height = 1.8;
     EXPECT_EQ(d.StartImuCalibration(), 1);
     const std::vector<std::string> start = rig.SentThrough("insrtk init");
     EXPECT_EQ(std::vector<std::string>(start.end() - 4, start.end()),
@@ -443,14 +471,19 @@ TEST(ComVizDriver, InsCalibrationRaisesAndRestoresTheRates)
     d.GetTilt(on);
     EXPECT_EQ(on, 1);
 
-    // Once calibrated, the tilt logs carry the pole tip: 0.35 m north and
-    // 0.20 m east of the antenna in the receiver's script.
+    // Once calibrated, the tilt logs carry the pole tip: the board's lean
+    // along the pole whose height the calibration start sent.
+    const double pole = rig.receiver->PoleLength();
+    EXPECT_NEAR(pole, rig.config.GetAntennaHeight(1), 1e-3);
+    double north = 0.0, east = 0.0, up = 0.0;
+    ComVizReceiver::PoleTipOffsets(pole, north, east, up);
     G2Data data;
     ASSERT_TRUE(rig.Until([&] { return d.GetCurrentData(data) && data.m_Position.m_CompensatedValid == 1; }));
     const gnsssim::ReceiverState state = rig.sim.GetState();
     const G2DataPosGeod& tip = data.m_Position.m_Compensated;
-    EXPECT_NEAR((tip.m_Latitude - state.Latitude) * 111180.0, 0.35, 0.01);
-    EXPECT_NEAR((tip.m_Longitude - state.Longitude) * 75523.0, 0.20, 0.01);
+    EXPECT_NEAR((tip.m_Latitude - state.Latitude) * 111180.0, north, 0.01);
+    EXPECT_NEAR((tip.m_Longitude - state.Longitude) * 75523.0, east, 0.01);
+    EXPECT_NEAR(tip.m_Height - (state.Altitude + state.GeoidSeparation), up, 0.01);
 }
 
 }   // namespace

@@ -11,19 +11,25 @@
 #include "../../../app/tests/FreshProgramTest.h"
 #include "Btn.h"
 #include "ChcSim.h"
+#include "CgPoint.h"
 #include "ComVizSim.h"
+#include "DlgEditPnts.h"
 #include "G2.h"
 #include "G2Data.h"
 #include "G2Novatel3.h"
 #include "G2Novatel6.h"
 #include "GPSDlgSkyPlot.h"
+#include "GPSPosition.h"
 #include "GnssSim.h"
 #include "GnssSimSetup.h"
 #include "Novatel3Sim.h"
 #include "NovatelSim.h"
 #include "OskavelSim.h"
+#include "PageGPSCfgAnt.h"
 #include "QelmorSim.h"
 #include "SimFamilies.h"
+#include "SvPnts.h"
+#include "T2DialogBar.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"
 #include "VeltranoApp.h"
@@ -129,6 +135,36 @@ bool Oem4Fixed(const ReceiverDay& day)
     return false;
 }
 
+// The sky plot from the bar's satellite button plots the expected number of
+// satellites, those in use as many as the bar counts.
+void SkyPlotMatchesTheBar(const ReceiverDay& day, int expected, const std::string& shot)
+{
+    CT2DialogBar* bar = day.Frame->GetT2Bar();
+    const CString counted = DayText(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_SATELLITES));
+    int plotted = 0, inUse = 0;
+    AnswerNextModal(PersonStep([&](CWnd* w) {
+        auto* plot = dynamic_cast<CGPSDlgSkyPlot*>(w);
+        ASSERT_NE(plot, nullptr);
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                plot->Refresh();
+                return plot->Data().m_Satellites.GetCount() == expected;
+            },
+            15000));
+        const G2DataSatelliteList& list = plot->Data().m_Satellites;
+        plotted = list.GetCount();
+        for (int i = 0; i < list.GetCount(); ++i)
+            inUse += list.GetAt(i)->m_Used == 1 ? 1 : 0;
+        vl::ui::test::ProcessEvents();
+        ReceiverShot(plot, shot);
+        TapAsPerson(plot->GetBottomButton(2));   // close
+    }));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_SATELLITES));
+    ASSERT_TRUE(PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000));
+    EXPECT_EQ(plotted, expected);
+    EXPECT_EQ(CString(std::to_wstring(inUse).c_str()), counted) << "in use on the plot, as the bar counts";
+}
+
 // The precision page shows the deviations of the position log; the sky
 // plot the satellites the bar counts; then the script's move sends the
 // receiver 11 m north at 20 m/s, and the program's position follows it
@@ -144,33 +180,8 @@ void Oem4Bars(const ReceiverDay& day, CObservationToolbar* obs)
     EXPECT_EQ(std::count(sent.begin(), sent.end(), std::string("log omnivisa")), 0)
         << "the observation bar sent an L-band query";
 
-    // The sky plot from the bar's satellite button shows the board's
-    // satellites (its GPS and GLONASS ones), those in use as many as the
-    // bar counts.
-    CT2DialogBar* bar = day.Frame->GetT2Bar();
-    const CString counted = DayText(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_SATELLITES));
-    int plotted = 0, inUse = 0;
-    AnswerNextModal(PersonStep([&](CWnd* w) {
-        auto* plot = dynamic_cast<CGPSDlgSkyPlot*>(w);
-        ASSERT_NE(plot, nullptr);
-        EXPECT_TRUE(PumpUntil(
-            [&] {
-                plot->Refresh();
-                return plot->Data().m_Satellites.GetCount() == 15;
-            },
-            15000));
-        const G2DataSatelliteList& list = plot->Data().m_Satellites;
-        plotted = list.GetCount();
-        for (int i = 0; i < list.GetCount(); ++i)
-            inUse += list.GetAt(i)->m_Used == 1 ? 1 : 0;
-        vl::ui::test::ProcessEvents();
-        ReceiverShot(plot, "oem4_skyplot.png");
-        TapAsPerson(plot->GetBottomButton(2));   // close
-    }));
-    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_SATELLITES));
-    ASSERT_TRUE(PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000));
-    EXPECT_EQ(plotted, 15) << "9 GPS and 6 GLONASS satellites";
-    EXPECT_EQ(CString(std::to_wstring(inUse).c_str()), counted) << "in use on the plot, as the bar counts";
+    // The sky plot shows the board's GPS and GLONASS satellites.
+    SkyPlotMatchesTheBar(day, 15, "oem4_skyplot.png");
 
     const gnsssim::ReceiverState start = day.Sim.GetState();
     const double north = start.Latitude + 0.0001;
@@ -226,6 +237,73 @@ void ComVizConfigured(const ReceiverDay& day)
     const auto streams = day.As<gnsssim::ComVizReceiver>().Streams();
     EXPECT_TRUE(streams.count("bestposb")) << "the position log is not requested";
     EXPECT_TRUE(streams.count("insrtkstatusb")) << "the INS status log is not requested";
+}
+
+// A point measured and stored with the inertial pole leaning: typed pole
+// height, the measure-point mode, the measure button, OK and the store
+// dialog. The stored point is the pole tip the board's lean describes, not
+// the antenna.
+bool ComVizFixed(const ReceiverDay& day)
+{
+    constexpr int kComVizMeasurePointMode = 16;
+    constexpr double kComVizPole = 2.0;
+    CT2DialogBar* bar = day.Frame->GetT2Bar();
+    AnswerNextModal(PersonStep([](CWnd* w) {
+        ASSERT_NE(dynamic_cast<CPageGPSCfgAnt*>(w), nullptr);
+        TypeAsPerson(w, CPageGPSCfgAnt::IDC_HEIGHT, L"2");
+        TapAsPerson(w->GetDlgItem(IDOK));
+    }));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_ANTENNA));
+    EXPECT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), kComVizMeasurePointMode); }));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MODE));
+    EXPECT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    EXPECT_EQ(bar->GetMeasureMode(), kComVizMeasurePointMode);
+    AnswerNextModal(PersonStep([](CWnd* w) {
+                        EXPECT_TRUE(PumpUntil([&] { return w->GetDlgItem(IDOK)->IsWindowEnabled() == TRUE; }, 30000));
+                        TapAsPerson(w->GetDlgItem(IDOK));
+                    }).Keep());
+    AnswerNextModal(PersonStep([](CWnd* w) {
+                        TypeAsPerson(w, CDlgEditPnts::IDC_POINT_ID, L"TIP1");
+                        TapAsPerson(w->GetDlgItem(IDOK));
+                    }).Keep());
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MEASURE));
+    EXPECT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000));
+
+    // The tip from the antenna along the board's lean, on the ellipsoid.
+    const gnsssim::ReceiverState state = day.Sim.GetState();
+    double north = 0.0, east = 0.0, up = 0.0;
+    gnsssim::ComVizReceiver::PoleTipOffsets(kComVizPole, north, east, up);
+    EXPECT_GT(std::hypot(north, east), 0.3) << "the pole does not lean";
+    constexpr double kA = 6378137.0, kE2 = 0.00669438002290, kDeg = 3.14159265358979323846 / 180.0;
+    const double height = state.Altitude + state.GeoidSeparation;
+    const double w = std::sqrt(1.0 - kE2 * std::pow(std::sin(state.Latitude * kDeg), 2));
+    const double tipLatitude = state.Latitude + north / (kA * (1.0 - kE2) / (w * w * w) + height) / kDeg;
+    const double tipLongitude =
+        state.Longitude + east / ((kA / w + height) * std::cos(state.Latitude * kDeg)) / kDeg;
+    double tipNorth = 0.0, tipEast = 0.0, tipElevation = 0.0;
+    day.Gnss->GetPosition()->GeodeticToGrid(tipLatitude, tipLongitude, height + up, &tipNorth, &tipEast,
+                                            &tipElevation);
+    CgPoint* stored = static_cast<CVeltranoApp*>(AfxGetApp())->GetPnts()->FindPoint(L"TIP1");
+    EXPECT_NE(stored, nullptr) << "the point is not stored";
+    if (!stored)
+        return true;
+    EXPECT_NEAR(stored->getNorthing(), tipNorth, 0.01);
+    EXPECT_NEAR(stored->getEasting(), tipEast, 0.01);
+    EXPECT_NEAR(stored->getElevation(), tipElevation, 0.01);
+    return true;
+}
+
+// The sky plot shows every satellite the board tracks, from its satellite
+// log.
+void ComVizBars(const ReceiverDay& day, CObservationToolbar*)
+{
+    const gnsssim::ReceiverState state = day.Sim.GetState();
+    const auto tracked = std::count_if(state.Satellites.begin(), state.Satellites.end(), [](const auto& sat) {
+        return sat.Snr >= 0 && (sat.Azimuth != 0 || sat.Elevation != 0);
+    });
+    ASSERT_GT(tracked, 0);
+    SkyPlotMatchesTheBar(day, int(tracked), "comviz_t42_skyplot.png");
 }
 
 void OskavelOwnConfigured(const ReceiverDay& day)
@@ -305,7 +383,7 @@ const ReceiverFamilyRow kReceiverFamilies[] = {
     {"zemb_novatel", "--zemb", "novatel", 10, CommandsOf<gnsssim::ZembReceiver>, 3, SC::Twenty, ZembTilted,
      StreamingConfigured<gnsssim::ZembReceiver>, ZembFixed, ZembBars},
     {"comviz_t42", "--comviz", "T42", 9, CommandsOf<gnsssim::ComVizReceiver>, 3, SC::Twenty, nullptr,
-     ComVizConfigured},
+     ComVizConfigured, ComVizFixed, ComVizBars},
     {"oskavel_own", "--oskavel", "own", 8, CommandsOf<gnsssim::OskavelReceiver>, 2, SC::NotShown, nullptr,
      OskavelOwnConfigured, OskavelOwnFixed},
     {"oskavel_novatel", "--oskavel", "novatel", 8, CommandsOf<gnsssim::OskavelReceiver>, 2, SC::NotShown},
