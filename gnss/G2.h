@@ -180,13 +180,16 @@ public:
     int CheckPositionForNtrip(int check);
 
     // ---- Point storing and automatic recording (G2StorePoint.cpp) ----
-    // After the caller stored `point`: its geodetic values from the
-    // statistics, the statistics' times, and the GNSS record block in the
-    // raw file. 1 when the stored point was found.
+    // After the caller stored `point`: its geodetic values, the statistics'
+    // times, and the GNSS record block in the raw file. The statistics hold
+    // the measured antenna position, which the raw file's epoch record
+    // keeps; the stored point takes `pointPosition` where it lies elsewhere
+    // (an offset point), else the measured position. 1 when the stored
+    // point was found.
     int StorePoint(Pnt& point, G2DataStatistics& statistics, int averaging, G2Data& data, COleDateTime start,
                    COleDateTime end, int postProcessingValid, double offset1, double offset2, double offset3,
                    double offset6, double offset7, int toleranceOverride, double offset4, double offset5,
-                   LPCTSTR id);
+                   LPCTSTR id, const G2DataPosGeod* pointPosition = nullptr);
     // The GNSS block of a staked position, ended by the GK record of
     // `point` (unnamed when the stake is not stored as a point): the current
     // fix's statistics, epoch and antenna heights, as a stored GNSS point

@@ -80,12 +80,15 @@ namespace {
 
 // The stored point keeps the position it was measured at (latitude,
 // longitude, ellipsoidal height and their deviations), as its raw records
-// do: a localisation pair takes its GNSS side from there. Null when the
-// store has no such point.
+// do: a localisation pair takes its GNSS side from there. A position not
+// known (not finite) leaves the point none. Null when the store has no
+// such point.
 CgPoint* KeepGeodetic(CSvPnts* store, const Pnt& point, const G2DataPosGeod& p)
 {
     CgPoint* stored = store ? store->FindPoint(point.GetIdTxt()) : nullptr;
-    if (stored)
+    if (stored && !(std::isfinite(p.m_Latitude) && std::isfinite(p.m_Longitude) && std::isfinite(p.m_Height)))
+        stored->ClearGeodetic();
+    else if (stored)
         stored->SetGeodetic(p.m_Latitude, p.m_Longitude, p.m_Height, p.m_SigmaLatitude, p.m_SigmaLongitude,
                             p.m_SigmaHeight);
     return stored;
@@ -96,11 +99,11 @@ CgPoint* KeepGeodetic(CSvPnts* store, const Pnt& point, const G2DataPosGeod& p)
 int G2::StorePoint(Pnt& point, G2DataStatistics& statistics, int averaging, G2Data& data, COleDateTime start,
                    COleDateTime end, int postProcessingValid, double offset1, double offset2, double offset3,
                    double offset6, double offset7, int toleranceOverride, double offset4, double offset5,
-                   LPCTSTR id)
+                   LPCTSTR id, const G2DataPosGeod* pointPosition)
 {
     CVLBaseApp* app = GetVLBaseApp();
     CSvPnts* store = app ? app->GetPnts() : nullptr;
-    CgPoint* stored = KeepGeodetic(store, point, statistics.m_Position);
+    CgPoint* stored = KeepGeodetic(store, point, pointPosition ? *pointPosition : statistics.m_Position);
     if (point.GetIdTxt().IsEmpty() && id && *id)
         point.SetIdTxt(id);
     statistics.m_StartTime = start;

@@ -100,6 +100,11 @@ int CSCSEditor::Compute(int* status)
     SpiralVL& exit = *m_pExitCopy;
     if (entry.CalcSpiral(status) != 1)
         return 0;
+    // A curve without its radius or length is one not typed yet.
+    if (curve.getRadius() == 0.0 || !curve.hasValue_Length() || curve.getLength() == 0.0) {
+        *status = 0;
+        return 0;
+    }
     const double entryStart = entry.hasValue_StaStart() ? entry.getStaStart() : 0.0;
     curve.setStaStart(entryStart + entry.getLength());
     curve.UpdateStart(entry.getEnd(), entry.getDirEnd(), 1);
@@ -120,13 +125,9 @@ void CSCSEditor::ComputeAndShow(int build)
             labels.push_back(Text(IDS_LABEL_FIRST + static_cast<UINT>(r)));
         BuildGrid(labels, 150);
     }
-    int status = 1;
-    if (Compute(&status) == 0 && status == 1) {
-        Tell(Text(IDS_NOT_COMPUTED));
-        Draw(1);
-    } else {
-        Draw(0);
-    }
+    // Values still being typed are not an error: the group is drawn once it
+    // can be computed, and only OK reports values that cannot give it.
+    Draw(Computable() ? 0 : 1);
     if (!m_Grid.GetSafeHwnd())
         return;
     SpiralVL& entry = *m_pEntryCopy;
@@ -206,9 +207,21 @@ void CSCSEditor::Draw(int closing)
     UpdateMap();
 }
 
+bool CSCSEditor::Computable()
+{
+    int status = 1;
+    return !m_pEntryCopy || !m_pCurveCopy || !m_pExitCopy || Compute(&status) != 0 || status != 1;
+}
+
 void CSCSEditor::OnOK()
 {
     m_Grid.EndEditing(TRUE);
+    // Values that cannot give the group keep the editor open to be mended
+    // or cancelled; a group still lacking values closes as before.
+    if (!Computable()) {
+        Tell(Text(IDS_NOT_COMPUTED));
+        return;
+    }
     if (m_pCurve && m_pCurveCopy)
         *m_pCurve = *m_pCurveCopy;
     if (m_pEntry && m_pEntryCopy)

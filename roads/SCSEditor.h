@@ -52,6 +52,9 @@ private:
     // Computes the three in turn; 1 when all three were computed.
     int Compute(int* status);
     void ComputeAndShow(int build);
+    // The working copies give the group, or lack only values not typed
+    // yet; false for values no group can be computed from.
+    bool Computable();
     void Draw(int closing);
     void Finish();
 

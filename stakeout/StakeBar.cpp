@@ -92,13 +92,18 @@ public:
     }
 };
 
-// The alignment as the guidance reads it.
+// The alignment as the guidance reads it. With a reference station the
+// foot is kept near it (a road that turns back on itself); without one the
+// nearest element takes the point.
 class AlignmentLine : public LineGeometry {
 public:
-    explicit AlignmentLine(AlignmentVL* a, double reference) : m_A(a), m_Reference(reference) {}
+    AlignmentLine(AlignmentVL* a, const double* reference)
+        : m_A(a), m_HasReference(reference != nullptr), m_Reference(reference ? *reference : 0.0)
+    {
+    }
     int StationOffset(const Pnt& p, double* s, double* o) override
     {
-        return m_A->StationOffsetOfPoint(s, o, p, 0, &m_Reference, 0);
+        return m_A->StationOffsetOfPoint(s, o, p, 0, m_HasReference ? &m_Reference : nullptr, 0);
     }
     int PointAt(double s, Pnt& out) override { return m_A->PointAtStation(out, s, 0.0, 0, 0); }
     int IntersectRay(const Pnt& p, double azimuth, Pnt& a, Pnt& b) override
@@ -111,6 +116,7 @@ public:
 
 private:
     AlignmentVL* m_A;
+    bool m_HasReference;
     double m_Reference;
 };
 
@@ -912,7 +918,7 @@ void CStakeBar::UpdatePosition(double northing, double easting, double elevation
     in.referenceMode = mode;
     in.roadTemplate = m_RoadTemplate;
     in.lineMode = stk ? stk->m_LineMode : 0;
-    AlignmentLine line(m_Alignment, m_Station);
+    AlignmentLine line(m_Alignment, GuidanceReference());
     in.line = m_Alignment ? &line : nullptr;
     CVLBaseApp* app = BaseApp();
     if (TraverseCtrl* trav = app ? app->GetTraverseCtrl() : nullptr)
@@ -1008,7 +1014,7 @@ int CStakeBar::UpdateGuidance(int page, Rows& rows)
     in.designOffset = m_Offset;
     in.targetHz = m_TargetShot.m_HzAngle;
     in.currentHz = m_LastShot.m_HzAngle;
-    AlignmentLine line(m_Alignment, m_Station);
+    AlignmentLine line(m_Alignment, GuidanceReference());
     in.line = m_Alignment ? &line : nullptr;
     BarFormats fmt;
     return BuildPage(page, in, m_Guide, fmt, rows, &m_CanStore);
@@ -1095,6 +1101,15 @@ CrossSectSurfVL* CStakeBar::SectionSurface(double station)
         if (CrossSectSurfVL* named = section->FindSurface(m_Alignment->m_CurrentCrossSectSurfName))
             return named;
     return section->Surfaces().front();
+}
+
+const double* CStakeBar::GuidanceReference() const
+{
+    // A line staked as a whole has no design station: the rod's station
+    // and offset come from the element nearest to it.
+    if (m_Kind == KIND_LINE && !m_ByStationOffset && !m_RoadTemplate)
+        return nullptr;
+    return &m_Station;
 }
 
 double CStakeBar::RodStation(const Pnt& rod)

@@ -235,6 +235,9 @@ private:
     int TargetShotStep();
     void ApplyFix(double northing, double easting, double elevation, double speed, double heading);
     CString SideWord(double offset) const;
+    // The station the guidance keeps the rod's foot near: the design
+    // station, or none (the nearest element) for a line staked as a whole.
+    const double* GuidanceReference() const;
     // Station of the rod on the alignment, else the design station.
     double RodStation(const Pnt& rod);
     int TemplatePointAtStation(int index, double station, Pnt& out);

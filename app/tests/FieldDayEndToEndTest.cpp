@@ -3215,10 +3215,7 @@ void FieldRoadGeometryTypedIn(CVeltranoApp& app)
     TapAsPerson(editor->GetButton(CAlignEditor::IDC_ADD));
     CSCSEditor* group = editor->GetSCSEditor();
     ASSERT_TRUE(group && group->IsWindowVisible()) << "the group editor did not open";
-    // Until all four are typed the group cannot be computed: the notice
-    // is acknowledged each time.
-    for (int i = 0; i < 3; ++i)
-        CPrompt::ScriptAnswer(1);
+    // The group is computed once all four are typed, with no notice before.
     ASSERT_NO_FATAL_FAILURE(FieldTypeInValueCell(group->GetGrid(), CSCSEditor::ROW_ENTRY_LENGTH, L"20"));
     ASSERT_NO_FATAL_FAILURE(FieldTypeInValueCell(group->GetGrid(), CSCSEditor::ROW_EXIT_LENGTH, L"20"));
     ASSERT_NO_FATAL_FAILURE(FieldTypeInValueCell(group->GetGrid(), CSCSEditor::ROW_RADIUS, L"100"));

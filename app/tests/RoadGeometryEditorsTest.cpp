@@ -100,6 +100,20 @@ protected:
         CPrompt::ResetTestHook();
         PointsFrameTest::TearDown();
     }
+    // A fresh frame and road for each pass of a test, the element added
+    // after the first line with no message shown yet.
+    void OpenAfreshAndAdd(UINT command, int w = 480, int h = 640)
+    {
+        if (m_frame) {
+            TearDown();
+            DestroyAlignEditor();
+            SetUp();
+        }
+        ASSERT_NO_FATAL_FAILURE(Open(w, h));
+        CPrompt::ResetTestHook();
+        TapRow(1);
+        TapAdd(command);
+    }
     std::vector<CoordGeomType*>& Elements() { return m_road->GetGeometry()->GeomList(); }
     void TapRow(int gridRow, bool twice = false)
     {
@@ -194,17 +208,7 @@ TEST_F(RoadGeometryEditorsTest, SpiralFromStraightByBlankOrZeroStartRadius)
 {
     for (const wchar_t* start : {L"", L"0"}) {
         SCOPED_TRACE(testing::Message() << "start radius '" << CString(start).GetString() << "'");
-        if (m_frame) {
-            TearDown();
-            DestroyAlignEditor();
-            SetUp();
-        }
-        Open();
-        if (HasFatalFailure())
-            return;
-        CPrompt::ResetTestHook();
-        TapRow(1);
-        TapAdd(CAlignEditor::ID_ADD_SPIRAL);
+        ASSERT_NO_FATAL_FAILURE(OpenAfreshAndAdd(CAlignEditor::ID_ADD_SPIRAL));
         CSpiralEditor* editor = m_align->GetSpiralEditor();
         ASSERT_TRUE(editor && editor->IsWindowVisible());
         ASSERT_NO_FATAL_FAILURE(TypeInCell(editor->GetGrid(), CSpiralEditor::ROW_RADIUS_START, L"150"));
@@ -299,13 +303,13 @@ TEST_F(RoadGeometryEditorsTest, SpiralCurveSpiralGroupFromOneGrid)
     CSCSEditor* editor = m_align->GetSCSEditor();
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(editor->IsWindowVisible());
-    for (int i = 0; i < 4; ++i)
-        CPrompt::ScriptAnswer(1);
     CGridCtrl& grid = editor->GetGrid();
     ASSERT_NO_FATAL_FAILURE(TypeInCell(grid, CSCSEditor::ROW_ENTRY_LENGTH, L"40"));
     ASSERT_NO_FATAL_FAILURE(TypeInCell(grid, CSCSEditor::ROW_EXIT_LENGTH, L"30"));
     ASSERT_NO_FATAL_FAILURE(TypeInCell(grid, CSCSEditor::ROW_RADIUS, L"250"));
     ASSERT_NO_FATAL_FAILURE(TypeInCell(grid, CSCSEditor::ROW_CURVE_LENGTH, L"75"));
+    EXPECT_TRUE(CPrompt::Shown().empty()) << "a message while typing: "
+                                          << CString(CPrompt::Shown().front().message).GetString();
     editor->ApplyEdit(CSCSEditor::ROW_ROTATION, L"Left");
     EXPECT_EQ(editor->GetEntryCopy()->getRot(), 2);
     EXPECT_EQ(editor->GetCurveCopy()->getRot(), 2);
@@ -334,6 +338,47 @@ TEST_F(RoadGeometryEditorsTest, SpiralCurveSpiralGroupFromOneGrid)
     const Pnt curveStart = GeoEdPoint(Elements()[4]->getStart(), Elements()[4]);
     EXPECT_NEAR(curveStart.x, ex, 1e-6) << "the old curve follows the group";
     EXPECT_NEAR(curveStart.y, ey, 1e-6);
+}
+
+// The group editor says nothing on opening or while the values are typed
+// in any order; OK with values that cannot give the group says so and
+// keeps the editor open with the added elements, and once mended OK
+// closes it with the group computed.
+TEST_F(RoadGeometryEditorsTest, SpiralCurveSpiralGroupReportsOnlyOnOk)
+{
+    for (const auto& size : {std::pair{480, 640}, std::pair{640, 480}}) {
+        SCOPED_TRACE(testing::Message() << size.first << "x" << size.second);
+        ASSERT_NO_FATAL_FAILURE(OpenAfreshAndAdd(CAlignEditor::ID_ADD_SCS, size.first, size.second));
+        CSCSEditor* editor = m_align->GetSCSEditor();
+        ASSERT_TRUE(editor && editor->IsWindowVisible());
+        CGridCtrl& grid = editor->GetGrid();
+        ASSERT_NO_FATAL_FAILURE(TypeInCell(grid, CSCSEditor::ROW_RADIUS, L"-250"));
+        ASSERT_NO_FATAL_FAILURE(TypeInCell(grid, CSCSEditor::ROW_CURVE_LENGTH, L"75"));
+        ASSERT_NO_FATAL_FAILURE(TypeInCell(grid, CSCSEditor::ROW_EXIT_LENGTH, L"30"));
+        ASSERT_NO_FATAL_FAILURE(TypeInCell(grid, CSCSEditor::ROW_ENTRY_LENGTH, L"40"));
+        EXPECT_TRUE(CPrompt::Shown().empty()) << "a message before OK: "
+                                              << CString(CPrompt::Shown().front().message).GetString();
+
+        CPrompt::ScriptAnswer(1);
+        TapAsPerson(editor->GetDlgItem(CKWDialog::IDC_FIRST_BUTTON));
+        ASSERT_EQ(CPrompt::Shown().size(), 1u);
+        EXPECT_EQ(CPrompt::Shown()[0].message, CString(L"The group cannot be computed from these values."));
+        EXPECT_TRUE(editor->IsWindowVisible());
+        EXPECT_EQ(Elements().size(), 6u) << "the group added stays while it is mended";
+        const std::string shot =
+            "scs_editor_not_computed_" + std::to_string(size.first) + "x" + std::to_string(size.second) + ".png";
+        EXPECT_TRUE(vl::ui::RenderToPng(editor, ShotPath(shot)));
+
+        ASSERT_NO_FATAL_FAILURE(TypeInCell(grid, CSCSEditor::ROW_RADIUS, L"250"));
+        EXPECT_EQ(editor->GetRowText(CSCSEditor::ROW_ST_STATION), CString(L"1+245.000"));
+        TapAsPerson(editor->GetDlgItem(CKWDialog::IDC_FIRST_BUTTON));
+        EXPECT_FALSE(editor->IsWindowVisible());
+        EXPECT_EQ(CPrompt::Shown().size(), 1u);
+        ASSERT_EQ(Elements().size(), 6u);
+        auto* curve = dynamic_cast<CurveVL*>(Elements()[2]);
+        ASSERT_NE(curve, nullptr);
+        EXPECT_NEAR(curve->getRadius(), 250.0, 1e-9);
+    }
 }
 
 // New equations by the station equation editor: "12+345.6" as internal

@@ -5,6 +5,7 @@
 
 #include "AlignmentVL.h"
 #include "CgPoint.h"
+#include "DXFObject.h"
 #include "ComboTestSupport.h"
 #include "LoadStr.h"
 #include "Menu1Dlg.h"
@@ -13,6 +14,7 @@
 #include "Orientate.h"
 #include "StakeBar.h"
 #include "StakeBarServices.h"
+#include "StkLineDlg.h"
 #include "StkManager.h"
 #include "SurveyUtility.h"
 #include "T2.h"
@@ -602,4 +604,47 @@ TEST_F(StakeBarTest, PointStakeRecordsReadBackByTheStakeReport)
     const std::string lines = vl::test::ReadHostFile(vl::test::HostPath(report));
     EXPECT_NE(lines.find("P12,,-0.250,200.000,100.000,10.000,-0.020,0.000,peg,"), std::string::npos) << lines;
     file->DetachFile();
+}
+
+// A figure staked as a whole line: a ring 40 square about 200 N, 100 E,
+// from the south-west corner east, north, west and back south, its first
+// station 1000. The rod's station and offset (right positive) come from
+// the side nearest to it, wherever that is along the figure, outside and
+// inside the ring in each quadrant about its centre; at the centre, as
+// near to all four sides, from the first.
+TEST_F(StakeBarTest, LineStakedAsAWholeTakesTheNearestSegment)
+{
+    FigInfo ring;
+    for (const auto& [east, north] : {std::pair{80.0, 180.0}, std::pair{120.0, 180.0}, std::pair{120.0, 220.0},
+                                      std::pair{80.0, 220.0}, std::pair{80.0, 180.0}})
+        ring.Append(east, north, 10.0, 0, 0, 0);
+    std::unique_ptr<AlignmentVL> line = CStkLineDlg::BuildLineAlignment(&ring, 1000.0);
+    ASSERT_EQ(line->GetElementCount(), 4);
+    m_app.SetInstrumentType(4);
+    Stk().SetStakeSystem(0);
+    m_bar.StakeAlignment(line.get(), 0, 1, 0);
+    m_bar.OnStartTimer();
+    struct Case {
+        const char* where;
+        double north, east;
+        double station, offset;
+    };
+    const Case cases[] = {
+        {"north-east, outside the east side", 210.0, 123.0, 1070.0, 3.0},
+        {"north-west, outside the north side", 224.0, 90.0, 1110.0, 4.0},
+        {"south-west, outside the west side", 190.0, 77.0, 1150.0, 3.0},
+        {"south-east, outside the south side", 175.0, 110.0, 1030.0, 5.0},
+        {"north-east, inside by the north side", 217.0, 112.0, 1088.0, -3.0},
+        {"north-west, inside by the west side", 205.0, 84.0, 1135.0, -4.0},
+        {"south-west, inside by the south side", 182.0, 90.0, 1010.0, -2.0},
+        {"south-east, inside by the east side", 190.0, 119.0, 1050.0, -1.0},
+        {"the centre", 200.0, 100.0, 1020.0, -20.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        m_bar.UpdatePosition(c.north, c.east, 10.0, 0.0, 0.0);
+        EXPECT_NEAR(m_bar.GetGuidance().delta1, c.station, 1e-6);
+        EXPECT_NEAR(m_bar.GetGuidance().delta2, c.offset, 1e-6);
+    }
+    m_bar.CloseStakeBar(1);
 }

@@ -120,6 +120,26 @@ double QuadDistanceToRing(double north, double east)
     return best;
 }
 
+// The station along the ring from F1 of the foot on its nearest side
+// (the first of equally near ones).
+double QuadStationOnRing(double north, double east)
+{
+    double best = 1e9, station = 0.0, start = 0.0;
+    for (int i = 0; i < 4; ++i) {
+        const QuadCorner &a = kQuadRing[i], &b = kQuadRing[(i + 1) % 4];
+        const double de = b.east - a.east, dn = b.north - a.north, l2 = de * de + dn * dn;
+        double t = ((east - a.east) * de + (north - a.north) * dn) / l2;
+        t = std::max(0.0, std::min(1.0, t));
+        const double d = std::hypot(east - (a.east + t * de), north - (a.north + t * dn));
+        if (d < best - 1e-9) {
+            best = d;
+            station = start + t * std::sqrt(l2);
+        }
+        start += std::sqrt(l2);
+    }
+    return station;
+}
+
 // What the guidance must say for a rod and a target, towards the
 // instrument: the along component on the axis from the rod to the station,
 // the across component to its right, each with its word.
@@ -563,6 +583,10 @@ TEST_F(StakeDirectionsEndToEnd, LineGuidanceLeadsFromTheRodOntoTheLineInEveryQua
         EXPECT_LE(QuadDistanceToRing(rod.north + d * un, rod.east + d * ue), 0.002)
             << rod.where << ": " << CStringA(word).GetString() << " " << d << " misses the line";
         EXPECT_EQ(obs->GetLabelText(1), CString(L"Station")) << rod.where;
+        // The station is the rod's on the side nearest to it.
+        CString station;
+        station.Format(L"0+%07.3f", QuadStationOnRing(rod.north, rod.east));
+        EXPECT_EQ(obs->GetValueText(1), station) << rod.where;
         m_seenWords.insert(word);
         if (&rod == &kQuadRods[1])
             Shot(frame, "stake_quadrant_line_480x640.png");

@@ -15,6 +15,7 @@
 #include "VLBaseApp.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -27,6 +28,8 @@ constexpr int kCurrentUnit = 0;
 constexpr UINT kPromptIcon = 594, kPromptIconDisabled = 628;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kUnset = Pnt::kUnset;
+// A latitude, longitude and height not known.
+constexpr double kNoPosition = std::numeric_limits<double>::quiet_NaN();
 
 constexpr int kEntryIds[3] = {CGPSOffsetDlg::IDC_DIRECTION, CGPSOffsetDlg::IDC_HORIZONTAL,
                               CGPSOffsetDlg::IDC_VERTICAL};
@@ -349,7 +352,29 @@ void CGPSOffsetDlg::OnStartEndPoints()
     ShowEntry(kDirection);
 }
 
-int CGPSOffsetDlg::ComputeOffsetPoint(Pnt& offsetPoint)
+namespace {
+
+// A position's grid through the system and the localisation, easting,
+// northing and elevation in metres.
+int LocalisedGrid(CGPSPosition& converter, CTransform& transform, double latitude, double longitude,
+                  double height, double grid[3])
+{
+    double north = 0.0, east = 0.0, elevation = 0.0;
+    if (converter.GeodeticToGrid(latitude, longitude, height, &north, &east, &elevation) == CGPSPosition::FAILED)
+        return CGPSPosition::FAILED;
+    east = BackToProject(east);
+    north = BackToProject(north);
+    elevation = BackToProject(elevation);
+    transform.TransformGrid(east, north, elevation, nullptr, nullptr);
+    grid[0] = ToMetres(east);
+    grid[1] = ToMetres(north);
+    grid[2] = ToMetres(elevation);
+    return 0;
+}
+
+} // namespace
+
+int CGPSOffsetDlg::ComputeOffsetPoint(Pnt& offsetPoint, G2DataPosGeod& position)
 {
     const double theta = Radians(m_Direction);
     const double horizontal = ToMetres(m_Horizontal);
@@ -357,31 +382,65 @@ int CGPSOffsetDlg::ComputeOffsetPoint(Pnt& offsetPoint)
     const double north = horizontal * std::cos(theta);
     const double up = ToMetres(m_Vertical);
 
+    // The point keeps the target's precision at its own position.
+    const G2DataPosGeod& mean = m_TargetStatistics.m_Position;
+    position = mean;
     double newNorth = kUnset, newEast = kUnset, newElevation = kUnset;
     CVLBaseApp* app = App();
     CTransform* transform = app ? app->GetTransform() : nullptr;
+    CGPSPosition* converter = m_pManager ? m_pManager->GetPosition() : nullptr;
+    int result = 0;
     if (transform && transform->HasLocalisation() == 1) {
-        // Grid north of the localised grid: the offset adds to the target.
+        // Grid north of the localised grid: the offset adds to the target,
+        // and the position comes back from the grid.
         newNorth = Moved(m_Target.y, north);
         newEast = Moved(m_Target.x, east);
         newElevation = Moved(m_Target.z, up);
+        // The localised grid's north and scale at the target, from the grid
+        // of a position 1 m true north of it, turn the grid offset into a
+        // true one for the point's position.
+        double probeLatitude = 0.0, probeLongitude = 0.0, probeHeight = 0.0;
+        double grid0[3] = {}, grid1[3] = {};
+        result = converter ? converter->OffsetGeodetic(mean.m_Latitude, mean.m_Longitude, 0.0, 1.0, mean.m_Height,
+                                                       &probeLatitude, &probeLongitude, &probeHeight)
+                           : CGPSPosition::FAILED;
+        if (result != CGPSPosition::FAILED)
+            result = LocalisedGrid(*converter, *transform, mean.m_Latitude, mean.m_Longitude, mean.m_Height, grid0);
+        if (result != CGPSPosition::FAILED)
+            result = LocalisedGrid(*converter, *transform, probeLatitude, probeLongitude, probeHeight, grid1);
+        const double northEast = grid1[0] - grid0[0], northNorth = grid1[1] - grid0[1];
+        const double scale = std::hypot(northEast, northNorth);
+        if (result != CGPSPosition::FAILED && scale > 0.0) {
+            const double trueAzimuth = std::atan2(east, north) - std::atan2(northEast, northNorth);
+            const double distance = horizontal / scale;
+            result = converter->OffsetGeodetic(mean.m_Latitude, mean.m_Longitude, distance * std::sin(trueAzimuth),
+                                               distance * std::cos(trueAzimuth), mean.m_Height + up,
+                                               &position.m_Latitude, &position.m_Longitude, &position.m_Height);
+        } else {
+            result = CGPSPosition::FAILED;
+        }
+        // The grid point stands without it: its position is then unknown
+        // (never the target's).
+        if (result == CGPSPosition::FAILED) {
+            position.m_Latitude = position.m_Longitude = position.m_Height = kNoPosition;
+            result = 0;
+        }
     } else {
         // True north at the target: through the target's local frame.
-        const G2DataPosGeod& mean = m_TargetStatistics.m_Position;
-        CGPSPosition* position = m_pManager ? m_pManager->GetPosition() : nullptr;
-        double latitude = 0.0, longitude = 0.0, height = 0.0;
-        int result = position ? position->OffsetGeodetic(mean.m_Latitude, mean.m_Longitude, east, north,
-                                                         mean.m_Height + up, &latitude, &longitude, &height)
-                              : CGPSPosition::FAILED;
+        result = converter ? converter->OffsetGeodetic(mean.m_Latitude, mean.m_Longitude, east, north,
+                                                       mean.m_Height + up, &position.m_Latitude,
+                                                       &position.m_Longitude, &position.m_Height)
+                           : CGPSPosition::FAILED;
         if (result != CGPSPosition::FAILED)
-            result = position->GeodeticToGrid(latitude, longitude, height, &newNorth, &newEast, &newElevation);
-        if (result == CGPSPosition::FAILED || !std::isfinite(newNorth) || !std::isfinite(newEast) ||
-            !std::isfinite(newElevation)) {
-            CPrompt prompt(GetTitle(), this, 4, 0);
-            prompt.ShowSingleButton(CString(CLoadStr(IDS_OFFSET_FAILED)), CString(), nullptr, kPromptIcon,
-                                    kPromptIconDisabled);
-            return 0;
-        }
+            result = converter->GeodeticToGrid(position.m_Latitude, position.m_Longitude, position.m_Height,
+                                               &newNorth, &newEast, &newElevation);
+    }
+    if (result == CGPSPosition::FAILED || !std::isfinite(newNorth) || !std::isfinite(newEast) ||
+        !std::isfinite(newElevation)) {
+        CPrompt prompt(GetTitle(), this, 4, 0);
+        prompt.ShowSingleButton(CString(CLoadStr(IDS_OFFSET_FAILED)), CString(), nullptr, kPromptIcon,
+                                kPromptIconDisabled);
+        return 0;
     }
     offsetPoint = m_Target;
     offsetPoint.y = BackToProject(newNorth);
@@ -399,7 +458,8 @@ void CGPSOffsetDlg::OnOK()
     OnHorizontalChanged();
     OnVerticalChanged();
     Pnt offsetPoint;
-    if (ComputeOffsetPoint(offsetPoint) != 1)
+    G2DataPosGeod offsetPosition;
+    if (ComputeOffsetPoint(offsetPoint, offsetPosition) != 1)
         return;
 
     // The polar form of the offset for the raw file, in the project unit.
@@ -412,6 +472,9 @@ void CGPSOffsetDlg::OnOK()
     auto saver = std::make_unique<CSaveRawHelper_GPSMeasureDlg>(command);
     saver->SetGnssMeasurement(m_pManager, offsetPoint, &m_TargetStatistics, stake, &m_TargetData, nullptr, nullptr,
                               nullptr);
+    // Averaged into a stored point, the held records still carry the offset.
+    saver->SetOffset(m_Direction, verticalAngle, slopeDistance, m_Horizontal, m_Vertical, offsetPosition,
+                     m_PostProcessing, m_Overridden);
     G2DataStatistics statistics = m_TargetStatistics;
     const int result = PointsServices::Get().StorePointWithAveraging(
         saver.get(), &storeDialog, offsetPoint, m_StoreFlags | CDlgEditPnts::FLAG_MEASURED, nullptr, &statistics,
@@ -425,7 +488,7 @@ void CGPSOffsetDlg::OnOK()
     if (result == 1 && m_pManager) {
         m_pManager->StorePoint(offsetPoint, statistics, stake, m_TargetData, m_StartTime, m_EndTime,
                                m_PostProcessing, m_Direction, verticalAngle, slopeDistance, 0.0, 0.0, m_Overridden,
-                               m_Horizontal, m_Vertical, L"");
+                               m_Horizontal, m_Vertical, L"", &offsetPosition);
         antennaChanged = storeDialog.GetAntennaChanged();
         stored = 1;
     }

@@ -114,8 +114,9 @@ private:
     // into the out records; 0 when the surveyor did not accept one.
     int MeasureInto(Pnt& point, G2DataStatistics& statistics, G2Data& data, COleDateTime& start, COleDateTime& end,
                     int& postProcessing, int& overridden, int& storeFlags);
-    // The offset point in project coordinates; 0 after the failure message.
-    int ComputeOffsetPoint(Pnt& offsetPoint);
+    // The offset point in project coordinates and its latitude, longitude
+    // and height; 0 after the failure message.
+    int ComputeOffsetPoint(Pnt& offsetPoint, G2DataPosGeod& position);
 
     G2* m_pManager;
     std::unique_ptr<CEditEx> m_Edits[3];

@@ -34,6 +34,20 @@ void CSaveRawHelper_GPSMeasureDlg::SetGnssMeasurement(G2* gnss, const Pnt& point
     copy(further, m_Further, kFurtherWords);
 }
 
+void CSaveRawHelper_GPSMeasureDlg::SetOffset(double azimuth, double zenith, double slope, double horizontal,
+                                             double vertical, const G2DataPosGeod& position, int postProcessing,
+                                             int overridden)
+{
+    m_OffsetAzimuth = azimuth;
+    m_OffsetZenith = zenith;
+    m_OffsetSlope = slope;
+    m_OffsetHorizontal = horizontal;
+    m_OffsetVertical = vertical;
+    m_pOffsetPosition = std::make_unique<G2DataPosGeod>(position);
+    m_PostProcessing = postProcessing;
+    m_Overridden = overridden;
+}
+
 void CSaveRawHelper_GPSMeasureDlg::WriteRaw(Pnt& point, int sideShot)
 {
     (void)sideShot;
@@ -43,9 +57,9 @@ void CSaveRawHelper_GPSMeasureDlg::WriteRaw(Pnt& point, int sideShot)
     G2DataStatistics& statistics = m_pStatistics ? *m_pStatistics : none;
     G2Data empty;
     G2Data& data = m_pData ? *m_pData : empty;
-    // No offset: the zenith angle of the offset record is 90.
-    m_pGnss->StorePoint(*m_pPoint, statistics, m_nFlag, data, statistics.m_StartTime, statistics.m_EndTime, 0, 0.0,
-                        90.0, 0.0, 0.0, 0.0, 0, 0.0, 0.0, point.GetIdTxt());
+    m_pGnss->StorePoint(*m_pPoint, statistics, m_nFlag, data, statistics.m_StartTime, statistics.m_EndTime,
+                        m_PostProcessing, m_OffsetAzimuth, m_OffsetZenith, m_OffsetSlope, 0.0, 0.0, m_Overridden,
+                        m_OffsetHorizontal, m_OffsetVertical, point.GetIdTxt(), m_pOffsetPosition.get());
 }
 
 void CSaveRawHelper_GPSMeasureDlg::GetStatistics(double* pdop, int* satellites, double* sdNorth, double* sdEast,

@@ -5,11 +5,11 @@
 
 #include "SaveRawHelper.h"
 
+#include "G2Data.h"
+
 #include <memory>
 
 class G2;
-class G2Data;
-class G2DataStatistics;
 
 // A GNSS measurement held back: the arguments of the GNSS manager's point
 // store, kept until the averaging is confirmed.
@@ -27,6 +27,13 @@ public:
     void SetGnssMeasurement(G2* gnss, const Pnt& point, const G2DataStatistics* statistics, int flag,
                             const G2Data* data, const int blockA[kBlockWords], const int blockB[kBlockWords],
                             const int further[kFurtherWords]);
+    // An offset point measured from a target: the offset's azimuth (degrees),
+    // zenith angle, slope, horizontal and vertical distance (project unit)
+    // for the raw file's offset records, the point's own position for the
+    // stored point, and the post-processing and overridden flags. Without
+    // it the records carry no offset.
+    void SetOffset(double azimuth, double zenith, double slope, double horizontal, double vertical,
+                   const G2DataPosGeod& position, int postProcessing, int overridden);
     // With a manager: its point store with the kept values and the id of the
     // given point, which writes the GNSS block of raw records. The side-shot
     // flag is not used.
@@ -52,4 +59,13 @@ private:
     int m_BlockA[kBlockWords] = {};
     int m_BlockB[kBlockWords] = {};
     int m_Further[kFurtherWords] = {};
+    // A level offset of no length unless SetOffset gave one.
+    double m_OffsetAzimuth = 0.0;
+    double m_OffsetZenith = 90.0;
+    double m_OffsetSlope = 0.0;
+    double m_OffsetHorizontal = 0.0;
+    double m_OffsetVertical = 0.0;
+    std::unique_ptr<G2DataPosGeod> m_pOffsetPosition;
+    int m_PostProcessing = 0;
+    int m_Overridden = 0;
 };
