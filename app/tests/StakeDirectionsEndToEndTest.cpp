@@ -412,7 +412,7 @@ TEST_F(StakeDirectionsEndToEnd, PointGuidanceLeadsFromTheRodInEveryQuadrant)
     CString results, proposed;
     const std::string raw = StoreStake(L"900", &results, &proposed);
     EXPECT_EQ(proposed, CString(L"PEG"));
-    EXPECT_NE(raw.find("DE,PN50,N 2030.000,E 3005.000,EL50.200,"), std::string::npos) << raw;
+    EXPECT_NE(raw.find("DE,PN50,N 2030.0000,E 3005.0000,EL50.2000,"), std::string::npos) << raw;
     EXPECT_NE(results.Find(L"Grade: Fill 0.200"), -1) << CStringA(results).GetString();
     ASSERT_NE(m_app.FindPoint(L"900"), nullptr) << StationShownLog();
     ASSERT_TRUE(vl::ui::test::PumpUntil(

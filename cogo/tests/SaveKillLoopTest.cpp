@@ -68,7 +68,9 @@ int TemporariesOf(const std::string& folder, const std::string& name)
 
 struct KilledSaver {
     const char* name;       // the file's name in the project folder
-    std::function<bool(const CString&)> save;
+    // Saves generation n: the killed saves write other bytes than the first,
+    // since a save of what the file already holds leaves it alone.
+    std::function<bool(const CString&, int)> save;
     std::function<bool(const CString&)> load;   // true when the file read whole
 };
 
@@ -90,9 +92,9 @@ TEST_F(SaveKillLoopTest, KilledSavesLeaveNothingOnceTheFileIsLoaded)
     codes.SetAutomapSource([&automap] { return &automap; });
     const KilledSaver savers[] = {
         {"CalcStack.bin",
-         [](const CString& path) {
+         [](const CString& path, int n) {
              CalcStack stack;
-             stack.Push(12.5, CalcStack::METRES);
+             stack.Push(12.5 + n, CalcStack::METRES);
              return stack.Write(path);
          },
          [](const CString& path) {
@@ -100,10 +102,12 @@ TEST_F(SaveKillLoopTest, KilledSavesLeaveNothingOnceTheFileIsLoaded)
              return stack.Read(path) && stack.value[0] == 12.5;
          }},
         {"Job1.loc",
-         [](const CString& path) {
+         [](const CString& path, int n) {
              CFileXML file;
              TiXmlDocument* doc = file.CreateDocument(path);
-             doc->LinkEndChild(new TiXmlElement("zurudod_xml"));
+             auto* root = new TiXmlElement("zurudod_xml");
+             root->SetAttribute("save", n);
+             doc->LinkEndChild(root);
              return file.Save() == 1;
          },
          [](const CString& path) {
@@ -111,9 +115,9 @@ TEST_F(SaveKillLoopTest, KilledSavesLeaveNothingOnceTheFileIsLoaded)
              return file.Load(path) && CFileXML::FindChildElement(L"zurudod_xml", file.GetDocument());
          }},
         {"Kerb.tpl",
-         [](const CString& path) {
+         [](const CString& path, int n) {
              CTemplateFile t(1);
-             t.ReadBytes("Points_Start\n  Point,A,1,2,3,a\nPoints_End\n");
+             t.ReadBytes("Points_Start\n  Point,A,1,2,3,a" + std::to_string(n) + "\nPoints_End\n");
              return t.Write(path) == 1;
          },
          [](const CString& path) {
@@ -121,18 +125,20 @@ TEST_F(SaveKillLoopTest, KilledSavesLeaveNothingOnceTheFileIsLoaded)
              return t.Read(path) == 1 && t.GetPointCount() == 1;
          }},
         {"Job1_automap.csv",
-         [&automap](const CString& path) {
+         [&automap](const CString& path, int n) {
              automap.SetHeader(L"KEY,DESC\n");
              auto* tree = new AutomapObjectVL;
-             tree->SetRecord(L"TREE,Tree");
+             CString record;
+             record.Format(L"TREE,Tree %d", n);
+             tree->SetRecord(record);
              automap.MapSetAt(L"TREE", tree);
              return automap.WriteFileEncoded(path, 0);
          },
          [&codes](const CString& path) { return codes.LoadFile(path) == 1 && codes.FindFeatNotDefault(L"TREE"); }},
         {"Kerb.pat",
-         [](const CString& path) {
+         [](const CString& path, int n) {
              PatternPoint p;
-             p.x = 1.0, p.y = 2.0, p.xSet = p.ySet = 1;
+             p.x = 1.0 + n, p.y = 2.0, p.xSet = p.ySet = 1;
              return CPatternFile::Write(path, {p});
          },
          [](const CString& path) { return CPatternFile::Read(path).size() == 1; }},
@@ -143,9 +149,9 @@ TEST_F(SaveKillLoopTest, KilledSavesLeaveNothingOnceTheFileIsLoaded)
     for (const KilledSaver& s : savers) {
         SCOPED_TRACE(s.name);
         const CString path = CString(folder) + L"\\" + CString(s.name);
-        ASSERT_TRUE(s.save(path));
+        ASSERT_TRUE(s.save(path, 0));
         for (int i = 0; i < kKills; ++i)
-            ASSERT_TRUE(KillAtRename([&] { return s.save(path); })) << "kill " << i;
+            ASSERT_TRUE(KillAtRename([&] { return s.save(path, 1); })) << "kill " << i;
         EXPECT_EQ(TemporariesOf(hostFolder, s.name), kKills);
         EXPECT_TRUE(s.load(path));
         EXPECT_EQ(TemporariesOf(hostFolder, s.name), 0);

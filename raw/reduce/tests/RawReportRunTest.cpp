@@ -50,10 +50,11 @@ TEST_F(RawReportRunTest, StakeReportsOfEachKind)
 {
     WriteRaw(kStakes);
     // Kind 1: the point stakes only, each with its own values; the line
-    // stake in between writes nothing.
+    // stake in between writes nothing. Point 204 has no design: its design
+    // fields are empty, never the unset marker.
     EXPECT_EQ(Run(6, 1), Text(25728) +
                              "101,201,0.005,5000.000,3000.000,100.000,0.010,-0.020,design,staked\n"
-                             ",204,0.000,-99999999.000,-99999999.000,-99999999.000,0.000,0.000,,point\n");
+                             ",204,0.000,,,,0.000,0.000,,point\n");
     // Kind 12: the left stake with N/A, the right one with its offset.
     const std::string line = Run(6, 12);
     EXPECT_EQ(line, Text(25730) + "120.000," + Text(25736) + "," + Text(25738) +
