@@ -152,6 +152,7 @@
 #include "VeltranoDoc.h"
 #include "ViewControlDlg.h"
 #include "VeltranoView.h"
+#include "ProgramStartSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -2813,27 +2814,7 @@ void FieldParcelFromLandXML(CVeltranoApp& app, const std::string& folder, int* s
     AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 1002); }));   // drawings
     AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 1); }));      // add LandXML background
     AnswerNextModal(FieldStep([](CWnd* w) {
-        auto* browse = dynamic_cast<CFileBrowseVL*>(w);
-        ASSERT_NE(browse, nullptr);
-        CTreeCtrl& tree = browse->GetTree();
-        HTREEITEM documents = nullptr;
-        for (HTREEITEM h = tree.GetChildItem(tree.GetRootItem()); h && !documents; h = tree.GetNextSiblingItem(h))
-            if (tree.GetItemText(h) == L"My Documents")
-                documents = h;
-        ASSERT_NE(documents, nullptr) << "no My Documents in the chooser";
-        CRect rc;
-        ASSERT_TRUE(tree.GetItemRect(documents, &rc, TRUE));
-        vl::ui::test::Tap(&tree, rc.CenterPoint());
-        vl::ui::test::ProcessEvents();
-        CListCtrl& list = browse->GetList();
-        int row = -1;
-        for (int r = 0; r < list.GetItemCount() && row < 0; ++r)
-            if (list.GetItemText(r, 0) == L"Field1_User.xml")
-                row = r;
-        ASSERT_GE(row, 0) << "the file is not listed in My Documents";
-        ASSERT_TRUE(list.GetItemRect(row, &rc, LVIR_LABEL));
-        vl::ui::test::Tap(&list, rc.CenterPoint());
-        vl::ui::test::ProcessEvents();
+        ASSERT_NO_FATAL_FAILURE(SelectInMyDocuments(w, L"Field1_User.xml"));
         FieldShot(w, "fieldday_parcels_file_480x640.png");
         FieldTapItem(w, IDOK);
     }));

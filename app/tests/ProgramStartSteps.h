@@ -56,9 +56,9 @@ inline void StartOnProject(CVeltranoApp& app, const wchar_t* name)
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000));
 }
 
-// In the file chooser: "My Documents" tapped in the folder tree, the file's
-// row, then OK.
-inline void ChooseFromMyDocuments(CWnd* w, const wchar_t* file)
+// In the file chooser: "My Documents" tapped in the folder tree, then the
+// file's row.
+inline void SelectInMyDocuments(CWnd* w, const wchar_t* file)
 {
     auto* browse = dynamic_cast<CFileBrowseVL*>(w);
     ASSERT_NE(browse, nullptr);
@@ -81,5 +81,11 @@ inline void ChooseFromMyDocuments(CWnd* w, const wchar_t* file)
     ASSERT_TRUE(list.GetItemRect(row, &rc, LVIR_LABEL));
     vl::ui::test::Tap(&list, rc.CenterPoint());
     vl::ui::test::ProcessEvents();
+}
+
+// The file chosen from "My Documents", then OK.
+inline void ChooseFromMyDocuments(CWnd* w, const wchar_t* file)
+{
+    ASSERT_NO_FATAL_FAILURE(SelectInMyDocuments(w, file));
     TapAsPerson(w->GetDlgItem(IDOK));
 }
