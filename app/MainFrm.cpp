@@ -12,6 +12,7 @@
 #include "AlignmentBase.h"
 #include "DXFObject.h"
 #include "MainFrmServices.h"
+#include "MapPromptStrip.h"
 
 #include "3DSettingsDlg.h"
 #include "CgPoint.h"
@@ -85,6 +86,8 @@ enum : UINT {
 // The view control bar's style on device type 1947: visible, top, gripper,
 // tool tips, fly-by help, dynamic size.
 constexpr DWORD kViewControl1947Style = 0x10402834;
+// Window id of the strip that shows the map's text line.
+constexpr UINT kMapPromptStripId = AFX_IDW_CONTROLBAR_FIRST + 0x40;
 
 // Help pages by bar type: 0 view control, 1 instrument, 2 GNSS, 3 to 34 modes.
 const wchar_t* const kHelpPages[35] = {
@@ -146,6 +149,7 @@ CMainFrame::~CMainFrame()
     m_pMeasureSubject = nullptr;
 
     DestroyBar(m_pT2Bar);
+    DestroyBar(m_pMapPromptStrip);
     DestroyBar(m_pViewControlBar);
     DestroyBar(m_pObservationBar);
     DestroyBar(m_pTopoToolbar1);
@@ -376,6 +380,9 @@ void CMainFrame::CreateBars()
         createBottomBars();
     }
     createTopBars();
+    // Made last, so that it is laid out next to the map, inside every bar.
+    m_pMapPromptStrip = MakeBar<CMapPromptStrip>();
+    m_pMapPromptStrip->CreateStrip(this, kMapPromptStripId);
 
     if (m_pViewControlBar && m_pViewControlBar->GetSafeHwnd())
         m_pViewControlBar->Init();
@@ -669,6 +676,12 @@ void CMainFrame::SetMapPrompt(LPCTSTR text)
     CVeltranoApp* app = App();
     if (NDCView* map = app ? app->GetNDCView() : nullptr)
         map->SetHudText(text ? text : L"", 0);
+}
+
+void CMainFrame::ShowMapText(const CString& text)
+{
+    if (m_pMapPromptStrip && m_pMapPromptStrip->GetSafeHwnd())
+        m_pMapPromptStrip->SetText(text);
 }
 
 int CMainFrame::ReportPick(void* thing, void* extra, int kind)

@@ -75,6 +75,8 @@ class CKWToolbar;
 class CTravIntersect;
 class CControlBar;
 
+class CMapPromptStrip;
+
 class CMainFrame : public CVLBaseMainFrame {
     DECLARE_DYNCREATE(CMainFrame)
 public:
@@ -235,6 +237,10 @@ public:
     void ClearSelectMode() override;
     // The map's prompt line.
     void SetMapPrompt(LPCTSTR text) override;
+    // The strip on the map's top edge that shows the map's text line (the
+    // map view hands its text here once it exists); null before the bars.
+    CMapPromptStrip* GetMapPromptStrip() const { return m_pMapPromptStrip; }
+    void ShowMapText(const CString& text);
     int GetSelectMode() const { return m_SelectMode; }
     Object* GetSelectReceiver() const { return m_pSelectReceiver; }
     // A pick of the map's operators: tells the selection receiver (code
@@ -413,6 +419,7 @@ private:
     CGroupCodeToolbar* m_pGroupCodeToolbar = nullptr;
 
     CGroupCodePanel* m_pGroupCodePanel = nullptr;
+    CMapPromptStrip* m_pMapPromptStrip = nullptr;
     CRawToolbar* m_pRawToolbar = nullptr;
     CParcelsDlg* m_pParcelsDlg = nullptr;
     Object* m_pSelectReceiver = nullptr;

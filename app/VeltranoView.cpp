@@ -128,6 +128,13 @@ void CVeltranoView::CreateMapView(NDCModel* model)
         auto* view = new NDCView(model, "?project", "msw", this);
         app->SetNDCView(view);
         view->Init();
+        // The text line goes to the frame's strip on the map's top edge, so
+        // that a pick's prompt covers nothing a person must tap.
+        view->SetHudTextShower([](const CString& text) {
+            CVeltranoApp* owner = GetVeltranoApp();
+            if (CMainFrame* frame = owner ? owner->GetMainFrame() : nullptr)
+                frame->ShowMapText(text);
+        });
         return;
     }
     if (NDCView* view = app->GetNDCView())

@@ -15,7 +15,7 @@ vl_unity_group(foundation foundation_1 FileBrowseVL.cpp OptionTreeItems.cpp Sett
 vl_unity_group(foundation foundation_2 KWHeader.cpp ViewUpdateLock.cpp WaitState.cpp)
 vl_unity_group(app app_0 AdminDlg.cpp AppAutomapServices.cpp AppRawServices.cpp AppT2BarServices.cpp DlgReconnect.cpp MainFrmMessages.cpp PageProjJob.cpp ProjectDxfSource.cpp SettingsPage.cpp SettingsSections.cpp)
 vl_unity_group(app app_1 AdminLock.cpp ServiceAdapters.cpp)
-vl_unity_group(app app_2 AppCogoServices.cpp DlgStart.cpp UnitLists.cpp WaitServices.cpp)
+vl_unity_group(app app_2 AppCogoServices.cpp DlgStart.cpp MapPromptStrip.cpp UnitLists.cpp WaitServices.cpp)
 vl_unity_group(app app_3 AppCogoToolServices.cpp MainFrmServices.cpp NewProjEngine.cpp PageSettingsMisc.cpp)
 vl_unity_group(app app_4 AppCoordsServices.cpp ProjectIni.cpp)
 vl_unity_group(app app_5 AppGeoCalcServices.cpp VeltranoDoc.cpp)

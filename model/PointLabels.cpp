@@ -14,6 +14,8 @@ namespace {
 // Labels counted in the crowding check of the current redraw, over every
 // collection painted in it.
 int g_labelCount = 0;
+// Where the labels of the current redraw were written.
+std::vector<CRect> g_labelRects;
 
 // Offsets from the point, in pixels of the standard screen.
 constexpr int kNameRight = 5;
@@ -53,6 +55,11 @@ int MapForegroundColourIndex()
 int GetPointLabelCount()
 {
     return g_labelCount;
+}
+
+const std::vector<CRect>& GetPointLabelRects()
+{
+    return g_labelRects;
 }
 
 // ---- The grid
@@ -111,8 +118,10 @@ void PointLabelIndex::Build(const CgPointCollectionVL& map)
 int PaintPointLabels(const CgPointCollectionVL& map, PointLabelState& state, PointLabelContext& context, int reset,
                      int allPoints)
 {
-    if (reset)
+    if (reset) {
         g_labelCount = 0;
+        g_labelRects.clear();
+    }
     const PointLabelSettings& s = context.settings;
     PointLabelCanvas* canvas = context.canvas;
     if ((!s.labelId && !s.labelDesc && !s.labelElev) || !canvas || !canvas->IsReady())
@@ -177,6 +186,8 @@ int PaintPointLabels(const CgPointCollectionVL& map, PointLabelState& state, Poi
         auto write = [&](int x, int y, const CString& text) {
             CFont* old = state.fontMade ? dc->SelectObject(&state.font) : nullptr;
             dc->TextOut(x, y, text);
+            const CSize extent = dc->GetTextExtent(text);
+            g_labelRects.emplace_back(x, y, x + extent.cx, y + extent.cy);
             if (old)
                 dc->SelectObject(old);
             ++written;

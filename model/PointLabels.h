@@ -150,6 +150,9 @@ int PaintPointLabels(const CgPointCollectionVL& map, PointLabelState& state, Poi
 // The labels counted so far in this redraw (the count runs over every
 // collection of one redraw).
 int GetPointLabelCount();
+// The rectangles (map window pixels) of the labels written so far in this
+// redraw, over every collection painted in it.
+const std::vector<CRect>& GetPointLabelRects();
 // The map foreground colour index: 255 when the MapColour setting is 1, else
 // 0 (the colour of scene text and point geometry).
 int MapForegroundColourIndex();

@@ -286,8 +286,20 @@ void NDCView::SetHudText(LPCTSTR text, int mode)
         m_RememberedHudText = t;
     else if (mode == 1 && t.IsEmpty())
         t = m_RememberedHudText;
+    const bool changed = t != m_HudText;
     m_HudText = t;
+    if (m_HudTextShower && changed)
+        m_HudTextShower(m_HudText);
     Update(0);
+}
+
+void NDCView::SetHudTextShower(HudTextShower shower)
+{
+    m_HudTextShower = std::move(shower);
+    if (m_HudTextShower)
+        m_HudTextShower(m_HudText);
+    if (!m_HudText.IsEmpty())
+        Update(0);   // the text leaves or comes back over the map
 }
 
 void NDCView::SetProjMode(int mode)
@@ -705,7 +717,7 @@ void NDCView::DrawWindowTexts(CDC* dc)
     const COLORREF oldColour = dc->SetTextColor(m_HudColour);
     const int lineHeight = dc->GetTextExtent(CString(_T("Ag"))).cy;
     // The text line: one row per line feed.
-    if (!m_HudText.IsEmpty()) {
+    if (!m_HudText.IsEmpty() && !m_HudTextShower) {
         CString rest = m_HudText + _T("\n");
         int row = 0;
         for (int nl = rest.Find(_T('\n')); nl >= 0; nl = rest.Find(_T('\n'))) {

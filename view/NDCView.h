@@ -77,6 +77,13 @@ public:
     void SetHudText(LPCTSTR text, int mode);
     CString GetHudText() const { return m_HudText; }
     CString GetRememberedHudText() const { return m_RememberedHudText; }
+    // The window that holds the map may show the text line in a strip of its
+    // own beside the map, so that it covers none of the points a person is
+    // asked to tap: the shower gets every change of the text, and the view
+    // then no longer writes it over the map. An empty function puts the text
+    // back over the map.
+    using HudTextShower = std::function<void(const CString& text)>;
+    void SetHudTextShower(HudTextShower shower);
 
     // ---- Operator and tool state
     using HBaseView::SetOperator;
@@ -284,6 +291,7 @@ private:
     CString m_UserNorthCaption;
     CString m_HudText;
     CString m_RememberedHudText;
+    HudTextShower m_HudTextShower;
     COLORREF m_HudColour;
     COLORREF m_Foreground;
     CString m_ScaleText;

@@ -30,6 +30,7 @@
 #include "SelectPointToolbar.h"
 #include "SvPnts.h"
 #include "SysMetrics.h"
+#include "TDSRaw.h"
 #include "TestSupport.h"
 #include "TopoToolbar1.h"
 #include "Transform.h"
