@@ -98,7 +98,7 @@ void NDCView::Init()
     // Map colours follow the application's map colour setting: a light map
     // with dark drawings, or the reverse.
     int background = 255, foreground = 0;
-    if (CVLBaseApp* app = GetVLBaseApp()) {
+    if (GetVLBaseApp()) {
         background = std::clamp(ViewServices::Get().GetMapBackgroundLevel(), 0, 255);
         foreground = std::clamp(ViewServices::Get().GetMapForegroundLevel(), 0, 255);
     }
