@@ -37,20 +37,26 @@ inline void StartWithNewProject(CVeltranoApp& app, const wchar_t* name, bool wit
     ASSERT_NE(app.GetMainFrame(), nullptr);
 }
 
+// On the start page: the project, the first in its list, opened by a double
+// tap.
+inline void OpenFirstListedProject(CWnd* w, const CString& project)
+{
+    auto* page = dynamic_cast<CDlgStart*>(w);
+    ASSERT_NE(page, nullptr);
+    auto* grid = dynamic_cast<CGridCtrl*>(page->GetDlgItem(CDlgStart::IDC_PROJECT_LIST));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->GetItemText(1, CDlgStart::COL_NAME), project);
+    CRect cell;
+    ASSERT_TRUE(grid->GetCellRect(1, CDlgStart::COL_NAME, &cell));
+    vl::ui::test::Tap(grid, cell.CenterPoint(), true);
+}
+
 // The project, the first in the start page's list, opened by a double tap.
 inline void StartOnProject(CVeltranoApp& app, const wchar_t* name)
 {
     const CString project(name);
-    vl::ui::test::AnswerNextModal(PersonStep([project](CWnd* w) {
-        auto* page = dynamic_cast<CDlgStart*>(w);
-        ASSERT_NE(page, nullptr);
-        auto* grid = dynamic_cast<CGridCtrl*>(page->GetDlgItem(CDlgStart::IDC_PROJECT_LIST));
-        ASSERT_NE(grid, nullptr);
-        ASSERT_EQ(grid->GetItemText(1, CDlgStart::COL_NAME), project);
-        CRect cell;
-        ASSERT_TRUE(grid->GetCellRect(1, CDlgStart::COL_NAME, &cell));
-        vl::ui::test::Tap(grid, cell.CenterPoint(), true);
-    }));
+    vl::ui::test::AnswerNextModal(
+        PersonStep([project](CWnd* w) { ASSERT_NO_FATAL_FAILURE(OpenFirstListedProject(w, project)); }));
     ASSERT_TRUE(app.InitInstance());
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.IsProjectOpen() == 1; }, 20000));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000));

@@ -14,6 +14,7 @@
 #include "Menu1Dlg.h"
 #include "MenuTapSupport.h"
 #include "PersonInput.h"
+#include "ProgramStartSteps.h"
 #include "Prompt.h"
 #include "T2.h"
 #include "T2DialogBar.h"
@@ -82,14 +83,7 @@ inline void OpenStationProject(CVeltranoApp& app, const wchar_t* name, CT2Dialog
     const CString project(name);
     AnswerNextModal(ModalScript().Run([project](CWnd* w) {
         vl::ui::test::ProcessEvents();
-        auto* page = dynamic_cast<CDlgStart*>(w);
-        ASSERT_NE(page, nullptr);
-        auto* grid = dynamic_cast<CGridCtrl*>(page->GetDlgItem(CDlgStart::IDC_PROJECT_LIST));
-        ASSERT_NE(grid, nullptr);
-        ASSERT_EQ(grid->GetItemText(1, CDlgStart::COL_NAME), project);
-        CRect cell;
-        ASSERT_TRUE(grid->GetCellRect(1, CDlgStart::COL_NAME, &cell));
-        vl::ui::test::Tap(grid, cell.CenterPoint(), true);
+        ASSERT_NO_FATAL_FAILURE(OpenFirstListedProject(w, project));
     }));
     AnswerNextModal(ModalScript().Run([](CWnd* w) {
         vl::ui::test::ProcessEvents();
