@@ -136,7 +136,7 @@ protected:
         m_frame->SetForegroundWindow();
         vl::ui::test::ProcessEvents();
         TypeAsPerson(bar, CInverseToolbar::IDC_FROM, L"");
-        const CString prompt(CLoadStr(CInverseToolbar::IDS_PICK_FROM));
+        const CString prompt{CLoadStr(CInverseToolbar::IDS_PICK_FROM)};
         ASSERT_EQ(Map()->GetHudText(), prompt);
         CMapPromptStrip* strip = m_frame->GetMapPromptStrip();
         ASSERT_NE(strip, nullptr);
