@@ -126,19 +126,22 @@ void BM_Numpy(benchmark::State& state)
 }
 BENCHMARK(BM_Numpy)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-// A triangulated surface of a million points, deep-copied.
-void BM_CopyRecord(benchmark::State& state)
+// A triangulated surface of the million points.
+void TriangulatedSource(vl::surf::Surface& src)
 {
     const auto& pts = Points();
+    std::lock_guard<std::recursive_mutex> guard(vl::surf::engine_lock());
+    dfSetPoints("BENCHTIN", static_cast<unsigned>(pts.size()), pts.data());
+    dfCallTri();
+    vl::surf::copy_surface_record(src, *vl::surf::find_surface("BENCHTIN"), "SOURCE");
+    dfClearSurface("BENCHTIN");
+}
+
+// The triangulated surface deep-copied.
+void BM_CopyRecord(benchmark::State& state)
+{
     vl::surf::Surface src;
-    {
-        std::lock_guard<std::recursive_mutex> guard(vl::surf::engine_lock());
-        dfSetPoints("BENCHTIN", static_cast<unsigned>(pts.size()), pts.data());
-        dfCallTri();
-        src = vl::surf::Surface{};
-        vl::surf::copy_surface_record(src, *vl::surf::find_surface("BENCHTIN"), "SOURCE");
-        dfClearSurface("BENCHTIN");
-    }
+    TriangulatedSource(src);
     vl::surf::Surface dest;
     for (auto _ : state) {
         vl::surf::copy_surface_record(dest, src, "COPY");
@@ -153,15 +156,8 @@ BENCHMARK(BM_CopyRecord)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The memcpy of the same arrays.
 void BM_CopyArrays(benchmark::State& state)
 {
-    const auto& pts = Points();
     vl::surf::Surface src;
-    {
-        std::lock_guard<std::recursive_mutex> guard(vl::surf::engine_lock());
-        dfSetPoints("BENCHTIN", static_cast<unsigned>(pts.size()), pts.data());
-        dfCallTri();
-        vl::surf::copy_surface_record(src, *vl::surf::find_surface("BENCHTIN"), "SOURCE");
-        dfClearSurface("BENCHTIN");
-    }
+    TriangulatedSource(src);
     std::vector<structDFPoint> p(src.points.size());
     std::vector<std::uint32_t> a(src.adjacency_start.size()), l(src.adjacency_list.size());
     std::vector<std::uint8_t> f(src.vertex_flags.size());

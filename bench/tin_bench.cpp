@@ -124,16 +124,23 @@ void BM_SurfaceBreakLines(benchmark::State& state)
 BENCHMARK(BM_SurfaceBreakLines)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #if defined(VL_BENCH_WITH_CGAL)
-void BM_CgalConstrained(benchmark::State& state)
+using CgalKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+
+std::vector<CgalKernel::Point_2> CgalPoints(std::size_t n)
 {
-    using K = CGAL::Exact_predicates_inexact_constructions_kernel;
-    using CDT = CGAL::Constrained_Delaunay_triangulation_2<K, CGAL::Default, CGAL::Exact_predicates_tag>;
-    const auto n = static_cast<std::size_t>(state.range(0));
     const auto& xy = RandomXy(n);
-    std::vector<K::Point_2> pts;
+    std::vector<CgalKernel::Point_2> pts;
     pts.reserve(n);
     for (std::size_t i = 0; i < n; ++i)
         pts.emplace_back(xy[2 * i], xy[2 * i + 1]);
+    return pts;
+}
+
+void BM_CgalConstrained(benchmark::State& state)
+{
+    using CDT = CGAL::Constrained_Delaunay_triangulation_2<CgalKernel, CGAL::Default, CGAL::Exact_predicates_tag>;
+    const auto n = static_cast<std::size_t>(state.range(0));
+    const auto pts = CgalPoints(n);
     std::vector<std::pair<std::size_t, std::size_t>> segs = BreakSegments(n);
     for (auto _ : state) {
         CDT cdt;
@@ -147,13 +154,9 @@ BENCHMARK(BM_CgalConstrained)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseR
 
 void BM_Cgal(benchmark::State& state)
 {
-    using K = CGAL::Exact_predicates_inexact_constructions_kernel;
+    using K = CgalKernel;
     const auto n = static_cast<std::size_t>(state.range(0));
-    const auto& xy = RandomXy(n);
-    std::vector<K::Point_2> pts;
-    pts.reserve(n);
-    for (std::size_t i = 0; i < n; ++i)
-        pts.emplace_back(xy[2 * i], xy[2 * i + 1]);
+    const auto pts = CgalPoints(n);
     {
         CGAL::Delaunay_triangulation_2<K> warm;
         warm.insert(pts.begin(), pts.end());

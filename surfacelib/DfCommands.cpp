@@ -271,6 +271,76 @@ const char* check_surface_name(const char* name)
     return error;
 }
 
+int display_option_command()
+{
+    Engine& e = engine();
+    std::u16string reply;
+    int r;
+    for (;;) {
+        cad_initget(256, message_text(20407, "None Visualize Show Draw Redraw").c_str());
+        reply.clear();
+        r = cad_getkword(Widen(message_text(20408, "\nNone/Visualize/Show/Draw/Redraw <Show>?")), reply);
+        if (r == kRtNorm && Narrow(reply) == message_text(20409, "Redraw")) {
+            cad_redraw(0, 0);
+            continue;
+        }
+        break;
+    }
+    const std::string keyword = Narrow(reply);
+    if (keyword == message_text(20411, "Draw")) {
+        e.displayMode = 2;
+    } else if (keyword == message_text(22474, "Visualize")) {
+        Print(21822, "");
+        e.displayMode = 2;
+    } else {
+        e.displayMode = (r == kRtNone || keyword == message_text(20497, "Show")) ? 1 : 0;
+    }
+    return r;
+}
+
+int set_display_show()
+{
+    engine().displayMode = 1;
+    return kRtNorm;
+}
+
+PlotSettings& pending_plot_settings()
+{
+    static PlotSettings pending;
+    return pending;
+}
+
+PlotSettings& active_plot_settings()
+{
+    static PlotSettings active;
+    return active;
+}
+
+int check_plot_settings()
+{
+    const PlotSettings& p = pending_plot_settings();
+    const PlotSettings& a = active_plot_settings();
+    bool failed = false;
+    auto check = [&](bool bad, int number, const char* text) {
+        if (bad) {
+            cad_alert(message_text(number, text));
+            failed = true;
+        }
+    };
+    check(!p.verticalRange && p.verticalMin > p.verticalMax, 20784, "Vertical minimum must not exceed maximum.");
+    check(!a.multiplier && p.horizontalMultiplier <= 0, 20785, "Horizontal multiplier must be greater than zero.");
+    check(!a.multiplier && p.verticalMultiplier <= 0, 20786, "Vertical multiplier must be greater than zero.");
+    check(p.ticks && !p.ticksAuto && (p.tickInterval[0] <= 0 || p.tickInterval[1] <= 0), 20789,
+          "Tick intervals must be greater than zero.");
+    check(p.grid && !p.gridAuto && (p.gridInterval[0] <= 0 || p.gridInterval[1] <= 0), 20790,
+          "Grid intervals must be greater than zero.");
+    check(p.text && !p.textAuto && p.textHeight <= 0, 21244, "Text height must be greater than zero.");
+    if (failed)
+        return 1;
+    active_plot_settings() = p;
+    return 0;
+}
+
 int execute_surface_command(int row, const char* operand, int /*number*/, const char* text, double /*constant*/)
 {
     if (row < 0 || row >= kCommandCount)

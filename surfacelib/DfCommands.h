@@ -33,4 +33,28 @@ MESAFORM_API int execute_surface_command(int row, const char* operand, int numbe
 // and a printed line.
 MESAFORM_API const char* check_surface_name(const char* name);
 
+// Asks None/Visualize/Show/Draw/Redraw and sets the display mode (Show
+// without input; Visualize is refused and draws). The prompt's result code.
+MESAFORM_API int display_option_command();
+// Display mode Show; 5100.
+MESAFORM_API int set_display_show();
+
+// Profile-plot settings: a pending set checked before it becomes the active
+// one.
+struct PlotSettings {
+    double verticalMin = 0, verticalMax = 0;
+    double horizontalMultiplier = 1, verticalMultiplier = 1;
+    double tickInterval[2] = {1, 1};
+    double gridInterval[2] = {1, 1};
+    double textHeight = 1;
+    bool verticalRange = false, multiplier = false;
+    bool ticks = true, ticksAuto = false, grid = false, gridAuto = false, text = true, textAuto = false;
+    int value = 0;
+};
+MESAFORM_API PlotSettings& pending_plot_settings();
+MESAFORM_API PlotSettings& active_plot_settings();
+// 0 with the pending set made active; 1 (each failed check told) when a
+// check failed, the active set untouched.
+MESAFORM_API int check_plot_settings();
+
 } // namespace vl::surf

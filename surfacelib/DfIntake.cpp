@@ -4,6 +4,7 @@
 #include "DfMessages.h"
 #include "DfSurfaceStore.h"
 
+#include <cmath>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -37,19 +38,10 @@ bool AddPoint(Engine& e, Surface& s, const structDFPoint& p)
     const EngineSettings& set = e.settings;
     if (set.filterElev && (p.z < set.filterMin || p.z > set.filterMax))
         return false;
-    if (s.point_count == 0) {
+    if (s.point_count == 0)
         s.point_min = s.point_max = p;
-    } else {
-        double* lo[3] = {&s.point_min.x, &s.point_min.y, &s.point_min.z};
-        double* hi[3] = {&s.point_max.x, &s.point_max.y, &s.point_max.z};
-        const double v[3] = {p.x, p.y, p.z};
-        for (int k = 0; k < 3; ++k) {
-            if (v[k] < *lo[k])
-                *lo[k] = v[k];
-            else if (v[k] > *hi[k])
-                *hi[k] = v[k];
-        }
-    }
+    else
+        widen_extents(s, p);
     s.points.push_back(p);
     ++s.point_count;
     return true;
@@ -80,6 +72,36 @@ void FinishPointList(Engine& e, Surface& s, bool trim)
 }
 
 } // namespace
+
+bool entity_axis_matrix(const double n[3], double m[9])
+{
+    double ax[3], ay[3];
+    if (std::fabs(n[0]) >= 1.0 / 64 || std::fabs(n[1]) >= 1.0 / 64) {
+        const double c = std::sqrt(n[0] * n[0] + n[1] * n[1]);
+        ax[0] = -n[1] / c;
+        ax[1] = n[0] / c;
+        ax[2] = 0.0;
+        ay[0] = -n[0] * n[2] / c;
+        ay[1] = -n[1] * n[2] / c;
+        ay[2] = c;
+    } else {
+        if (n[0] == 0.0 && n[1] == 0.0)
+            return false;
+        const double c = std::sqrt(n[0] * n[0] + n[2] * n[2]);
+        ax[0] = n[2] / c;
+        ax[1] = 0.0;
+        ax[2] = -n[0] / c;
+        ay[0] = -n[0] * n[1] / c;
+        ay[1] = c;
+        ay[2] = -n[1] * n[2] / c;
+    }
+    for (int r = 0; r < 3; ++r) {
+        m[3 * r] = ax[r];
+        m[3 * r + 1] = ay[r];
+        m[3 * r + 2] = n[r];
+    }
+    return true;
+}
 
 void intake_points(const char* name, int replace, int select, std::size_t count, const structDFPoint* points,
                    bool trim)

@@ -20,6 +20,11 @@ constexpr const char* kTempSurfaceName = "89X55TEMP";
 MESAFORM_API void intake_points(const char* name, int replace, int select, std::size_t count,
                                 const structDFPoint* points, bool trim);
 
+// The matrix (nine doubles, row by row) whose columns are an entity's x
+// axis, y axis and extrusion direction `normal` in world coordinates, by the
+// arbitrary-axis rule of DXF; false when the direction needs none (0, 0, n).
+MESAFORM_API bool entity_axis_matrix(const double normal[3], double matrix[9]);
+
 } // namespace vl::surf
 
 extern "C" {

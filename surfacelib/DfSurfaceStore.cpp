@@ -371,6 +371,19 @@ void clear_all_surfaces()
     e.meshBuilt = false;
 }
 
+void widen_extents(Surface& s, const structDFPoint& p)
+{
+    double* lo[3] = {&s.point_min.x, &s.point_min.y, &s.point_min.z};
+    double* hi[3] = {&s.point_max.x, &s.point_max.y, &s.point_max.z};
+    const double v[3] = {p.x, p.y, p.z};
+    for (int k = 0; k < 3; ++k) {
+        if (v[k] < *lo[k])
+            *lo[k] = v[k];
+        else if (v[k] > *hi[k])
+            *hi[k] = v[k];
+    }
+}
+
 void update_extents(Surface& s)
 {
     const float none = no_value();
@@ -379,19 +392,10 @@ void update_extents(Surface& s)
         const std::uint32_t n = std::min<std::size_t>(s.vertex_count, s.points.size());
         for (std::uint32_t i = 0; i < n; ++i) {
             const structDFPoint& p = s.points[i];
-            if (s.point_min.z == static_cast<double>(none)) {
+            if (s.point_min.z == static_cast<double>(none))
                 s.point_min = s.point_max = p;
-                continue;
-            }
-            double* lo[3] = {&s.point_min.x, &s.point_min.y, &s.point_min.z};
-            double* hi[3] = {&s.point_max.x, &s.point_max.y, &s.point_max.z};
-            const double v[3] = {p.x, p.y, p.z};
-            for (int k = 0; k < 3; ++k) {
-                if (v[k] < *lo[k])
-                    *lo[k] = v[k];
-                else if (v[k] > *hi[k])
-                    *hi[k] = v[k];
-            }
+            else
+                widen_extents(s, p);
         }
     }
     if (!s.grid.empty()) {
@@ -531,6 +535,35 @@ void clear_long_face_marks()
         clear(*s);
 }
 
+void select_shading_mode()
+{
+    EngineSettings& set = engine().settings;
+    const std::string name = NormalName(set.shadingName.c_str());
+    const std::string unit = NormalName(set.slopeUnit.c_str());
+    if (name.empty() || name == "NONE")
+        set.shadingMode = 0;
+    else if (name == "ELEVATION")
+        set.shadingMode = 1;
+    else if (name == "SLOPE")
+        set.shadingMode = unit == "PERCENT" ? 2 : 3;
+    else if (name == "DIRECTION")
+        set.shadingMode = 4;
+    else if (name == "VISIBILITY")
+        set.shadingMode = 5;
+    else if (name == "LIGHT")
+        set.shadingMode = 6;
+    else if (name == "ANOTHER")
+        set.shadingMode = 7;
+    else if (name == "SHADOW")
+        set.shadingMode = 8;
+    else
+        set.shadingMode = 0;
+}
+
+int user_break_requested() { return 0; }
+
+int pick_surface(std::string& /*name*/) { return 0; }
+
 // ---- Selection ----------------------------------------------------------------------
 
 int SelectSurface(const char* name, int ask)
@@ -560,7 +593,8 @@ int SelectSurface(const char* name, int ask)
             if (Narrow(reply) != message_text(22141, "Select"))
                 cad_printf(e.currentName.empty() ? message_text(22343, "\nError (2) getting option in SelectSurface").c_str()
                                                  : message_text(22345, "\nError (4) getting option in SelectSurface").c_str());
-            return -1;   // no picking in this library
+            if (!pick_surface(text))
+                return -1;
         }
     }
     if (text.empty())

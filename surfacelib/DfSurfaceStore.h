@@ -134,6 +134,7 @@ struct EngineSettings {
     bool sortedList = true;
     int shadingMode = 1;
     std::string shadingName = "Elevation";
+    std::string slopeUnit;
     int firstColourClass = 1, colourClassCount = 20, undefinedColourClass = 251;
     bool colourRange = false;
     std::array<std::uint8_t, 255> colourMap{};
@@ -230,6 +231,9 @@ MESAFORM_API void free_derived_data(Surface& s);
 // Releases every named surface and empties the built-in, which becomes
 // current.
 MESAFORM_API void clear_all_surfaces();
+// Lowers the point minimum or raises the maximum by a point, per
+// coordinate.
+MESAFORM_API void widen_extents(Surface& s, const structDFPoint& p);
 // Recomputes the point and grid extents and marks the record modified.
 MESAFORM_API void update_extents(Surface& s);
 // Releases what goes stale when a surface's TIN changes: faces, statistics,
@@ -254,9 +258,15 @@ MESAFORM_API int build_face_list(Surface& s);
 // Marks faces with a plan side above the longest TIN side (limit on).
 MESAFORM_API void mark_long_faces(Surface& s);
 MESAFORM_API void clear_long_face_marks();
+// The shading mode from the shading-mode name and the slope-unit text.
+MESAFORM_API void select_shading_mode();
+// 0: no break was asked for.
+MESAFORM_API int user_break_requested();
 
 // ---- Selection ----------------------------------------------------------------
 
+// No picking in this library: 0.
+MESAFORM_API int pick_surface(std::string& name);
 // Makes the named surface current: "." (any text beginning with a point)
 // the built-in; 0 made current or nothing to do, -1 when not found or on a
 // cancelled or failed prompt.

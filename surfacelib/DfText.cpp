@@ -65,6 +65,31 @@ void upper_case_name(std::string& text)
     }
 }
 
+void lower_case_name(std::string& text)
+{
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c ^ 0x20);
+    }
+}
+
+int copy_point(structDFPoint& to, const structDFPoint& from)
+{
+    to = from;
+    return 1;
+}
+
+int current_text_height(double& /*height*/, std::string* /*styleName*/)
+{
+    // The text style comes from the CAD variable "TEXTSTYLE", which the
+    // CAD layer here does not answer.
+    char16_t style[64] = {};
+    if (cad_getvar(u"TEXTSTYLE", style) != kRtNorm)
+        return 1;
+    cad_stub("cad_tblsearch");
+    return 1;
+}
+
 int starts_like_number(const char* t)
 {
     if (!t)

@@ -20,6 +20,11 @@ MESAFORM_API const char* format_number(double x);
 MESAFORM_API const char* format_fixed(double x);
 MESAFORM_API double square(double x);
 MESAFORM_API void upper_case_name(std::string& text);
+MESAFORM_API void lower_case_name(std::string& text);
+MESAFORM_API int copy_point(structDFPoint& to, const structDFPoint& from);
+// The height of the current text style: 0 with it when positive, 1 when
+// the CAD layer has none (always here).
+MESAFORM_API int current_text_height(double& height, std::string* styleName);
 MESAFORM_API int starts_like_number(const char* text);
 MESAFORM_API int is_number_char(char c);
 // The position just after a number at the start of the text.

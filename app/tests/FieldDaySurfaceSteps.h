@@ -84,10 +84,20 @@ inline void SurfaceShowPointTin(CVeltranoApp& app, SurfaceTinRead& read)
     SurfaceVL* surface = app.GetPointDBSurface();
     ASSERT_NE(surface, nullptr);
     vl::surf::clear_engine_log();
+    // The manager gives the surface (and its set) a map segment when it
+    // first shows it.
+    if (auto* set = dynamic_cast<SurfacesVL*>(surface->GetOwner()); set && set->GetSegmentKey() == 0) {
+        set->CreateSegment(set->GetName());
+        set->setVisible(true);
+    }
+    if (surface->GetSegmentKey() == 0)
+        surface->CreateSegment(surface->GetName());
+    surface->setVisible(true);
     surface->OrFlags(SurfaceVL::STATE_TIN | SurfaceVL::STATE_TINFACE);
     ASSERT_TRUE(surface->UpdateDisplay(1, app.GetMainFrame()));
     vl::ui::test::ProcessEvents();
     ASSERT_EQ(surface->IsBuilt(), 1);
+    ASSERT_NE(surface->GetSegmentKey(), 0);
     // The map's mesh is the library's display build.
     unsigned int vertexCount = 0, listLength = 0;
     structDFPoint* vertices = nullptr;

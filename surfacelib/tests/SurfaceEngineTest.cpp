@@ -721,3 +721,70 @@ TEST_F(SurfaceEngine, CadLayerMeetingOfLinesAndStubBoxes)
     cad_prompt("one\r\ntwo");
     EXPECT_EQ(engine_log(), "12 pointsone  two");
 }
+
+TEST_F(SurfaceEngine, DisplayOptionShadingModeAndPlotChecks)
+{
+    const struct {
+        std::vector<CadReply> replies;
+        int mode;
+    } options[] = {{{EngReply("", kRtNone)}, 1},
+                   {{EngReply("None")}, 0},
+                   {{EngReply("Redraw"), EngReply("Draw")}, 2},
+                   {{EngReply("Visualize")}, 2},
+                   {{EngReply("Show")}, 1}};
+    for (const auto& o : options) {
+        engine().displayMode = 5;
+        cad_script_replies(o.replies);
+        display_option_command();
+        EXPECT_EQ(engine().displayMode, o.mode) << Narrow(o.replies.back().text);
+    }
+
+    const struct {
+        const char* name;
+        const char* unit;
+        int mode;
+    } shading[] = {{"slope", "percent", 2}, {"SLope", "", 3}, {"Shade", "", 0}, {"", "", 0}, {"shadow", "", 8}};
+    for (const auto& m : shading) {
+        engine().settings.shadingName = m.name;
+        engine().settings.slopeUnit = m.unit;
+        select_shading_mode();
+        EXPECT_EQ(engine().settings.shadingMode, m.mode) << m.name;
+    }
+
+    PlotSettings& pending = pending_plot_settings();
+    pending = PlotSettings{};
+    pending.verticalMin = 10;
+    pending.verticalMax = 5;
+    pending.textHeight = 2.5;
+    std::vector<std::string> boxes;
+    dfSetMessageHook([](void* ctx, const char*, const char* text, int) {
+        static_cast<std::vector<std::string>*>(ctx)->push_back(text);
+    }, &boxes);
+    EXPECT_EQ(check_plot_settings(), 1);
+    EXPECT_NE(active_plot_settings().textHeight, 2.5);
+    pending.verticalRange = true;   // the range is not checked then
+    EXPECT_EQ(check_plot_settings(), 0);
+    dfSetMessageHook(nullptr, nullptr);
+    EXPECT_EQ(boxes, std::vector<std::string>{"Vertical minimum must not exceed maximum."});
+    EXPECT_EQ(active_plot_settings().textHeight, 2.5);
+}
+
+TEST_F(SurfaceEngine, EntityAxisMatrixByTheArbitraryAxisRule)
+{
+    double m[9];
+    const double up[3] = {0, 0, 1};
+    EXPECT_FALSE(entity_axis_matrix(up, m));
+    const double tilted[3] = {0.01, 0, 1};   // second rule: x axis from the world y axis
+    ASSERT_TRUE(entity_axis_matrix(tilted, m));
+    EXPECT_NEAR(m[3 * 1 + 1], std::sqrt(0.01 * 0.01 + 1.0), 1e-12);
+    EXPECT_EQ(m[3 * 1 + 0], 0.0);
+    const double n[3] = {0.5, 0.5, 0.7};   // first rule
+    ASSERT_TRUE(entity_axis_matrix(n, m));
+    const double c = std::sqrt(0.5);
+    EXPECT_NEAR(m[0], -0.5 / c, 1e-12);
+    EXPECT_NEAR(m[3], 0.5 / c, 1e-12);
+    EXPECT_EQ(m[6], 0.0);
+    // The columns are the axes and the extrusion direction.
+    EXPECT_EQ(m[2], 0.5);
+    EXPECT_EQ(m[8], 0.7);
+}
