@@ -129,6 +129,14 @@ void intake_points(const char* name, int replace, int select, std::size_t count,
     if (s->point_count == 0)
         e.capacityLog.clear();
     e.acceptingPoints = true;
+    if (trim) {
+        // The last block of a run: room for all of it at once, so that the
+        // array is not grown, copied and trimmed again.
+        try {
+            s->points.reserve(s->points.size() + count);
+        } catch (const std::bad_alloc&) {
+        }
+    }
     for (std::size_t i = 0; i < count; ++i)
         AddPoint(e, *s, points[i]);
     FinishPointList(e, *s, trim);

@@ -13,12 +13,32 @@
 namespace vl::surf {
 namespace {
 
+// By y, then x, exactly (z takes no part).
+inline int CompareYX(const void* pa, const void* pb)
+{
+    const auto* a = static_cast<const structDFPoint*>(pa);
+    const auto* b = static_cast<const structDFPoint*>(pb);
+    const double dy = a->y - b->y;
+    if (dy != 0.0)
+        return dy >= 0.0 ? 1 : -1;
+    const double dx = a->x - b->x;
+    if (dx != 0.0)
+        return dx >= 0.0 ? 1 : -1;
+    return 0;
+}
+
+// The merge passes over elements of `Width` bytes (0: the width given at
+// run time) ordered by `Compare`, which the compiler can inline for the
+// point comparator.
+template <typename Compare, std::size_t Width>
 struct Sorter {
     std::size_t width;
-    CompareFn compare;
+    Compare compare;
 
-    const char* At(const char* base, std::size_t i) const { return base + i * width; }
-    char* At(char* base, std::size_t i) const { return base + i * width; }
+    std::size_t W() const { return Width ? Width : width; }
+    const char* At(const char* base, std::size_t i) const { return base + i * W(); }
+    char* At(char* base, std::size_t i) const { return base + i * W(); }
+    void Copy(char* to, const char* from, std::size_t count) const { std::memcpy(to, from, count * W()); }
 
     // Merges runs l (nl) and r (nr) into out, copying blocks.
     void Merge(const char* l, std::size_t nl, const char* r, std::size_t nr, char* out) const
@@ -29,8 +49,8 @@ struct Sorter {
             while (k < nr && compare(At(l, i), At(r, k)) >= 1)
                 ++k;
             if (k > j) {
-                std::memcpy(out, At(r, j), (k - j) * width);
-                out += (k - j) * width;
+                Copy(out, At(r, j), k - j);
+                out += (k - j) * W();
                 j = k;
             }
             if (j >= nr)
@@ -38,16 +58,16 @@ struct Sorter {
             k = i;
             while (k < nl && compare(At(l, k), At(r, j)) < 1)
                 ++k;
-            std::memcpy(out, At(l, i), (k - i) * width);
-            out += (k - i) * width;
+            Copy(out, At(l, i), k - i);
+            out += (k - i) * W();
             i = k;
         }
         if (i < nl) {
-            std::memcpy(out, At(l, i), (nl - i) * width);
-            out += (nl - i) * width;
+            Copy(out, At(l, i), nl - i);
+            out += (nl - i) * W();
         }
         if (j < nr)
-            std::memcpy(out, At(r, j), (nr - j) * width);
+            Copy(out, At(r, j), nr - j);
     }
 
     // Sorts n elements at a with scratch c; 0 when the result is in a, 1
@@ -57,24 +77,24 @@ struct Sorter {
         if (n <= 1)
             return 0;
         if (n == 2) {
-            if (compare(a, a + width) <= 0)
+            if (compare(a, a + W()) <= 0)
                 return 0;
-            std::memcpy(c, a + width, width);
-            std::memcpy(c + width, a, width);
+            Copy(c, a + W(), 1);
+            Copy(c + W(), a, 1);
             return 1;
         }
         const std::size_t nl = n / 2, nr = n - nl;
-        char *al = a, *ar = a + nl * width, *cl = c, *cr = c + nl * width;
+        char *al = a, *ar = a + nl * W(), *cl = c, *cr = c + nl * W();
         const int sl = Pass(al, cl, nl), sr = Pass(ar, cr, nr);
         // Bring both runs to one side, then merge to the other.
         int side;   // where both runs lie now
         if (sl == 0 && sr == 0) {
             side = 0;
         } else if (sl == 1 && sr == 0) {
-            std::memcpy(al, cl, nl * width);
+            Copy(al, cl, nl);
             side = 0;
         } else if (sl == 0 && sr == 1) {
-            std::memcpy(cl, al, nl * width);
+            Copy(cl, al, nl);
             side = 1;
         } else {
             side = 1;
@@ -86,9 +106,18 @@ struct Sorter {
         Engine& e = engine();
         if (e.progressCountdown-- == 1 && e.progressInterval != 0)
             e.progressCountdown = e.progressInterval;
-        Merge(from, nl, from + nl * width, nr, to);
+        Merge(from, nl, from + nl * W(), nr, to);
         return side == 0 ? 1 : 0;
     }
+};
+
+struct PointsYX {
+    int operator()(const void* a, const void* b) const { return CompareYX(a, b); }
+};
+
+struct ByFunction {
+    CompareFn f;
+    int operator()(const void* a, const void* b) const { return f(a, b); }
 };
 
 struct TaggedPoint {
@@ -118,24 +147,18 @@ void merge_sort(void* base, std::size_t n, std::size_t width, CompareFn compare)
     Engine& e = engine();
     e.progressCountdown = 1;
     e.progressInterval = 100;
-    const Sorter sorter{width, compare};
-    if (sorter.Pass(static_cast<char*>(base), scratch.get(), n) == 1)
+    char* a = static_cast<char*>(base);
+    int side;
+    if (compare == compare_points_yx && width == sizeof(structDFPoint))
+        side = Sorter<PointsYX, sizeof(structDFPoint)>{width, {}}.Pass(a, scratch.get(), n);
+    else
+        side = Sorter<ByFunction, 0>{width, {compare}}.Pass(a, scratch.get(), n);
+    if (side == 1)
         std::memcpy(base, scratch.get(), n * width);
     e.progressCountdown = 1;
 }
 
-int compare_points_yx(const void* pa, const void* pb)
-{
-    const auto* a = static_cast<const structDFPoint*>(pa);
-    const auto* b = static_cast<const structDFPoint*>(pb);
-    const double dy = a->y - b->y;
-    if (dy != 0.0)
-        return dy >= 0.0 ? 1 : -1;
-    const double dx = a->x - b->x;
-    if (dx != 0.0)
-        return dx >= 0.0 ? 1 : -1;
-    return 0;
-}
+int compare_points_yx(const void* pa, const void* pb) { return CompareYX(pa, pb); }
 
 int compare_points_yx_descending(const void* a, const void* b) { return -compare_points_yx(a, b); }
 
