@@ -197,12 +197,6 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto ours = reporter.times.find("BM_Ours");
-    const auto cgal = reporter.times.find("BM_Cgal");
-    if (ours == reporter.times.end() || cgal == reporter.times.end()) {
-        std::printf("No ratio: CGAL not built in or not run.\n");
-        return 0;
-    }
     const auto brk = reporter.times.find("BM_SurfaceBreakLines");
     const auto cdt = reporter.times.find("BM_CgalConstrained");
     if (brk != reporter.times.end() && cdt != reporter.times.end())
@@ -213,6 +207,12 @@ int main(int argc, char** argv)
                             "%.2f (at most 1.5)\n",
                             args.c_str(), t, c->second, t / c->second);
         }
+    const auto ours = reporter.times.find("BM_Ours");
+    const auto cgal = reporter.times.find("BM_Cgal");
+    if (ours == reporter.times.end() || cgal == reporter.times.end()) {
+        std::printf("No ratio: CGAL not built in or not run.\n");
+        return 0;
+    }
     for (const auto& [args, t] : ours->second) {
         const auto c = cgal->second.find(args);
         if (c != cgal->second.end() && c->second > 0.0)

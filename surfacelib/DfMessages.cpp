@@ -18,7 +18,8 @@ struct Message {
     const char* text;
 };
 
-// Sorted by number.
+// Sorted by number. Texts chosen here rather than given with the engine's
+// messages (ours): 21822.
 constexpr Message kMessages[] = {
     {20042, "Tessarine"},
     {20056, "\n\n      MORE - Press enter to continue...\n"},
