@@ -11,6 +11,7 @@
 #include "CgPointsVL.h"
 #include "DlgEditPnts.h"
 #include "DlgStart.h"
+#include "Encoding.h"
 #include "G2.h"
 #include "GeocsCollection.h"
 #include "InstProfDlg.h"
@@ -19,6 +20,7 @@
 #include "MainFrm.h"
 #include "MainFrmServices.h"
 #include "MenuApp.h"
+#include "MessageBox.h"
 #include "Mesaform.h"
 #include "NDCView.h"
 #include "NewProjEngine.h"
@@ -136,11 +138,25 @@ CString CVeltranoApp::GetDefaultProjectsFolder()
 
 // ---- deferred start-up ------------------------------------------------------
 
+namespace {
+
+// The surface library's message boxes, with the caption it gives them.
+void ShowSurfaceMessage(void* /*context*/, const char* caption, const char* text, int icon)
+{
+    const UINT type = MB_OK | (icon == 1 ? MB_ICONINFORMATION : icon == 2 ? MB_ICONEXCLAMATION : 0);
+    const std::wstring wideText = vl::enc::FromNarrow(text ? text : "");
+    const std::wstring wideCaption = vl::enc::FromNarrow(caption ? caption : "");
+    vl::ui::ShowMessageBox(nullptr, wideText.c_str(), wideCaption.c_str(), type);
+}
+
+} // namespace
+
 void CVeltranoApp::RunDeferredStartup()
 {
     m_MapUpdatesEnabled = 0;
     SIP_Open();
     dfLoadDf(GetExeDir());
+    dfSetMessageHook(&ShowSurfaceMessage, nullptr);
     SetSurfaceDefaults();
     if (m_pG2 && m_pG2->GetPosition()->OpenCoordSysDictionaries(IDS_COORDSYS_TITLE))
         CheckRecentCoordSys();

@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #if defined(VL_BENCH_WITH_CGAL)
+#include <CGAL/Constrained_Delaunay_triangulation_2.h>
 #include <CGAL/Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #endif
@@ -81,16 +82,81 @@ void BM_SurfaceCallTri(benchmark::State& state)
 }
 BENCHMARK(BM_SurfaceCallTri)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-#if defined(VL_BENCH_WITH_CGAL)
-void BM_Cgal(benchmark::State& state)
+// Ten thousand short break segments scattered over the points, each between
+// two of them.
+std::vector<std::pair<std::size_t, std::size_t>> BreakSegments(std::size_t n)
 {
-    using K = CGAL::Exact_predicates_inexact_constructions_kernel;
+    std::vector<std::pair<std::size_t, std::size_t>> segs;
+    const auto& xy = RandomXy(n);
+    std::mt19937_64 rng(11);
+    std::uniform_int_distribution<std::size_t> pick(0, n - 1);
+    while (segs.size() < 10000) {
+        const std::size_t a = pick(rng), b = pick(rng);
+        const double dx = xy[2 * a] - xy[2 * b], dy = xy[2 * a + 1] - xy[2 * b + 1];
+        if (a != b && dx * dx + dy * dy < 25.0 * 25.0)
+            segs.emplace_back(a, b);
+    }
+    return segs;
+}
+
+// The library's whole path with break lines: points, the break segments as
+// lines of two points, and the TIN with them as edges.
+void BM_SurfaceBreakLines(benchmark::State& state)
+{
     const auto n = static_cast<std::size_t>(state.range(0));
     const auto& xy = RandomXy(n);
-    std::vector<K::Point_2> pts;
+    std::vector<structDFPoint> pts(n);
+    for (std::size_t i = 0; i < n; ++i)
+        pts[i] = {xy[2 * i], xy[2 * i + 1], 0.0};
+    const auto segs = BreakSegments(n);
+    for (auto _ : state) {
+        dfSetPoints("BENCHBRK", static_cast<unsigned>(n), pts.data());
+        dfAddBrkListStart_multiple("BENCHBRK", 1000);
+        for (const auto& [a, b] : segs) {
+            dfAddBrkListPnt_multiple(1, pts[a].x, pts[a].y, 0.0, 1000);
+            dfAddBrkListPnt_multiple(0, pts[b].x, pts[b].y, 0.0, 1000);
+        }
+        dfAddBrkListEnd_multiple();
+        benchmark::DoNotOptimize(dfCallTri());
+    }
+    dfClearSurface("BENCHBRK");
+}
+BENCHMARK(BM_SurfaceBreakLines)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+#if defined(VL_BENCH_WITH_CGAL)
+using CgalKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+
+std::vector<CgalKernel::Point_2> CgalPoints(std::size_t n)
+{
+    const auto& xy = RandomXy(n);
+    std::vector<CgalKernel::Point_2> pts;
     pts.reserve(n);
     for (std::size_t i = 0; i < n; ++i)
         pts.emplace_back(xy[2 * i], xy[2 * i + 1]);
+    return pts;
+}
+
+void BM_CgalConstrained(benchmark::State& state)
+{
+    using CDT = CGAL::Constrained_Delaunay_triangulation_2<CgalKernel, CGAL::Default, CGAL::Exact_predicates_tag>;
+    const auto n = static_cast<std::size_t>(state.range(0));
+    const auto pts = CgalPoints(n);
+    std::vector<std::pair<std::size_t, std::size_t>> segs = BreakSegments(n);
+    for (auto _ : state) {
+        CDT cdt;
+        cdt.insert(pts.begin(), pts.end());
+        for (const auto& [a, b] : segs)
+            cdt.insert_constraint(pts[a], pts[b]);
+        benchmark::DoNotOptimize(cdt.number_of_faces());
+    }
+}
+BENCHMARK(BM_CgalConstrained)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Cgal(benchmark::State& state)
+{
+    using K = CgalKernel;
+    const auto n = static_cast<std::size_t>(state.range(0));
+    const auto pts = CgalPoints(n);
     {
         CGAL::Delaunay_triangulation_2<K> warm;
         warm.insert(pts.begin(), pts.end());
@@ -131,6 +197,16 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    const auto brk = reporter.times.find("BM_SurfaceBreakLines");
+    const auto cdt = reporter.times.find("BM_CgalConstrained");
+    if (brk != reporter.times.end() && cdt != reporter.times.end())
+        for (const auto& [args, t] : brk->second) {
+            const auto c = cdt->second.find(args);
+            if (c != cdt->second.end() && c->second > 0.0)
+                std::printf("points %s with 10000 break segments: ours %.1f ms, CGAL constrained %.1f ms, ratio "
+                            "%.2f (at most 1.5)\n",
+                            args.c_str(), t, c->second, t / c->second);
+        }
     const auto ours = reporter.times.find("BM_Ours");
     const auto cgal = reporter.times.find("BM_Cgal");
     if (ours == reporter.times.end() || cgal == reporter.times.end()) {

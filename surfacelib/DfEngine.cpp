@@ -1,6 +1,6 @@
-// Start of the surface engine: remembers the program folder and makes the
-// built-in surface "." current, once. (The engine's colour map and settings
-// reset belong to the surface products, which are not built yet.)
+// Start of the surface engine: remembers the program folder and starts the
+// engine (built-in surface ".", settings, colour map), once.
+#include "DfSurfaceStore.h"
 #include "Mesaform.h"
 
 #include <mutex>
@@ -14,8 +14,9 @@ std::wstring g_programFolder;
 extern "C" MESAFORM_API int dfLoadDf(const wchar_t* programFolder)
 {
     std::call_once(g_started, [programFolder] {
+        std::lock_guard<std::recursive_mutex> guard(vl::surf::engine_lock());
         g_programFolder = programFolder ? programFolder : L"";
-        dfMakeCurrent(".");
+        vl::surf::init_engine();
     });
     return 1;
 }

@@ -1,25 +1,18 @@
 #include "DfSettings.h"
 
+#include "DfSurfaceStore.h"
+
 #include <cmath>
 #include <mutex>
 
-namespace {
+using vl::surf::engine;
+using vl::surf::engine_lock;
 
-struct Settings {
-    double contourInterval = 2.0;
-    double minElev = 0.0;
-    double maxElev = 1000.0;
-    int filterElev = 0;
-    double gridSizeX = 0.0;
-    double gridSizeY = 0.0;
-    double maxSide = 0.0;      // 0: no limit
-    int tinOrTgrid = 0;
-};
+namespace {
 
 constexpr double kSmallest = 0.001;
 
-std::mutex g_lock;
-Settings g_settings;
+vl::surf::EngineSettings& Set() { return engine().settings; }
 
 } // namespace
 
@@ -27,88 +20,111 @@ extern "C" {
 
 double dfGetContourInterval()
 {
-    std::lock_guard<std::mutex> guard(g_lock);
-    return g_settings.contourInterval;
+    std::lock_guard<std::recursive_mutex> guard(engine_lock());
+    return Set().contourInterval;
 }
 
 void dfSetContourInterval(double interval)
 {
     if (!(interval >= kSmallest))   // also refuses NaN
         return;
-    std::lock_guard<std::mutex> guard(g_lock);
-    g_settings.contourInterval = interval;
+    std::lock_guard<std::recursive_mutex> guard(engine_lock());
+    Set().contourInterval = interval;
 }
 
 double dfGetMinElev()
 {
-    std::lock_guard<std::mutex> guard(g_lock);
-    return g_settings.minElev;
+    std::lock_guard<std::recursive_mutex> guard(engine_lock());
+    return Set().filterMin;
 }
 
 void dfSetMinElev(double elevation)
 {
-    std::lock_guard<std::mutex> guard(g_lock);
-    g_settings.minElev = elevation;
+    std::lock_guard<std::recursive_mutex> guard(engine_lock());
+    Set().filterMin = elevation;
 }
 
 double dfGetMaxElev()
 {
-    std::lock_guard<std::mutex> guard(g_lock);
-    return g_settings.maxElev;
+    std::lock_guard<std::recursive_mutex> guard(engine_lock());
+    return Set().filterMax;
 }
 
 void dfSetMaxElev(double elevation)
 {
-    std::lock_guard<std::mutex> guard(g_lock);
-    g_settings.maxElev = elevation;
+    std::lock_guard<std::recursive_mutex> guard(engine_lock());
+    Set().filterMax = elevation;
 }
 
 int dfGetFilterElev()
 {
-    std::lock_guard<std::mutex> guard(g_lock);
-    return g_settings.filterElev;
+    std::lock_guard<std::recursive_mutex> guard(engine_lock());
+    return Set().filterElev ? 1 : 0;
 }
 
 void dfSetFilterElev(int on)
 {
-    std::lock_guard<std::mutex> guard(g_lock);
-    g_settings.filterElev = on;
+    std::lock_guard<std::recursive_mutex> guard(engine_lock());
+    Set().filterElev = on != 0;
 }
 
 double dfGetGridSize()
 {
-    std::lock_guard<std::mutex> guard(g_lock);
-    return g_settings.gridSizeX;
+    std::lock_guard<std::recursive_mutex> guard(engine_lock());
+    Set().gridCellY = Set().gridCellX;
+    return Set().gridCellX;
 }
 
 void dfSetGridSize(double size)
 {
-    std::lock_guard<std::mutex> guard(g_lock);
-    g_settings.gridSizeX = g_settings.gridSizeY = std::fabs(size);
+    std::lock_guard<std::recursive_mutex> guard(engine_lock());
+    Set().gridCellX = Set().gridCellY = std::fabs(size);
 }
 
 double dfGetMaxside()
 {
-    std::lock_guard<std::mutex> guard(g_lock);
-    return g_settings.maxSide;
+    std::lock_guard<std::recursive_mutex> guard(engine_lock());
+    return Set().maxSideOn ? Set().maxSide : 0.0;
 }
 
 void dfSetMaxside(double side)
 {
-    std::lock_guard<std::mutex> guard(g_lock);
-    g_settings.maxSide = side >= kSmallest ? side : 0.0;
+    std::lock_guard<std::recursive_mutex> guard(engine_lock());
+    const bool on = side >= kSmallest;
+    Set().maxSide = on ? side : 0.0;
+    Set().maxSideOn = on;
+    // Elevation lookups and statistics follow the new limit.
+    auto forget = [](vl::surf::Surface& s) {
+        s.index.reset();
+        s.stats.reset();
+    };
+    forget(engine().dot);
+    for (auto& s : engine().named)
+        forget(*s);
 }
 
 int dfGetTinOrTgrid()
 {
-    std::lock_guard<std::mutex> guard(g_lock);
-    return g_settings.tinOrTgrid;
+    std::lock_guard<std::recursive_mutex> guard(engine_lock());
+    return Set().tinOrTgrid != 0 ? 1 : 0;
 }
 
 void dfSetTinOrTgrid(int value)
 {
-    std::lock_guard<std::mutex> guard(g_lock);
-    g_settings.tinOrTgrid = value;
+    std::lock_guard<std::recursive_mutex> guard(engine_lock());
+    Set().tinOrTgrid = value != 0 ? 2 : 0;
+}
+
+double dfGetExportedMinElev()
+{
+    std::lock_guard<std::recursive_mutex> guard(engine_lock());
+    return Set().exportedMin;
+}
+
+double dfGetExportedMaxElev()
+{
+    std::lock_guard<std::recursive_mutex> guard(engine_lock());
+    return Set().exportedMax;
 }
 
 } // extern "C"

@@ -1,109 +1,19 @@
 #include "DfSurfaceStore.h"
 
-#include "DfSettings.h"
-#include "Delaunay.h"
+#include "DfCadHost.h"
+#include "DfMessages.h"
 #include "Predicates.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <map>
+#include <new>
 #include <unordered_map>
 
 namespace vl::surf {
 namespace {
-
-constexpr std::uint32_t kNone = 0xFFFFFFFFu;
-
-struct Keyed {
-    double y, x;
-    std::uint32_t index;
-};
-
-bool ByYThenX(const Keyed& l, const Keyed& r)
-{
-    if (l.y != r.y)
-        return l.y < r.y;
-    if (l.x != r.x)
-        return l.x < r.x;
-    return l.index < r.index;
-}
-
-// Neighbour lists in fan layout from counter-clockwise triangles over
-// vertices sorted by y, then x.
-bool BuildFans(std::uint32_t n, const std::vector<std::uint32_t>& abc, std::vector<unsigned int>& endIndex,
-               std::vector<unsigned int>& neighbours, unsigned int& faceCount)
-{
-    const std::size_t triangles = abc.size() / 3;
-    std::vector<std::uint32_t> first(static_cast<std::size_t>(n) + 1, 0);
-    std::vector<std::uint32_t> lowerOne(n, kNone);
-    for (std::size_t t = 0; t < triangles; ++t) {
-        const std::uint32_t* v = &abc[3 * t];
-        ++first[std::max({v[0], v[1], v[2]}) + 1];
-    }
-    for (std::uint32_t v = 0; v < n; ++v)
-        first[v + 1] += first[v];
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs(triangles);
-    std::vector<std::uint32_t> fill(first.begin(), first.end() - 1);
-    for (std::size_t t = 0; t < triangles; ++t) {
-        std::uint32_t a = abc[3 * t], b = abc[3 * t + 1], c = abc[3 * t + 2];
-        if (b > a && b > c) {
-            std::swap(a, b);   // (b, c, a)
-            std::swap(b, c);
-        } else if (c > a && c > b) {
-            std::swap(a, c);   // (c, a, b)
-            std::swap(b, c);
-        }
-        pairs[fill[a]++] = {b, c};
-        // Any lower neighbour, for the vertices that head no triangle (they
-        // have exactly one).
-        lowerOne[a] = b;
-        lowerOne[std::max(b, c)] = std::min(b, c);
-    }
-
-    std::size_t total = 0;
-    for (std::uint32_t v = 0; v < n; ++v) {
-        const std::uint32_t k = first[v + 1] - first[v];
-        total += k > 0 ? k + 1 : (v > 0 ? 1 : 0);
-    }
-    endIndex.assign(n, 0);
-    neighbours.assign(std::max<std::size_t>(total, 3 * static_cast<std::size_t>(n)), 0);
-    std::vector<std::uint32_t> nextOf(n, kNone);
-    std::vector<std::uint8_t> hasPred(n, 0);
-    std::size_t pos = 0;
-    for (std::uint32_t v = 0; v < n; ++v) {
-        const std::uint32_t lo = first[v], hi = first[v + 1];
-        if (lo == hi) {
-            if (v > 0) {
-                if (lowerOne[v] == kNone || lowerOne[v] >= v)
-                    return false;
-                neighbours[pos++] = lowerOne[v];
-            }
-            endIndex[v] = static_cast<unsigned int>(pos);
-            continue;
-        }
-        for (std::uint32_t k = lo; k < hi; ++k) {
-            nextOf[pairs[k].first] = pairs[k].second;
-            hasPred[pairs[k].second] = 1;
-        }
-        std::uint32_t start = kNone;
-        for (std::uint32_t k = lo; k < hi && start == kNone; ++k) {
-            if (!hasPred[pairs[k].first])
-                start = pairs[k].first;
-        }
-        std::uint32_t walked = 0;
-        for (std::uint32_t cur = start; cur != kNone && walked <= hi - lo; cur = nextOf[cur], ++walked)
-            neighbours[pos++] = cur;
-        for (std::uint32_t k = lo; k < hi; ++k) {
-            nextOf[pairs[k].first] = kNone;
-            hasPred[pairs[k].second] = 0;
-        }
-        if (walked != hi - lo + 1)
-            return false;   // the lower neighbours do not form one fan
-        endIndex[v] = static_cast<unsigned int>(pos);
-    }
-    faceCount = static_cast<unsigned int>(triangles);
-    return true;
-}
 
 double Cross(const structDFPoint& a, const structDFPoint& b, const structDFPoint& c)
 {
@@ -132,7 +42,9 @@ void PrismVolumes(double area, double z1, double z2, double z3, double& above, d
     }
 }
 
+
 } // namespace
+
 
 std::string NormalName(const char* name)
 {
@@ -182,183 +94,544 @@ std::string FormatRecord(const std::string& text, const double* values, int coun
     return out;
 }
 
-void Surface::Clear()
+float no_value()
 {
-    points.clear();
-    points.shrink_to_fit();
-    breaks.clear();
-    DropTin();
+    const std::uint32_t bits = 0xFF000000u;
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
 }
 
-void Surface::DropTin()
+Engine& engine()
 {
-    hasTin = false;
-    vertexCount = faceCount = 0;
-    vertices.clear();
-    vertices.shrink_to_fit();
-    endIndex.clear();
-    endIndex.shrink_to_fit();
-    neighbours.clear();
-    neighbours.shrink_to_fit();
-    DropDerived();
+    static Engine e;
+    return e;
 }
 
-void Surface::DropDerived()
+std::recursive_mutex& engine_lock()
 {
-    stats = Statistics{};
-    index.reset();
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+
+int Surface::VertexCode(std::uint32_t v) const
+{
+    const std::size_t byte = v / 4;
+    return byte < vertex_flags.size() ? (vertex_flags[byte] >> (2 * (v % 4))) & 3 : 0;
+}
+
+void Surface::SetVertexCode(std::uint32_t v, int code)
+{
+    const std::size_t byte = v / 4;
+    if (vertex_flags.size() <= byte)
+        vertex_flags.resize(byte + 1, 0);
+    const int shift = 2 * (v % 4);
+    vertex_flags[byte] = static_cast<std::uint8_t>((vertex_flags[byte] & ~(3 << shift)) | ((code & 3) << shift));
 }
 
 Engine::Engine()
 {
-    auto dot = std::make_unique<Surface>();
-    dot->name = ".";
-    current = dot.get();
-    surfaces["."] = std::move(dot);
+    for (int k = 1; k <= 255; ++k)
+        settings.colourMap[k - 1] = static_cast<std::uint8_t>(k);
 }
 
-Surface* Engine::Find(const std::string& name)
+namespace {
+
+bool SameName(const std::string& a, const char* b)
 {
-    const auto it = surfaces.find(NormalName(name.c_str()));
-    return it == surfaces.end() ? nullptr : it->second.get();
+    return NormalName(a.c_str()) == NormalName(b);
 }
 
-Surface* Engine::MakeCurrent(const char* name)
+} // namespace
+
+Surface* find_surface(const char* name)
 {
-    if (!name || !*name)
+    if (!name)
         return nullptr;
-    const std::string key = NormalName(name);
-    auto& slot = surfaces[key];
-    if (!slot) {
-        slot = std::make_unique<Surface>();
-        slot->name = key;
+    Engine& e = engine();
+    if (std::strcmp(name, ".") == 0)
+        return &e.dot;
+    if (e.named.empty())
+        return nullptr;
+    if (SameName(e.named.front()->name, name))
+        return e.named.front().get();
+    Surface* before = find_surface_predecessor(name);
+    if (!before)
+        return nullptr;
+    for (std::size_t i = 0; i + 1 < e.named.size(); ++i) {
+        if (e.named[i].get() == before)
+            return e.named[i + 1].get();
     }
-    current = slot.get();
-    return current;
+    return before == &e.dot && !e.named.empty() ? e.named.front().get() : nullptr;
 }
 
-void Engine::FlushBreakLine()
+Surface* find_surface_predecessor(const char* name)
 {
-    if (!breakTarget) {
-        breakLine.clear();
+    Engine& e = engine();
+    if (!name)
+        return e.named.empty() ? nullptr : &e.dot;
+    Surface* previous = &e.dot;
+    for (const auto& s : e.named) {
+        if (SameName(s->name, name))
+            return previous;
+        previous = s.get();
+    }
+    return nullptr;
+}
+
+namespace {
+
+// The deep copy of a record into a fresh one; throws std::bad_alloc when
+// memory runs out (the partial copy is then released by its destructor).
+class DeepCopier {
+public:
+    std::unique_ptr<Surface> Copy(const Surface& src, const char* newName)
+    {
+        auto d = Make();
+        d->name = newName ? newName : "";
+        d->description = src.description;
+        d->layer = src.layer;
+        d->flags = src.flags;
+        d->point_min = src.point_min;
+        d->point_max = src.point_max;
+        d->grid_xmin = src.grid_xmin;
+        d->grid_ymin = src.grid_ymin;
+        d->grid_zmin = src.grid_zmin;
+        d->grid_xmax = src.grid_xmax;
+        d->grid_ymax = src.grid_ymax;
+        d->grid_zmax = src.grid_zmax;
+        d->point_count = src.point_count;
+        d->vertex_count = src.vertex_count;
+        d->face_count = src.face_count;
+        d->grid_cell_x = src.grid_cell_x;
+        d->grid_cell_y = src.grid_cell_y;
+        d->grid_nx = src.grid_nx;
+        d->grid_ny = src.grid_ny;
+        Array(d->points, src.points);
+        Array(d->point_tags, src.point_tags);
+        Array(d->adjacency_start, src.adjacency_start);
+        if (!src.adjacency_start.empty())
+            Array(d->adjacency_list, src.adjacency_list);
+        Array(d->vertex_flags, src.vertex_flags);
+        Array(d->break_list, src.break_list);
+        Array(d->break_vertices, src.break_vertices);
+        if (src.stats) {
+            Step();
+            d->stats = std::make_unique<std::array<float, 12>>(*src.stats);
+        }
+        d->statsTriangles = src.statsTriangles;
+        if (src.tgrid)
+            d->tgrid = Copy(*src.tgrid, nullptr);
+        if (src.second_child)
+            d->second_child = Copy(*src.second_child, nullptr);
+        Array(d->faces, src.faces);
+        Array(d->derivatives, src.derivatives);
+        Array(d->grid, src.grid);
+        return d;
+    }
+
+private:
+    int count_ = 0;
+
+    // One allocation of the copy (the test fault injection may fail it).
+    void Step()
+    {
+        Engine& e = engine();
+        if (e.copyFailAt >= 0 && count_++ == e.copyFailAt)
+            throw std::bad_alloc();
+    }
+    std::unique_ptr<Surface> Make()
+    {
+        Step();
+        return std::make_unique<Surface>();
+    }
+    template <typename T>
+    void Array(std::vector<T>& to, const std::vector<T>& from)
+    {
+        if (from.empty())
+            return;
+        Step();
+        to.assign(from.begin(), from.end());
+    }
+};
+
+} // namespace
+
+int copy_surface_record(Surface& destination, const Surface& source, const char* newName)
+{
+    std::unique_ptr<Surface> copy;
+    try {
+        copy = DeepCopier().Copy(source, newName);
+    } catch (const std::bad_alloc&) {
+        free_surface_data(destination);
+        return 0;
+    }
+    // The copy is complete: it replaces what the destination held.
+    destination = std::move(*copy);
+    return 1;
+}
+
+void free_surface_data(Surface& s)
+{
+    s.name.clear();
+    s.description.clear();
+    s.layer.clear();
+    std::vector<structDFPoint>().swap(s.points);
+    std::vector<std::int32_t>().swap(s.point_tags);
+    std::vector<std::uint32_t>().swap(s.adjacency_start);
+    std::vector<std::uint32_t>().swap(s.adjacency_list);
+    std::vector<float>().swap(s.derivatives);
+    std::vector<float>().swap(s.grid);
+    s.point_count = s.vertex_count = 0;
+    std::vector<std::uint8_t>().swap(s.vertex_flags);
+    std::vector<std::uint32_t>().swap(s.break_vertices);
+    std::vector<std::uint32_t>().swap(s.break_list);
+    s.stats.reset();
+    s.statsTriangles = 0;
+    s.tgrid.reset();
+    s.second_child.reset();
+    std::vector<FaceEntry>().swap(s.faces);
+    s.index.reset();
+    s.face_count = 0;
+    s.flags = 0;
+    s.grid_nx = s.grid_ny = 0;
+}
+
+void free_derived_data(Surface& s)
+{
+    std::vector<std::int32_t>().swap(s.point_tags);
+    std::vector<std::uint32_t>().swap(s.adjacency_start);
+    std::vector<std::uint32_t>().swap(s.adjacency_list);
+    std::vector<float>().swap(s.derivatives);
+    std::vector<float>().swap(s.grid);
+    s.stats.reset();
+    s.statsTriangles = 0;
+    std::vector<FaceEntry>().swap(s.faces);
+    s.tgrid.reset();
+    if (s.second_child)
+        free_derived_data(*s.second_child);
+    s.index.reset();
+    s.face_count = 0;
+    s.flags = 0;
+    s.grid_nx = s.grid_ny = 0;
+}
+
+void on_tin_changed(Surface& s)
+{
+    std::vector<FaceEntry>().swap(s.faces);
+    s.face_count = s.HasTin() && s.vertex_count > 0 ? s.adjacency_start[s.vertex_count - 1] - s.vertex_count + 1 : 0;
+    s.stats.reset();
+    s.statsTriangles = 0;
+    std::vector<float>().swap(s.derivatives);
+    s.tgrid.reset();
+    s.index.reset();
+    s.flags &= ~(kFlagFaceEntries | kFlagLongFaces | kFlagTgridBuilt);
+    Engine& e = engine();
+    if (&s == e.current)
+        e.meshBuilt = false;
+}
+
+void release_named(Surface* s)
+{
+    Engine& e = engine();
+    if (!s || s == &e.dot)
         return;
+    if (e.current == s) {
+        e.current = &e.dot;
+        e.currentName.clear();
     }
-    std::vector<structDFPoint> line;
-    for (const structDFPoint& p : breakLine) {
-        if (line.empty() || line.back().x != p.x || line.back().y != p.y)
-            line.push_back(p);
+    e.named.erase(std::remove_if(e.named.begin(), e.named.end(), [s](const auto& p) { return p.get() == s; }),
+                  e.named.end());
+}
+
+Surface* insert_named(std::unique_ptr<Surface> s)
+{
+    Engine& e = engine();
+    Surface* raw = s.get();
+    auto at = e.named.end();
+    if (e.settings.sortedList) {
+        const std::string key = NormalName(s->name.c_str());
+        at = std::find_if(e.named.begin(), e.named.end(),
+                          [&](const auto& p) { return !(NormalName(p->name.c_str()) < key); });
     }
-    breakLine.clear();
-    if (line.size() >= 2) {
-        breakTarget->breaks.push_back(std::move(line));
-        breakTarget->DropTin();
+    e.named.insert(at, std::move(s));
+    return raw;
+}
+
+void clear_all_surfaces()
+{
+    Engine& e = engine();
+    while (!e.named.empty())
+        e.named.pop_back();   // emptied from the tail
+    free_surface_data(e.dot);
+    e.current = &e.dot;
+    e.currentName.clear();
+    e.listBlock.clear();
+    e.meshBuilt = false;
+}
+
+void widen_extents(Surface& s, const structDFPoint& p)
+{
+    double* lo[3] = {&s.point_min.x, &s.point_min.y, &s.point_min.z};
+    double* hi[3] = {&s.point_max.x, &s.point_max.y, &s.point_max.z};
+    const double v[3] = {p.x, p.y, p.z};
+    for (int k = 0; k < 3; ++k) {
+        if (v[k] < *lo[k])
+            *lo[k] = v[k];
+        else if (v[k] > *hi[k])
+            *hi[k] = v[k];
     }
 }
 
-bool Engine::Triangulate(Surface& s)
+void update_extents(Surface& s)
 {
-    s.DropTin();
-    // Points and break-line vertices, sorted by y then x; of points at the
-    // same x and y the first (survey points before break-line vertices) is
-    // kept.
-    std::vector<Keyed> keyed;
-    std::size_t total = s.points.size();
-    for (const auto& line : s.breaks)
-        total += line.size();
-    keyed.reserve(total);
-    std::vector<const structDFPoint*> source;
-    source.reserve(total);
-    for (const structDFPoint& p : s.points) {
-        keyed.push_back({p.y, p.x, static_cast<std::uint32_t>(source.size())});
-        source.push_back(&p);
-    }
-    for (const auto& line : s.breaks) {
-        for (const structDFPoint& p : line) {
-            keyed.push_back({p.y, p.x, static_cast<std::uint32_t>(source.size())});
-            source.push_back(&p);
+    const float none = no_value();
+    if (!s.points.empty()) {
+        s.point_min.z = none;
+        const std::uint32_t n = std::min<std::size_t>(s.vertex_count, s.points.size());
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const structDFPoint& p = s.points[i];
+            if (s.point_min.z == static_cast<double>(none))
+                s.point_min = s.point_max = p;
+            else
+                widen_extents(s, p);
         }
     }
-    std::sort(keyed.begin(), keyed.end(), ByYThenX);
-    std::vector<std::uint32_t> vertexOf(total);
-    std::vector<structDFPoint> verts;
-    verts.reserve(total);
-    for (std::size_t i = 0; i < keyed.size(); ++i) {
-        if (i == 0 || keyed[i].x != keyed[i - 1].x || keyed[i].y != keyed[i - 1].y)
-            verts.push_back(*source[keyed[i].index]);
-        vertexOf[keyed[i].index] = static_cast<std::uint32_t>(verts.size() - 1);
-    }
-    if (verts.size() < 3) {
-        lastError = "Fewer than three points";
-        return false;
-    }
-
-    Triangulation tri;
-    if (!tri.Build(&verts[0].x, static_cast<std::uint32_t>(verts.size()), 3)) {
-        lastError = "All points in straight line";
-        return false;
-    }
-    std::size_t at = s.points.size();
-    bool segmentsOk = true;
-    for (const auto& line : s.breaks) {
-        for (std::size_t k = 1; k < line.size(); ++k)
-            segmentsOk = tri.InsertSegment(vertexOf[at + k - 1], vertexOf[at + k]) && segmentsOk;
-        at += line.size();
-    }
-
-    std::vector<std::uint32_t> abc;
-    tri.Triangles(abc);
-    const std::uint32_t base = static_cast<std::uint32_t>(verts.size());
-    for (const Triangulation::AddedPoint& a : tri.AddedPoints()) {
-        const double z0 = verts[a.from].z, z1 = verts[a.to].z;
-        verts.push_back({a.x, a.y, z0 + a.t * (z1 - z0)});
-    }
-    if (verts.size() > base) {
-        // Added vertices go to their place in the y, x order.
-        std::vector<Keyed> all(verts.size());
-        for (std::uint32_t i = 0; i < verts.size(); ++i)
-            all[i] = {verts[i].y, verts[i].x, i};
-        std::sort(all.begin(), all.end(), ByYThenX);
-        std::vector<std::uint32_t> rank(verts.size());
-        std::vector<structDFPoint> sorted(verts.size());
-        for (std::uint32_t r = 0; r < all.size(); ++r) {
-            rank[all[r].index] = r;
-            sorted[r] = verts[all[r].index];
+    if (!s.grid.empty()) {
+        s.grid_zmin = none;
+        for (float g : s.grid) {
+            if (g == none)
+                continue;
+            if (s.grid_zmin == static_cast<double>(none))
+                s.grid_zmin = s.grid_zmax = g;
+            else if (g < s.grid_zmin)
+                s.grid_zmin = g;
+            else if (g > s.grid_zmax)
+                s.grid_zmax = g;
         }
-        for (std::uint32_t& v : abc)
-            v = rank[v];
-        verts.swap(sorted);
     }
-
-    const auto n = static_cast<std::uint32_t>(verts.size());
-    if (!BuildFans(n, abc, s.endIndex, s.neighbours, s.faceCount)) {
-        s.DropTin();
-        lastError = "The triangulation could not be laid out as fans";
-        return false;
-    }
-    s.vertices = std::move(verts);
-    s.vertexCount = n;
-    s.hasTin = true;
-    if (!segmentsOk)
-        lastError = "A break line could not be inserted completely";
-    return true;
+    s.flags |= kFlagModified;
 }
 
-void Engine::BuildMesh(const Surface& s)
+// ---- Engine start, settings, colour map, long faces -------------------------------
+
+int reset_engine_settings()
 {
-    meshVertices.assign(s.vertices.begin(), s.vertices.begin() + s.vertexCount);
+    Engine& e = engine();
+    e.current = &e.dot;
+    e.currentName.clear();
+    clear_long_face_marks();
+    const auto map = e.settings.colourMap;
+    e.settings = EngineSettings{};
+    for (int k = 1; k <= 255; ++k)
+        e.settings.colourMap[k - 1] = static_cast<std::uint8_t>(k);
+    (void)map;
+    e.coordinateTolerance = 0.0;
+    return 0;
+}
+
+extern "C" MESAFORM_API void LoadColorMapHardcoded()
+{
+    std::lock_guard<std::recursive_mutex> guard(engine_lock());
+    EngineSettings& s = engine().settings;
+    s.shadingMode = 1;
+    s.firstColourClass = 1;
+    s.colourClassCount = 20;
+    s.undefinedColourClass = 251;
+    s.colourRange = false;
+    // Three bands of 23 classes: five greys, then eighteen hues in steps of
+    // ten; each band shifted by two colour indices.
+    for (int band = 0; band < 3; ++band) {
+        const int base = band * 23;
+        for (int i = 0; i < 5; ++i)
+            s.colourMap[base + i] = static_cast<std::uint8_t>(200 + 10 * i + 2 * band);
+        for (int i = 0; i < 18; ++i)
+            s.colourMap[base + 5 + i] = static_cast<std::uint8_t>(20 + 10 * i + 2 * band);
+    }
+}
+
+extern "C" MESAFORM_API void fast_help() {}
+extern "C" MESAFORM_API void dftwod() {}
+
+int colour_of_class(int k)
+{
+    return k >= 1 && k <= 255 ? engine().settings.colourMap[k - 1] : 0;
+}
+
+int init_engine()
+{
+    Engine& e = engine();
+    free_surface_data(e.dot);
+    e.dot = Surface{};
+    e.current = &e.dot;
+    reset_engine_settings();
+    LoadColorMapHardcoded();
+    // The CAD file dialogs are switched on; the CAD text library is not
+    // looked for (nothing in the engine uses it).
+    e.fileDialogs = true;
+    return 1;
+}
+
+int build_face_list(Surface& s)
+{
+    if (!s.HasTin() || s.vertex_count == 0)
+        return -1;
+    if (!s.faces.empty() && (s.flags & kFlagFaceEntries))
+        return 0;
+    s.flags &= ~(kFlagFaceEntries | kFlagLongFaces);
+    s.face_count = s.adjacency_start[s.vertex_count - 1] - s.vertex_count + 1;
+    std::vector<FaceEntry> faces;
+    faces.reserve(s.face_count);
+    std::uint32_t begin = 0;
+    for (std::uint32_t v = 0; v < s.vertex_count; ++v) {
+        const std::uint32_t end = s.adjacency_start[v];
+        for (std::uint32_t k = begin + 1; k < end; ++k)
+            faces.push_back({k, 0, 0});
+        begin = std::max(begin, end);
+    }
+    s.faces = std::move(faces);
+    if (!s.faces.empty())
+        s.flags |= kFlagFaceEntries;
+    return 0;
+}
+
+void mark_long_faces(Surface& s)
+{
+    const EngineSettings& set = engine().settings;
+    if (s.points.empty() || !s.HasTin() || s.adjacency_list.empty() || s.vertex_count == 0 || !set.maxSideOn)
+        return;
+    if (build_face_list(s) == -1)
+        return;
+    const double limit2 = set.maxSide * set.maxSide;
+    auto d2 = [&](std::uint32_t a, std::uint32_t b) {
+        const structDFPoint &p = s.points[a], &q = s.points[b];
+        return (p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y);
+    };
+    std::size_t face = 0;
+    std::uint32_t begin = 0;
+    for (std::uint32_t i = 0; i < s.vertex_count; ++i) {
+        const std::uint32_t end = s.adjacency_start[i];
+        for (std::uint32_t k = begin + 1; k < end && face < s.faces.size(); ++k, ++face) {
+            const std::uint32_t f = s.adjacency_list[k - 1], g = s.adjacency_list[k];
+            const bool longFace = d2(i, f) > limit2 || d2(f, g) > limit2 || d2(i, g) > limit2;
+            s.faces[face].flags = longFace ? (s.faces[face].flags | kFaceLong) : (s.faces[face].flags & ~kFaceLong);
+        }
+        begin = std::max(begin, end);
+    }
+    s.flags |= kFlagLongFaces;
+}
+
+void clear_long_face_marks()
+{
+    Engine& e = engine();
+    auto clear = [](Surface& s) {
+        for (FaceEntry& f : s.faces)
+            f.flags &= ~kFaceLong;
+        s.flags &= ~kFlagLongFaces;
+    };
+    clear(e.dot);
+    for (auto& s : e.named)
+        clear(*s);
+}
+
+void select_shading_mode()
+{
+    EngineSettings& set = engine().settings;
+    const std::string name = NormalName(set.shadingName.c_str());
+    const std::string unit = NormalName(set.slopeUnit.c_str());
+    if (name.empty() || name == "NONE")
+        set.shadingMode = 0;
+    else if (name == "ELEVATION")
+        set.shadingMode = 1;
+    else if (name == "SLOPE")
+        set.shadingMode = unit == "PERCENT" ? 2 : 3;
+    else if (name == "DIRECTION")
+        set.shadingMode = 4;
+    else if (name == "VISIBILITY")
+        set.shadingMode = 5;
+    else if (name == "LIGHT")
+        set.shadingMode = 6;
+    else if (name == "ANOTHER")
+        set.shadingMode = 7;
+    else if (name == "SHADOW")
+        set.shadingMode = 8;
+    else
+        set.shadingMode = 0;
+}
+
+int user_break_requested() { return 0; }
+
+int pick_surface(std::string& /*name*/) { return 0; }
+
+// ---- Selection ----------------------------------------------------------------------
+
+int SelectSurface(const char* name, int ask)
+{
+    Engine& e = engine();
+    std::string text;
+    if (ask == 0) {
+        text = name ? name : e.currentName;
+    } else {
+        cad_initget(256, message_text(22141, "Select").c_str());
+        std::string prompt = e.currentName.empty()
+            ? message_text(20518, "\ncurrent surface <.>:") + " (or " + message_text(22141, "Select") + ")"
+            : FormatMessage(message_text(20302, "\ncurrent surface <%s>:").c_str(), e.currentName.c_str())
+                + "(or " + message_text(22141, "Select") + ")";
+        std::u16string reply;
+        const int r = cad_getkword(Widen(prompt), reply);
+        if (r == kRtCancel)
+            return -1;
+        if (r == kRtError) {
+            cad_printf(e.currentName.empty() ? message_text(22342, "\nError getting option in SelectSurface").c_str()
+                                             : message_text(22344, "\nError (3) getting option in SelectSurface").c_str());
+            return -1;
+        }
+        if (r == kRtNone) {
+            text = e.currentName.empty() ? "." : e.currentName;
+        } else {
+            if (Narrow(reply) != message_text(22141, "Select"))
+                cad_printf(e.currentName.empty() ? message_text(22343, "\nError (2) getting option in SelectSurface").c_str()
+                                                 : message_text(22345, "\nError (4) getting option in SelectSurface").c_str());
+            if (!pick_surface(text))
+                return -1;
+        }
+    }
+    if (text.empty())
+        return 0;
+    if (text[0] == '.') {
+        e.currentName.clear();
+        e.current = &e.dot;
+    } else {
+        text = NormalName(text.c_str());
+        Surface* s = find_surface(text.c_str());
+        if (!s) {
+            cad_printf(message_text(20420, "\nSurface %s not found").c_str(), text.c_str());
+            return -1;
+        }
+        e.currentName = text.substr(0, 25);
+        e.current = s;
+    }
+    e.current->index.reset();
+    return 0;
+}
+
+void Engine::BuildMesh(Surface& s)
+{
+    meshVertices.assign(s.points.begin(), s.points.begin() + s.vertex_count);
     meshFaces.clear();
     meshColours.clear();
     double zMin = 0.0, zMax = 0.0;
-    for (unsigned int i = 0; i < s.vertexCount; ++i) {
-        zMin = i == 0 ? s.vertices[i].z : std::min(zMin, s.vertices[i].z);
-        zMax = i == 0 ? s.vertices[i].z : std::max(zMax, s.vertices[i].z);
+    for (unsigned int i = 0; i < s.vertex_count; ++i) {
+        zMin = i == 0 ? s.points[i].z : std::min(zMin, s.points[i].z);
+        zMax = i == 0 ? s.points[i].z : std::max(zMax, s.points[i].z);
     }
     const double span = zMax - zMin;
-    s.ForEachTriangle(dfGetMaxside(), [&](unsigned int a, unsigned int b, unsigned int c) {
+    s.ForEachTriangle([&](unsigned int a, unsigned int b, unsigned int c) {
         meshFaces.insert(meshFaces.end(), {a, b, c});
         // Colour by mean elevation: the palette's hues from blue (lowest,
         // index 170) through green and yellow to red (highest, index 10).
-        const double mean = (s.vertices[a].z + s.vertices[b].z + s.vertices[c].z) / 3.0;
+        const double mean = (s.points[a].z + s.points[b].z + s.points[c].z) / 3.0;
         const double f = span > 0.0 ? std::clamp((mean - zMin) / span, 0.0, 1.0) : 0.0;
         meshColours.push_back(10 + 10 * static_cast<int>(std::lround((1.0 - f) * 16.0)));
     });
@@ -370,15 +643,15 @@ bool Engine::ElevationAt(Surface& s, double x, double y, double& z)
     if (!s.index) {
         auto idx = std::make_unique<TriangleIndex>();
         double minX = 0, minY = 0, maxX = 0, maxY = 0;
-        for (unsigned int i = 0; i < s.vertexCount; ++i) {
-            const structDFPoint& p = s.vertices[i];
+        for (unsigned int i = 0; i < s.vertex_count; ++i) {
+            const structDFPoint& p = s.points[i];
             minX = i == 0 ? p.x : std::min(minX, p.x);
             maxX = i == 0 ? p.x : std::max(maxX, p.x);
             minY = i == 0 ? p.y : std::min(minY, p.y);
             maxY = i == 0 ? p.y : std::max(maxY, p.y);
         }
         std::vector<std::uint32_t> tris;
-        s.ForEachTriangle(dfGetMaxside(), [&](unsigned int a, unsigned int b, unsigned int c) {
+        s.ForEachTriangle([&](unsigned int a, unsigned int b, unsigned int c) {
             tris.insert(tris.end(), {a, b, c});
         });
         const double cells = std::max(1.0, static_cast<double>(tris.size() / 3) / 2.0);
@@ -398,7 +671,7 @@ bool Engine::ElevationAt(Surface& s, double x, double y, double& z)
         std::vector<std::uint32_t> counts(static_cast<std::size_t>(idx->nx) * idx->ny + 1, 0);
         for (int pass = 0; pass < 2; ++pass) {
             for (std::size_t t = 0; t < tris.size(); t += 3) {
-                const structDFPoint &a = s.vertices[tris[t]], &b = s.vertices[tris[t + 1]], &c = s.vertices[tris[t + 2]];
+                const structDFPoint &a = s.points[tris[t]], &b = s.points[tris[t + 1]], &c = s.points[tris[t + 2]];
                 int cx0, cx1, cy0, cy1;
                 cellRange(std::min({a.x, b.x, c.x}), std::max({a.x, b.x, c.x}), idx->x0, idx->nx, cx0, cx1);
                 cellRange(std::min({a.y, b.y, c.y}), std::max({a.y, b.y, c.y}), idx->y0, idx->ny, cy0, cy1);
@@ -433,8 +706,8 @@ bool Engine::ElevationAt(Surface& s, double x, double y, double& z)
     const std::size_t cell = static_cast<std::size_t>(cy) * idx.nx + cx;
     const double p[2] = {x, y};
     for (std::size_t k = idx.start[cell]; k < idx.start[cell + 1]; ++k) {
-        const structDFPoint &a = s.vertices[idx.tris[3 * k]], &b = s.vertices[idx.tris[3 * k + 1]],
-                            &c = s.vertices[idx.tris[3 * k + 2]];
+        const structDFPoint &a = s.points[idx.tris[3 * k]], &b = s.points[idx.tris[3 * k + 1]],
+                            &c = s.points[idx.tris[3 * k + 2]];
         const double pa[2] = {a.x, a.y}, pb[2] = {b.x, b.y}, pc[2] = {c.x, c.y};
         const double o = Orient2d(pa, pb, pc);
         if (o == 0.0)
@@ -501,13 +774,13 @@ bool Engine::Contour(const Surface& s, double interval, double x0, double y0, do
         // an edge give the very same point.
         if (a > b)
             std::swap(a, b);
-        const structDFPoint &pa = s.vertices[a], &pb = s.vertices[b];
+        const structDFPoint &pa = s.points[a], &pb = s.points[b];
         const double t = (level - pa.z) / (pb.z - pa.z);
         return structDFPoint{pa.x + t * (pb.x - pa.x) - x0, pa.y + t * (pb.y - pa.y) - y0, level - z0};
     };
-    s.ForEachTriangle(dfGetMaxside(), [&](unsigned int a, unsigned int b, unsigned int c) {
+    s.ForEachTriangle([&](unsigned int a, unsigned int b, unsigned int c) {
         const unsigned int v[3] = {a, b, c};
-        const double z[3] = {s.vertices[a].z, s.vertices[b].z, s.vertices[c].z};
+        const double z[3] = {s.points[a].z, s.points[b].z, s.points[c].z};
         const double lo = std::min({z[0], z[1], z[2]}), hi = std::max({z[0], z[1], z[2]});
         const auto kLo = static_cast<long long>(std::ceil(lo / interval));
         const auto kHi = static_cast<long long>(std::floor(hi / interval));
@@ -574,31 +847,17 @@ bool Engine::Contour(const Surface& s, double interval, double x0, double y0, do
     return true;
 }
 
-const Statistics& Engine::Stats(Surface& s)
+void Engine::Stats(Surface& s)
 {
-    if (s.stats.valid)
-        return s.stats;
-    Statistics st;
-    const std::vector<structDFPoint>& src = s.points.empty() ? s.vertices : s.points;
-    for (std::size_t i = 0; i < src.size(); ++i) {
-        const structDFPoint& p = src[i];
-        if (i == 0) {
-            st.extents[0] = st.extents[3] = p.x;
-            st.extents[1] = st.extents[4] = p.y;
-            st.extents[2] = st.extents[5] = p.z;
-        }
-        st.extents[0] = std::min(st.extents[0], p.x);
-        st.extents[1] = std::min(st.extents[1], p.y);
-        st.extents[2] = std::min(st.extents[2], p.z);
-        st.extents[3] = std::max(st.extents[3], p.x);
-        st.extents[4] = std::max(st.extents[4], p.y);
-        st.extents[5] = std::max(st.extents[5], p.z);
-    }
+    if (s.stats)
+        return;
+    // Extents of the points: the first vertex_count points (the TIN's).
+    update_extents(s);
     double plan = 0, surface = 0, above = 0, below = 0, minSlope = 0, maxSlope = 0;
     bool anySlope = false;
     unsigned int count = 0;
-    s.ForEachTriangle(dfGetMaxside(), [&](unsigned int ia, unsigned int ib, unsigned int ic) {
-        const structDFPoint &a = s.vertices[ia], &b = s.vertices[ib], &c = s.vertices[ic];
+    s.ForEachTriangle([&](unsigned int ia, unsigned int ib, unsigned int ic) {
+        const structDFPoint &a = s.points[ia], &b = s.points[ib], &c = s.points[ic];
         ++count;
         const double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
         const double vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
@@ -618,16 +877,16 @@ const Statistics& Engine::Stats(Surface& s)
             anySlope = true;
         }
     });
-    st.triangles = count;
-    st.values[0] = static_cast<float>(minSlope);
-    st.values[1] = static_cast<float>(maxSlope);
-    st.values[2] = static_cast<float>(plan);
-    st.values[3] = static_cast<float>(surface);
-    st.values[4] = static_cast<float>(above);
-    st.values[5] = static_cast<float>(below);
-    st.valid = true;
-    s.stats = st;
-    return s.stats;
+    auto block = std::make_unique<std::array<float, 12>>();
+    block->fill(0.0f);
+    (*block)[0] = static_cast<float>(minSlope);
+    (*block)[1] = static_cast<float>(maxSlope);
+    (*block)[2] = static_cast<float>(plan);
+    (*block)[3] = static_cast<float>(surface);
+    (*block)[4] = static_cast<float>(above);
+    (*block)[5] = static_cast<float>(below);
+    s.statsTriangles = count;
+    s.stats = std::move(block);
 }
 
 } // namespace vl::surf

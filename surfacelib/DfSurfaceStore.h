@@ -1,26 +1,39 @@
-// The surface library's engine state: the named surfaces with their points,
-// break lines and TIN arrays, and the routines that work on one surface
-// (triangulation into fan layout, display mesh, elevation lookup, contours,
-// statistics). The exported calls in DfSurfaces.cpp lock and forward here.
+// The surface library's engine state: the surface record, the list of named
+// surfaces headed by the built-in surface ".", the current surface, the
+// engine settings and the break-line list; and the routines that work on one
+// surface (display mesh, elevation lookup, contours, statistics). The
+// exported calls in DfSurfaces.cpp lock and forward here.
 #pragma once
 
 #include "Mesaform.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 namespace vl::surf {
 
-struct Statistics {
-    bool valid = false;
-    double extents[6] = {};   // smallest x, y, z, largest x, y, z of the points
-    unsigned int triangles = 0;
-    float values[6] = {};     // slope min, max (degrees), plan area, surface area, volume above 0, below 0
+// Bits of Surface::flags.
+enum : std::uint32_t {
+    kFlagKriged = 0x02,
+    kFlagTrend = 0x04,
+    kFlagGridSurface = 0x10,
+    kFlagLongFaces = 0x20,
+    kFlagModified = 0x1000,
+    kFlagTgridBuilt = 0x2000,
+    kFlagFaceEntries = 0x4000,
 };
+
+// Face flag bit: a plan side is longer than the longest-TIN-side limit.
+constexpr std::uint32_t kFaceLong = 0x80000000u;
+
+// The single-precision value with bits FF000000: a node or result without
+// elevation.
+MESAFORM_API float no_value();
 
 // Triangles of a TIN in buckets of a regular grid, for elevation lookup.
 struct TriangleIndex {
@@ -30,56 +43,137 @@ struct TriangleIndex {
     std::vector<std::uint32_t> tris;    // three vertex numbers per entry
 };
 
-struct Surface {
-    std::string name;          // upper case; "." for the built-in surface
-    std::string description;
-    std::vector<structDFPoint> points;
-    std::vector<std::vector<structDFPoint>> breaks;
-
-    // TIN in fan layout (see Mesaform.h). The arrays' sizes are their
-    // capacities; vertexCount and the end indices say what is used.
-    bool hasTin = false;
-    unsigned int vertexCount = 0;
-    unsigned int faceCount = 0;
-    std::vector<structDFPoint> vertices;
-    std::vector<unsigned int> endIndex;
-    std::vector<unsigned int> neighbours;
-
-    // Derived from the TIN, made when first asked for.
-    Statistics stats;
-    std::unique_ptr<TriangleIndex> index;
-
-    void Clear();
-    void DropTin();
-    void DropDerived();
-    // Calls f(a, b, c) for every fan triangle (counter-clockwise) whose
-    // numbers are valid vertices, distinct, and whose sides are no longer
-    // than `maxSide` (0: no limit).
-    template <typename F>
-    void ForEachTriangle(double maxSide, F&& f) const;
+// One face entry: the adjacency-list position of the triangle's second
+// neighbour, the face flag word, and a word that carries nothing.
+struct FaceEntry {
+    std::uint32_t position = 0;
+    std::uint32_t flags = 0;
+    std::uint32_t reserved = 0;
 };
 
-class Engine {
+// The surface record. It owns everything it holds; copies are deep
+// (copy_surface_record). Counts that an array's size gives are kept in step
+// with it: `point_count` is the number of stored points (the size of
+// `points`), `vertex_count` the number of those that are TIN vertices.
+struct MESAFORM_API Surface {
+    std::string name;          // upper case; empty on the built-in surface "."
+    std::string description;
+    std::string layer;
+    std::uint32_t flags = 0;
+    structDFPoint point_min{}, point_max{};
+    double grid_xmin = 0, grid_ymin = 0, grid_zmin = 0;
+    double grid_xmax = 0, grid_ymax = 0, grid_zmax = 0;
+    std::uint32_t point_count = 0;
+    std::uint32_t vertex_count = 0;
+    std::uint32_t face_count = 0;
+    double grid_cell_x = 0, grid_cell_y = 0;
+    int grid_nx = 0, grid_ny = 0;
+
+    // The points; sorted by y, then x, once triangulated or cleaned.
+    std::vector<structDFPoint> points;
+    // Per point: a break-line point's own index, -1 for other points.
+    std::vector<std::int32_t> point_tags;
+    // The TIN (present exactly when adjacency_start is not empty): per
+    // vertex the end of its list of lower-numbered neighbours,
+    // counter-clockwise, in adjacency_list. The list's size is its capacity.
+    std::vector<std::uint32_t> adjacency_start;
+    std::vector<std::uint32_t> adjacency_list;
+    // 2-bit break-line code per vertex, four to a byte.
+    std::vector<std::uint8_t> vertex_flags;
+    // Vertex numbers of all break lines, line after line, and each line's
+    // first position.
+    std::vector<std::uint32_t> break_vertices;
+    std::vector<std::uint32_t> break_list;
+    std::vector<float> derivatives;    // four per vertex
+    std::vector<float> grid;           // (grid_nx + 1) x (grid_ny + 1) nodes
+    std::unique_ptr<std::array<float, 12>> stats;
+    std::vector<FaceEntry> faces;
+    std::unique_ptr<Surface> tgrid;
+    std::unique_ptr<Surface> second_child;
+
+    // Derived for lookups, made when first asked for: the triangle buckets
+    // and the triangle count of the statistics.
+    std::unique_ptr<TriangleIndex> index;
+    std::uint32_t statsTriangles = 0;
+
+    bool HasTin() const { return !adjacency_start.empty(); }
+    const char* DisplayName() const { return name.empty() ? "." : name.c_str(); }
+    std::uint32_t BreakVertexCount() const { return static_cast<std::uint32_t>(break_vertices.size()); }
+    std::uint32_t BreakCount() const { return static_cast<std::uint32_t>(break_list.size()); }
+    // The vertex code of break lines (0 to 3).
+    int VertexCode(std::uint32_t v) const;
+    void SetVertexCode(std::uint32_t v, int code);
+
+    // Calls f(a, b, c) for every fan triangle (counter-clockwise) whose
+    // numbers are valid vertices and distinct, and which is not left out by
+    // the face mask (long faces once marked).
+    template <typename F>
+    void ForEachTriangle(F&& f) const;
+};
+
+// One break line waiting in the engine's list: its flag word and points.
+struct BreakLine {
+    std::uint32_t flags = 0;
+    std::vector<structDFPoint> points;
+};
+
+// Engine settings with their start values (reset_engine_settings).
+struct EngineSettings {
+    double gridCellX = 0.0, gridCellY = 0.0;
+    double contourInterval = 0.0;      // 0: automatic
+    int tinOrTgrid = 0;
+    double maxSide = 0.0;
+    bool maxSideOn = false;
+    bool filterElev = false;
+    double filterMin = -90000.0, filterMax = 90000.0;
+    double exportedMin = -1000000.0, exportedMax = 1000000.0;
+    int messageSwitch = 1;
+    double defaultTolerance = 1e-13;
+    int densifyPasses = 6;
+    double volumeFactor = 1.0, areaFactor = 1.0;
+    bool sortedList = true;
+    int shadingMode = 1;
+    std::string shadingName = "Elevation";
+    std::string slopeUnit;
+    int firstColourClass = 1, colourClassCount = 20, undefinedColourClass = 251;
+    bool colourRange = false;
+    std::array<std::uint8_t, 255> colourMap{};
+};
+
+class MESAFORM_API Engine {
 public:
     Engine();
-    Surface* Find(const std::string& name);
-    // The named surface, created when new, made current. Null for a null or
-    // empty name.
-    Surface* MakeCurrent(const char* name);
 
-    bool Triangulate(Surface& s);
-    void BuildMesh(const Surface& s);
-    bool ElevationAt(Surface& s, double x, double y, double& z);
-    bool Contour(const Surface& s, double interval, double x0, double y0, double z0, int output);
-    const Statistics& Stats(Surface& s);
-    void FlushBreakLine();
+    Surface dot;                                      // the built-in surface "."
+    std::vector<std::unique_ptr<Surface>> named;      // the list after "."
+    Surface* current = &dot;
+    std::string currentName;                          // at most 25 characters; empty for "."
+    EngineSettings settings;
+    std::uint32_t faceMask = kFaceLong;
+    std::vector<structDFPoint> polygon;
+    int progressCountdown = 1;
+    int progressInterval = 100;
+    bool quiet = false, run = true, goOn = true;
+    double coordinateTolerance = 0.0;
+    std::vector<BreakLine> breakLines;
+    int displayMode = 0;
+    bool fileDialogs = false;
 
-    std::map<std::string, std::unique_ptr<Surface>> surfaces;
-    Surface* current = nullptr;
-    Surface* listTarget = nullptr;
-    Surface* breakTarget = nullptr;
-    std::vector<structDFPoint> breakLine;
+    // Point intake (streams and blocks).
+    std::string listTarget;                           // surface name of the open stream
+    bool listOpen = false;
+    std::vector<structDFPoint> listBlock;
+    std::uint32_t pointBlockSize = 1000;
+    std::size_t pointCapacity = 0;
+    bool acceptingPoints = true, tooManyPoints = false;
+    std::vector<std::size_t> capacityLog;             // capacities the point array took (last run)
 
+    // Break-line stream.
+    std::string breakTarget;
+    bool breakOpen = false;
+    bool breakLineOpen = false;
+
+    // Display mesh of the last build.
     bool meshBuilt = false;
     std::vector<structDFPoint> meshVertices;
     std::vector<unsigned int> meshFaces;
@@ -92,41 +186,112 @@ public:
 
     std::string lastError;
 
+    // Fault injection for tests: when not negative, the deep copy's
+    // allocation of that number (0 = the first) fails.
+    int copyFailAt = -1;
+
+    void BuildMesh(Surface& s);
+    bool ElevationAt(Surface& s, double x, double y, double& z);
+    bool Contour(const Surface& s, double interval, double x0, double y0, double z0, int output);
+    void Stats(Surface& s);
+
 private:
     void EmitPolyline(double level, const std::vector<structDFPoint>& line, int output);
 };
 
+// The one engine of the library, and the lock every export holds.
+MESAFORM_API Engine& engine();
+MESAFORM_API std::recursive_mutex& engine_lock();
+
 // Upper-cased surface name (ASCII letters only change).
-std::string NormalName(const char* name);
+MESAFORM_API std::string NormalName(const char* name);
 // Whether a DXF record text holds at most `values` "%f" conversions and no
 // other conversion ("%%" allowed).
 bool CheckRecordFormat(const std::string& text, int values);
 // The record text with each "%f" replaced by the next value ("%f" format).
 std::string FormatRecord(const std::string& text, const double* values, int count);
 
+// ---- Surface list and record operations --------------------------------------
+
+// The record of that name (case ignored), the built-in for exactly ".", or
+// null.
+MESAFORM_API Surface* find_surface(const char* name);
+// The record whose successor is the named one (the built-in for the first);
+// for a null name the built-in when the list is not empty. Null when not
+// found.
+MESAFORM_API Surface* find_surface_predecessor(const char* name);
+// Makes `destination` a deep copy of `source` named `newName` (null: no
+// name). The copy is built aside and swapped in: on failure the destination
+// owns nothing and the source is untouched. 1 on success, 0 on failure.
+MESAFORM_API int copy_surface_record(Surface& destination, const Surface& source, const char* newName);
+// Releases all a record holds and clears its counts (extents stay).
+MESAFORM_API void free_surface_data(Surface& s);
+// Releases what the record derives from its points and break lines.
+MESAFORM_API void free_derived_data(Surface& s);
+// Releases every named surface and empties the built-in, which becomes
+// current.
+MESAFORM_API void clear_all_surfaces();
+// Lowers the point minimum or raises the maximum by a point, per
+// coordinate.
+MESAFORM_API void widen_extents(Surface& s, const structDFPoint& p);
+// Recomputes the point and grid extents and marks the record modified.
+MESAFORM_API void update_extents(Surface& s);
+// Releases what goes stale when a surface's TIN changes: faces, statistics,
+// derivatives, the triangulated-grid child, the lookup index, and the flag
+// bits 0x4000, 0x20 and 0x2000.
+MESAFORM_API void on_tin_changed(Surface& s);
+// Unlinks and releases a named record; the built-in becomes current when it
+// was the current one.
+MESAFORM_API void release_named(Surface* s);
+// Inserts a record into the list: alphabetically (case ignored) while the
+// sorted-list switch is on, else at the end.
+MESAFORM_API Surface* insert_named(std::unique_ptr<Surface> s);
+
+// ---- Engine start and settings -------------------------------------------------
+
+MESAFORM_API int init_engine();
+MESAFORM_API int reset_engine_settings();
+// Colour of colour class k (1 to 255).
+MESAFORM_API int colour_of_class(int k);
+// Builds the face entries of a TIN; -1 when the record has no TIN.
+MESAFORM_API int build_face_list(Surface& s);
+// Marks faces with a plan side above the longest TIN side (limit on).
+MESAFORM_API void mark_long_faces(Surface& s);
+MESAFORM_API void clear_long_face_marks();
+// The shading mode from the shading-mode name and the slope-unit text.
+MESAFORM_API void select_shading_mode();
+// 0: no break was asked for.
+MESAFORM_API int user_break_requested();
+
+// ---- Selection ----------------------------------------------------------------
+
+// No picking in this library: 0.
+MESAFORM_API int pick_surface(std::string& name);
+// Makes the named surface current: "." (any text beginning with a point)
+// the built-in; 0 made current or nothing to do, -1 when not found or on a
+// cancelled or failed prompt.
+MESAFORM_API int SelectSurface(const char* name, int ask);
+
 template <typename F>
-void Surface::ForEachTriangle(double maxSide, F&& f) const
+void Surface::ForEachTriangle(F&& f) const
 {
-    const double limit2 = maxSide * maxSide;
-    unsigned int begin = 0;
-    for (unsigned int v = 0; v < vertexCount; ++v) {
+    const bool masked = (flags & kFlagFaceEntries) != 0;
+    const std::uint32_t mask = masked ? engine().faceMask : 0;
+    std::uint32_t begin = 0;
+    std::size_t face = 0;
+    const std::uint32_t n = std::min<std::size_t>(vertex_count, std::min(adjacency_start.size(), points.size()));
+    for (std::uint32_t v = 0; v < n; ++v) {
         // Lists the caller wrote are read only within the neighbour array.
-        const unsigned int end = std::min<std::size_t>(endIndex[v], neighbours.size());
-        for (unsigned int k = begin + 1; k < end; ++k) {
-            const unsigned int a = neighbours[k - 1], b = neighbours[k];
-            if (a >= vertexCount || b >= vertexCount || a == b || a == v || b == v)
+        const std::uint32_t end = std::min<std::size_t>(adjacency_start[v], adjacency_list.size());
+        for (std::uint32_t k = begin + 1; k < end; ++k, ++face) {
+            const std::uint32_t a = adjacency_list[k - 1], b = adjacency_list[k];
+            if (a >= n || b >= n || a == b || a == v || b == v)
                 continue;
-            if (maxSide > 0.0) {
-                const structDFPoint &pv = vertices[v], &pa = vertices[a], &pb = vertices[b];
-                auto d2 = [](const structDFPoint& p, const structDFPoint& q) {
-                    return (p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y);
-                };
-                if (d2(pv, pa) > limit2 || d2(pa, pb) > limit2 || d2(pb, pv) > limit2)
-                    continue;
-            }
+            if (masked && face < faces.size() && (faces[face].flags & mask))
+                continue;
             f(v, a, b);
         }
-        begin = end;
+        begin = std::max(begin, end);
     }
 }
 

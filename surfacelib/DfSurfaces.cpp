@@ -1,8 +1,11 @@
 // Named surfaces of the surface library and their exported calls: points and
 // break lines in, the TIN in fan layout, the display mesh, elevations,
 // contours and statistics out.
+#include "DfBuild.h"
+#include "DfIntake.h"
 #include "DfSettings.h"
 #include "DfSurfaceStore.h"
+#include "DfText.h"
 #include "Mesaform.h"
 
 #include <algorithm>
@@ -16,13 +19,9 @@ using vl::surf::Surface;
 
 namespace {
 
-std::mutex g_lock;
+using Guard = std::lock_guard<std::recursive_mutex>;
 
-Engine& Eng()
-{
-    static Engine engine;
-    return engine;
-}
+Engine& Eng() { return vl::surf::engine(); }
 
 int Fail(Engine& e, const char* text)
 {
@@ -32,54 +31,116 @@ int Fail(Engine& e, const char* text)
 
 bool Finite(double x, double y, double z) { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
 
+// Whether the exports accept a surface name: not null or empty, and not the
+// engine's temporary surface.
+bool Acceptable(Engine& e, const char* name)
+{
+    if (!name || !*name)
+        return Fail(e, "No surface name given") != 0;
+    if (vl::surf::NormalName(name) == vl::surf::kTempSurfaceName)
+        return Fail(e, "That surface name is kept for the surface library's own use") != 0;
+    return true;
+}
+
+// The named surface, created when new, made current.
+Surface* MakeCurrent(Engine& e, const char* name)
+{
+    if (!Acceptable(e, name))
+        return nullptr;
+    Surface* s = vl::surf::find_surface(name);
+    if (!s) {
+        auto record = std::make_unique<Surface>();
+        record->name = vl::surf::NormalName(name);
+        s = vl::surf::insert_named(std::move(record));
+    }
+    e.current = s;
+    e.currentName = s == &e.dot ? std::string() : s->name.substr(0, 25);
+    return s;
+}
+
+// Empties a surface's data; a named surface keeps its name.
+void Empty(Surface& s)
+{
+    const std::string name = s.name;
+    vl::surf::free_surface_data(s);
+    s.name = name;
+    if (&s == Eng().current)
+        Eng().meshBuilt = false;
+}
+
+// Triangulates the surface when it has no TIN and applies the longest-side
+// limit to its faces. False without a TIN.
+bool ReadyTin(Engine& e, Surface& s)
+{
+    if (!s.HasTin()) {
+        Surface* was = e.current;
+        e.current = &s;
+        const int r = vl::surf::triangulate_surface();
+        e.current = was;
+        if (r != 0)
+            return false;
+    }
+    if (e.settings.maxSideOn) {
+        vl::surf::mark_long_faces(s);
+    } else if (s.flags & vl::surf::kFlagLongFaces) {
+        for (vl::surf::FaceEntry& f : s.faces)
+            f.flags &= ~vl::surf::kFaceLong;
+        s.flags &= ~vl::surf::kFlagLongFaces;
+    }
+    return true;
+}
+
+void FlushListBlock(Engine& e, bool last)
+{
+    vl::surf::intake_points(e.listTarget.c_str(), 0, 1, e.listBlock.size(), e.listBlock.data(), last);
+    e.listBlock.clear();
+}
+
 } // namespace
 
 extern "C" {
 
 const char* dfGetLastError()
 {
-    std::lock_guard<std::mutex> guard(g_lock);
+    Guard guard(vl::surf::engine_lock());
     return Eng().lastError.c_str();
 }
 
 int dfClearSurface(const char* name)
 {
-    std::lock_guard<std::mutex> guard(g_lock);
+    Guard guard(vl::surf::engine_lock());
     Engine& e = Eng();
-    Surface* s = name ? e.Find(name) : nullptr;
-    if (!s)
-        s = e.Find(".");
-    s->Clear();
+    Surface* s = name ? vl::surf::find_surface(name) : nullptr;
+    Empty(s ? *s : e.dot);
     return 1;
 }
 
 int dfSurfaceExists(const char* name)
 {
-    std::lock_guard<std::mutex> guard(g_lock);
-    return name && Eng().Find(name) ? 1 : 0;
+    Guard guard(vl::surf::engine_lock());
+    return name && vl::surf::find_surface(name) ? 1 : 0;
 }
 
 int dfMakeCurrent(const char* name)
 {
-    std::lock_guard<std::mutex> guard(g_lock);
-    Engine& e = Eng();
-    return e.MakeCurrent(name) ? 1 : Fail(e, "No surface name given");
+    Guard guard(vl::surf::engine_lock());
+    return MakeCurrent(Eng(), name) ? 1 : 0;
 }
 
 int dfSetDescription(const char* name, const char* description)
 {
-    std::lock_guard<std::mutex> guard(g_lock);
+    Guard guard(vl::surf::engine_lock());
     Engine& e = Eng();
-    Surface* s = e.MakeCurrent(name);
+    Surface* s = MakeCurrent(e, name);
     if (!s)
-        return Fail(e, "No surface name given");
+        return 0;
     s->description = description ? description : "";
     return 1;
 }
 
 int dfSetPoints(const char* name, unsigned int count, const structDFPoint* points)
 {
-    std::lock_guard<std::mutex> guard(g_lock);
+    Guard guard(vl::surf::engine_lock());
     Engine& e = Eng();
     if (count > 0 && !points)
         return Fail(e, "No points given");
@@ -87,91 +148,98 @@ int dfSetPoints(const char* name, unsigned int count, const structDFPoint* point
         if (!Finite(points[i].x, points[i].y, points[i].z))
             return Fail(e, "A point has a coordinate that is not a number");
     }
-    Surface* s = e.MakeCurrent(name);
+    Surface* s = MakeCurrent(e, name);
     if (!s)
-        return Fail(e, "No surface name given");
-    s->Clear();
-    s->points.assign(points, points + count);
+        return 0;
+    if (count == 0) {
+        Empty(*s);
+        return 1;
+    }
+    vl::surf::intake_points(name, 1, 1, count, points, true);
     return 1;
 }
 
 int dfAddListStart(const char* name)
 {
-    std::lock_guard<std::mutex> guard(g_lock);
+    Guard guard(vl::surf::engine_lock());
     Engine& e = Eng();
-    Surface* s = e.MakeCurrent(name);
+    Surface* s = MakeCurrent(e, name);
     if (!s)
-        return Fail(e, "No surface name given");
-    e.listTarget = s;
+        return 0;
+    e.listTarget = s == &e.dot ? std::string(".") : s->name;
+    e.listOpen = true;
+    e.listBlock.clear();
     return 1;
 }
 
 int dfAddListPnt(double x, double y, double z)
 {
-    std::lock_guard<std::mutex> guard(g_lock);
+    Guard guard(vl::surf::engine_lock());
     Engine& e = Eng();
-    if (!e.listTarget)
+    if (!e.listOpen)
         return Fail(e, "No point list was started");
     if (!Finite(x, y, z))
         return Fail(e, "A point has a coordinate that is not a number");
-    if (dfGetFilterElev() && (z < dfGetMinElev() || z > dfGetMaxElev()))
+    if (e.settings.filterElev && (z < e.settings.filterMin || z > e.settings.filterMax))
         return Fail(e, "The point lies outside the elevation filter");
-    e.listTarget->points.push_back({x, y, z});
-    e.listTarget->DropTin();
+    e.listBlock.push_back({x, y, z});
+    if (e.listBlock.size() >= std::max<std::uint32_t>(e.pointBlockSize, 1))
+        FlushListBlock(e, false);
     return 1;
 }
 
 int dfAddListEnd()
 {
-    std::lock_guard<std::mutex> guard(g_lock);
+    Guard guard(vl::surf::engine_lock());
     Engine& e = Eng();
-    const bool open = e.listTarget != nullptr;
-    e.listTarget = nullptr;
-    return open ? 1 : Fail(e, "No point list was started");
+    if (!e.listOpen)
+        return Fail(e, "No point list was started");
+    FlushListBlock(e, true);
+    e.listOpen = false;
+    return 1;
 }
 
 int dfAddPntToSurface(const char* name, double x, double y, double z)
 {
-    std::lock_guard<std::mutex> guard(g_lock);
+    Guard guard(vl::surf::engine_lock());
     Engine& e = Eng();
     if (!Finite(x, y, z))
         return Fail(e, "A point has a coordinate that is not a number");
-    Surface* s = e.MakeCurrent(name);
+    Surface* s = MakeCurrent(e, name);
     if (!s)
-        return Fail(e, "No surface name given");
-    const bool hadTin = s->hasTin;
-    s->points.push_back({x, y, z});
-    s->DropTin();
+        return 0;
+    const bool hadTin = s->HasTin();
+    const structDFPoint p{x, y, z};
+    vl::surf::intake_points(name, 0, 1, 1, &p, true);
     if (hadTin)
-        e.Triangulate(*s);
+        vl::surf::triangulate_surface();
     return 1;
 }
 
 int dfAddBrkListStart_multiple(const char* name, int blockSize)
 {
-    std::lock_guard<std::mutex> guard(g_lock);
+    Guard guard(vl::surf::engine_lock());
     Engine& e = Eng();
     if (blockSize <= 0)
         return Fail(e, "The block size must be positive");
-    Surface* s = e.MakeCurrent(name);
+    Surface* s = MakeCurrent(e, name);
     if (!s)
-        return Fail(e, "No surface name given");
-    e.breakTarget = s;
-    e.breakLine.clear();
+        return 0;
+    e.breakTarget = s == &e.dot ? std::string(".") : s->name;
+    e.breakOpen = true;
+    e.breakLines.clear();
     return 1;
 }
 
 int dfAddBrkListPnt_multiple(int newLine, double x, double y, double z, int /*blockSize*/)
 {
-    std::lock_guard<std::mutex> guard(g_lock);
+    Guard guard(vl::surf::engine_lock());
     Engine& e = Eng();
-    if (!e.breakTarget || !Finite(x, y, z))
+    if (!e.breakOpen || !Finite(x, y, z))
         return 0;
-    if (dfGetFilterElev() && (z < dfGetMinElev() || z > dfGetMaxElev()))
-        return 0;
-    if (newLine)
-        e.FlushBreakLine();
-    e.breakLine.push_back({x, y, z});
+    if (newLine || e.breakLines.empty())
+        vl::surf::start_break_line(0);
+    vl::surf::append_break_point({x, y, z});
     // A break line is kept whole however long it is: cutting it at a block
     // boundary would lose the segment between two blocks. So no block is
     // ever reported full, and the caller never has to start a new line.
@@ -180,90 +248,103 @@ int dfAddBrkListPnt_multiple(int newLine, double x, double y, double z, int /*bl
 
 int dfAddBrkListEnd_multiple()
 {
-    std::lock_guard<std::mutex> guard(g_lock);
+    Guard guard(vl::surf::engine_lock());
     Engine& e = Eng();
-    if (!e.breakTarget)
+    if (!e.breakOpen)
         return Fail(e, "No break-line list was started");
-    e.FlushBreakLine();
-    e.breakTarget = nullptr;
-    return 1;
+    e.breakOpen = false;
+    Surface* s = vl::surf::find_surface(e.breakTarget.c_str());
+    if (!s) {
+        e.breakLines.clear();
+        return Fail(e, "The break lines' surface is gone");
+    }
+    Surface* was = e.current;
+    e.current = s;
+    const int r = vl::surf::insert_break_lines(0);
+    e.current = was;
+    return r == 0 ? 1 : Fail(e, "The break lines could not be inserted");
 }
 
 int dfCallTri()
 {
-    std::lock_guard<std::mutex> guard(g_lock);
-    Engine& e = Eng();
-    return e.Triangulate(*e.current) ? 1 : 0;
+    Guard guard(vl::surf::engine_lock());
+    return vl::surf::triangulate_surface() == 0 ? 1 : 0;
 }
 
 int dfGetTIN(unsigned int* vertexCount, structDFPoint** vertices, unsigned int** neighbours, unsigned int** endIndex)
 {
-    std::lock_guard<std::mutex> guard(g_lock);
+    Guard guard(vl::surf::engine_lock());
     Engine& e = Eng();
     Surface* s = e.current;
-    if (!s || !s->hasTin)
+    if (!s || !s->HasTin())
         return Fail(e, "The surface has no TIN");
     if (vertexCount)
-        *vertexCount = s->vertexCount;
+        *vertexCount = s->vertex_count;
     if (vertices)
-        *vertices = s->vertices.data();
+        *vertices = s->points.data();
     if (neighbours)
-        *neighbours = s->neighbours.data();
+        *neighbours = s->adjacency_list.data();
     if (endIndex)
-        *endIndex = s->endIndex.data();
-    s->DropDerived();   // the caller may change the arrays
+        *endIndex = s->adjacency_start.data();
+    vl::surf::on_tin_changed(*s);   // the caller may change the arrays
     return 1;
 }
 
 int dfGetTINCapacity(unsigned int* vertexCapacity, unsigned int* neighbourCapacity)
 {
-    std::lock_guard<std::mutex> guard(g_lock);
+    Guard guard(vl::surf::engine_lock());
     Engine& e = Eng();
     Surface* s = e.current;
-    if (!s || !s->hasTin)
+    if (!s || !s->HasTin())
         return Fail(e, "The surface has no TIN");
     if (vertexCapacity)
-        *vertexCapacity = static_cast<unsigned int>(s->vertices.size());
+        *vertexCapacity = static_cast<unsigned int>(std::min(s->points.size(), s->adjacency_start.size()));
     if (neighbourCapacity)
-        *neighbourCapacity = static_cast<unsigned int>(s->neighbours.size());
+        *neighbourCapacity = static_cast<unsigned int>(s->adjacency_list.size());
     return 1;
 }
 
 int dfSetTIN(unsigned int vertexCount, unsigned int faceCount)
 {
-    std::lock_guard<std::mutex> guard(g_lock);
+    Guard guard(vl::surf::engine_lock());
     Engine& e = Eng();
     Surface* s = e.current;
-    if (!s || !s->hasTin)
+    if (!s || !s->HasTin())
         return Fail(e, "The surface has no TIN");
-    if (vertexCount == 0 || vertexCount > s->vertices.size())
+    if (vertexCount == 0 || vertexCount > s->points.size() || vertexCount > s->adjacency_start.size())
         return Fail(e, "More TIN vertices than the arrays hold");
     unsigned int previous = 0;
     for (unsigned int v = 0; v < vertexCount; ++v) {
-        if (s->endIndex[v] < previous || s->endIndex[v] > s->neighbours.size())
+        if (s->adjacency_start[v] < previous || s->adjacency_start[v] > s->adjacency_list.size())
             return Fail(e, "A TIN neighbour list lies outside the neighbour array");
-        previous = s->endIndex[v];
+        previous = s->adjacency_start[v];
     }
     for (unsigned int k = 0; k < previous; ++k) {
-        if (s->neighbours[k] >= vertexCount)
+        if (s->adjacency_list[k] >= vertexCount)
             return Fail(e, "A TIN neighbour is not a vertex");
     }
     if (faceCount > previous)
         return Fail(e, "More TIN faces than neighbour entries");
-    s->vertexCount = vertexCount;
-    s->faceCount = faceCount;
-    s->DropDerived();
+    s->vertex_count = s->point_count = vertexCount;
+    s->points.resize(vertexCount);
+    s->adjacency_start.resize(vertexCount);
+    // A TIN written by the caller replaces any break-line data.
+    std::vector<std::uint32_t>().swap(s->break_vertices);
+    std::vector<std::uint32_t>().swap(s->break_list);
+    std::vector<std::uint8_t>().swap(s->vertex_flags);
+    vl::surf::on_tin_changed(*s);
+    s->face_count = faceCount;
     return 1;
 }
 
 int dfTinNew(const char* name)
 {
-    std::lock_guard<std::mutex> guard(g_lock);
+    Guard guard(vl::surf::engine_lock());
     Engine& e = Eng();
-    Surface* s = e.MakeCurrent(name);
+    Surface* s = MakeCurrent(e, name);
     if (!s)
-        return Fail(e, "No surface name given");
-    if (!s->hasTin && !e.Triangulate(*s))
+        return 0;
+    if (!ReadyTin(e, *s))
         return 0;
     e.BuildMesh(*s);
     return 1;
@@ -272,7 +353,7 @@ int dfTinNew(const char* name)
 int dfGetPoints(unsigned int* vertexCount, structDFPoint** vertices, unsigned int* faceListLength,
                 unsigned int** faceList)
 {
-    std::lock_guard<std::mutex> guard(g_lock);
+    Guard guard(vl::surf::engine_lock());
     Engine& e = Eng();
     if (!e.meshBuilt)
         return Fail(e, "No display mesh was built");
@@ -289,7 +370,7 @@ int dfGetPoints(unsigned int* vertexCount, structDFPoint** vertices, unsigned in
 
 int dfGetFaceColorList(unsigned int* count, int** colours)
 {
-    std::lock_guard<std::mutex> guard(g_lock);
+    Guard guard(vl::surf::engine_lock());
     Engine& e = Eng();
     if (!e.meshBuilt)
         return Fail(e, "No display mesh was built");
@@ -302,12 +383,12 @@ int dfGetFaceColorList(unsigned int* count, int** colours)
 
 int dfGetZ(const char* name, double x, double y, double* z)
 {
-    std::lock_guard<std::mutex> guard(g_lock);
+    Guard guard(vl::surf::engine_lock());
     Engine& e = Eng();
-    Surface* s = name ? e.Find(name) : nullptr;
+    Surface* s = name ? vl::surf::find_surface(name) : nullptr;
     if (!s)
         return Fail(e, "No such surface");
-    if (!s->hasTin && !e.Triangulate(*s))
+    if (!ReadyTin(e, *s))
         return 0;
     double found;
     if (!std::isfinite(x) || !std::isfinite(y) || !e.ElevationAt(*s, x, y, found))
@@ -319,14 +400,14 @@ int dfGetZ(const char* name, double x, double y, double* z)
 
 void dfSetPolylineSink(DfPolylineSink sink, void* context)
 {
-    std::lock_guard<std::mutex> guard(g_lock);
+    Guard guard(vl::surf::engine_lock());
     Eng().sink = sink;
     Eng().sinkContext = context;
 }
 
 int dfContourDefineDXF(FILE* file, const char* polylineHeader, const char* sequenceEnd, const char* vertex)
 {
-    std::lock_guard<std::mutex> guard(g_lock);
+    Guard guard(vl::surf::engine_lock());
     Engine& e = Eng();
     if (!file || !polylineHeader || !sequenceEnd || !vertex)
         return Fail(e, "No DXF output given");
@@ -342,20 +423,26 @@ int dfContourDefineDXF(FILE* file, const char* polylineHeader, const char* seque
 
 int dfContour(const char* name, int kind, double x0, double y0, double z0, int output)
 {
-    std::lock_guard<std::mutex> guard(g_lock);
+    Guard guard(vl::surf::engine_lock());
     Engine& e = Eng();
     if (kind != 0 || (output != 0 && output != 1))
         return Fail(e, "Unknown contour output");
-    Surface* s = name ? e.Find(name) : nullptr;
+    Surface* s = name ? vl::surf::find_surface(name) : nullptr;
     if (!s)
         return Fail(e, "No such surface");
-    if (!s->hasTin && !e.Triangulate(*s))
+    if (!ReadyTin(e, *s))
         return 0;
     if (output == 0 && !e.sink)
         return Fail(e, "No polyline output registered");
     if (output == 1 && !e.dxfFile)
         return Fail(e, "No DXF output defined");
-    const int ok = e.Contour(*s, dfGetContourInterval(), x0, y0, z0, output) ? 1 : 0;
+    // Without a contour interval set, a tidy one from the elevation range.
+    double interval = e.settings.contourInterval;
+    if (!(interval > 0.0)) {
+        vl::surf::update_extents(*s);
+        interval = vl::surf::nice_interval((s->point_max.z - s->point_min.z) / 16.0);
+    }
+    const int ok = interval > 0.0 && e.Contour(*s, interval, x0, y0, z0, output) ? 1 : 0;
     if (output == 1)
         e.dxfFile = nullptr;   // the definition serves one call
     return ok;
@@ -364,36 +451,39 @@ int dfContour(const char* name, int kind, double x0, double y0, double z0, int o
 int dfGetStats(const char* name, double* extents, unsigned int* counts, float* values, char* description,
                int descriptionSize, unsigned int* breakLineCount)
 {
-    std::lock_guard<std::mutex> guard(g_lock);
+    Guard guard(vl::surf::engine_lock());
     Engine& e = Eng();
-    Surface* s = name ? e.Find(name) : nullptr;
+    Surface* s = name ? vl::surf::find_surface(name) : nullptr;
     if (!s)
         return Fail(e, "No such surface");
-    if (!s->hasTin && !e.Triangulate(*s))
+    if (!ReadyTin(e, *s))
         return 0;
-    const vl::surf::Statistics& st = e.Stats(*s);
-    if (extents)
-        std::copy(st.extents, st.extents + 6, extents);
+    e.Stats(*s);
+    if (extents) {
+        const double box[6] = {s->point_min.x, s->point_min.y, s->point_min.z,
+                               s->point_max.x, s->point_max.y, s->point_max.z};
+        std::copy(box, box + 6, extents);
+    }
     if (counts) {
-        counts[0] = static_cast<unsigned int>(s->points.size());
-        counts[1] = s->vertexCount;
-        counts[2] = st.triangles;
+        counts[0] = s->point_count;
+        counts[1] = s->vertex_count;
+        counts[2] = s->statsTriangles;
     }
     if (values)
-        std::copy(st.values, st.values + 6, values);
+        std::copy(s->stats->begin(), s->stats->begin() + 6, values);
     if (description && descriptionSize > 0) {
         const std::size_t n = std::min<std::size_t>(s->description.size(), static_cast<std::size_t>(descriptionSize - 1));
         std::memcpy(description, s->description.data(), n);
         description[n] = '\0';
     }
     if (breakLineCount)
-        *breakLineCount = static_cast<unsigned int>(s->breaks.size());
+        *breakLineCount = s->BreakCount();
     return 1;
 }
 
 int dfReadDfb(const wchar_t* /*path*/, DfNameSink /*sink*/, void* /*context*/)
 {
-    std::lock_guard<std::mutex> guard(g_lock);
+    Guard guard(vl::surf::engine_lock());
     return Fail(Eng(), "Surface files (.dfb) cannot be read: the surface file format is not supported yet");
 }
 

@@ -2,7 +2,9 @@
 //
 // The library keeps every surface in its own memory, named by 8-bit text
 // (compared without regard to case; stored upper-cased). The built-in
-// surface "." always exists. The TIN calls work on the "current" surface:
+// surface "." always exists and heads the list of named surfaces, which is
+// kept sorted by name. The name "89X55TEMP" is kept for the library's own
+// use and refused by the calls that take a name. The TIN calls work on the "current" surface:
 // dfMakeCurrent, dfSetPoints, dfAddListStart, dfAddPntToSurface,
 // dfAddBrkListStart_multiple, dfTinNew and dfSetDescription make the named
 // surface current (creating it when it does not exist yet) and leave it
@@ -37,14 +39,22 @@ typedef struct structDFPoint {
 MESAFORM_API const char* mesaform_version();
 
 // One-time start of the surface engine: remembers the program folder (a
-// device path) and makes the built-in surface current. Returns 1; later
-// calls do nothing and return 1.
+// device path), empties the built-in surface "." and makes it current, sets
+// the engine settings to their start values and loads the colour map.
+// Returns 1; later calls do nothing and return 1.
 MESAFORM_API int dfLoadDf(const wchar_t* programFolder);
 // The program folder remembered by dfLoadDf (empty before it ran).
 MESAFORM_API const wchar_t* dfGetProgramFolder();
 
 // Text of the last failure of any call ("" when none).
 MESAFORM_API const char* dfGetLastError();
+
+// Receives a message box of the engine: its caption, its text and its icon
+// (0 none, 1 information, 2 exclamation).
+typedef void (*DfMessageHook)(void* context, const char* caption, const char* text, int icon);
+// Registers the program's message-box hook (null to remove it); without one
+// the engine's boxes are not shown.
+MESAFORM_API void dfSetMessageHook(DfMessageHook hook, void* context);
 
 // ---- Surfaces -------------------------------------------------------------
 
@@ -64,9 +74,12 @@ MESAFORM_API int dfMakeCurrent(const char* name);
 MESAFORM_API int dfSetPoints(const char* name, unsigned int count, const structDFPoint* points);
 
 // Point stream: dfAddListStart makes the named surface current and starts a
-// stream; each dfAddListPnt appends one point (points outside the elevation
-// filter, when it is on, and non-finite points are skipped: 0);
-// dfAddListEnd ends it. Appending drops the surface's TIN.
+// stream; each dfAddListPnt takes one point (points outside the elevation
+// filter, bounds included, when it is on, and non-finite points are
+// skipped: 0); full blocks of 1000 points, and the rest at dfAddListEnd, are
+// appended to the surface in place. Appending drops the surface's TIN. A
+// point at the x and y of an earlier one stays out of the TIN (the first
+// is kept).
 MESAFORM_API int dfAddListStart(const char* name);
 MESAFORM_API int dfAddListPnt(double x, double y, double z);
 MESAFORM_API int dfAddListEnd();
@@ -184,4 +197,10 @@ typedef void (*DfNameSink)(void* context, const char* name);
 // sink. The surface file format is not supported yet: always 0, with the
 // reason in dfGetLastError.
 MESAFORM_API int dfReadDfb(const wchar_t* path, DfNameSink sink, void* context);
+
+// Loads the built-in colour map of the colour classes.
+MESAFORM_API void LoadColorMapHardcoded();
+// Entry points a CAD host would call; they do nothing here.
+MESAFORM_API void fast_help();
+MESAFORM_API void dftwod();
 }

@@ -153,6 +153,7 @@
 #include "ViewControlDlg.h"
 #include "VeltranoView.h"
 #include "ProgramStartSteps.h"
+#include "FieldDaySurfaceSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -4823,6 +4824,9 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     ASSERT_NO_FATAL_FAILURE(FieldGnssControlPoints(again, receiverTranscript));
     // 40. Match points: two pairs, Apply to points, and the undo.
     ASSERT_NO_FATAL_FAILURE(FieldMatchPointsApplyAndUndo(again, folder));
+    // 41. The project's point surface, with a point keyed in on point 3.
+    int surfacePoints = 0;
+    ASSERT_NO_FATAL_FAILURE(FieldPointSurface(again, &surfacePoints));
 
     again.ExitProgram();
     vl::ui::test::ProcessEvents();
@@ -4898,7 +4902,7 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // template, the parcel's corners and the road's staked point
     // (roadPoints) come on top.
     EXPECT_EQ(features, 25u + static_cast<std::size_t>(recorded + cogoPoints + listPoints + templatePoints +
-                                                       parcelPoints + roadPoints + refLinePoints + viewPoints))
+                                                       parcelPoints + roadPoints + refLinePoints + viewPoints + surfacePoints))
         << dbf;
     // The staked points, keyed in as 90 and the design id, are stored
     // staked points (role 8); their design points are marked staked (role

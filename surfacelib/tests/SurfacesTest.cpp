@@ -276,7 +276,7 @@ TEST_F(Surfaces, BreakLinesAreTinEdgesAndCrossingsAddVertices)
     unsigned int breaks = 0;
     ASSERT_EQ(dfGetStats("BRK", nullptr, counts, nullptr, nullptr, 0, &breaks), 1);
     EXPECT_EQ(breaks, 2u);
-    EXPECT_EQ(counts[0], 100u);
+    EXPECT_EQ(counts[0], 105u);   // the break lines' ends and their crossing joined the points
 }
 
 TEST_F(Surfaces, LongBreakLinesStayWholeAcrossBlocks)

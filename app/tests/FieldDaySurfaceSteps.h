@@ -1,0 +1,162 @@
+// The project's point surface as a surveyor gets it: points keyed in from
+// the coordinate database (Menu, Data, Point Database, Add), the surface's
+// TIN display switched on as the surface manager does, and the surface the
+// library keeps for it read back: its vertices sorted by y, then x, a point
+// at the x and y of an earlier one left out with its report line, and the
+// mesh drawn on the map.
+#pragma once
+
+#include "CgPoint.h"
+#include "CgPointDBFDlg.h"
+#include "DfMessages.h"
+#include "DlgEditPnts.h"
+#include "MainFrm.h"
+#include "Menu1Dlg.h"
+#include "MenuTapSupport.h"
+#include "Mesaform.h"
+#include "PersonInput.h"
+#include "SurfacesVL.h"
+#include "TopoToolbar1.h"
+#include "UiTestHooks.h"
+#include "VeltranoApp.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// One point typed into the store dialog: id, code and coordinates.
+struct SurfaceKeyedPoint {
+    std::wstring id, code, north, east, elevation;
+};
+
+// Menu, Data, Point Database: the coordinate database shown.
+inline CCgPointDBFDlg* SurfaceOpenPointDatabase(CVeltranoApp& app)
+{
+    using vl::ui::test::AnswerNextModal;
+    CMainFrame* frame = app.GetMainFrame();
+    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntryNamed(dynamic_cast<CMenu1Dlg*>(w), 7, L"Data"); }));
+    AnswerNextModal(
+        PersonStep([](CWnd* w) { TapMenuEntryNamed(dynamic_cast<CMenu1Dlg*>(w), 0, L"Point Database"); }));
+    TapAsPerson(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
+    EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    CCgPointDBFDlg* database = frame->GetPointDBFDlg();
+    EXPECT_TRUE(database && database->IsWindowVisible());
+    return database;
+}
+
+// The database's Add: each point typed into the store dialog and stored,
+// the dialog that follows them cancelled. Codes outside the library are
+// stored as they are.
+inline void SurfaceKeyInPoints(CCgPointDBFDlg* database, const std::vector<SurfaceKeyedPoint>& points)
+{
+    using vl::ui::test::AnswerNextModal;
+    for (const SurfaceKeyedPoint& p : points) {
+        AnswerNextModal(PersonStep([p](CWnd* w) {
+            auto* dlg = dynamic_cast<CDlgEditPnts*>(w);
+            ASSERT_NE(dlg, nullptr);
+            TypeAsPerson(dlg, CDlgEditPnts::IDC_POINT_ID, p.id);
+            TypeAsPerson(dlg, CDlgEditPnts::IDC_DESCRIPTION, p.code);
+            TypeAsPerson(dlg, CDlgEditPnts::IDC_COORD0, p.north);
+            TypeAsPerson(dlg, CDlgEditPnts::IDC_COORD1, p.east);
+            TypeAsPerson(dlg, CDlgEditPnts::IDC_COORD2, p.elevation);
+            TapAsPerson(dlg->GetDlgItem(IDOK));
+        }));
+        if (!p.code.empty())
+            CPrompt::ScriptAnswer(0);   // no code of the library: store it as it is
+    }
+    AnswerNextModal(PersonStep([](CWnd* w) { TapAsPerson(w->GetDlgItem(IDCANCEL)); }));
+    TapAsPerson(database->GetDlgItem(CCgPointDBFDlg::IDC_ADD));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+}
+
+// The surface the library keeps for the project's points.
+struct SurfaceTinRead {
+    std::vector<structDFPoint> vertices;
+    unsigned int triangles = 0;
+};
+
+// The point surface's TIN shown (the mark the surface manager sets), built
+// by the program and drawn; its vertices and triangle count read back from
+// the library.
+inline void SurfaceShowPointTin(CVeltranoApp& app, SurfaceTinRead& read)
+{
+    SurfaceVL* surface = app.GetPointDBSurface();
+    ASSERT_NE(surface, nullptr);
+    vl::surf::clear_engine_log();
+    // The manager gives the surface (and its set) a map segment when it
+    // first shows it.
+    if (auto* set = dynamic_cast<SurfacesVL*>(surface->GetOwner()); set && set->GetSegmentKey() == 0) {
+        set->CreateSegment(set->GetName());
+        set->setVisible(true);
+    }
+    if (surface->GetSegmentKey() == 0)
+        surface->CreateSegment(surface->GetName());
+    surface->setVisible(true);
+    surface->OrFlags(SurfaceVL::STATE_TIN | SurfaceVL::STATE_TINFACE);
+    ASSERT_TRUE(surface->UpdateDisplay(1, app.GetMainFrame()));
+    vl::ui::test::ProcessEvents();
+    ASSERT_EQ(surface->IsBuilt(), 1);
+    ASSERT_NE(surface->GetSegmentKey(), 0);
+    // The map's mesh is the library's display build.
+    unsigned int vertexCount = 0, listLength = 0;
+    structDFPoint* vertices = nullptr;
+    unsigned int* list = nullptr;
+    ASSERT_EQ(dfGetPoints(&vertexCount, &vertices, &listLength, &list), 1);
+    read.triangles = listLength / 3;
+    ASSERT_EQ(dfMakeCurrent(surface->LibraryName().c_str()), 1);
+    unsigned int n = 0;
+    unsigned int* neighbours = nullptr;
+    unsigned int* ends = nullptr;
+    ASSERT_EQ(dfGetTIN(&n, &vertices, &neighbours, &ends), 1);
+    read.vertices.assign(vertices, vertices + n);
+}
+
+// The TIN's vertices are in y, then x order, distinct.
+inline void SurfaceExpectSortedDistinct(const std::vector<structDFPoint>& v)
+{
+    for (std::size_t i = 1; i < v.size(); ++i) {
+        const bool ordered = v[i - 1].y < v[i].y || (v[i - 1].y == v[i].y && v[i - 1].x < v[i].x);
+        ASSERT_TRUE(ordered) << "vertex " << i << " out of order";
+    }
+}
+
+inline std::size_t SurfaceVerticesAt(const std::vector<structDFPoint>& v, double east, double north)
+{
+    std::size_t n = 0;
+    for (const structDFPoint& p : v)
+        n += p.x == east && p.y == north ? 1 : 0;
+    return n;
+}
+
+// The field day's point surface: built from the day's points, then a point
+// keyed in at point 3's northing and easting; the surface keeps the same
+// vertices with point 3 once, and reports the point it dropped.
+inline void FieldPointSurface(CVeltranoApp& app, int* stored)
+{
+    SurfaceTinRead before;
+    ASSERT_NO_FATAL_FAILURE(SurfaceShowPointTin(app, before));
+    ASSERT_GE(before.vertices.size(), 3u);
+    ASSERT_NO_FATAL_FAILURE(SurfaceExpectSortedDistinct(before.vertices));
+    CgPoint* three = app.FindPoint(CString(L"3"));
+    ASSERT_NE(three, nullptr);
+    const double north = three->getNorthing(), east = three->getEasting();
+    ASSERT_EQ(SurfaceVerticesAt(before.vertices, east, north), 1u);
+
+    CCgPointDBFDlg* database = SurfaceOpenPointDatabase(app);
+    ASSERT_NE(database, nullptr);
+    CString n, e;
+    n.Format(L"%.17g", north);   // every digit, so that the place is the very same
+    e.Format(L"%.17g", east);
+    ASSERT_NO_FATAL_FAILURE(SurfaceKeyInPoints(database, {{L"33", L"", n.GetString(), e.GetString(), L"98.5"}}));
+    ++*stored;
+    database->ShowWindow(SW_HIDE);
+
+    SurfaceTinRead after;
+    ASSERT_NO_FATAL_FAILURE(SurfaceShowPointTin(app, after));
+    ASSERT_NO_FATAL_FAILURE(SurfaceExpectSortedDistinct(after.vertices));
+    EXPECT_EQ(after.vertices.size(), before.vertices.size()) << "the repeat of point 3 joined the surface";
+    EXPECT_EQ(SurfaceVerticesAt(after.vertices, east, north), 1u);
+    EXPECT_EQ(after.triangles, before.triangles);
+    EXPECT_NE(vl::surf::engine_log().find("stacked point"), std::string::npos) << vl::surf::engine_log();
+}
