@@ -510,29 +510,29 @@ TEST_F(RoadGeometryEditorsTest, ASecondEquationAtTheSamePlaceIsRefused)
         const CString refusal =
             L"Another station equation lies at this internal station. Edit that one, or choose another place.";
         CString shownInternal, shownBack;
-        bool openAfterOk = false, openAfterBackOk = false;
+        // The place typed as the internal station, or reached by the back
+        // station; a field is checked when it loses the focus.
+        const std::vector<std::pair<int, const wchar_t*>> ways[] = {
+            {{CStaEqEditor::IDC_INTERNAL, L"1050"}},
+            {{CStaEqEditor::IDC_INTERNAL, L"1040"}, {CStaEqEditor::IDC_BACK, L"1100"}}};
         vl::ui::test::AnswerNextModal(PersonStep([&](CWnd* dlg) {
             auto message = [dlg] {
                 CString text;
                 dlg->GetDlgItemText(CStaEqEditor::IDC_MESSAGE, text);
                 return text;
             };
-            // A field is checked when it loses the focus.
-            TypeAsPerson(dlg, CStaEqEditor::IDC_INTERNAL, L"1050");
             TypeAsPerson(dlg, CStaEqEditor::IDC_AHEAD, L"3000");
-            TypeAsPerson(dlg, CStaEqEditor::IDC_DESC, L"second");
-            EXPECT_EQ(message(), refusal);
-            TapAsPerson(dlg->GetDlgItem(CKWDialog::IDC_FIRST_BUTTON));
-            openAfterOk = dlg->IsWindowVisible() != FALSE;
-            EXPECT_EQ(message(), refusal);
+            for (const auto& typed : ways) {
+                for (const auto& [id, text] : typed)
+                    TypeAsPerson(dlg, id, text);
+                TypeAsPerson(dlg, CStaEqEditor::IDC_DESC, L"second");
+                EXPECT_EQ(message(), refusal);
+                TapAsPerson(dlg->GetDlgItem(CKWDialog::IDC_FIRST_BUTTON));
+                EXPECT_TRUE(dlg->IsWindowVisible()) << "OK took an equation at the place of another";
+                EXPECT_EQ(message(), refusal);
+            }
             EXPECT_TRUE(vl::ui::RenderToPng(dlg, ShotPath("station_equation_refused_" + std::to_string(w) + "x" +
                                                           std::to_string(h) + ".png")));
-            TypeAsPerson(dlg, CStaEqEditor::IDC_INTERNAL, L"1040");
-            TypeAsPerson(dlg, CStaEqEditor::IDC_BACK, L"1100");
-            TypeAsPerson(dlg, CStaEqEditor::IDC_DESC, L"second");
-            EXPECT_EQ(message(), refusal);
-            TapAsPerson(dlg->GetDlgItem(CKWDialog::IDC_FIRST_BUTTON));
-            openAfterBackOk = dlg->IsWindowVisible() != FALSE;
             TypeAsPerson(dlg, CStaEqEditor::IDC_INTERNAL, L"1051");
             TypeAsPerson(dlg, CStaEqEditor::IDC_DESC, L"second");
             dlg->GetDlgItemText(CStaEqEditor::IDC_INTERNAL, shownInternal);
@@ -540,8 +540,6 @@ TEST_F(RoadGeometryEditorsTest, ASecondEquationAtTheSamePlaceIsRefused)
             EXPECT_TRUE(message().IsEmpty());
         }).Press(CKWDialog::IDC_FIRST_BUTTON));
         TapAdd(CAlignEditor::ID_ADD_EQUATION);
-        EXPECT_TRUE(openAfterOk) << "OK took an equation at the place of another";
-        EXPECT_TRUE(openAfterBackOk) << "OK took an equation at the place of another";
         EXPECT_EQ(shownInternal, CString(L"1+051.000"));
         EXPECT_EQ(shownBack, CString(L"1+101.000"));
         ASSERT_EQ(m_road->staequation()->GetCount(), 2);
