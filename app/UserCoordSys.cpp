@@ -81,6 +81,9 @@ int CVeltranoApp::ImportUserCoordSys()
     CGeocsCollection collection;
     int skipped = 0;
     const int count = collection.ImportFile(browse.GetPathName(), 0, &skipped);
+    // A refused file has had its message.
+    if (collection.WasRefused())
+        return 1;
     if (count > 0)
         BackupUserCoordSys();
     ShowCount(IDS_IMPORT_RESULT_TITLE, IDS_IMPORT_COUNT, count, skipped);

@@ -35,10 +35,11 @@ function(vl_unity_unit target unit)
   target_sources(${target} PRIVATE ${out})
 endfunction()
 
-# The shuffled one-process runs are registered only on request: some tests
-# still depend on what an earlier test left behind, and a random order in CI
-# would fail at random until they are mended.
-option(VL_SHUFFLED_TESTS "Also run every test executable as shuffled processes" OFF)
+# The shuffled one-process runs, each in the order of a fixed seed, so that
+# a failure repeats. Three seeds by default; CI runs one (VL_SHUFFLE_SEEDS=1
+# in .ci/run), since each seed costs about as much as the whole suite again.
+option(VL_SHUFFLED_TESTS "Also run every test executable as shuffled processes" ON)
+set(VL_SHUFFLE_SEEDS "1;2;3" CACHE STRING "Seeds of the shuffled one-process test runs")
 
 # vl_add_tests(<name> SOURCES a.cpp b.cpp LIBS lib1 lib2)
 # One GoogleTest executable per folder; every test case becomes its own CTest
@@ -82,8 +83,8 @@ function(vl_add_tests name)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 300)
-  # The executable once more as one process, its tests in a random order
-  # (GoogleTest prints the seed; --gtest_random_seed=<seed> repeats it):
+  # The executable once more as one process for each seed, its tests in the
+  # seed's random order (--gtest_shuffle --gtest_random_seed=<seed> repeats it):
   # state one test leaves for the next fails here, where the runs of single
   # tests above never see it. A large executable runs as several such
   # processes, one for every sixteen test files (GoogleTest's shards), so
@@ -94,14 +95,17 @@ function(vl_add_tests name)
   list(LENGTH T_SOURCES files)
   math(EXPR shards "(${files} + 15) / 16")
   math(EXPR last "${shards} - 1")
-  foreach(shard RANGE ${last})
-    set(test ${name}.shuffled)
-    if(shards GREATER 1)
-      set(test ${name}.shuffled.${shard})
-    endif()
-    add_test(NAME ${test} COMMAND ${name} --gtest_shuffle --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-    set_tests_properties(${test} PROPERTIES TIMEOUT 1800 LABELS shuffled
-                         ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
+  foreach(seed ${VL_SHUFFLE_SEEDS})
+    foreach(shard RANGE ${last})
+      set(test ${name}.shuffled.seed${seed})
+      if(shards GREATER 1)
+        set(test ${name}.shuffled.${shard}.seed${seed})
+      endif()
+      add_test(NAME ${test} COMMAND ${name} --gtest_shuffle --gtest_random_seed=${seed} --gtest_brief=1
+               WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+      set_tests_properties(${test} PROPERTIES TIMEOUT 1800 LABELS shuffled
+                           ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
+    endforeach()
   endforeach()
 endfunction()
 

@@ -1,5 +1,6 @@
 #include "GeocsCollection.h"
 
+#include "FileRefusal.h"
 #include "GeoFrame.h"
 #include "LoadStr.h"
 #include "Prompt.h"
@@ -235,6 +236,7 @@ int CGeocsCollection::WriteFile(LPCTSTR path)
 
 int CGeocsCollection::ImportFile(LPCTSTR path, int overwriteAll, int* skipped)
 {
+    m_Refused = false;
     if (skipped)
         *skipped = 0;
     std::unique_ptr<FILE, FileCloser> in(_wfopen(path ? path : L"", L"rb"));
@@ -254,13 +256,31 @@ int CGeocsCollection::ImportFile(LPCTSTR path, int overwriteAll, int* skipped)
         olderLayout = 1;
     }
 
+    // Records have one size: a file of more than any dictionary holds is
+    // refused by its size before a record is taken, and the reading below
+    // stops there however the file grows meanwhile.
+    const long recordSize = CGeoCoordSys::SYSTEM_SIZE +
+                             (olderLayout ? CGeoCoordSys::DATUM_STORED_OLD : CGeoCoordSys::DATUM_STORED) +
+                             CGeoCoordSys::ELLIPSOID_SIZE;
+    const long first = std::ftell(file);
+    long end = first;
+    if (std::fseek(file, 0, SEEK_END) == 0)
+        end = std::ftell(file);
+    std::fseek(file, first, SEEK_SET);
+    if (end > first && static_cast<std::size_t>((end - first) / recordSize) > vl::limits::kUserSystems) {
+        m_Refused = true;
+        vl::limits::ShowRefusal(vl::limits::Refusal::TooManyRecords, path, vl::limits::kUserSystems);
+        return -1;
+    }
+
     int count = 0;
+    std::size_t records = 0;
     // -1 ask; 0 or 1: the answer kept by the question's check box.
     int answerForAll = -1;
     // Each dictionary is written once, after the last record.
     geoframe::DeferredSaves saves;
     std::unordered_map<std::wstring, int> held;
-    for (;;) {
+    while (records++ < vl::limits::kUserSystems) {
         std::unique_ptr<CGeoCoordSys> system(new (std::nothrow) CGeoCoordSys);
         if (!system)
             break;

@@ -71,8 +71,11 @@ public:
     // the others, and those the dictionary refuses, are counted in *skipped
     // when given. A system the surveyor chose to keep is not counted.
     // The number of systems imported, -1 when the file cannot be opened or
-    // has no format word.
+    // has no format word. A file of more records than the input limit
+    // (InputLimits.h) is refused whole with a message naming it: -1, and
+    // WasRefused() tells so until the next import.
     int ImportFile(LPCTSTR path, int overwriteAll, int* skipped = nullptr);
+    bool WasRefused() const { return m_Refused; }
 
     // Removes repeated keys from the list (the first of each stays), then
     // looks every key up; the missing ones are appended to *missing when
@@ -92,5 +95,6 @@ private:
 
     std::vector<CGeoCoordSys*> m_Systems;
     CString m_strFolder;
+    bool m_Refused = false;
     CStringArray m_Delete;
 };

@@ -389,11 +389,13 @@ int AlignmentVL::InternalStationsAt(double d, std::vector<double>& out)
         // place shows the stations of the ranges around it).
         if (i > 0 && i + 1 < starts.size() && ends[i].GetInternalSta() - starts[i].GetInternalSta() < tol)
             continue;
+        // A station within the tolerance of a range's ends still maps
+        // along the range, not onto the end itself: the place then shows as
+        // the station typed (on the side of an equation it belongs to)
+        // rather than as the equation's station a fraction away.
         const double ds = starts[i].GetDisplaySta(), de = ends[i].GetDisplaySta();
-        if (d - ds > -tol && d - de < -tol)
+        if (d - ds > -tol && d - de < tol)
             add(d - ds + starts[i].GetInternalSta());
-        if (std::fabs(d - de) < tol)
-            add(ends[i].GetInternalSta());
     }
     if (!ends.empty() && d - ends.back().GetDisplaySta() > -tol)
         add(d - ends.back().GetDisplaySta() + ends.back().GetInternalSta());

@@ -5,6 +5,7 @@
 #include "SurveyUtility.h"
 #include "VLBaseApp.h"
 
+#include <cmath>
 #include <cwchar>
 
 IMPLEMENT_DYNAMIC(CStaEqEditor, CKWDialog)
@@ -16,6 +17,7 @@ enum : UINT {
     IDS_TITLE_EDIT = 16154,
     IDS_EMPTY_FIRST = 16155,     // 16155-16157: an empty field, by field
     IDS_INVALID_FIRST = 16158,   // 16158-16160: a text that is no station, by field
+    IDS_EQUATION_THERE = 75437,  // another equation lies at the internal station
 };
 constexpr int kEditLost = 0x200;   // EN_KILLFOCUS
 const UINT kEditIds[4] = {CStaEqEditor::IDC_INTERNAL, CStaEqEditor::IDC_BACK, CStaEqEditor::IDC_AHEAD,
@@ -127,6 +129,16 @@ void CStaEqEditor::RewriteInternal()
     m_BackText = StationText(back);
 }
 
+bool CStaEqEditor::IsOtherEquationAt(double internal) const
+{
+    if (!m_pAlignment)
+        return false;
+    for (StaEquation* eq : m_pAlignment->staequation()->List())
+        if (eq && eq != m_pEquation && std::fabs(eq->getStaInternal() - internal) < eq->GetLinearTol())
+            return true;
+    return false;
+}
+
 int CStaEqEditor::CheckFields(int internalChanged, int backChanged, int aheadChanged)
 {
     if (internalChanged) {
@@ -170,6 +182,12 @@ int CStaEqEditor::CheckFields(int internalChanged, int backChanged, int aheadCha
             RewriteInternal();
         if (m_Valid[FIELD_AHEAD])
             m_AheadText = StationText(m_Ahead);
+    }
+    // Two equations at one place would leave a stretch of stations that
+    // lies nowhere on the ground: the place takes one equation only.
+    if (m_Valid[FIELD_INTERNAL] && m_Valid[FIELD_BACK] && IsOtherEquationAt(m_Internal)) {
+        m_Message = CString(CLoadStr(IDS_EQUATION_THERE));
+        return 0;
     }
     return m_Valid[0] && m_Valid[1] && m_Valid[2] ? 1 : 0;
 }
@@ -240,4 +258,6 @@ void CStaEqEditor::OnOK()
     ReadControls();
     if (CheckFields(0, 0, 0))
         CKWDialog::OnOK();
+    else if (CWnd* message = GetDlgItem(IDC_MESSAGE))
+        message->SetWindowText(m_Message);
 }

@@ -1,7 +1,8 @@
 // The station equation editor (modal): the internal station or the back
 // station (each updates the other), the ahead station and a description of
 // one equation. Each station field is checked when it loses the focus; OK
-// is accepted only while all three are valid. The caller writes the
+// is accepted only while all three are valid and no other equation lies at
+// the internal station. The caller writes the
 // equation from the editor's texts (StoreTo) after OK.
 #pragma once
 
@@ -47,6 +48,8 @@ protected:
 private:
     // Checks one station text; false with the field's message.
     bool CheckText(const CString& text, int field);
+    // Another equation of the alignment lies at the internal station.
+    bool IsOtherEquationAt(double internal) const;
     void RewriteInternal();
     void ReadControls();
     void WriteControls();

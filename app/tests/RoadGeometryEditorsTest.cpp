@@ -491,6 +491,68 @@ TEST_F(RoadGeometryEditorsTest, EquationAddedThroughTheEditor)
     EXPECT_NEAR(m_road->ToDisplayStation(1310, 0, nullptr), 2010.0, 1e-9);
 }
 
+// A second equation at the place of the first (internal 1050, typed as the
+// internal station or reached by its ahead station 1100 typed as the back
+// station) is refused in the editor with a message, OK leaves it open;
+// moved one metre on, it is taken. The road keeps stations that read back:
+// 1+049.99995, a twentieth of a millimetre before the equation, is a place
+// that shows as that station again.
+TEST_F(RoadGeometryEditorsTest, ASecondEquationAtTheSamePlaceIsRefused)
+{
+    for (const auto& [w, h] : {std::pair{480, 640}, std::pair{640, 480}}) {
+        if (m_frame) {
+            TearDown();
+            DestroyAlignEditor();
+            SetUp();
+        }
+        ASSERT_NO_FATAL_FAILURE(Open(w, h));
+        TapRow(1);
+        const CString refusal =
+            L"Another station equation lies at this internal station. Edit that one, or choose another place.";
+        CString shownInternal, shownBack;
+        // The place typed as the internal station, or reached by the back
+        // station; a field is checked when it loses the focus.
+        const std::vector<std::pair<int, const wchar_t*>> ways[] = {
+            {{CStaEqEditor::IDC_INTERNAL, L"1050"}},
+            {{CStaEqEditor::IDC_INTERNAL, L"1040"}, {CStaEqEditor::IDC_BACK, L"1100"}}};
+        vl::ui::test::AnswerNextModal(PersonStep([&](CWnd* dlg) {
+            auto message = [dlg] {
+                CString text;
+                dlg->GetDlgItemText(CStaEqEditor::IDC_MESSAGE, text);
+                return text;
+            };
+            TypeAsPerson(dlg, CStaEqEditor::IDC_AHEAD, L"3000");
+            for (const auto& typed : ways) {
+                for (const auto& [id, text] : typed)
+                    TypeAsPerson(dlg, id, text);
+                TypeAsPerson(dlg, CStaEqEditor::IDC_DESC, L"second");
+                EXPECT_EQ(message(), refusal);
+                TapAsPerson(dlg->GetDlgItem(CKWDialog::IDC_FIRST_BUTTON));
+                EXPECT_TRUE(dlg->IsWindowVisible()) << "OK took an equation at the place of another";
+                EXPECT_EQ(message(), refusal);
+            }
+            EXPECT_TRUE(vl::ui::RenderToPng(dlg, ShotPath("station_equation_refused_" + std::to_string(w) + "x" +
+                                                          std::to_string(h) + ".png")));
+            TypeAsPerson(dlg, CStaEqEditor::IDC_INTERNAL, L"1051");
+            TypeAsPerson(dlg, CStaEqEditor::IDC_DESC, L"second");
+            dlg->GetDlgItemText(CStaEqEditor::IDC_INTERNAL, shownInternal);
+            dlg->GetDlgItemText(CStaEqEditor::IDC_BACK, shownBack);
+            EXPECT_TRUE(message().IsEmpty());
+        }).Press(CKWDialog::IDC_FIRST_BUTTON));
+        TapAdd(CAlignEditor::ID_ADD_EQUATION);
+        EXPECT_EQ(shownInternal, CString(L"1+051.000"));
+        EXPECT_EQ(shownBack, CString(L"1+101.000"));
+        ASSERT_EQ(m_road->staequation()->GetCount(), 2);
+        EXPECT_DOUBLE_EQ(m_road->staequation()->List()[1]->getStaInternal(), 1051.0);
+        EXPECT_DOUBLE_EQ(m_road->staequation()->List()[1]->getStaAhead(), 3000.0);
+
+        double at = 0;
+        CString error;
+        ASSERT_TRUE(m_road->ParseStation(L"1049.99995", &at, &error)) << CStringA(error).GetString();
+        EXPECT_NEAR(m_road->ToDisplayStation(at, 1, nullptr), 1049.99995, 1e-9);
+    }
+}
+
 class ChainEditorTest : public RoadGeometryEditorsTest {
 protected:
     void OpenChain()

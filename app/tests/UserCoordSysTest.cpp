@@ -9,6 +9,8 @@
 #include "Encoding.h"
 #include "FileBrowse.h"
 #include "FileBrowseScript.h"
+#include "FileRefusal.h"
+#include "GeocsCollection.h"
 #include "GeoCoordSys.h"
 #include "GeoFrame.h"
 #include "LoadStr.h"
@@ -26,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <tuple>
 
@@ -267,6 +270,46 @@ TEST_F(UserCoordSysTest, ImportPromptsRenderOnHandheldScreens)
         ASSERT_EQ(CPrompt::Shown().size(), 2u);
         EXPECT_EQ(CPrompt::Shown()[0].result, 1);   // replaced
         ExpectCountMessage(CPrompt::Shown()[1], 15394, 15397, 1);
+    }
+}
+
+// A file of more records than any dictionary holds, in either layout, is
+// refused whole by its name and the limit, without the count message, with
+// nothing taken into the dictionary and no backup. The files are written a
+// record at a time.
+TEST_F(UserCoordSysTest, AFileOfTooManySystemsIsRefusedByName)
+{
+    MakeUserSystem(L"HERE", L"Held before");
+    const struct {
+        const wchar_t* name;
+        std::string header;
+        size_t record;
+    } files[] = {{L"many.csmap", kHeader, kRecordSize},
+                 {L"older.csmap", kHeader.substr(0, 4),
+                  CGeoCoordSys::SYSTEM_SIZE + CGeoCoordSys::DATUM_STORED_OLD + CGeoCoordSys::ELLIPSOID_SIZE}};
+    for (const auto& f : files) {
+        SCOPED_TRACE(CStringA(f.name).GetString());
+        CPrompt::ResetTestHook();
+        const std::wstring path = std::wstring(kMapping) + L"\\" + f.name;
+        {
+            std::ofstream out(vl::test::HostPath(path), std::ios::binary | std::ios::trunc);
+            out << f.header;
+            const std::string record(f.record, 'U');
+            for (size_t i = 0; i <= vl::limits::kUserSystems; ++i)
+                out << record;
+        }
+        AnswerNextModal(ChooseFileScript(f.name));
+        EXPECT_EQ(m_app.ImportUserCoordSys(), 1);
+        ASSERT_EQ(CPrompt::Shown().size(), 1u);
+        EXPECT_EQ(CPrompt::Shown()[0].message,
+                  vl::limits::RefusalText(vl::limits::Refusal::TooManyRecords, path.c_str(), vl::limits::kUserSystems));
+        EXPECT_NE(CPrompt::Shown()[0].message.Find(f.name), -1);
+        EXPECT_NE(CPrompt::Shown()[0].message.Find(L"10,000"), -1);
+        CStringArray keys;
+        CGeocsCollection::ListUserSystems(keys);
+        ASSERT_EQ(keys.GetSize(), 1);
+        EXPECT_EQ(keys[0], CString(L"HERE:"));
+        EXPECT_FALSE(Exists(kBackup));
     }
 }
 

@@ -2,7 +2,9 @@
 // ports and stopped by the test: the test caster (tools/ntripcaster), RTKLIB's
 // str2str as an NTRIP caster fed by the test caster's "feed" mode, and
 // stunnel4 in front of a caster with a test CA made by openssl in the test's
-// folder. A missing tool skips the test with a message.
+// folder. A missing tool skips the test with a message. A caster in the
+// test itself (GuardCaster) ends TLS handshakes and serves plain requests as
+// the test says.
 #pragma once
 
 #include "TestSupport.h"
@@ -10,6 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <mutex>
+#include <functional>
+#include <condition_variable>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -66,6 +72,114 @@ inline bool WaitListening(int port)
         ::poll(nullptr, 0, 50);
     }
     return false;
+}
+
+// A caster on 127.0.0.1 that counts the connections it accepts, ends every
+// TLS handshake at once (before any certificate), keeps what plain clients
+// send and, once a plain request has arrived, hands the connection to
+// `serve` (which returns when it is done or the caster stops).
+class GuardCaster {
+public:
+    using Serve = std::function<void(int fd, const std::atomic<bool>& stop)>;
+
+    explicit GuardCaster(Serve serve) : m_serve(std::move(serve))
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int one = 1;
+        ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_listener, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+        ::listen(m_listener, 8);
+        socklen_t len = sizeof sa;
+        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&sa), &len);
+        m_port = ntohs(sa.sin_port);
+        m_thread = std::thread([this] { Run(); });
+    }
+    ~GuardCaster()
+    {
+        m_stop = true;
+        m_thread.join();
+        ::close(m_listener);
+    }
+    unsigned short Port() const { return static_cast<unsigned short>(m_port); }
+    int Accepted() const { return m_accepted.load(); }
+    std::string PlainBytes()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_plain;
+    }
+    // Waits until `count` plain requests have arrived (10 s at most).
+    bool WaitRequests(int count)
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        return m_arrived.wait_for(guard, std::chrono::seconds(10), [&] { return m_requests >= count; });
+    }
+
+private:
+    void Run()
+    {
+        while (!m_stop) {
+            pollfd p{m_listener, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0)
+                continue;
+            const int fd = ::accept(m_listener, nullptr, nullptr);
+            if (fd < 0)
+                continue;
+            ++m_accepted;
+            Handle(fd);
+            ::close(fd);
+        }
+    }
+    void Handle(int fd)
+    {
+        std::string request;
+        char buffer[4096];
+        while (!m_stop && request.find("\r\n\r\n") == std::string::npos) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0)
+                continue;
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                return;
+            // A TLS client hello: the handshake ends here, before any
+            // certificate, as an attacker on the path would end it.
+            if (request.empty() && static_cast<unsigned char>(buffer[0]) == 0x16)
+                return;
+            request.append(buffer, static_cast<size_t>(n));
+        }
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_plain += request;
+            ++m_requests;
+        }
+        m_arrived.notify_all();
+        if (!m_stop)
+            m_serve(fd, m_stop);
+    }
+
+    Serve m_serve;
+    int m_listener = -1;
+    int m_port = 0;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_accepted{0};
+    std::mutex m_lock;
+    std::condition_variable m_arrived;
+    std::string m_plain;
+    int m_requests = 0;
+};
+
+// Holds the connection open and silent until the client goes or the caster stops.
+inline void ServeSilence(int fd, const std::atomic<bool>& stop)
+{
+    char c;
+    while (!stop) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 20) > 0 && ::recv(fd, &c, 1, 0) <= 0)
+            return;
+    }
 }
 
 // One child process; stopped (SIGTERM, then SIGKILL) and reaped by Stop.

@@ -16,6 +16,9 @@ constexpr std::size_t kLineChars = 64 * 1024;
 constexpr std::size_t kAttributeBytes = 1024 * 1024;
 // A whole XML settings or localisation file, in bytes.
 constexpr std::size_t kXmlFileBytes = 16 * 1024 * 1024;
+// Systems of a user coordinate-system file (a surveyor's dictionary holds
+// tens; each record is about 1.5 KB).
+constexpr std::size_t kUserSystems = 10000;
 // Codes of a code library.
 constexpr std::size_t kCodes = 20000;
 // Points of a template, and the bytes of its file.

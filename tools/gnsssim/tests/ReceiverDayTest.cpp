@@ -232,11 +232,15 @@ void StreamingConfigured(const ReceiverDay& day)
     EXPECT_TRUE(day.As<R>().Streaming()) << "the board output is not configured";
 }
 
+// The board's logs are requested one line after another once the
+// connection is made: the last of them is waited for.
 void ComVizConfigured(const ReceiverDay& day)
 {
-    const auto streams = day.As<gnsssim::ComVizReceiver>().Streams();
-    EXPECT_TRUE(streams.count("bestposb")) << "the position log is not requested";
-    EXPECT_TRUE(streams.count("insrtkstatusb")) << "the INS status log is not requested";
+    const auto requested = [&](const char* log) {
+        return PumpUntil([&] { return day.As<gnsssim::ComVizReceiver>().Streams().count(log) == 1; }, 10000);
+    };
+    EXPECT_TRUE(requested("bestposb")) << "the position log is not requested";
+    EXPECT_TRUE(requested("insrtkstatusb")) << "the INS status log is not requested";
 }
 
 // A point measured and stored with the inertial pole leaning: typed pole
