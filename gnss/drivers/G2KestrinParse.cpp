@@ -56,6 +56,24 @@ CString Field(LPCTSTR line, int n)
     return out;
 }
 
+// A field that is a number and nothing else.
+bool WholeNumber(LPCTSTR line, int n, double& out)
+{
+    const CString text = Field(line, n);
+    std::size_t used = 0;
+    return !text.IsEmpty() && vl::num::ParseDouble(static_cast<LPCTSTR>(text), out, &used) &&
+           used == std::size_t(text.GetLength());
+}
+
+bool WholeInteger(LPCTSTR line, int n, int& out)
+{
+    double value = 0;
+    if (!WholeNumber(line, n, value) || value != std::floor(value) || std::fabs(value) > 2147483647.0)
+        return false;
+    out = int(value);
+    return true;
+}
+
 }   // namespace
 
 bool IsBinaryModel(unsigned model) { return model == MODEL_KESTRIN || model == MODEL_KESTRIN_OEM; }
@@ -558,7 +576,7 @@ void G2Kestrin::StoreGetValue(const CString& key, const CString& value, const CS
         const int n = CountFields(list);
         for (int i = 1; i <= n; ++i) {
             int mode = -1;
-            if (GetFieldInt(list, i, mode) && mode >= 0 && mode <= 12)
+            if (WholeInteger(list, i, mode) && mode >= 0 && mode <= 12)
                 mask |= 1 << mode;
         }
         m_RadioProtocolMask = mask;
@@ -587,7 +605,7 @@ void G2Kestrin::StoreGetValue(const CString& key, const CString& value, const CS
         radio.m_Channels.RemoveAll();
         for (int n = 1; n <= 8; ++n) {
             double mhz = 0;
-            if (!GetFieldDouble(list, n, mhz))
+            if (!WholeNumber(list, n, mhz))
                 continue;
             CString name;
             name.Format(L"%d: %.4fMHz", n, mhz);
@@ -634,7 +652,7 @@ void G2Kestrin::StoreGetValue(const CString& key, const CString& value, const CS
         for (int i = 0; i < 8; ++i) {
             CString name;
             int interval = 0;
-            if (GetField(list, 2 * i + 1, name) && name == kNames[i] && GetFieldInt(list, 2 * i + 2, interval))
+            if (GetField(list, 2 * i + 1, name) && name == kNames[i] && WholeInteger(list, 2 * i + 2, interval))
                 m_NmeaRates[i] = IntervalToRateCode(interval);
         }
     } else if (key == L"EXTERNAL.BAUD") {
