@@ -189,7 +189,8 @@ public:
 
 protected:
     unsigned ModelCode();
-    // The pending command in upper case without CR LF.
+    // The pending command in upper case without CR LF (the parser's view:
+    // called with the command lock held).
     CString PendingCommand();
     void SetRecordFileName(const CString& name);
     // Shows the recording's refusal to the surveyor on the user-interface

@@ -10,6 +10,7 @@
 #include "VLBaseApp.h"
 #include "WinNumber.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -331,11 +332,8 @@ int G2Kestrin::IntervalToRateCode(int intervalMs)
 
 CString G2Kestrin::PendingCommand()
 {
-    std::string text;
-    {
-        std::lock_guard<std::mutex> guard(m_CommandLock);
-        text.assign(m_LastCommand, std::size_t(std::max(0, m_LastCommandLength)));
-    }
+    // The reader thread calls the parser holding the command lock already.
+    std::string text(m_LastCommand, std::size_t(std::clamp(m_LastCommandLength, 0, kCommandSize)));
     const std::size_t zero = text.find('\0');
     if (zero != std::string::npos)
         text.resize(zero);
