@@ -327,7 +327,7 @@ TEST(KestrinLink, NtripThroughTheModulePolledUpTo45Times)
 // The passwords travel masked in the port's trace.
 TEST(KestrinLink, PasswordsAreSecretSends)
 {
-    KsTraceHost tracing;
+    drivertest::TraceEveryLink tracing;
     std::filesystem::create_directories(vl::test::HostPath(L"\\KsTrace"));
     KsRig rig(kestrin::MODEL_LUMBRAC_1, 4, true, L"\\KsTrace\\TraceGNSS.txt");
     ASSERT_TRUE(rig.opened);

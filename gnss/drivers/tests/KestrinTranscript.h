@@ -15,6 +15,7 @@
 #include "GeoFrame.h"
 #include "LinkClock.h"
 #include "LinkHost.h"
+#include "PtyWire.h"
 
 #include <gtest/gtest.h>
 
@@ -226,17 +227,6 @@ private:
     std::vector<DWORD> m_Pauses;
 };
 
-// Traces every link while it lives.
-class KsTraceHost : public vl::links::LinkHost {
-public:
-    KsTraceHost() : m_previous(vl::links::SetLinkHost(this)) {}
-    ~KsTraceHost() override { vl::links::SetLinkHost(m_previous); }
-    bool IsTraceOn() override { return true; }
-
-private:
-    vl::links::LinkHost* m_previous;
-};
-
 // The driver with a profile of the model; with `openPort` its port is open
 // on a pseudo-terminal whose far end is read into Wire().
 struct KsRig {
@@ -258,43 +248,18 @@ struct KsRig {
         if (tracePath)
             driver.GetPort()->TracePath = tracePath;
         opened = driver.GetPort()->OpenPort(6, 115200, 8, 1, 0, 0, 1, 0) == CGPSSerial::OPEN_OK;
-        m_Drain = std::thread([this] {
-            while (!m_Stop) {
-                pollfd p{pty.master, POLLIN, 0};
-                if (::poll(&p, 1, 5) > 0) {
-                    char buffer[4096];
-                    const ssize_t n = ::read(pty.master, buffer, sizeof buffer);
-                    if (n > 0) {
-                        std::lock_guard<std::mutex> guard(m_Lock);
-                        m_Wire.append(buffer, std::size_t(n));
-                    }
-                }
-            }
-        });
+        m_Wire.Start(pty.master);
     }
     ~KsRig()
     {
         driver.StopCorrectionPollThread();
         driver.GetPort()->ClosePort();
         driver.StopThreads();
-        m_Stop = true;
-        if (m_Drain.joinable())
-            m_Drain.join();
+        m_Wire.Stop();
         CGPSPosition::ClearActive(&position);
     }
     // What reached the far end, waiting (a few seconds at most) for `count` bytes.
-    std::string Wire(std::size_t count)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        for (;;) {
-            {
-                std::lock_guard<std::mutex> guard(m_Lock);
-                if (m_Wire.size() >= count || std::chrono::steady_clock::now() > end)
-                    return m_Wire;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
+    std::string Wire(std::size_t count) { return m_Wire.Wire(count); }
     // The commands since the last call.
     std::vector<std::string> Sent()
     {
@@ -313,10 +278,7 @@ struct KsRig {
     bool opened = false;
 
 private:
-    std::mutex m_Lock;
-    std::string m_Wire;
-    std::atomic<bool> m_Stop{false};
-    std::thread m_Drain;
+    drivertest::PtyWire m_Wire;
 };
 
 // A NovAtel binary message: 28-byte header (header length 28), body, CRC.
