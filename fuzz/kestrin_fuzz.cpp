@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         at += length + 1;
         VL_FUZZ_CHECK(handled == 0 || handled == 1);
         VL_FUZZ_CHECK(verdict == 0 || verdict == 1 || verdict == 2);
-        VL_FUZZ_CHECK(handled == 1 || verdict == 2 || verdict == 0);
+        VL_FUZZ_CHECK(handled == 1 || verdict == 2);
         long long free = 0;
         if (driver.GetFileList().GetFreeSpace(free) == 1)
             VL_FUZZ_CHECK(free >= 0);

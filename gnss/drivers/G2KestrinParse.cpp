@@ -220,9 +220,10 @@ int MatchLogReply(const CString& pending, LPCTSTR line, int& verdict)
     }
     if (expected != pending)
         return 0;
-    verdict = Field(line, n - 1) == L"OK" ? 0 : 1;
+    // One-shot requests of these logs are answered by the log itself.
     if (trigger == L"ONCE" && (message == L"REFSTATIONB" || message == L"GSA" || message == L"GSV"))
         return 0;
+    verdict = Field(line, n - 1) == L"OK" ? 0 : 1;
     return 1;
 }
 
@@ -504,16 +505,17 @@ int G2Kestrin::ParseGetReply(const CString& line, int& verdict)
         return 0;
     if (status == L"OK") {
         StoreGetValue(key, value, line);
-        verdict = 0;
         CommitPosition(0, 0);
     } else {
-        verdict = 1;
         int code = 0;
         if (key == L"NETWORK.MOUNTPOINTLIST" && GetFieldInt(line, 5, code))
             m_MountListError = code;
     }
     const CString pending = PendingCommand();
-    return pending.Left(6) == L"GETALL" || pending == L"GET," + key ? 1 : 0;
+    if (pending.Left(6) != L"GETALL" && pending != L"GET," + key)
+        return 0;
+    verdict = status == L"OK" ? 0 : 1;
+    return 1;
 }
 
 void G2Kestrin::StoreGetValue(const CString& key, const CString& value, const CString& line)

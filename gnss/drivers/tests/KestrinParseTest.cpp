@@ -61,7 +61,7 @@ TEST(KestrinReplies, GetSetAndLogRepliesAnswerOnlyTheirCommand)
         int verdict;
     } cases[] = {
         {"GET,DEVICE.INFO.SERIAL", serial, 1, 0},
-        {"", serial, 0, 0},
+        {"", serial, 0, 2},
         {"GETALL", serial, 1, 0},
         {"GET,DEVICE.INFO.SERIAL", KsReply("@GNSS,GET,DEVICE.INFO.SERIAL,ERROR,5"), 1, 1},
         {"GET,DEVICE.INFO.SERIAL", KsReply("@GNSS,GET,DEVICE.INFO.SERIAL"), 0, 2},
@@ -78,7 +78,7 @@ TEST(KestrinReplies, GetSetAndLogRepliesAnswerOnlyTheirCommand)
         {"UNLOGALL", KsReply("@GNSS,UNLOGALL,OK"), 1, 0},
         {"UNLOGALL", KsReply("@GNSS,UNLOGALL,FAIL"), 1, 1},
         // A one-shot GSV is answered by the sentence, not by the echo.
-        {"LOG,GSV,ONCE", KsReply("@GNSS,LOG,GSV,ONCE,OK"), 0, 0},
+        {"LOG,GSV,ONCE", KsReply("@GNSS,LOG,GSV,ONCE,OK"), 0, 2},
         {"LOG,GSV,ONCE", "$GPGSV,1,1,01,05,40,083,46*4F\r\n", 1, 0},
         {"LOG,GSA,ONCE", "$GNGSA,A,3,05,,,,,,,,,,,,2.5,1.3,2.1*2E\r\n", 1, 0},
         {"SET,NETWORK.RESET", "@SET,NETWORK.RESET,OK\r\n", 1, 0},
@@ -89,8 +89,7 @@ TEST(KestrinReplies, GetSetAndLogRepliesAnswerOnlyTheirCommand)
         d.SetPending(c.pending);
         int verdict = 2;
         EXPECT_EQ(d.Feed(c.line, verdict), c.result);
-        if (c.result == 1 || c.verdict != 2)
-            EXPECT_EQ(verdict, c.verdict);
+        EXPECT_EQ(verdict, c.verdict);
     }
     // The value was stored whether or not a GET awaited it.
     EXPECT_EQ(d.GetHardware().m_GroupB[0], CString(L"12345"));
