@@ -321,7 +321,7 @@ TEST(KestrinValues, RadioKeysByRadioKind)
         int powers;
     } cases[] = {
         {"XDL35", 1, 3, "MID", 2, 3},
-        {"SATELLINE", 2, 3, "LOW", 3, 3},
+        {"SATEL-UHF", 2, 3, "LOW", 3, 3},
         {"TRM-UHF", 3, 2, "MID", 3, 2},   // no medium power: MID becomes low
         {"TRM-UHF", 3, 2, "MAX", 0, 2},
     };
