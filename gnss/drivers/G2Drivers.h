@@ -17,6 +17,7 @@
 #include "G2Oskavel.h"
 #include "G2Novatel6.h"
 #include "G2Qelmor.h"
+#include "G2Kestrin.h"
 
 // Receivers whose base behaviour is the whole driver.
 class G2Icon : public G2Base {};
@@ -31,7 +32,6 @@ class G2ublox : public G2Base {};
 class G2Orvent : public G2Base {};
 class G2Altus : public G2Base {};
 class G2Altus2 : public G2Base {};
-class G2Kestrin : public G2Base {};
 class G2Kestrin2 : public G2Base {};
 class G2XYZ1 : public G2Base {};
 class G2XYZ2 : public G2Base {};

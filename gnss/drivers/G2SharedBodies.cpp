@@ -4,6 +4,7 @@
 
 #include "G2Drivers.h"
 #include "LoadStr.h"
+#include "WinNumber.h"
 
 #include <cstring>
 #include <string>
@@ -19,11 +20,12 @@ int ShutdownStopOutputs(G2Base& driver, int stopOutputs, int /*powerOff*/)
     return driver.StopDataOutput() == 1 ? 1 : 0;
 }
 
-int SendCommandLine(G2Base& driver, const char* text, int length, int timeoutSeconds, int tries, int delayMs)
+int SendCommandLine(G2Base& driver, const char* text, int length, int timeoutSeconds, int tries, int delayMs,
+                    bool secret)
 {
     std::string line = text ? std::string(text, length > 0 ? static_cast<size_t>(length) : std::strlen(text)) : "";
     line += "\r\n";
-    return driver.SendCommand(line.c_str(), 0, timeoutSeconds, tries, delayMs);
+    return driver.SendCommand(line.c_str(), 0, timeoutSeconds, tries, delayMs, secret);
 }
 
 int SharedGetTilt(G2Base& driver, int& on)
@@ -92,4 +94,65 @@ COleDateTime G2Thales::ParseDateTime(LPCTSTR dateText, LPCTSTR timeText)
         result.SetDateTime(2000 + year, month, day, hour, minute, second) != 0)
         result.SetStatus(COleDateTime::invalid);
     return result;
+}
+
+double NmeaTextToDegrees(LPCTSTR text, LPCTSTR hemisphere)
+{
+    if (!text || !*text)
+        return 0.0;
+    const std::wstring t(text);
+    const std::size_t dot = t.find(L'.');
+    const std::size_t whole = dot == std::wstring::npos ? t.size() : dot;
+    if (whole < 2)
+        return 0.0;
+    double degrees = 0.0, minutes = 0.0;
+    if (!vl::num::ParseDouble(t.substr(0, whole - 2).empty() ? L"0" : t.substr(0, whole - 2).c_str(), degrees) ||
+        !vl::num::ParseDouble(t.substr(whole - 2).c_str(), minutes))
+        return 0.0;
+    double value = degrees + minutes / 60.0;
+    if (hemisphere && (hemisphere[0] == L'S' || hemisphere[0] == L'W'))
+        value = -value;
+    return value;
+}
+
+double DmsTextToDegrees(LPCTSTR text)
+{
+    if (!text)
+        return 0.0;
+    std::wstring t(text);
+    double sign = 1.0;
+    if (!t.empty() && (t[0] == L'N' || t[0] == L'S' || t[0] == L'E' || t[0] == L'W')) {
+        sign = t[0] == L'S' || t[0] == L'W' ? -1.0 : 1.0;
+        t.erase(0, 1);
+    }
+    double parts[3] = {};
+    int found = 0;
+    std::wstring current;
+    auto flush = [&] {
+        if (current.empty())
+            return;
+        if (found < 3 && vl::num::ParseDouble(current.c_str(), parts[found]))
+            ++found;
+        current.clear();
+    };
+    for (wchar_t c : t) {
+        if (c == L'o' || c == L'\'' || c == L'd' || c == L'm' || c == L's')
+            flush();
+        else if (c != L' ')
+            current += c;
+    }
+    flush();
+    if (found < 3)
+        return 0.0;
+    return sign * (parts[0] + parts[1] / 60.0 + parts[2] / 3600.0);
+}
+
+COleDateTime DateTimeFromNmeaTexts(LPCTSTR dateText, LPCTSTR timeText)
+{
+    if (dateText && *dateText)
+        return G2Thales::ParseDateTime(dateText, timeText);
+    const COleDateTime now = COleDateTime::GetCurrentTime();
+    CString today;
+    today.Format(L"%02d%02d%02d", now.GetDay(), now.GetMonth(), now.GetYear() % 100);
+    return G2Thales::ParseDateTime(today, timeText);
 }

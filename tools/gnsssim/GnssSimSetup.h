@@ -49,6 +49,9 @@ inline constexpr wchar_t kQelmorProfileName[] = L"Simulator (Qelmor)";
 inline constexpr unsigned kQelmorPacketModelId = 0x80000020;
 inline constexpr unsigned kQelmorNovatelModelId = 0x80480001;
 inline constexpr unsigned kQelmorTiltModelId = 0x80000010;
+inline constexpr wchar_t kKestrinProfileName[] = L"Simulator (Kestrin)";
+inline constexpr unsigned kKestrinModelId = 0x80010001;
+inline constexpr unsigned kKestrinNmeaModelId = 0x02000001;
 inline constexpr wchar_t kNovatel7ProfileName[] = L"Simulator (OEM7)";
 inline constexpr unsigned kNovatel7ModelId = 0x00102000;
 

@@ -7,6 +7,7 @@
 #include "NovatelSim.h"
 #include "OskavelSim.h"
 #include "QelmorSim.h"
+#include "KestrinSim.h"
 #include "ZembSim.h"
 
 namespace gnsssim {
@@ -52,6 +53,9 @@ std::shared_ptr<Peripheral> MakeOskavel(const std::string&) { return std::make_s
 template <QelmorReceiver::Family F, bool Tilt>
 std::shared_ptr<Peripheral> MakeQelmor(const std::string&) { return std::make_shared<QelmorReceiver>(F, Tilt); }
 
+template <bool Binary>
+std::shared_ptr<Peripheral> MakeKestrin(const std::string&) { return std::make_shared<KestrinReceiver>(Binary); }
+
 } // namespace
 
 const std::vector<SimFamily>& SimFamilies()
@@ -89,6 +93,10 @@ const std::vector<SimFamily>& SimFamilies()
          "a Qelmor receiver with NovAtel-style commands"},
         {"--qelmor", "tilt", 0, MakeQelmor<QF::Packet, true>, kQelmorTiltModelId, kQelmorProfileName,
          "a Qelmor receiver with packets and a tilt sensor"},
+        {"--kestrin", "basic", 0, MakeKestrin<true>, kKestrinModelId, kKestrinProfileName,
+         "a SET/GET/LOG receiver with binary position logs"},
+        {"--kestrin", "nmea", 0, MakeKestrin<false>, kKestrinNmeaModelId, kKestrinProfileName,
+         "a SET/GET/LOG receiver with NMEA positions"},
     };
     return rows;
 }

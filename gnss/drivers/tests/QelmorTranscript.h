@@ -13,6 +13,7 @@
 #include "GPSConfig.h"
 #include "LinkClock.h"
 #include "LinkHost.h"
+#include "PtyWire.h"
 
 #include <gtest/gtest.h>
 
@@ -187,15 +188,7 @@ inline std::string QmBytes(std::initializer_list<int> bytes)
 }
 
 // Traces every link while it lives.
-class QmTraceHost : public vl::links::LinkHost {
-public:
-    QmTraceHost() : m_previous(vl::links::SetLinkHost(this)) {}
-    ~QmTraceHost() override { vl::links::SetLinkHost(m_previous); }
-    bool IsTraceOn() override { return true; }
-
-private:
-    vl::links::LinkHost* m_previous;
-};
+using QmTraceHost = drivertest::TraceEveryLink;
 
 // The driver on a pseudo-terminal, with a profile of the model.
 struct QmRig {
@@ -213,41 +206,17 @@ struct QmRig {
         if (tracePath)
             driver.GetPort()->TracePath = tracePath;
         opened = driver.GetPort()->OpenPort(7, 115200, 8, 1, 0, 0, 1, 0) == CGPSSerial::OPEN_OK;
-        m_Drain = std::thread([this] {
-            while (!m_Stop) {
-                pollfd p{pty.master, POLLIN, 0};
-                if (::poll(&p, 1, 5) > 0) {
-                    char buffer[1024];
-                    const ssize_t n = ::read(pty.master, buffer, sizeof buffer);
-                    if (n > 0) {
-                        std::lock_guard<std::mutex> guard(m_Lock);
-                        m_Wire.append(buffer, std::size_t(n));
-                    }
-                }
-            }
-        });
+        m_Wire.Start(pty.master);
     }
     ~QmRig()
     {
         driver.GetPort()->ClosePort();
         driver.StopThreads();
-        m_Stop = true;
-        m_Drain.join();
+        m_Wire.Stop();
     }
     // Everything written to the port so far, waiting (a few seconds at
     // most) until at least `count` bytes have arrived.
-    std::string Wire(std::size_t count = 0)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        for (;;) {
-            {
-                std::lock_guard<std::mutex> guard(m_Lock);
-                if (m_Wire.size() >= count || std::chrono::steady_clock::now() > end)
-                    return m_Wire;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
+    std::string Wire(std::size_t count = 0) { return m_Wire.Wire(count); }
     // The wire once every awaited command and `extra` bytes written
     // without waiting have arrived.
     std::string WireOfCommands(std::size_t extra)
@@ -257,12 +226,7 @@ struct QmRig {
             total += c.size();
         return Wire(total);
     }
-    void ClearWire(std::size_t expected)
-    {
-        Wire(expected);
-        std::lock_guard<std::mutex> guard(m_Lock);
-        m_Wire.clear();
-    }
+    void ClearWire(std::size_t expected) { m_Wire.Clear(expected); }
     // The labels of the awaited commands since the last call.
     std::vector<std::string> Sent()
     {
@@ -280,10 +244,7 @@ struct QmRig {
     bool opened = false;
 
 private:
-    std::mutex m_Lock;
-    std::string m_Wire;
-    std::atomic<bool> m_Stop{false};
-    std::thread m_Drain;
+    drivertest::PtyWire m_Wire;
 };
 
 }   // namespace qelmortest

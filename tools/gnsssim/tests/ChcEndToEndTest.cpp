@@ -5,7 +5,7 @@
 #include "DlgReconnect.h"
 #include "DlgStart.h"
 #include "../../../app/tests/FreshProgramTest.h"
-#include "../../../gnss/tests/NtripPeers.h"
+#include "CasterDaySteps.h"
 #include "../../../app/tests/MenuTapSupport.h"
 #include "../../../app/tests/PersonInput.h"
 #include "Btn.h"
@@ -60,22 +60,11 @@ protected:
 
 TEST_F(ChcLinkDayTest, ControllerInternetRoverFedByTheCaster)
 {
-    std::string stream;
-    for (const std::string& f : ntriptest::RtcmFrames(ntriptest::RecordingBytes("testglo.rtcm3.hex"))) {
-        stream += f;
-        if (stream.size() >= 3000)
-            break;
-    }
-    const std::string data = vl::test::DeviceRoot() + "/chc_day.rtcm3";
-    vl::test::WriteHostFile(data, stream);
-    const std::string table = vl::test::DeviceRoot() + "/chc_day.table";
-    vl::test::WriteHostFile(table, "STR;CHC1;Test;RTCM 3.2;1004(1);2;GPS;TEST;USA;34.05;-117.60;0;0;test;none;B;N;"
-                                   "9600;\r\nENDSOURCETABLE\r\n");
     ntriptest::Peer casterPeer;
-    const int casterPort = ntriptest::StartTestCaster(
-        casterPeer, {"--mode", "basic", "--mount", "CHC1", "--user", "rover", "--password", "s3cret", "--data", data,
-                     "--table", table, "--block", "400", "--interval", "0.01", "--hold"});
-    ASSERT_NE(casterPort, 0);
+    const CasterDay day = StartDayCaster(casterPeer, "chc_day", "CHC1");
+    ASSERT_NE(day.Port, 0);
+    const std::string& stream = day.Stream;
+    const int casterPort = day.Port;
 
     // Inside the new project's coordinate system (the default, "UTM83-11"),
     // so that the first fix raises no notice of a position outside it.

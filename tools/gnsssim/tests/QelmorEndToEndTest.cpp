@@ -3,7 +3,7 @@
 // shares: corrections from the test caster over the controller's internet
 // reach the receiver in its "$$GI" frames.
 #include "../../../app/tests/FreshProgramTest.h"
-#include "../../../gnss/tests/NtripPeers.h"
+#include "CasterDaySteps.h"
 #include "Btn.h"
 #include "DlgReconnect.h"
 #include "G2.h"
@@ -46,22 +46,11 @@ protected:
 // the payloads of the "$$GI" frames, joined, are the stream byte for byte.
 TEST_F(QelmorLinkDayTest, ControllerInternetCorrectionsLeaveInOwnFrames)
 {
-    std::string stream;
-    for (const std::string& f : ntriptest::RtcmFrames(ntriptest::RecordingBytes("testglo.rtcm3.hex"))) {
-        stream += f;
-        if (stream.size() >= 3000)
-            break;
-    }
-    const std::string data = vl::test::DeviceRoot() + "/qelmor_day.rtcm3";
-    vl::test::WriteHostFile(data, stream);
-    const std::string table = vl::test::DeviceRoot() + "/qelmor_day.table";
-    vl::test::WriteHostFile(table, "STR;QEL1;Test;RTCM 3.2;1004(1);2;GPS;TEST;USA;34.05;-117.60;0;0;test;none;B;N;"
-                                   "9600;\r\nENDSOURCETABLE\r\n");
     ntriptest::Peer casterPeer;
-    const int casterPort = ntriptest::StartTestCaster(
-        casterPeer, {"--mode", "basic", "--mount", "QEL1", "--user", "rover", "--password", "s3cret", "--data", data,
-                     "--table", table, "--block", "400", "--interval", "0.01", "--hold"});
-    ASSERT_NE(casterPort, 0);
+    const CasterDay day = StartDayCaster(casterPeer, "qelmor_day", "QEL1");
+    ASSERT_NE(day.Port, 0);
+    const std::string& stream = day.Stream;
+    const int casterPort = day.Port;
 
     // Inside the new project's coordinate system, so that the first fix
     // raises no notice of a position outside it.
