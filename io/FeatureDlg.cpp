@@ -86,6 +86,7 @@ BOOL CFeatureDlg::OnInitDialog()
         m_pDB->FillFeatureList(m_cbFeatures, m_ForPoints, m_pShown);
     else
         m_cbFeatures.AddStringWithData(CLoadStr(21897), -1);
+    m_Grid.ShowWindow(SW_SHOW);
     m_Grid.SetRowCount(0);
     m_Grid.SetFixedRowCount(0);
     m_Grid.SetColumnCount(2);
@@ -117,8 +118,18 @@ void CFeatureDlg::LayoutControls()
         m_cbFeatures.MoveWithDropHeight(nullptr, content.left + 1, content.top + dpi.ScaleY(2),
                                         content.Width() * 9 / 10 - 1, dpi.ScaleY(200), SWP_NOZORDER);
     m_Grid.MoveWindow(content.left + 1, content.top + band, content.Width() - 2, content.Height() - band);
-    m_Grid.SetColumnWidth(0, (content.Width() - 2) * 9 / 20);
-    m_Grid.ExpandLastColumn();
+    FitColumns();
+}
+
+void CFeatureDlg::FitColumns()
+{
+    // Names take a little under half the width, values the rest, so that
+    // no row scrolls sideways.
+    CRect client;
+    m_Grid.GetClientRect(&client);
+    const int names = client.Width() * 9 / 20;
+    m_Grid.SetColumnWidth(0, names);
+    m_Grid.SetColumnWidth(1, std::max(1, client.Width() - names - 1));
 }
 
 void CFeatureDlg::OnSize(UINT type, int cx, int cy)
@@ -186,7 +197,7 @@ void CFeatureDlg::FillAttributeGrid()
                 m_Grid.SetItemState(row, 1, m_Grid.GetItemState(row, 1) | GVIS_READONLY);
         }
     }
-    m_Grid.ExpandLastColumn();
+    FitColumns();
     m_Grid.Invalidate();
 }
 

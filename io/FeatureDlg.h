@@ -61,6 +61,7 @@ private:
     void FillAttributeGrid();
     void OnGridClick(int row, int column);
     void LayoutControls();
+    void FitColumns();
     // Shows the refusal under the attribute's name and selects its cell.
     void Refuse(int row, const CString& attribute, const CString& message);
 

@@ -302,6 +302,14 @@ TEST_F(FeatureDBTest, TablesHaveTheKeyThenTheAttributeColumns)
     // A text of length 0 still gets a column a table can hold.
     EXPECT_NE(at("NOTE: String (1.0)"), std::string::npos) << info;
     EXPECT_NE(at("Feature Count: 1"), std::string::npos) << info;
+    // shapelib's own reader sees the same columns in the same order.
+    const std::string dump = RunTool("dbfdump -h '" + Host(L"TREES.dbf") + "'");
+    const auto in = [&](const char* text) { return dump.find(text); };
+    ASSERT_NE(in("Field 0: Type=C/String, Title=`NAME', Width=32, Decimals=0"), std::string::npos) << dump;
+    EXPECT_NE(in("Field 1: Type=C/String, Title=`SPECIES', Width=20"), std::string::npos) << dump;
+    EXPECT_NE(in("Field 2: Type=N/Double, Title=`HEIGHT', Width=7, Decimals=2"), std::string::npos) << dump;
+    EXPECT_NE(in("Field 3: Type=C/String, Title=`CONDITION', Width=4"), std::string::npos) << dump;
+    EXPECT_NE(in("Field 4: Type=L/String, Title=`PROT', Width=1"), std::string::npos) << dump;
 
     // A list whose choices are all empty: a column of width 1.
     std::vector<FeatureDef> features;

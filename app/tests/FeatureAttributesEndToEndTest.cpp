@@ -1,0 +1,237 @@
+// Feature attributes and the shapefile export, through the real program
+// against the simulator, by taps: the project "Attr" is opened through the
+// start page's project files button, where the surveyor names the feature
+// list. A tree prism is measured; in the store dialog Attributes shows the
+// feature named by the description with every value still to enter, OK is
+// refused until they are entered, and storing the point writes the tree's
+// record, which GDAL reads. Menu, Import / Export, Shapefiles and KML,
+// Shapefile Export writes the tree's shapefile and the point database's.
+#include "DlgEditPnts.h"
+#include "DlgReconnect.h"
+#include "DlgStart.h"
+#include "FeatureAttributeTaps.h"
+#include "FeatureDB.h"
+#include "FreshProgramTest.h"
+#include "LoadStr.h"
+#include "MainFrm.h"
+#include "Menu1Dlg.h"
+#include "MenuTapSupport.h"
+#include "PersonInput.h"
+#include "ProjFilesDlg.h"
+#include "SimulatorProcess.h"
+#include "StationProjectSupport.h"
+#include "T2DialogBar.h"
+#include "TestSupport.h"
+#include "TopoToolbar1.h"
+#include "UiTestHooks.h"
+#include "VeltranoApp.h"
+#include "VeltranoDoc.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using vl::ui::test::AnswerNextModal;
+using vl::ui::test::ModalScript;
+
+const wchar_t kAttrFolder[] = L"\\VL Projects\\Attr\\";
+constexpr const char* kAttrFeatures = "$F1\n"
+                                      "Tree,,1,,,,TREES,\n"
+                                      "1,Species,20,\n"
+                                      "2,Height,2,60,0,0,\n"
+                                      "3,Condition,2,0,Good,0,x,Poor,0,x,\n"
+                                      "500,Protected,PROT,0,FALSE,\n"
+                                      "$F2\n"
+                                      "Manhole,,1,\n"
+                                      "2,Depth,2,10,0,1.5,\n";
+
+std::string AttrShot(const std::string& name)
+{
+    const std::string dir = vl::test::BuildDir() + "/shots";
+    std::filesystem::create_directories(dir);
+    return dir + "/" + name;
+}
+
+struct AttrScreen {
+    int cx, cy;
+};
+
+class FeatureAttributesEndToEndTest : public FreshProgramTest, public ::testing::WithParamInterface<AttrScreen> {
+protected:
+    void SetUp() override
+    {
+        FreshProgramTest::SetUp();
+        vl::ui::SetScreenSize(GetParam().cx, GetParam().cy);
+        ASSERT_NO_FATAL_FAILURE(WriteStationProject("Attr"));
+        vl::test::WriteHostFile(vl::test::HostPath(std::wstring(kAttrFolder) + L"trees.fea"), kAttrFeatures);
+        m_scene = vl::test::DeviceRoot() + "/attr.scene";
+        vl::test::WriteHostFile(m_scene, "station 2000 3000 50\ninstrument-height 1.55\norientation 330\n"
+                                         "prism 51 2012.0000 3008.0000 50.2000 0\naim 51\n");
+        std::string output;
+        ASSERT_TRUE(m_sim.Start(m_scene, vl::test::DeviceRoot() + "/attr-transcript.txt", output)) << output;
+    }
+    void TearDown() override
+    {
+        m_sim.Stop();
+        FreshProgramTest::TearDown();
+    }
+    std::string Size() const { return std::to_string(GetParam().cx) + "x" + std::to_string(GetParam().cy); }
+
+    // The first start: English, the project chosen on the start page and
+    // opened through its project files, where the feature list is named.
+    void OpenThroughProjectFiles(CVeltranoApp& app, CT2DialogBar** bar)
+    {
+        AnswerNextModal(PersonStep([](CWnd* w) {
+            TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), dynamic_cast<CMenu1Dlg*>(w)->GetItemAction(0));
+        }));
+        AnswerNextModal(PersonStep([](CWnd* w) {
+            auto* page = dynamic_cast<CDlgStart*>(w);
+            ASSERT_NE(page, nullptr);
+            auto* grid = dynamic_cast<CGridCtrl*>(page->GetDlgItem(CDlgStart::IDC_PROJECT_LIST));
+            ASSERT_EQ(grid->GetItemText(1, CDlgStart::COL_NAME), CString(L"Attr"));
+            CRect cell;
+            ASSERT_TRUE(grid->GetCellRect(1, CDlgStart::COL_NAME, &cell));
+            vl::ui::test::Tap(grid, cell.CenterPoint());
+            vl::ui::test::ProcessEvents();
+            TapAsPerson(page->GetDlgItem(CDlgStart::IDC_PROJECT_FILES));
+        }));
+        AnswerNextModal(PersonStep([](CWnd* w) {
+            ASSERT_NE(dynamic_cast<CProjFilesDlg*>(w), nullptr);
+            TypeAsPerson(w, CProjFilesDlg::IDC_FEATURE_FILE, L"trees.fea");
+            TapAsPerson(w->GetDlgItem(IDOK));
+        }));
+        AnswerNextModal(PersonStep([](CWnd* w) {
+            ASSERT_NE(dynamic_cast<CDlgReconnect*>(w), nullptr);
+            TapAsPerson(w->GetDlgItem(CDlgReconnect::IDC_RECONNECT));
+        }));
+        CPrompt::ScriptAnswer(1);   // use the last station setup? yes
+        ASSERT_TRUE(app.InitInstance());
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.IsProjectOpen() == 1; }, 20000)) << StationShownLog();
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000))
+            << StationShownLog();
+        *bar = app.GetMainFrame()->GetT2Bar();
+        ASSERT_NE(*bar, nullptr);
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return (*bar)->GetButtonSet() == 2; }, 5000)) << StationShownLog();
+    }
+
+    SimulatorProcess m_sim;
+    std::string m_scene;
+};
+
+} // namespace
+
+TEST_P(FeatureAttributesEndToEndTest, ATreesAttributesAreEnteredStoredAndExported)
+{
+    auto program = std::make_unique<CVeltranoApp>();
+    CVeltranoApp& app = *program;
+    CT2DialogBar* bar = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenThroughProjectFiles(app, &bar));
+    ASSERT_EQ(app.GetProjDoc()->IsFeatureListLoaded(), 1) << StationShownLog();
+    const CString placeholder = CLoadStr(CFeatureDlg::IDS_PLACEHOLDER);
+
+    // The prism measured; in the store dialog the id and the description
+    // "TREE" typed (the feature is found whatever the letter case), then
+    // Attributes.
+    std::vector<CString> shownFirst;
+    long preselected = -2;
+    AnswerNextModal(PersonStep([&](CWnd* dlg) {
+        ASSERT_NE(dynamic_cast<CDlgEditPnts*>(dlg), nullptr);
+        TypeAsPerson(dlg, CDlgEditPnts::IDC_POINT_ID, L"51");
+        TypeAsPerson(dlg, CDlgEditPnts::IDC_DESCRIPTION, L"TREE");
+        TapAsPerson(dlg->GetDlgItem(CDlgEditPnts::IDC_ATTRIBUTES));
+        ASSERT_TRUE(vl::ui::test::PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+        TapAsPerson(dlg->GetDlgItem(IDOK));
+    }));
+    AnswerNextModal(PersonStep([&](CWnd* w) {
+        auto* dlg = dynamic_cast<CFeatureDlg*>(w);
+        ASSERT_NE(dlg, nullptr);
+        preselected = dlg->GetFeatureList().GetSelectedData();
+        for (int row = 0; row < dlg->GetGrid().GetRowCount(); ++row)
+            shownFirst.push_back(dlg->GetGrid().GetItemText(row, 1));
+        EXPECT_TRUE(vl::ui::RenderToPng(dlg, AttrShot("feature_attributes_" + Size() + ".png")));
+        // OK with values missing: refused under the attribute's name.
+        CPrompt::ResetTestHook();
+        CPrompt::ScriptAnswer(1);
+        TapAsPerson(dlg->GetDlgItem(IDOK));
+        ASSERT_EQ(CPrompt::Shown().size(), 1u);
+        EXPECT_EQ(CPrompt::Shown()[0].title, CString(L"Species"));
+        EXPECT_EQ(CPrompt::Shown()[0].message, CString(CLoadStr(CFeatureDlg::IDS_MISSING)));
+        ASSERT_TRUE(dlg->IsWindowVisible());
+        vl::test::TypeAttribute(dlg, 0, L"Oak");
+        // A height above the range is refused too.
+        vl::test::TypeAttribute(dlg, 1, L"75");
+        CPrompt::ScriptAnswer(1);
+        TapAsPerson(dlg->GetDlgItem(IDOK));
+        ASSERT_EQ(CPrompt::Shown().size(), 2u);
+        EXPECT_EQ(CPrompt::Shown()[1].title, CString(L"Height"));
+        vl::test::TypeAttribute(dlg, 1, L"14.5");
+        vl::test::PickAttribute(dlg, 2, L"Poor");
+        vl::test::TickAttribute(dlg, 3);
+        EXPECT_TRUE(vl::ui::RenderToPng(dlg, AttrShot("feature_attributes_entered_" + Size() + ".png")));
+        TapAsPerson(dlg->GetDlgItem(IDOK));
+    }));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_MEASURE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.FindPoint(L"51") != nullptr; }, 10000)) << StationShownLog();
+    EXPECT_EQ(preselected, 0);
+    EXPECT_EQ(shownFirst, (std::vector<CString>{placeholder, placeholder, placeholder, L""}));
+
+    // The tree's record, read by GDAL.
+    const std::string folder = vl::test::HostPath(kAttrFolder);
+    bool ok = false;
+    const std::string record = vl::test::RunCommand("ogrinfo -al -q '" + folder + "TREES.dbf' 2>&1", ok);
+    ASSERT_TRUE(ok) << record;
+    EXPECT_NE(record.find("NAME (String) = 51"), std::string::npos) << record;
+    EXPECT_NE(record.find("SPECIES (String) = Oak"), std::string::npos) << record;
+    EXPECT_NE(record.find("HEIGHT (Real) = 14.5"), std::string::npos) << record;
+    EXPECT_NE(record.find("CONDITION (String) = Poor"), std::string::npos) << record;
+    EXPECT_NE(record.find("PROT (String) = T"), std::string::npos) << record;
+
+    // Menu, Import / Export, Shapefiles and KML, Shapefile Export.
+    AnswerNextModal(ModalScript().Run([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 8); }));
+    AnswerNextModal(ModalScript().Run([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 1003); }));
+    AnswerNextModal(ModalScript().Run([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 1); }));
+    CPrompt::ResetTestHook();
+    CPrompt::ScriptAnswer(1);
+    ASSERT_NO_FATAL_FAILURE(TapAsPerson(app.GetMainFrame()->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU)));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000))
+        << StationShownLog();
+    ASSERT_EQ(CPrompt::Shown().size(), 1u) << StationShownLog();
+    EXPECT_EQ(CPrompt::Shown()[0].message, CString(CLoadStr(21899)));
+    const std::string out = folder + "Shapefile Export/";
+    const std::string trees = vl::test::RunCommand("ogrinfo -al -so '" + out + "TREES.shp' 2>&1", ok);
+    ASSERT_TRUE(ok) << trees;
+    EXPECT_NE(trees.find("Geometry: 3D Point"), std::string::npos) << trees;
+    EXPECT_NE(trees.find("Feature Count: 1"), std::string::npos) << trees;
+    EXPECT_NE(trees.find("SPECIES: String (20.0)"), std::string::npos) << trees;
+    const std::string tree = vl::test::RunCommand("ogrinfo -al -q '" + out + "TREES.shp' 2>&1", ok);
+    // The measured position (easting, northing, elevation) to the millimetre.
+    const std::size_t at = tree.find("POINT Z (");
+    ASSERT_NE(at, std::string::npos) << tree;
+    double e = 0, n = 0, z = 0;
+    ASSERT_EQ(std::sscanf(tree.c_str() + at, "POINT Z (%lf %lf %lf", &e, &n, &z), 3) << tree;
+    EXPECT_NEAR(e, 3008.0, 0.001);
+    EXPECT_NEAR(n, 2012.0, 0.001);
+    EXPECT_NEAR(z, 50.2, 0.001);
+    // The point database: its own columns stay out, the name goes.
+    const std::string points = vl::test::RunCommand("ogrinfo -al -so '" + out + "Attr.shp' 2>&1", ok);
+    ASSERT_TRUE(ok) << points;
+    EXPECT_NE(points.find("Feature Count: 3"), std::string::npos) << points;
+    EXPECT_NE(points.find("NAME: String"), std::string::npos) << points;
+    EXPECT_EQ(points.find("NORTH:"), std::string::npos) << points;
+    // No figures: no figures shapefile.
+    EXPECT_FALSE(std::filesystem::exists(out + "Attr_figures.shp"));
+
+    app.ExitProgram();
+    vl::ui::test::ProcessEvents();
+    app.ExitInstance();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, FeatureAttributesEndToEndTest,
+                         ::testing::Values(AttrScreen{480, 640}, AttrScreen{640, 480}),
+                         [](const ::testing::TestParamInfo<AttrScreen>& info) {
+                             return std::to_string(info.param.cx) + "x" + std::to_string(info.param.cy);
+                         });
