@@ -6,12 +6,16 @@
 // refused until they are entered, and storing the point writes the tree's
 // record, which GDAL reads. Menu, Import / Export, Shapefiles and KML,
 // Shapefile Export writes the tree's shapefile and the point database's.
+// The dialog's cases, as the attribute edit runs it: another feature shows
+// its defaults, a range of 0 to 0, an empty optional number, a fixed yes/no,
+// the none entry and Cancel.
 #include "DlgEditPnts.h"
 #include "DlgReconnect.h"
 #include "DlgStart.h"
 #include "FeatureAttributeTaps.h"
 #include "FeatureDB.h"
 #include "FreshProgramTest.h"
+#include "LangbaseTestSupport.h"
 #include "LoadStr.h"
 #include "MainFrm.h"
 #include "Menu1Dlg.h"
@@ -24,6 +28,7 @@
 #include "TestSupport.h"
 #include "TopoToolbar1.h"
 #include "UiTestHooks.h"
+#include "Vaultrec.h"
 #include "VeltranoApp.h"
 #include "VeltranoDoc.h"
 
@@ -31,6 +36,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace {
@@ -235,3 +241,97 @@ INSTANTIATE_TEST_SUITE_P(Screens, FeatureAttributesEndToEndTest,
                          [](const ::testing::TestParamInfo<AttrScreen>& info) {
                              return std::to_string(info.param.cx) + "x" + std::to_string(info.param.cy);
                          });
+
+namespace {
+
+// The attribute dialog as the attribute edit runs it, for one point.
+class FeatureDialogCasesTest : public ScreenDialogTest<CVeltranoApp> {
+protected:
+    void SetUp() override
+    {
+        ScreenDialogTest<CVeltranoApp>::SetUp();
+        if (HasFatalFailure())
+            return;
+        std::filesystem::create_directories(vl::test::HostPath(L"\\VL Projects\\Cases"));
+        vl::test::WriteHostFile(vl::test::HostPath(L"\\VL Projects\\Cases\\cases.fea"),
+                                std::string(kAttrFeatures) + "$F3\nLamp,,1,\n2,Zero,0,,,,\n500,Lit,LIT,2,TRUE,\n");
+        ASSERT_EQ(m_db.LoadFeatures(L"\\VL Projects\\Cases\\cases.fea", 1), 1);
+        m_db.SetProjectFolder(L"\\VL Projects\\Cases\\");
+        m_db.SetListLoaded(1);
+        m_db.ResetEdit();
+    }
+    // Runs the edit of point 7 (described as preselect) with the step; the
+    // edit's result.
+    int Edit(const wchar_t* preselect, std::function<void(CFeatureDlg*)> step, FeatureDef** slot = nullptr)
+    {
+        AnswerNextModal(PersonStep([step](CWnd* w) {
+            auto* dlg = dynamic_cast<CFeatureDlg*>(w);
+            ASSERT_NE(dlg, nullptr);
+            step(dlg);
+        }));
+        const int result = m_db.EditAttributes(0, 1, L"7", preselect, slot);
+        EXPECT_EQ(vl::ui::test::PendingModalAnswers(), 0);
+        return result;
+    }
+    static CString Cell(CFeatureDlg* dlg, int row) { return dlg->GetGrid().GetItemText(row, 1); }
+
+    Code4 m_cb;
+    CFeatureDB m_db{&m_cb};
+};
+
+} // namespace
+
+TEST_F(FeatureDialogCasesTest, SelectionRangesEmptyNumbersFixedFlagsNoneAndCancel)
+{
+    // Another feature chosen in the list shows its defaults, not
+    // placeholders; an empty optional number keeps the value held.
+    FeatureDef* slot = nullptr;
+    EXPECT_EQ(Edit(L"tree",
+                   [](CFeatureDlg* dlg) {
+                       EXPECT_EQ(dlg->GetFeatureList().GetSelectedData(), 0);
+                       vl::test::ChooseFeature(dlg, 1);
+                       EXPECT_EQ(Cell(dlg, 0), L"1.50");
+                       vl::test::TypeAttribute(dlg, 0, L"");
+                       TapAsPerson(dlg->GetDlgItem(IDOK));
+                   },
+                   &slot),
+              1);
+    EXPECT_EQ(slot, m_db.GetFeature(1, 1));
+    EXPECT_EQ(m_db.GetChosenFeature(), 1);
+    EXPECT_EQ((*slot->attributes)[0].number->held, 1.5);
+
+    // A range of 0 to 0 takes only 0; a fixed yes/no keeps its default
+    // whatever a tap does to its box.
+    CPrompt::ResetTestHook();
+    EXPECT_EQ(Edit(L"Lamp",
+                   [](CFeatureDlg* dlg) {
+                       vl::test::TypeAttribute(dlg, 0, L"1");
+                       CPrompt::ScriptAnswer(1);
+                       TapAsPerson(dlg->GetDlgItem(IDOK));
+                       ASSERT_TRUE(dlg->IsWindowVisible());
+                       vl::test::TypeAttribute(dlg, 0, L"0");
+                       vl::test::TickAttribute(dlg, 1);
+                       TapAsPerson(dlg->GetDlgItem(IDOK));
+                   }),
+              1);
+    ASSERT_EQ(CPrompt::Shown().size(), 1u);
+    EXPECT_EQ(CPrompt::Shown()[0].title, CString(L"Zero"));
+    EXPECT_EQ((*m_db.GetFeature(2, 1)->attributes)[1].flag->held, 1);
+
+    // The first entry: no feature, so storing deletes a record; Cancel
+    // empties the slot and stores nothing.
+    EXPECT_EQ(Edit(L"Tree",
+                   [](CFeatureDlg* dlg) {
+                       vl::test::ChooseFeature(dlg, -1);
+                       EXPECT_EQ(dlg->GetGrid().GetRowCount(), 0);
+                       TapAsPerson(dlg->GetDlgItem(IDOK));
+                   }),
+              1);
+    EXPECT_EQ(m_db.GetChosenFeature(), -1);
+    slot = m_db.GetFeature(0, 1);
+    EXPECT_EQ(Edit(L"Tree", [](CFeatureDlg* dlg) { TapAsPerson(dlg->GetDlgItem(IDCANCEL)); }, &slot), 0);
+    EXPECT_EQ(slot, nullptr);
+    EXPECT_EQ(m_db.GetChosenFeature(), -2);
+    m_db.StoreAttributes(L"7", 1);
+    EXPECT_FALSE(std::filesystem::exists(vl::test::HostPath(L"\\VL Projects\\Cases\\TREES.dbf")));
+}
