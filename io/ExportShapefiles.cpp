@@ -422,7 +422,7 @@ int ExportShapefiles(CFeatureDB* db, int kind, int finalNotice)
             DATA4* pointData = pointDB ? pointDB->GetData() : nullptr;
             if (pointData) {
                 std::string path = d4fileName(pointData);
-                if (const std::size_t dot = path.rfind('.'); dot != std::string::npos && dot + 5 == path.size())
+                if (const std::size_t dot = path.rfind('.'); dot != std::string::npos && dot + 4 == path.size())
                     path.erase(dot);
                 copy.tableName = CFeatureDB::FromEngineText(path + "_figures.dbf");
             }

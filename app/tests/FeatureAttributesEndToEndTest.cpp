@@ -8,10 +8,15 @@
 // Shapefile Export writes the tree's shapefile and the point database's.
 // The dialog's cases, as the attribute edit runs it: another feature shows
 // its defaults, a range of 0 to 0, an empty optional number, a fixed yes/no,
-// the none entry and Cancel.
+// the none entry and Cancel. The export of a topo project's figures, with
+// an arc and a figure of one node, and of its feature tables, read by GDAL
+// and shapelib's shpdump.
+#include "TopoProjectFixture.h"
+
 #include "DlgEditPnts.h"
 #include "DlgReconnect.h"
 #include "DlgStart.h"
+#include "ExportShapefiles.h"
 #include "FeatureAttributeTaps.h"
 #include "FeatureDB.h"
 #include "FreshProgramTest.h"
@@ -34,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -334,4 +340,99 @@ TEST_F(FeatureDialogCasesTest, SelectionRangesEmptyNumbersFixedFlagsNoneAndCance
     EXPECT_EQ(m_db.GetChosenFeature(), -2);
     m_db.StoreAttributes(L"7", 1);
     EXPECT_FALSE(std::filesystem::exists(vl::test::HostPath(L"\\VL Projects\\Cases\\TREES.dbf")));
+}
+
+namespace {
+
+// The export of the topo project's points and figures.
+class ShapefileExportTest : public vl::test::TopoProjectTest {
+protected:
+    static constexpr const wchar_t* kTopo = L"\\VL Projects\\Topo\\";
+    std::string Out(const char* file) const { return vl::test::HostPath(kTopo) + "Shapefile Export/" + file; }
+    static std::string Tool(const std::string& command)
+    {
+        bool ok = false;
+        return vl::test::RunCommand(command + " 2>&1", ok);
+    }
+    // Both kinds, as the menu command runs them.
+    static void ExportBoth(CFeatureDB& db)
+    {
+        CPrompt::ScriptAnswer(1);
+        ExportShapefiles(&db, vl::io::SHAPE_POINTS, 0);
+        ExportShapefiles(&db, vl::io::SHAPE_FIGURES, 1);
+    }
+};
+
+} // namespace
+
+TEST_F(ShapefileExportTest, PointsFiguresArcsAndFeatureTables)
+{
+    // A kerb of a straight run, a quarter circle about (110, 210) through a
+    // point on it, and one more straight run; a tree figure of one node.
+    const double s = std::sqrt(0.5) * 10.0;
+    FigInfo* kerb = Build({{Pnt(L"K1", 100.0, 200.0, 5.0), CFigures::CMD_STRAIGHT},
+                           {Pnt(L"K2", 110.0, 200.0, 5.0), CFigures::CMD_STRAIGHT},
+                           {Pnt(L"K3", 110.0 + s, 210.0 - s, 5.0), CFigures::CMD_ON_ARC},
+                           {Pnt(L"K4", 120.0, 210.0, 6.0), CFigures::CMD_STRAIGHT},
+                           {Pnt(L"K5", 120.0, 230.0, 6.0), CFigures::CMD_STRAIGHT}},
+                          L"KERB");
+    ASSERT_NE(kerb, nullptr);
+    ASSERT_EQ(kerb->Count(), 5);
+    Figures()->SetCurrentFigure(0);
+    FigInfo* single = Build({{Pnt(L"T1", 150.0, 150.0, 3.0), CFigures::CMD_STRAIGHT}}, L"TREE");
+    ASSERT_NE(single, nullptr);
+    Figures()->SetCurrentFigure(0);
+
+    // Without a feature list: the point database and the figures.
+    {
+        CFeatureDB none;
+        ExportBoth(none);
+    }
+    const std::string points = Tool("ogrinfo -al -so '" + Out("Topo.shp") + "'");
+    EXPECT_NE(points.find("Geometry: 3D Point"), std::string::npos) << points;
+    EXPECT_NE(points.find("Feature Count: 6"), std::string::npos) << points;
+    const std::string figures = Tool("ogrinfo -al -so '" + Out("Topo_figures.shp") + "'");
+    EXPECT_NE(figures.find("Geometry: 3D Line String"), std::string::npos) << figures;
+    EXPECT_NE(figures.find("Feature Count: 2"), std::string::npos) << figures;
+    EXPECT_NE(figures.find("FIG_NUM: Integer64 (16.0)"), std::string::npos) << figures;
+    EXPECT_NE(figures.find("CODE: String (32.0)"), std::string::npos) << figures;
+    // The kerb's arc: 90 degrees in 15 chords, so 14 vertices inside it
+    // beside the four plain nodes; the one-node figure has one vertex.
+    const std::string shapes = Tool("shpdump '" + Out("Topo_figures.shp") + "'");
+    EXPECT_NE(shapes.find("nVertices=18,"), std::string::npos) << shapes;
+    EXPECT_NE(shapes.find("nVertices=1,"), std::string::npos) << shapes;
+
+    // With a feature list: a tree table whose key has blanks around it, an
+    // area feature, an empty figure table, a figure feature named "Figures".
+    vl::test::WriteHostFile(vl::test::HostPath(kTopo) + "gis.fea",
+                            "$F1\nTree,,1,\n1,Species,10,\n$F2\nPond,,3,\n1,Title,10,\n"
+                            "$F3\nLines,,2,\n1,Kind,10,\n$F4\nFigures,,2,,,,all,\n1,Note,10,\n");
+    CFeatureDB db;
+    ASSERT_EQ(db.LoadFeatures(L"\\VL Projects\\Topo\\gis.fea", 1), 1);
+    ASSERT_EQ(db.LoadFeatures(L"\\VL Projects\\Topo\\gis.fea", 0), 1);
+    db.SetProjectFolder(kTopo);
+    FeatureDef tree = *db.GetFeature(0, 1);
+    ASSERT_EQ(db.CreateFeatureTable(tree, 1), 1);
+    (*tree.attributes)[0].text->held = L"Oak";
+    ASSERT_EQ(db.AppendFeatureRecord(tree, L" T1 ", 1), 1);
+    db.CloseFeatureTable(tree);
+    FeatureDef pond = *db.GetFeature(1, 1);
+    ASSERT_EQ(db.CreateFeatureTable(pond, 1), 1);
+    ASSERT_EQ(db.AppendFeatureRecord(pond, L"T1", 1), 1);
+    db.CloseFeatureTable(pond);
+    for (int i : {2, 3}) {
+        FeatureDef figure = *db.GetFeature(i, 0);
+        ASSERT_EQ(db.CreateFeatureTable(figure, 0), 1);
+        db.CloseFeatureTable(figure);
+    }
+    ExportBoth(db);
+    const std::string trees = Tool("ogrinfo -al '" + Out("Tree.shp") + "'");
+    EXPECT_NE(trees.find("Feature Count: 1"), std::string::npos) << trees;
+    EXPECT_NE(trees.find("SPECIES (String) = Oak"), std::string::npos) << trees;
+    EXPECT_FALSE(std::filesystem::exists(Out("Pond.shp")));
+    const std::string lines = Tool("ogrinfo -al -so '" + Out("Lines_figures.shp") + "'");
+    EXPECT_NE(lines.find("Feature Count: 0"), std::string::npos) << lines;
+    const std::string all = Tool("ogrinfo -al -so '" + Out("all_figures.shp") + "'");
+    EXPECT_NE(all.find("Feature Count: 2"), std::string::npos) << all;
+    EXPECT_NE(all.find("CODE: String (32.0)"), std::string::npos) << all;
 }
