@@ -56,7 +56,6 @@ public:
             frame->ReapplyFrameRect();
     }
     int IsGisOn() override { return App() ? App()->m_UseGisAttributes : 0; }
-    CFeatureDB* GetFeatureDB() override { return App() ? App()->GetFeatureDB() : nullptr; }
     CGroupCodeEngine* GetGroupCodeEngine() override { return App() ? App()->GetGroupCodeEngine() : nullptr; }
     CGroupCodeEngine* GetDefaultGroupCodeEngine() override
     {

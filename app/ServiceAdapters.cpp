@@ -5,6 +5,7 @@ void InstallServiceAdapters()
     InstallAutomapServices();
     InstallCogoToolServices();
     InstallCoordsServices();
+    InstallFeatureAttributeServices();
     InstallGeoCalcServices();
     InstallGnssServices();
     InstallMeasureUiServices();

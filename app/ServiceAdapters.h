@@ -10,6 +10,7 @@ void InstallAutomapServices();
 void InstallCogoServices();
 void InstallCogoToolServices();
 void InstallCoordsServices();
+void InstallFeatureAttributeServices();
 void InstallGeoCalcServices();
 void InstallGnssServices();
 void InstallModelServices();

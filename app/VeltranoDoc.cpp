@@ -461,7 +461,8 @@ BOOL CVeltranoDoc::LoadProjectSteps()
             m_pFeatureDB = nullptr;
         } else {
             m_pFeatureDB->LoadFeatures(featureFile, 0);
-            m_pFeatureDB->OpenRecords(m_ProjectFiles.MakePathName(L"_attributes.csv"));
+            m_pFeatureDB->SetProjectFolder(GetProjectFolder());
+            m_pFeatureDB->SetListLoaded(1);
             m_FeatureListLoaded = 1;
         }
     }

@@ -15,6 +15,7 @@
 // removed at the end.
 #include "AutomapFile.h"
 #include "BenchFolder.h"
+#include "BenchRatio.h"
 #include "CgPoint.h"
 #include "CgPointsVL.h"
 #include "FigureDB.h"
@@ -243,35 +244,21 @@ void BM_ShapelibReadTuple(benchmark::State& state)
 }
 BENCHMARK(BM_ShapelibReadTuple)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Console output as usual, plus each run's real time kept for the ratios.
-class FiguresRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean")
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
-void PrintRatio(const FiguresRatioReporter& reporter, const char* ours, const char* theirs, const char* what,
+void PrintRatio(const BenchRatioReporter& reporter, const char* ours, const char* theirs, const char* what,
                 double limit)
 {
-    const auto a = reporter.times.find(ours);
-    const auto b = reporter.times.find(theirs);
-    if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0.0) {
+    double a = 0.0, b = 0.0;
+    if (!reporter.Times(ours, theirs, a, b)) {
         std::printf("%s: no ratio (not both run)\n", what);
         return;
     }
-    const double ratio = a->second / b->second;
+    const double ratio = a / b;
     if (limit <= 0.0) {
-        std::printf("%s: ours %.1f ms, shapelib %.1f ms, ratio %.2f\n", what, a->second, b->second, ratio);
+        std::printf("%s: ours %.1f ms, shapelib %.1f ms, ratio %.2f\n", what, a, b, ratio);
         return;
     }
-    std::printf("%s: ours %.1f ms, shapelib %.1f ms, ratio %.2f (target at most %.1f, under 1000 ms: %s)\n", what,
-                a->second, b->second, ratio, limit, ratio <= limit && a->second < 1000.0 ? "met" : "NOT met");
+    std::printf("%s: ours %.1f ms, shapelib %.1f ms, ratio %.2f (target at most %.1f, under 1000 ms: %s)\n", what, a,
+                b, ratio, limit, ratio <= limit && a < 1000.0 ? "met" : "NOT met");
 }
 
 } // namespace
@@ -281,7 +268,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    FiguresRatioReporter reporter;
+    BenchRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     PrintRatio(reporter, "BM_AddCodedPoints", "BM_ShapelibWriteTuple", "100,000 coded points written through", 1.5);

@@ -2,7 +2,7 @@
 
 #include "AutomapFile.h"
 #include "DlgNewFig.h"
-#include "FeatureDB.h"
+#include "FeatureAttributes.h"
 #include "Figures.h"
 #include "HiDpi.h"
 #include "LoadStr.h"
@@ -53,6 +53,15 @@ CString CodeColumn(const FigInfo* figure)
     if (!figure->name.IsEmpty() && figure->name != text)
         text += L" " + figure->name;
     return text;
+}
+
+// The figure's feature code (what preselects its GIS feature).
+CString FigureCode(const FigInfo* figure)
+{
+    CString code = CFigures::UnlistedCodeOf(figure);
+    if (code.IsEmpty() && figure->feature)
+        code = figure->feature->m_strCode;
+    return code;
 }
 
 } // namespace
@@ -292,14 +301,15 @@ void CFigureListDlg::OnDelete()
 void CFigureListDlg::OnGisAttributes()
 {
     CTopoServices& services = TopoServices::Get();
-    CFeatureDB* db = services.IsGisOn() ? services.GetFeatureDB() : nullptr;
+    CFeatureAttributes* db = services.IsGisOn() ? FeatureAttributeServices::Get().GetFeatureAttributes() : nullptr;
     FigInfo* figure = GetRowFigure();
     if (!db || !figure)
         return;
     CString key;
     key.Format(L"%d", figure->number);
-    if (db->EditAttributes(1, 0, key, figure->name, nullptr) == 1)
-        db->SaveAttributes(key, 0);
+    FeatureDef* chosen = nullptr;
+    if (db->EditAttributes(1, 0, key, FigureCode(figure), &chosen) == 1)
+        db->StoreAttributes(key, 0);
 }
 
 void CFigureListDlg::OnOK()

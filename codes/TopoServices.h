@@ -12,7 +12,6 @@
 #include "WinString.h"
 
 class COffsets;
-class CFeatureDB;
 class CGroupCodeEngine;
 class CGroupCodePanel;
 class CGroupCodeToolbar;
@@ -42,8 +41,6 @@ public:
     virtual void RefitWindow() {}
     // 1 while GIS attributes are turned on.
     virtual int IsGisOn() { return 0; }
-    // The open project's feature attribute database, or null.
-    virtual CFeatureDB* GetFeatureDB() { return nullptr; }
     // The group-code engine in force: the open project's, else the program
     // defaults'; null without either.
     virtual CGroupCodeEngine* GetGroupCodeEngine() { return nullptr; }

@@ -4,26 +4,13 @@
 #include "ExportCR5.h"
 #include "ExportFieldBook.h"
 #include "ExportGnssReport.h"
-#include "ExportShapefiles.h"
 #include "ImportExportTexts.h"
 #include "ImportShape.h"
 #include "KmlFile.h"
 #include "LoadStr.h"
-#include "Prompt.h"
 #include "SimaFile.h"
 
 namespace {
-
-constexpr UINT kPromptIcon = 594;
-constexpr UINT kPromptIconDisabled = 628;
-constexpr int kPromptSound = 4;
-constexpr const wchar_t* kShapeExportHelp = L"shape_file_export.htm";
-
-std::vector<ExportShapefilesCall>& Calls()
-{
-    static std::vector<ExportShapefilesCall> calls;
-    return calls;
-}
 
 int Unavailable(UINT textId, CString* error)
 {
@@ -80,26 +67,4 @@ int CImportShape::Import(LPCTSTR /*path*/, CString& success, CString& error, CPr
 {
     success.Empty();
     return Unavailable(vl::io::IDS_SHAPE_IMPORT_UNAVAILABLE, &error);
-}
-
-int ExportShapefiles(CFeatureDB* db, int kind, int finalNotice)
-{
-    Calls().push_back({db, kind, finalNotice});
-    if (finalNotice == 1) {
-        CPrompt prompt(CLoadStr(vl::io::IDS_SHAPE_EXPORT_TITLE), nullptr, kPromptSound, 0);
-        prompt.SetHelpTopic(kShapeExportHelp);
-        prompt.ShowSingleButton(CString(CLoadStr(vl::io::IDS_SHAPE_EXPORT_UNAVAILABLE)), CString(), nullptr,
-                                kPromptIcon, kPromptIconDisabled);
-    }
-    return 0;
-}
-
-const std::vector<ExportShapefilesCall>& ExportShapefilesCalls()
-{
-    return Calls();
-}
-
-void ResetExportShapefilesCalls()
-{
-    Calls().clear();
 }

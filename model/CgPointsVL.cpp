@@ -1,7 +1,9 @@
 // The point set and its point database.
 #include "CgPointsVL.h"
+
 #include "AutomapCollectionVL.h"
 #include "AutomapFile.h"
+#include "FeatureAttributes.h"
 
 #include "CgPointDB.h"
 #include "DoublePrecisionStore.h"
@@ -353,8 +355,9 @@ void CgPointsVL::DeletePoint(CgPoint* point)
 {
     if (!point)
         return;
-    // Feature attribute records come with the feature codes: the project's
-    // feature list keeps none per point yet.
+    // The point's feature attribute record goes with it.
+    if (CFeatureAttributes* attributes = FeatureAttributeServices::Get().GetFeatureAttributes())
+        attributes->DeleteAttributes(point->getName());
     if (CheckDatabase() && m_pDB->RecFind(point->getName()))
         DeletePoint(point, m_pDB->RecNo());
     else

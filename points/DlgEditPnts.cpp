@@ -8,6 +8,7 @@
 #include "CoordAvCollectionManager.h"
 #include "ControlsList.h"
 #include "ExistPntDlg.h"
+#include "FeatureAttributes.h"
 #include "G2Data.h"
 #include "HiDpi.h"
 #include "LoadStr.h"
@@ -320,6 +321,11 @@ int CDlgEditPnts::GetResult(Pnt* out, int* source) const
 
 BOOL CDlgEditPnts::OnInitDialog()
 {
+    // A new attribute edit starts with the dialog.
+    if (FeatureListLoaded() == 1)
+        if (CFeatureAttributes* attributes = FeatureAttributeServices::Get().GetFeatureAttributes())
+            attributes->ResetEdit();
+    m_pAttributeRecord = nullptr;
     SetHelpTopic(L"store_edit_points.htm");
     const bool shotStyle = m_pShot && !(m_nFlags & FLAG_NO_SHOT_STYLE);
     if (shotStyle) {
@@ -958,12 +964,14 @@ void CDlgEditPnts::OnNote()
 
 void CDlgEditPnts::OnAttributes()
 {
-    // The feature attribute database is not built yet: nothing to enter.
-    if (FeatureListLoaded() != 1)
+    CFeatureAttributes* attributes = FeatureAttributeServices::Get().GetFeatureAttributes();
+    if (FeatureListLoaded() != 1 || !attributes)
         return;
+    ReadControls();
     CSvPnts* store = Store();
     if (store)
-        m_pStored = store->FindPoint(m_Point.GetIdTxt());
+        m_pStored = store->FindPoint(m_strId);
+    attributes->EditAttributes(m_pStored ? 1 : 0, 1, m_strId, m_strDesc, &m_pAttributeRecord);
 }
 
 void CDlgEditPnts::OnPickCode()
@@ -1161,6 +1169,11 @@ void CDlgEditPnts::OnOK()
     }
     CSvPnts* store = Store();
     const int line = app ? PointsServices::Get().GetLineToggle() : 0;
+    // The point's attribute record is written, moved or deleted as the
+    // attribute edit chose, before the point itself is stored.
+    if (store && FeatureListLoaded() == 1)
+        if (CFeatureAttributes* attributes = FeatureAttributeServices::Get().GetFeatureAttributes())
+            attributes->StoreAttributes(m_Point.GetIdTxt(), 1);
     if (!store || store->StorePoint(m_Point, 1, 1, m_nRole, m_nDTM, m_nPointType, m_nGeometry, m_nZone, line, 1, 0,
                                     L"") != 1)
         return;

@@ -317,7 +317,8 @@ protected:
     int m_nHasAdvanced = 1;
     // 0 until OnInitDialog ends: the field handlers do nothing before.
     int m_nReady = 0;
-    void* m_pAttributeRecord = nullptr;
+    // The feature chosen by the last attribute edit of this point.
+    struct FeatureDef* m_pAttributeRecord = nullptr;
 
     // Text members of the edits and labels.
     CString m_strId;

@@ -6,6 +6,7 @@
 #include "TopoProjectFixture.h"
 
 #include "DlgNewFig.h"
+#include "FeatureAttributeTaps.h"
 #include "FeatureDB.h"
 #include "FigureListDlg.h"
 #include "GridCtrl.h"
@@ -13,6 +14,7 @@
 #include "PersonInput.h"
 #include "Prompt.h"
 #include "TopoServices.h"
+#include "Vaultrec.h"
 
 #include <cwchar>
 #include <string>
@@ -24,12 +26,17 @@ using vl::test::TopoProjectTest;
 using vl::ui::test::AnswerNextModal;
 using vl::ui::test::ModalScript;
 
-// GIS attributes turned on, with the test's attribute database.
+// GIS attributes turned on.
 class GisOn : public CTopoServices {
 public:
-    CFeatureDB* m_pDB = nullptr;
     int IsGisOn() override { return 1; }
-    CFeatureDB* GetFeatureDB() override { return m_pDB; }
+};
+
+// The test's feature database as the project's.
+class ListedFeatures : public CFeatureAttributeServices {
+public:
+    CFeatureDB* m_pDB = nullptr;
+    CFeatureAttributes* GetFeatureAttributes() override { return m_pDB; }
 };
 
 class FigureListTest : public TopoProjectTest {
@@ -181,36 +188,39 @@ TEST_F(FigureListTest, GisAttributesOfAFigureAreKeptWithTheProject)
     Figures()->PickFigure(1);
     EXPECT_FALSE(enabledOff);
 
-    ASSERT_TRUE(vl::file::WriteFileAtomically(L"\\VL Projects\\Topo\\features.txt", "MATERIAL,text\nHEIGHT\n"));
+    ASSERT_TRUE(vl::file::WriteFileAtomically(L"\\VL Projects\\Topo\\lines.fea",
+                                              "$F1\nKerb,,2,\n1,Material,12,\n2,Height,2,1,0,0.15,\n"));
     CFeatureDB db;
-    ASSERT_EQ(db.LoadFeatures(L"\\VL Projects\\Topo\\features.txt", 0), 1);
-    ASSERT_EQ(db.OpenRecords(L"\\VL Projects\\Topo\\Topo_attributes.csv"), 1);
+    ASSERT_EQ(db.LoadFeatures(L"\\VL Projects\\Topo\\lines.fea", 0), 1);
+    db.SetProjectFolder(L"\\VL Projects\\Topo\\");
+    db.SetListLoaded(1);
     GisOn gis;
-    gis.m_pDB = &db;
     ScopedServices<CTopoServices> installed(&gis);
+    ListedFeatures listed;
+    listed.m_pDB = &db;
+    ScopedServices<CFeatureAttributeServices> features(&listed);
     AnswerNextModal(PersonStep([&](CWnd* w) {
         auto* dlg = static_cast<CFigureListDlg*>(w);
         TapRow(dlg, L"3");
         TapAsPerson(dlg->GetBottomButton(2));
     }));
-    std::vector<std::wstring> names;
     AnswerNextModal(PersonStep([&](CWnd* w) {
-                        auto* grid = static_cast<CGridCtrl*>(w->GetDlgItem(1150));
-                        ASSERT_NE(grid, nullptr);
-                        for (int row = 1; row < grid->GetRowCount(); ++row)
-                            names.emplace_back(grid->GetItemText(row, 0).GetString());
-                        grid->SetItemText(1, 1, L"Steel, \"galvanised\"");
-                        grid->SetItemText(2, 1, L"1.2\r\n");
+                        auto* dlg = static_cast<CFeatureDlg*>(w);
+                        vl::test::ChooseFeature(dlg, 0);
+                        vl::test::TypeAttribute(dlg, 0, L"Granite");
+                        vl::test::TypeAttribute(dlg, 1, L"0.12");
                     }).Press(IDOK));
     Figures()->PickFigure(1);
-    EXPECT_EQ(names, (std::vector<std::wstring>{L"MATERIAL", L"HEIGHT"}));
-    // The record file: one CSV line per key, quoted; a line break cannot
-    // split the record.
-    EXPECT_EQ(vl::test::ReadHostFile(vl::test::HostPath(L"\\VL Projects\\Topo\\Topo_attributes.csv")),
-              "\"3\",\"Steel, \"\"galvanised\"\"\",\"1.2  \"\r\n");
-    CFeatureDB again;
-    ASSERT_EQ(again.OpenRecords(L"\\VL Projects\\Topo\\Topo_attributes.csv"), 1);
-    EXPECT_EQ(again.GetRecord(L"3"), (std::vector<CString>{L"Steel, \"galvanised\"", L"1.2  "}));
+    // The figure's record: its number as the key, then the values.
+    Code4 cb;
+    DATA4* table = d4open(&cb, "\\VL Projects\\Topo\\Kerb_figures.dbf");
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(d4recCount(table), 1);
+    d4top(table);
+    EXPECT_EQ(f4trimmed(d4field(table, "FIG_NUM")), "3");
+    EXPECT_EQ(f4trimmed(d4field(table, "MATERIAL")), "Granite");
+    EXPECT_DOUBLE_EQ(f4double(d4field(table, "HEIGHT")), 0.12);
+    d4close(table);
 }
 
 TEST_F(FigureListTest, TheDialogsRenderAtBothSizes)

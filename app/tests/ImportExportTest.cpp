@@ -66,7 +66,6 @@ protected:
         LangbaseTest::SetUp();
         if (HasFatalFailure())
             return;
-        ResetExportShapefilesCalls();
         std::filesystem::create_directories(vl::test::HostPath(L"\\VL Projects\\Job1"));
         std::filesystem::create_directories(vl::test::HostPath(L"\\Data"));
         std::filesystem::create_directories(vl::test::HostPath(L"\\Programs\\Veltrano"));
@@ -355,31 +354,19 @@ TEST_F(ImportExportTest, DialogCommands)
     EXPECT_EQ(m_app.m_nResets, 1);
 }
 
-// Points (11) then figures (13), the final notice only with the second, on
-// the project's database or, without one, on one temporary database.
+// Points, then figures: one completion notice, on the project's database or,
+// without one, on a temporary database.
 TEST_F(ImportExportTest, ShapefileExport)
 {
     CFeatureDB projectDB;
     for (CFeatureDB* db : {&projectDB, static_cast<CFeatureDB*>(nullptr)}) {
         SCOPED_TRACE(db ? "project database" : "temporary database");
-        ResetExportShapefilesCalls();
         CPrompt::ResetTestHook();
         m_app.m_pProjectDB = db;
         EXPECT_EQ(m_app.CmdExportShapefile(), 1);
-        const auto& calls = ExportShapefilesCalls();
-        ASSERT_EQ(calls.size(), 2u);
-        EXPECT_EQ(calls[0].kind, 11);
-        EXPECT_EQ(calls[0].finalNotice, 0);
-        EXPECT_EQ(calls[1].kind, 13);
-        EXPECT_EQ(calls[1].finalNotice, 1);
-        EXPECT_EQ(calls[0].db, calls[1].db);
-        if (db)
-            EXPECT_EQ(calls[0].db, db);
-        else
-            EXPECT_NE(calls[0].db, nullptr);
         ASSERT_EQ(CPrompt::Shown().size(), 1u);
         EXPECT_EQ(CPrompt::Shown()[0].helpTopic, CString(L"shape_file_export.htm"));
-        EXPECT_EQ(CPrompt::Shown()[0].message, CString(CLoadStr(62409)));
+        EXPECT_EQ(CPrompt::Shown()[0].message, CString(CLoadStr(21899)));
     }
 }
 

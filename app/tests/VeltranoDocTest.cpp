@@ -263,14 +263,19 @@ TEST_F(VeltranoDocTest, AutomapTemplateReplacesTheFileOnlyWhenAsked)
 
 TEST_F(VeltranoDocTest, AMissingFeatureListIsDroppedFromTheProject)
 {
-    vl::test::WriteHostFile(vl::test::HostPath(L"\\Lists\\roads.fea"), "ROAD\nKERB\n");
+    vl::test::WriteHostFile(vl::test::HostPath(L"\\Lists\\roads.fea"), "$F1\nROAD,,2,\n$F2\nKERB,,2,,,,KERBS,\n");
     CProjectFiles files;
     ASSERT_TRUE(files.SetFeatureFile(L"\\Lists\\roads.fea"));
     MakeProject(files);
 
     ASSERT_TRUE(m_doc->OnOpenDocument(kJobVeltranoDoc));
     ASSERT_NE(m_doc->GetFeatureDB(), nullptr);
-    EXPECT_EQ(m_doc->GetFeatureDB()->GetCount(), 2);
+    // Both features for points and for figures; the tables live in the
+    // project folder.
+    EXPECT_EQ(m_doc->GetFeatureDB()->GetFeatureCount(1), 2);
+    EXPECT_EQ(m_doc->GetFeatureDB()->GetFeatureCount(0), 2);
+    EXPECT_EQ(m_doc->GetFeatureDB()->TablePath(*m_doc->GetFeatureDB()->GetFeature(1, 0)),
+              CString(L"\\VL Projects\\Job1\\KERBS_figures.dbf"));
     EXPECT_EQ(m_doc->IsFeatureListLoaded(), 1);
     ASSERT_TRUE(m_doc->OnNewDocument());
     EXPECT_EQ(m_doc->GetFeatureDB(), nullptr);

@@ -165,8 +165,11 @@ public:
     void OnKillFocus(CWnd* pNewWnd) override
     {
         CComboBox::OnKillFocus(pNewWnd);
-        // Focus moving into the combo's own parts does not end the edit.
+        // Focus moving into the combo's own parts does not end the edit, nor
+        // does focus taken by its open drop-down list (a window of its own).
         if (pNewWnd && (pNewWnd == this || IsChild(pNewWnd)))
+            return;
+        if (!pNewWnd && GetDroppedState())
             return;
         Finish(TRUE);
     }

@@ -25,6 +25,10 @@ constexpr std::size_t kCodes = 20000;
 constexpr std::size_t kTemplatePoints = 200000;
 constexpr std::size_t kTemplateFileBytes = 64 * 1024 * 1024;
 
+// A feature list file, in bytes, and the features it may define.
+constexpr std::size_t kFeatureListBytes = 16 * 1024 * 1024;
+constexpr std::size_t kFeatures = 10000;
+
 // What a refused file went past.
 enum class Refusal { None, FileTooLarge, LineTooLong, AttributeTooLong, TooManyRecords };
 

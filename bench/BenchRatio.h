@@ -1,0 +1,33 @@
+// Benchmarks that print how their runs compare: the console output as usual,
+// plus each run's real time kept by name, so that main can print the ratio
+// of two runs after them.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+class BenchRatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean")
+                times[run.run_name.function_name] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    // The real times of both runs; false when one of them did not run.
+    bool Times(const char* ours, const char* theirs, double& a, double& b) const
+    {
+        const auto x = times.find(ours);
+        const auto y = times.find(theirs);
+        if (x == times.end() || y == times.end() || y->second <= 0.0)
+            return false;
+        a = x->second;
+        b = y->second;
+        return true;
+    }
+    std::map<std::string, double> times;
+};

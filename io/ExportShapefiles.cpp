@@ -1,0 +1,455 @@
+#include "ExportShapefiles.h"
+
+#include "CgPointDB.h"
+#include "CgPointsVL.h"
+#include "DevicePath.h"
+#include "EdFcfDocBase.h"
+#include "Encoding.h"
+#include "Figures.h"
+#include "LoadStr.h"
+#include "ProjectFigures.h"
+#include "Prompt.h"
+#include "SurveyUtility.h"
+#include "SvPnts.h"
+#include "VLBaseApp.h"
+#include "Vaultrec.h"
+#include "WinFile.h"
+
+#include <shapefil.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+enum : UINT { IDS_EXPORT_TITLE = 21898, IDS_EXPORT_DONE = 21899 };
+constexpr int kPromptSound = 4;
+constexpr double kChordDegrees = 6.0;
+constexpr const char* kPointsEntry = "CgPoints";
+constexpr const wchar_t* kFiguresEntry = L"Figures";
+constexpr const wchar_t* kExportFolder = L"Shapefile Export";
+
+bool IsArcNode(const SegmentPnt* node)
+{
+    return node->nodeKind >= 1 && node->nodeKind <= 3;
+}
+
+// Straight and spline nodes are plain points of the polyline; so is an arc
+// node at the figure's first or last node, where no arc can be formed.
+bool IsPlainNode(const SegmentPnt* node)
+{
+    return node->nodeKind == 0 || node->nodeKind == 6 || (IsArcNode(node) && (!node->prev || !node->next));
+}
+
+double Azimuth(double fromE, double fromN, double toE, double toN)
+{
+    double a = std::atan2(toE - fromE, toN - fromN) * 180.0 / M_PI;
+    if (a < 0.0)
+        a += 360.0;
+    return a;
+}
+
+// Shapefile output of one table: the shapes and their attribute rows.
+struct ShapeOutput {
+    SHPHandle shp = nullptr;
+    DBFHandle dbf = nullptr;
+    ~ShapeOutput()
+    {
+        if (shp)
+            SHPClose(shp);
+        if (dbf)
+            DBFClose(dbf);
+    }
+};
+
+// Creates "<folder of the table>\Shapefile Export\<table base name>" for a
+// table file's device path; the paths have no length limit.
+bool CreateOutput(const char* tablePath, int shapeType, ShapeOutput& out)
+{
+    const std::wstring device = vl::enc::FromUtf8(tablePath ? tablePath : "");
+    const std::size_t slash = device.find_last_of(L"\\/");
+    const std::wstring folder = slash == std::wstring::npos ? std::wstring() : device.substr(0, slash + 1);
+    std::wstring base = slash == std::wstring::npos ? device : device.substr(slash + 1);
+    if (const std::size_t dot = base.rfind(L'.'); dot != std::wstring::npos)
+        base.erase(dot);
+    const std::wstring outFolder = folder + kExportFolder;
+    vl::file::CreateDirectories(outFolder.c_str());
+    const std::string host = vl::path::ToHost(outFolder + L"\\" + base);
+    if (host.empty())
+        return false;
+    out.shp = SHPCreate(host.c_str(), shapeType);
+    out.dbf = DBFCreate(host.c_str());
+    return out.shp && out.dbf;
+}
+
+// Declares the attribute columns of the source table's columns; skip tells
+// which columns to leave out. The source column number of each declared
+// column, or false for a type no shapefile column can hold.
+bool DeclareColumns(DATA4* table, DBFHandle dbf, bool builtInPoints, std::vector<int>& columns)
+{
+    for (int j = 1; j <= d4numFields(table); ++j) {
+        FIELD4* field = d4fieldJ(table, j);
+        if (builtInPoints && CFeatureDB::IsPointTableField(f4name(field)))
+            continue;
+        DBFFieldType type = FTString;
+        switch (f4type(field)) {
+        case 'C': type = FTString; break;
+        case 'L': type = FTLogical; break;
+        case 'N':
+        case 'F': type = f4decimals(field) > 0 ? FTDouble : FTInteger; break;
+        case 'W': continue;
+        default: return false;
+        }
+        if (DBFAddField(dbf, f4name(field), type, static_cast<int>(f4len(field)), f4decimals(field)) < 0)
+            return false;
+        columns.push_back(j);
+    }
+    return true;
+}
+
+std::string Trimmed(std::string_view text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
+        return std::string();
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+bool WriteValues(DATA4* table, DBFHandle dbf, int row, const std::vector<int>& columns)
+{
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        FIELD4* field = d4fieldJ(table, columns[c]);
+        const int col = static_cast<int>(c);
+        int ok = 0;
+        switch (f4type(field)) {
+        case 'N':
+        case 'F':
+            ok = f4decimals(field) > 0 ? DBFWriteDoubleAttribute(dbf, row, col, f4double(field))
+                                       : DBFWriteIntegerAttribute(dbf, row, col, static_cast<int>(f4long(field)));
+            break;
+        default: ok = DBFWriteStringAttribute(dbf, row, col, Trimmed(f4view(field)).c_str()); break;
+        }
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+int WriteShape(ShapeOutput& out, int type, const std::vector<Pnt>& vertices)
+{
+    std::vector<double> x, y, z;
+    for (const Pnt& p : vertices) {
+        x.push_back(p.x);
+        y.push_back(p.y);
+        z.push_back(p.z == Pnt::kUnset ? 0.0 : p.z);
+    }
+    SHPObject* shape = SHPCreateSimpleObject(type, static_cast<int>(vertices.size()), x.data(), y.data(), z.data());
+    if (!shape)
+        return -1;
+    SHPComputeExtents(shape);
+    const int row = SHPWriteObject(out.shp, -1, shape);
+    SHPDestroyObject(shape);
+    return row;
+}
+
+CSvPnts* Points()
+{
+    return GetVLBaseApp() ? GetVLBaseApp()->GetPnts() : nullptr;
+}
+
+} // namespace
+
+// ---- Writers ----------------------------------------------------------------
+
+int CFeatureDB::IsPointTableField(const char* name)
+{
+    static const char* const kOwn[] = {"DESC", "NORTH", "EAST", "ELEVATION", "STATE", "PNTREF", "PNTGEO", "DTMATTRIB",
+                                       "ROLE", "ID", "SURVORDER", "PNTSURV", "ZONENUMBER", "SURVHORD", "SURVVORD"};
+    for (const char* own : kOwn)
+        if (name && std::strcmp(name, own) == 0)
+            return 1;
+    return 0;
+}
+
+int CFeatureDB::WriteFeatureShapefile(FeatureDef& feature, const CString& keyColumn)
+{
+    switch (feature.shapeType) {
+    case vl::io::SHAPE_POINTS: return WritePointShapefile(feature, keyColumn);
+    case vl::io::SHAPE_FIGURES:
+        return feature.name == kFiguresEntry ? WriteFigureShapefile(feature) : WriteFigureFeatureShapefile(feature);
+    default: return 0;
+    }
+}
+
+int CFeatureDB::WritePointShapefile(FeatureDef& feature, const CString& keyColumn)
+{
+    const bool builtIn = feature.name == CString(kPointsEntry);
+    ShapeOutput out;
+    if (!feature.table || !CreateOutput(d4fileName(feature.table), SHPT_POINTZ, out))
+        return 0;
+    std::vector<int> columns;
+    if (!DeclareColumns(feature.table, out.dbf, builtIn, columns))
+        return 0;
+    FIELD4* key = d4field(feature.table, ToEngineText(keyColumn).c_str());
+    CSvPnts* points = Points();
+    CCgPointDB* db = points && points->GetCollection() ? points->GetCollection()->GetDatabase() : nullptr;
+    if (!key || !points)
+        return 0;
+    // The name index is closed for the run and opened again on every way
+    // out, so that a failed write never leaves the point database without it.
+    struct IndexPause {
+        CCgPointDB* db;
+        explicit IndexPause(CCgPointDB* d) : db(d)
+        {
+            if (db)
+                db->DBIndexClose();
+        }
+        ~IndexPause()
+        {
+            if (db)
+                db->DBIndexOpen(1);
+        }
+    } pause(db);
+    int ok = 1;
+    for (int rc = d4top(feature.table); rc == r4success && ok; rc = d4skip(feature.table, 1)) {
+        Pnt point;
+        const CString id = FromEngineText(Trimmed(f4view(key)));
+        if (!points->GetPnt(point, id))
+            continue;
+        const int row = WriteShape(out, SHPT_POINTZ, {point});
+        ok = row >= 0 && WriteValues(feature.table, out.dbf, row, columns);
+    }
+    return ok;
+}
+
+int CFeatureDB::WriteFigureShapefile(FeatureDef& feature)
+{
+    CFigures* figures = ProjectFigures();
+    ShapeOutput out;
+    const std::string source = feature.table ? std::string(d4fileName(feature.table)) : ToEngineText(feature.tableName);
+    if (!figures || source.empty() || !CreateOutput(source.c_str(), SHPT_ARCZ, out))
+        return 0;
+    DBFAddField(out.dbf, "FIG_NUM", FTInteger, 16, 0);
+    DBFAddField(out.dbf, "CODE", FTString, 32, 0);
+    for (int i = 0; i < figures->GetFigureCount(); ++i) {
+        const FigInfo* figure = figures->GetFigure(i);
+        if (!figure || figure->Count() < 1)
+            continue;
+        std::vector<Pnt> vertices;
+        const int whole = FigureVertices(*figure, vertices);
+        const int row = WriteShape(out, SHPT_ARCZ, vertices);
+        if (row < 0 || !whole)
+            return 0;
+        const CString code = CFigures::UnlistedCodeOf(figure).IsEmpty() && figure->feature
+                                 ? figure->feature->m_strCode
+                                 : CFigures::UnlistedCodeOf(figure);
+        if (!DBFWriteIntegerAttribute(out.dbf, row, 0, figure->number) ||
+            !DBFWriteStringAttribute(out.dbf, row, 1, ToEngineText(code).c_str()))
+            return 0;
+    }
+    return 1;
+}
+
+int CFeatureDB::WriteFigureFeatureShapefile(FeatureDef& feature)
+{
+    CFigures* figures = ProjectFigures();
+    ShapeOutput out;
+    if (!feature.table || !figures || !CreateOutput(d4fileName(feature.table), SHPT_ARCZ, out))
+        return 0;
+    std::vector<int> columns;
+    if (!DeclareColumns(feature.table, out.dbf, false, columns))
+        return 0;
+    FIELD4* first = d4fieldJ(feature.table, 1);
+    for (int rc = d4top(feature.table); rc == r4success; rc = d4skip(feature.table, 1)) {
+        const FigInfo* figure = first ? figures->FindFigure(std::atoi(Trimmed(f4view(first)).c_str())) : nullptr;
+        if (!figure || figure->Count() < 1)
+            continue;
+        std::vector<Pnt> vertices;
+        const int whole = FigureVertices(*figure, vertices);
+        const int row = WriteShape(out, SHPT_ARCZ, vertices);
+        if (row < 0 || !whole || !WriteValues(feature.table, out.dbf, row, columns))
+            return 0;
+    }
+    return 1;
+}
+
+// ---- Figure vertices --------------------------------------------------------
+
+int CFeatureDB::ArcChordCount(const FigInfo& figure, int index)
+{
+    const SegmentPnt* node = figure.First();
+    for (int i = 0; node && i < index; ++i)
+        node = node->next;
+    if (!node || !node->prev || !node->next)
+        return 0;
+    const Pnt& start = node->prev->point;
+    const Pnt& end = node->next->point;
+    double ce = node->point.x, cn = node->point.y;
+    int direction = 1;
+    if (node->nodeKind == 3) {
+        // Three-point arc: the centre is the circumcentre, the direction the
+        // side the middle point turns to.
+        const double ax = start.x, ay = start.y, bx = node->point.x, by = node->point.y, cx = end.x, cy = end.y;
+        const double d = 2.0 * (ax * (by - cy) + bx * (cy - ay) + cx * (ay - by));
+        if (d == 0.0)
+            return 0;
+        const double a2 = ax * ax + ay * ay, b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
+        ce = (a2 * (by - cy) + b2 * (cy - ay) + c2 * (ay - by)) / d;
+        cn = (a2 * (cx - bx) + b2 * (ax - cx) + c2 * (bx - ax)) / d;
+        // Clockwise in easting/northing is increasing azimuth.
+        const double cross = (bx - ax) * (cy - by) - (by - ay) * (cx - bx);
+        direction = cross < 0.0 ? 1 : -1;
+    }
+    m_ArcCentreE = ce;
+    m_ArcCentreN = cn;
+    m_ArcStartE = start.x;
+    m_ArcStartN = start.y;
+    m_ArcStartZ = start.z == Pnt::kUnset ? 0.0 : start.z;
+    m_ArcEndZ = end.z == Pnt::kUnset ? 0.0 : end.z;
+    m_ArcStartAzimuth = Azimuth(ce, cn, start.x, start.y);
+    m_ArcEndAzimuth = Azimuth(ce, cn, end.x, end.y);
+    auto sweepOf = [&](int dir) {
+        double s = dir > 0 ? m_ArcEndAzimuth - m_ArcStartAzimuth : m_ArcStartAzimuth - m_ArcEndAzimuth;
+        if (s <= 0.0)
+            s += 360.0;
+        return s;
+    };
+    if (node->nodeKind == 1 || node->nodeKind == 2) {
+        // Kind 1 turns the shorter way about the centre, kind 2 the longer.
+        const bool shortPositive = sweepOf(1) <= 180.0;
+        direction = (node->nodeKind == 1) == shortPositive ? 1 : -1;
+    }
+    m_ArcDirection = direction;
+    m_ArcSweep = sweepOf(direction);
+    const double chords = m_ArcSweep / kChordDegrees;
+    return std::max(1, static_cast<int>(std::ceil(chords - 1e-9)));
+}
+
+Pnt CFeatureDB::ArcVertex(int k)
+{
+    double a = m_ArcStartAzimuth + m_ArcDirection * kChordDegrees * k;
+    a = std::fmod(a, 360.0);
+    if (a < 0.0)
+        a += 360.0;
+    const double r = std::hypot(m_ArcStartE - m_ArcCentreE, m_ArcStartN - m_ArcCentreN);
+    Pnt p;
+    p.x = m_ArcCentreE + r * std::sin(a * M_PI / 180.0);
+    p.y = m_ArcCentreN + r * std::cos(a * M_PI / 180.0);
+    p.z = m_ArcStartZ + (m_ArcEndZ - m_ArcStartZ) * kChordDegrees * k / m_ArcSweep;
+    return p;
+}
+
+int CFeatureDB::CountSegmentVertices(const FigInfo& figure)
+{
+    int count = 0;
+    int index = 0;
+    const SegmentPnt* c = figure.First();
+    while (c && c->next) {
+        const SegmentPnt* n = c->next;
+        if (IsPlainNode(c) && IsPlainNode(n)) {
+            ++count;
+            c = n;
+            ++index;
+        } else if (IsPlainNode(c) && IsArcNode(n) && n->next && IsPlainNode(n->next)) {
+            count += ArcChordCount(figure, index + 1);
+            c = n->next;
+            index += 2;
+        } else {
+            break;
+        }
+    }
+    return count;
+}
+
+int CFeatureDB::FigureVertices(const FigInfo& figure, std::vector<Pnt>& out)
+{
+    out.clear();
+    const std::size_t capacity = static_cast<std::size_t>(CountSegmentVertices(figure)) + 1;
+    int index = 0;
+    for (const SegmentPnt* node = figure.First(); node; node = node->next, ++index) {
+        if (!IsPlainNode(node) && IsArcNode(node)) {
+            const int chords = ArcChordCount(figure, index);
+            for (int k = 1; k < chords; ++k) {
+                if (out.size() >= capacity)
+                    return 0;
+                out.push_back(ArcVertex(k));
+            }
+        } else {
+            // A plain node, and an arc node at the figure's first or last
+            // node (no arc can be formed there), is its own point.
+            if (out.size() >= capacity)
+                return 0;
+            out.push_back(node->point);
+        }
+    }
+    return 1;
+}
+
+// ---- The run ----------------------------------------------------------------
+
+int ExportShapefiles(CFeatureDB* db, int kind, int finalNotice)
+{
+    if (!db || (kind != vl::io::SHAPE_POINTS && kind != vl::io::SHAPE_FIGURES))
+        return 0;
+    CWaitCursor wait;
+    const bool points = kind == vl::io::SHAPE_POINTS;
+    std::vector<FeatureDef> entries;
+    for (int i = 0; i < db->GetFeatureCount(points ? 1 : 0); ++i)
+        entries.push_back(*db->GetFeature(i, points ? 1 : 0));
+    FeatureDef builtIn;
+    builtIn.name = points ? CString(kPointsEntry) : CString(kFiguresEntry);
+    builtIn.shapeType = kind;
+    entries.push_back(builtIn);
+    CSvPnts* store = Points();
+    CCgPointDB* pointDB = store && store->GetCollection() ? store->GetCollection()->GetDatabase() : nullptr;
+    CFigures* figures = ProjectFigures();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        FeatureDef copy = entries[i];
+        // The engine's setting that the export clears before each entry has
+        // no counterpart in this engine: tables are opened the same way.
+        const bool isBuiltIn = i + 1 == entries.size();
+        bool openedHere = false;
+        const CString keyColumn = points ? L"NAME" : L"FIG_NUM";
+        if (isBuiltIn && points) {
+            copy.table = pointDB ? pointDB->GetData() : nullptr;
+        } else if (isBuiltIn) {
+            // The figures are written from the figures in memory, which
+            // write through to their table; the output is named after that
+            // table, the point database's name followed by "_figures".
+            DATA4* pointData = pointDB ? pointDB->GetData() : nullptr;
+            if (pointData) {
+                std::string path = d4fileName(pointData);
+                if (const std::size_t dot = path.rfind('.'); dot != std::string::npos && dot + 4 == path.size())
+                    path.erase(dot);
+                copy.tableName = CFeatureDB::FromEngineText(path + "_figures.dbf");
+            }
+        } else {
+            if (copy.shapeType != kind || !db->OpenFeatureTable(copy, nullptr)) {
+                db->CloseFeatureTable(copy);
+                continue;
+            }
+            openedHere = true;
+        }
+        const bool hasKey = (isBuiltIn && !points && !copy.tableName.IsEmpty()) ||
+                            (copy.table && d4field(copy.table, CFeatureDB::ToEngineText(keyColumn).c_str()));
+        if (hasKey) {
+            const bool write = points ? d4recCount(copy.table) > 0 : figures && figures->GetFigureCount() > 0;
+            if (write)
+                db->WriteFeatureShapefile(copy, keyColumn);
+            if (!isBuiltIn)
+                d4pack(copy.table);
+        }
+        if (openedHere)
+            db->CloseFeatureTable(copy);
+    }
+    if (finalNotice == 1) {
+        CPrompt prompt(CString(CLoadStr(IDS_EXPORT_TITLE)), nullptr, kPromptSound, 0);
+        prompt.SetHelpTopic(L"shape_file_export.htm");
+        prompt.ShowSingleButton(CString(CLoadStr(IDS_EXPORT_DONE)), CString(), nullptr, CSurveyUtility::IDI_PROMPT_OK,
+                                CSurveyUtility::IDI_PROMPT_OK_DISABLED);
+    }
+    return 1;
+}
