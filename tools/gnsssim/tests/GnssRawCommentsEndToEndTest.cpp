@@ -86,13 +86,7 @@ TEST_F(GnssRawCommentsTest, AGrs1980SystemNamesItsEllipsoidAndTheBlockItsAntenna
                         .Keep());
     ASSERT_NO_FATAL_FAILURE(StartUntilReceiverConnected(app));
     G2* g2 = app.GetG2();
-    ASSERT_TRUE(vl::ui::test::PumpUntil(
-        [&] {
-            G2Data data;
-            return g2->GetCurrentData(data) == 1 && data.m_Position.m_SolutionType == G2_SOLUTION_FIXED;
-        },
-        15000))
-        << "no fixed position";
+    ASSERT_TRUE(AwaitFixedPosition(g2)) << "no fixed position";
     CMainFrame* frame = app.GetMainFrame();
     ASSERT_NE(frame, nullptr);
 

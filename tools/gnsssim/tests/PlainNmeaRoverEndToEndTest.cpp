@@ -103,13 +103,7 @@ TEST_P(PlainNmeaRoverTest, StoresAMeasuredPointWithItsPrecisionUnknown)
     for (const CString& status : statuses)
         for (const wchar_t* rate : {L"115200", L"57600", L"38400", L"19200"})
             EXPECT_EQ(status.Find(rate), -1) << "a rate searched: " << CStringA(status).GetString();
-    ASSERT_TRUE(vl::ui::test::PumpUntil(
-        [&] {
-            G2Data data;
-            return g2->GetCurrentData(data) == 1 && data.m_Position.m_SolutionType == G2_SOLUTION_FIXED;
-        },
-        15000))
-        << "no fixed position";
+    ASSERT_TRUE(AwaitFixedPosition(g2)) << "no fixed position";
 
     CMainFrame* frame = app.GetMainFrame();
     ASSERT_NE(frame, nullptr);
