@@ -554,7 +554,27 @@ int CGPSPosition::GeodeticToCartesian(double lat, double lon, double height, dou
 bool CGPSPosition::DescribeVerticalDatum(int type, LPCTSTR geoidName, LPCTSTR coordSysKey, int withNumber,
                                          CString* text)
 {
-    const CString ellipsoid = Text(IDS_VDATUM_ELLIPSOID) + L" (WGS84)";
+    // Ellipsoidal heights are named by the ellipsoid of the system they are
+    // given on (a system on GRS 1980 gives heights on GRS 1980, not WGS84);
+    // without a known system, WGS84, the receiver's own.
+    const bool ellipsoidal = type == 0 || type == 1;
+    const cs_Csprm_* p =
+        ellipsoidal && coordSysKey && *coordSysKey ? CSbcclu(LibraryKey(coordSysKey).c_str()) : nullptr;
+    // The ellipsoid's name ("GRS 1980"); WGS84 keeps its key's spelling.
+    CString ellipsoidName = L"WGS84";
+    if (p) {
+        char key[geoframe::KEY_SIZE + 1], description[geoframe::DESCRIPTION_SIZE + 1];
+        const CString keyText(
+            vl::enc::FromUtf8(geoframe::GetText(p->eldef.bytes, geoframe::EL_KEY, geoframe::KEY_SIZE, key)).c_str());
+        const CString named(vl::enc::FromUtf8(geoframe::GetText(p->eldef.bytes, geoframe::EL_DESCRIPTION,
+                                                                 geoframe::DESCRIPTION_SIZE, description))
+                                .c_str());
+        if (keyText.CompareNoCase(L"WGS84") != 0)
+            ellipsoidName = !named.IsEmpty() ? named : keyText;
+        if (ellipsoidName.IsEmpty())
+            ellipsoidName = L"WGS84";
+    }
+    const CString ellipsoid = Text(IDS_VDATUM_ELLIPSOID) + L" (" + ellipsoidName + L")";
     CString described;
     bool applies = true;
     switch (type) {
@@ -564,7 +584,7 @@ bool CGPSPosition::DescribeVerticalDatum(int type, LPCTSTR geoidName, LPCTSTR co
     case 1: {
         described = ellipsoid;
         applies = false;
-        if (const cs_Csprm_* p = CSbcclu(LibraryKey(coordSysKey).c_str())) {
+        if (p) {
             if (p->dt_type == 9 || p->dt_type == 29) {
                 char description[geoframe::DESCRIPTION_SIZE + 1];
                 described = Text(IDS_VDATUM_ELLIPSOID) + L" (" +

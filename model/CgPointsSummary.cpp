@@ -210,9 +210,11 @@ int CgPointsVL::PickPoint(CgPoint*& point, int geodetic, CString title)
             grid.SetItemText(row, 5, util ? util->FormatAngle(p->GetLat(), 0, 6, 9, -1) : CString());
             grid.SetItemText(row, 6, util ? util->FormatAngle(p->GetLon(), 0, 6, 10, -1) : CString());
             grid.SetItemText(row, 7, distance(p->GetHgt(), 1));
-            grid.SetItemText(row, 8, distance(p->GetLatStdDev(), 1));
-            grid.SetItemText(row, 9, distance(p->GetLonStdDev(), 1));
-            grid.SetItemText(row, 10, distance(p->GetHgtStdDev(), 1));
+            // A precision of 0 is one the receiver did not give: left empty.
+            const auto precision = [&](double v) { return v > 0.0 ? distance(v, 1) : CString(); };
+            grid.SetItemText(row, 8, precision(p->GetLatStdDev()));
+            grid.SetItemText(row, 9, precision(p->GetLonStdDev()));
+            grid.SetItemText(row, 10, precision(p->GetHgtStdDev()));
         }
         ++row;
     }

@@ -2,6 +2,7 @@
 // fixed-width records while a processing run in the export mode reads the
 // file.
 #include "TDSRaw.h"
+#include "RawPrecision.h"
 
 #include "Kvx58Format.h"
 #include "Orientate.h"
@@ -124,19 +125,23 @@ int CTDSRaw::ConvertToKvx58(LPCTSTR lineText)
         double r = 0.0;
         int rawMode = 0;
         double rh = 0.0, rv = 0.0, rn = 0.0, re = 0.0;
-        if (GetFieldDouble(line, 5, L"RH", rh, 1) && GetFieldDouble(line, 6, L"RV", rv, 1)) {
+        bool known = true;
+        if (vl::raw::GetFieldPrecision(*this, line, 5, L"RH", rh) && vl::raw::GetFieldPrecision(*this, line, 6, L"RV", rv)) {
             r = std::sqrt(rh * rh + rv * rv);
+            known = rh > 0.0 && rv > 0.0;
             GetFieldInt(line, 9, L"GM", rawMode, 1);
         } else {
-            GetFieldDouble(line, 5, L"RN", rn, 1);
-            GetFieldDouble(line, 6, L"RE", re, 1);
-            GetFieldDouble(line, 7, L"RV", rv, 1);
+            vl::raw::GetFieldPrecision(*this, line, 5, L"RN", rn);
+            vl::raw::GetFieldPrecision(*this, line, 6, L"RE", re);
+            vl::raw::GetFieldPrecision(*this, line, 7, L"RV", rv);
             r = std::sqrt(rn * rn + re * re + rv * rv);
+            known = rn > 0.0 && re > 0.0 && rv > 0.0;
             GetFieldInt(line, 10, L"GM", rawMode, 1);
         }
         if (util)
             r = util->ConvertLength(r, 0, 1);
-        mem.precisionClass = vl::raw::Kvx58PrecisionClass(r);
+        // An unknown precision is within no class's bound: the last class.
+        mem.precisionClass = known ? vl::raw::Kvx58PrecisionClass(r) : vl::raw::kKvx58UnknownPrecisionClass;
         mem.solutionMode = vl::raw::Kvx58SolutionMode(rawMode);
     } else if (code == L"LS") {
         const int haveHi = GetFieldDouble(line, 1, L"HI", v1, 1);

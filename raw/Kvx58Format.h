@@ -21,6 +21,8 @@ std::vector<std::wstring> SplitKvx58Note(const std::wstring& text);
 
 // Precision class 1 to 5 of a position error in metres.
 int Kvx58PrecisionClass(double metres);
+// The class of an epoch whose precision the receiver did not give.
+constexpr int kKvx58UnknownPrecisionClass = 5;
 
 // The field book's solution mode of a raw GNSS mode code.
 int Kvx58SolutionMode(int rawMode);

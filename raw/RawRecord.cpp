@@ -4,6 +4,7 @@
 #include "CoordAverager.h"
 #include "LoadStr.h"
 #include "SurveyUtility.h"
+#include "RawPrecision.h"
 #include "VLBaseApp.h"
 #include "WinNumber.h"
 
@@ -422,9 +423,10 @@ int CRawRecord::FillFromPoint(const CgPoint* point, const CAveragedPoints* manag
     m_Latitude = point->GetLat();
     m_Longitude = point->GetLon();
     m_EllipsoidHeight = point->GetHgt();
-    m_Texts[T_PREC1].Format(L"%.4f", point->GetLatStdDev());
-    m_Texts[T_PREC2].Format(L"%.4f", point->GetLonStdDev());
-    m_Texts[T_PREC3].Format(L"%.4f", point->GetHgtStdDev());
+    // A point whose receiver gave no precision keeps 0: unknown, left empty.
+    m_Texts[T_PREC1] = vl::raw::PrecisionText(point->GetLatStdDev(), L"%.4f");
+    m_Texts[T_PREC2] = vl::raw::PrecisionText(point->GetLonStdDev(), L"%.4f");
+    m_Texts[T_PREC3] = vl::raw::PrecisionText(point->GetHgtStdDev(), L"%.4f");
     if (!geoSame) {
         m_Texts[T_PREC1].Empty();
         m_Texts[T_PREC2].Empty();

@@ -3,6 +3,7 @@
 // epoch, baseline, covariance, offset and depth records, the GNSS base setup,
 // the coordinate-system and localisation records, and the scan block.
 #include "TDSRaw.h"
+#include "RawPrecision.h"
 
 #include "CgPoint.h"
 #include "CoordAverager.h"
@@ -210,12 +211,14 @@ void CTDSRaw::WritePointAverage(LPCTSTR name, LPCTSTR index, int source, const P
                                 double precisionZ, LPCTSTR status)
 {
     CString pd, sv, dn, de, dz, st;
+    // A precision the receiver did not give (0) is unknown: an empty field.
+    const auto PrecisionLength = [this](double metres) { return metres > 0.0 ? LengthText(metres) : CString(); };
     if (source == 1) {
         pd.Format(L"%.2f", dilution);
         sv.Format(L"%d", satellites);
-        dn = LengthText(precisionN);
-        de = LengthText(precisionE);
-        dz = LengthText(precisionZ);
+        dn = PrecisionLength(precisionN);
+        de = PrecisionLength(precisionE);
+        dz = PrecisionLength(precisionZ);
         st = status ? status : L"";
     }
     WriteLine(L"PA,PN%s,TI%s,MT%s,N %.4f,E %.4f,EL%.4f,DT%s,PD%s,SV%s,DN%s,DE%s,DZ%s,ST%s", name ? name : L"",
@@ -299,13 +302,14 @@ void CTDSRaw::WriteGnssPoint(Pnt& point, double reducedHeight, double measuredHe
             tilt1.Format(L",Tilt=%.2f", s.m_TiltMaximum);
             tilt2.Format(L",TiltCompensated=%s", s.m_TiltCompensated ? L"Yes" : L"No");
         }
-        const double sdH = std::sqrt(pos.m_SigmaLatitude * pos.m_SigmaLatitude +
-                                     pos.m_SigmaLongitude * pos.m_SigmaLongitude);
+        // A precision the receiver did not give (0) is unknown: left empty.
+        const auto PrecisionLength = [this](double metres) { return metres > 0.0 ? LengthText(metres) : CString(); };
+        const double sdH = vl::raw::HorizontalPrecision(pos.m_SigmaLatitude, pos.m_SigmaLongitude);
         WriteLine(L"--GNSS Statistics RT: Obs=%d,Solution=%s%s,PDOPMax=%.2f,SVMin=%d,StdDevH=%s,StdDevV=%s%s,"
                   L"MountPoint=%s%s%s",
-                  s.m_EpochCount, solution, CString(), s.m_PdopMax, s.m_SatellitesMin, LengthText(sdH),
-                  LengthText(pos.m_SigmaHeight), reference, m_pServices ? m_pServices->GetMountPoint() : CString(),
-                  tilt1, tilt2);
+                  s.m_EpochCount, solution, CString(), s.m_PdopMax, s.m_SatellitesMin, PrecisionLength(sdH),
+                  PrecisionLength(pos.m_SigmaHeight), reference,
+                  m_pServices ? m_pServices->GetMountPoint() : CString(), tilt1, tilt2);
     } else {
         WriteLine(L"--GNSS Statistics RT: Not Active");
     }
@@ -381,13 +385,15 @@ void CTDSRaw::WriteEpoch(double time, double latitude, double longitude, double 
     if (m_TimeStamp)
         WriteJobRecord();
     if (m_EPRecord)
-        WriteLine(L"EP,TM%02.0f:%02.0f:%07.4f,LA%.11f,LN%.11f,HT%.4f,RN%.4f,RE%.4f,RV%.4f,DH%.1f,DV%.1f,GM%d,CL1", hours,
-                  minutes, seconds, latitude, longitude, height, precisionN, precisionE, precisionV, hdop, vdop,
-                  modeCode);
+        WriteLine(L"EP,TM%02.0f:%02.0f:%07.4f,LA%.11f,LN%.11f,HT%.4f,RN%s,RE%s,RV%s,DH%.1f,DV%.1f,GM%d,CL1", hours,
+                  minutes, seconds, latitude, longitude, height, vl::raw::PrecisionText(precisionN, L"%.4f"),
+                  vl::raw::PrecisionText(precisionE, L"%.4f"), vl::raw::PrecisionText(precisionV, L"%.4f"), hdop,
+                  vdop, modeCode);
     else
-        WriteLine(L"EP,TM%02.0f:%02.0f:%07.4f,LA%.11f,LN%.11f,HT%.4f,RH%.4f,RV%.4f,DH%.1f,DV%.1f,GM%d,CL1", hours,
+        WriteLine(L"EP,TM%02.0f:%02.0f:%07.4f,LA%.11f,LN%.11f,HT%.4f,RH%s,RV%s,DH%.1f,DV%.1f,GM%d,CL1", hours,
                   minutes, seconds, latitude, longitude, height,
-                  std::sqrt(precisionN * precisionN + precisionE * precisionE), precisionV, hdop, vdop, modeCode);
+                  vl::raw::PrecisionText(vl::raw::HorizontalPrecision(precisionN, precisionE), L"%.4f"),
+                  vl::raw::PrecisionText(precisionV, L"%.4f"), hdop, vdop, modeCode);
 }
 
 void CTDSRaw::WriteBaseline(const Pnt& point, double dx, double dy, double dz, double precisionN, double precisionE,
@@ -395,8 +401,10 @@ void CTDSRaw::WriteBaseline(const Pnt& point, double dx, double dy, double dz, d
 {
     if (dx == 0.0 && dy == 0.0 && dz == 0.0)
         return;
-    WriteLine(L"BL,DCROVER,PN%s,DX%.4f,DY%.4f,DZ%.4f,--%s,GM%d,CL1,HP%.3f,VP%.3f", point.GetIdTxt(), dx, dy, dz,
-              point.GetDesc(), modeCode, std::sqrt(precisionN * precisionN + precisionE * precisionE), precisionV);
+    WriteLine(L"BL,DCROVER,PN%s,DX%.4f,DY%.4f,DZ%.4f,--%s,GM%d,CL1,HP%s,VP%s", point.GetIdTxt(), dx, dy, dz,
+              point.GetDesc(), modeCode,
+              vl::raw::PrecisionText(vl::raw::HorizontalPrecision(precisionN, precisionE), L"%.3f"),
+              vl::raw::PrecisionText(precisionV, L"%.3f"));
 }
 
 void CTDSRaw::WriteCovariance(const double terms[6], int satellites)

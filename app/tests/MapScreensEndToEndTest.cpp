@@ -1,6 +1,9 @@
 // The map around the tools that open over it, in the running program on both
 // screen shapes: the prompt of a map pick stands in a strip above the map and
-// covers no point label (the inverse bar's "from" pick).
+// covers no point label (the inverse bar's "from" pick), and two taps on
+// points complete the inverse.
+#include "AreaCalcDlg.h"
+#include "AreaToolbar.h"
 #include "CgPoint.h"
 #include "CgPointDB.h"
 #include "FreshProgramTest.h"
@@ -8,7 +11,9 @@
 #include "InverseToolbar.h"
 #include "LoadStr.h"
 #include "MainFrm.h"
+#include "MapTapSteps.h"
 #include "MapPromptStrip.h"
+#include "MapViewBar.h"
 #include "Menu1Dlg.h"
 #include "MenuTapSupport.h"
 #include "NDCModel.h"
@@ -16,6 +21,7 @@
 #include "PersonInput.h"
 #include "PointLabels.h"
 #include "SimulatorDayScript.h"
+#include "SurveyUtility.h"
 #include "SysMetrics.h"
 #include "TestSupport.h"
 #include "TopoToolbar1.h"
@@ -25,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -40,6 +47,7 @@ const wchar_t kMapScreensJob[] = L"\\VL Projects\\Plot\\";
 // The main page's calculations entry and, on it, Inverse.
 constexpr int kMapScreensCalcEntry = 4;
 constexpr int kMapScreensInverseEntry = 0;
+constexpr int kMapScreensAreaEntry = 6;
 
 void MapScreensShot(CWnd* w, const std::string& file)
 {
@@ -167,6 +175,21 @@ protected:
             EXPECT_FALSE(covered.IntersectRect(&visible, &stripRect))
                 << "label at " << visible.left << "," << visible.top << " under the prompt";
         }
+
+        // The pick completed by taps: point 101 on the map, then 103 for the
+        // "to" pick; the bar shows 101-103, 40 m east and 50 m north apart.
+        ASSERT_NO_FATAL_FAILURE(TapWorldOnMap(m_app, 1000.0, 2000.0));
+        EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return bar->GetFieldText(0) == CString(L"101"); }, 5000))
+            << CStringA(bar->GetFieldText(0)).GetString();
+        TypeAsPerson(bar, CInverseToolbar::IDC_TO, L"");
+        EXPECT_EQ(Map()->GetHudText(), CString(CLoadStr(CInverseToolbar::IDS_PICK_TO)));
+        ASSERT_NO_FATAL_FAILURE(TapWorldOnMap(m_app, 1040.0, 2050.0));
+        const CString distance =
+            m_app.GetUtil()->FormatDistance(std::hypot(40.0, 50.0), DistanceFormat{0, 0, 1, -1});
+        EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return bar->GetChainLength() == 2; }, 5000));
+        EXPECT_NE(bar->GetResultLine().Find(L"101-103: " + distance), -1)
+            << CStringA(bar->GetResultLine()).GetString();
+        MapScreensShot(m_frame, "map_pick_done_" + m_size + ".png");
     }
 
     CVeltranoApp m_app;
@@ -175,6 +198,73 @@ protected:
 };
 
 } // namespace
+
+// The area dialog at 640x480 with its boundary from the map bar: Menu,
+// Calculations, Area, Boundary; three corners typed into the bar with
+// Enter, Done; Map and the map bar's Back; Close. Where the dialog and the
+// bars stood the map shows again in its own background: no black.
+TEST_F(MapScreensEndToEndTest, AreaDialogLeavesTheMapWholeInLandscape)
+{
+    ASSERT_NO_FATAL_FAILURE(StartProgram(640, 480));
+    ASSERT_NO_FATAL_FAILURE(OpenCalculation(kMapScreensAreaEntry));
+    CAreaCalcDlg* dlg = m_app.GetAreaCalcDlg();
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return dlg->IsWindowVisible() != 0; }, 5000));
+    MapScreensShot(dlg, "map_area_dialog_" + m_size + ".png");
+    CRect dialogRect = ScreenRectOf(dlg);
+    TapAsPerson(dlg->GetDlgItem(IDOK));   // Boundary
+    auto* bar = dynamic_cast<CAreaToolbar*>(m_frame->GetCreatedBarByTemplate(CAreaToolbar::IDD));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return bar->IsWindowVisible() != 0; }, 5000));
+    m_frame->SetForegroundWindow();
+    vl::ui::test::ProcessEvents();
+    for (const wchar_t* id : {L"101", L"102", L"103"}) {
+        TypeAsPerson(bar, CAreaToolbar::IDC_POINT, id);
+        ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_RETURN));
+        vl::ui::test::ProcessEvents();
+    }
+    ASSERT_EQ(dlg->Count(), 3);
+    MapScreensShot(m_frame, "map_area_bar_" + m_size + ".png");
+    TapAsPerson(bar->GetDlgItem(CKWToolbar::kCloseCommand));   // Done
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return dlg->IsWindowVisible() != 0; }, 5000));
+    EXPECT_TRUE(dlg->IsAreaComputed());
+    // Map: the dialog steps aside for the map bar; its Back brings it again.
+    TapAsPerson(dlg->GetDlgItem(CKWDialog::IDC_THIRD_BUTTON));
+    auto* mapBar = dynamic_cast<CMapViewBar*>(m_frame->GetCreatedBarByTemplate(CMapViewBar::IDD));
+    ASSERT_NE(mapBar, nullptr);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return mapBar->IsWindowVisible() != 0; }, 5000));
+    EXPECT_FALSE(dlg->IsWindowVisible());
+    MapScreensShot(m_frame, "map_area_map_bar_" + m_size + ".png");
+    TapAsPerson(mapBar->GetDlgItem(CMapViewBar::IDC_BACK));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return dlg->IsWindowVisible() != 0; }, 5000));
+    TapAsPerson(dlg->GetDlgItem(IDCANCEL));   // Close
+    vl::ui::test::ProcessEvents();
+    ASSERT_FALSE(dlg->IsWindowVisible());
+    MapScreensShot(m_frame, "map_area_closed_" + m_size + ".png");
+
+    // The dialog's former place on the map: the map's background, as the
+    // rest of the map, with its grid, labels and the boundary's lines.
+    const CRect mapRect = ScreenRectOf(MapWindow());
+    CRect former;
+    ASSERT_TRUE(former.IntersectRect(&dialogRect, &mapRect)) << "the dialog stood beside the map";
+    former.OffsetRect(-mapRect.left, -mapRect.top);
+    const vl::ui::test::Picture map = vl::ui::test::ScreenPicture(MapWindow());
+    ASSERT_GT(map.width, 0);
+    const COLORREF background = map.At(2, map.height / 2);
+    int black = 0, same = 0, all = 0;
+    for (int y = std::max(0, static_cast<int>(former.top)); y < std::min(map.height, static_cast<int>(former.bottom));
+         y += 2)
+        for (int x = std::max(0, static_cast<int>(former.left));
+             x < std::min(map.width, static_cast<int>(former.right)); x += 2) {
+            const COLORREF c = map.At(x, y);
+            ++all;
+            black += GetRValue(c) < 24 && GetGValue(c) < 24 && GetBValue(c) < 24 ? 1 : 0;
+            same += c == background ? 1 : 0;
+        }
+    ASSERT_GT(all, 0);
+    EXPECT_LT(black * 20, all) << black << " of " << all << " black where the dialog was";
+    EXPECT_GT(same * 2, all) << same << " of " << all << " in the map's background";
+}
 
 TEST_F(MapScreensEndToEndTest, PickPromptLeavesTheLabelsFreeInPortrait)
 {

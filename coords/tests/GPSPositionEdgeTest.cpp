@@ -97,6 +97,18 @@ TEST_F(EdgeTest, StoredVerticalDatumTexts)
     EXPECT_FALSE(CGPSPosition::DescribeVerticalDatum(1, L"", L"UTM83-11", 0, &text));
     EXPECT_TRUE(CGPSPosition::DescribeVerticalDatum(1, L"", L"EPSG:28992", 0, &text));
     EXPECT_NE(text.Find(L"Amersfoort"), -1) << vl::enc::ToUtf8(text.GetString());
+    // Ellipsoidal heights name the system's ellipsoid, WGS84 without one.
+    const struct {
+        int type;
+        const wchar_t* key;
+        const wchar_t* text;
+    } ellipsoidal[] = {{0, L"UTM83-11", L"Ellipsoid (GRS 1980)"}, {1, L"UTM83-11", L"Ellipsoid (GRS 1980)"},
+                       {0, L"EPSG:32632", L"Ellipsoid (WGS84)"},  {0, L"", L"Ellipsoid (WGS84)"},
+                       {0, L"NOSUCHKEY", L"Ellipsoid (WGS84)"}};
+    for (const auto& row : ellipsoidal) {
+        CGPSPosition::DescribeVerticalDatum(row.type, L"", row.key, 0, &text);
+        EXPECT_EQ(text, CString(row.text)) << vl::enc::ToUtf8(row.key);
+    }
 }
 
 // Geoid names: only a bare name of a file listed in the mapping folder,

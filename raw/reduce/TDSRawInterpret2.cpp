@@ -1,6 +1,7 @@
 // The record interpreter's GNSS, coordinate-system, localisation, averaging,
 // statistics, point-list and survey-section records.
 #include "ProjectRawFile.h"
+#include "RawPrecision.h"
 
 #include "CgPoint.h"
 #include "CoordAvCollectionManager.h"
@@ -124,17 +125,19 @@ int CProjectRawFile::InterpretGnssPosition(const CString& line, int ep)
     }
     if (ep) {
         double rh = 0.0, rv = 0.0, rn = 0.0, re = 0.0;
-        if (GetFieldDouble(line, 5, L"RH", rh, 1)) {
+        // An empty precision is unknown and replays as 0, which the point
+        // keeps as unknown.
+        if (vl::raw::GetFieldPrecision(*this, line, 5, L"RH", rh)) {
             m_ReplayGeodetic.sdNorth = m_ReplayGeodetic.sdEast = rh;
-            if (GetFieldDouble(line, 6, L"RV", rv, 1))
+            if (vl::raw::GetFieldPrecision(*this, line, 6, L"RV", rv))
                 m_ReplayGeodetic.sdHeight = rv;
             else
                 result = 0;
-        } else if (GetFieldDouble(line, 5, L"RN", rn, 1)) {
+        } else if (vl::raw::GetFieldPrecision(*this, line, 5, L"RN", rn)) {
             m_ReplayGeodetic.sdNorth = rn;
-            result &= GetFieldDouble(line, 6, L"RE", re, 1);
+            result &= vl::raw::GetFieldPrecision(*this, line, 6, L"RE", re);
             m_ReplayGeodetic.sdEast = re;
-            result &= GetFieldDouble(line, 7, L"RV", rv, 1);
+            result &= vl::raw::GetFieldPrecision(*this, line, 7, L"RV", rv);
             m_ReplayGeodetic.sdHeight = rv;
         } else {
             result = 0;
@@ -338,9 +341,9 @@ int CProjectRawFile::InterpretAveragedPoint(const CString& line, int validating)
     if (source == 1) {
         result &= GetFieldDouble(line, 8, L"PD", pd, 1);
         result &= GetFieldInt(line, 9, L"SV", sv, 1);
-        result &= GetFieldDouble(line, 10, L"DN", dn, 1);
-        result &= GetFieldDouble(line, 11, L"DE", de, 1);
-        result &= GetFieldDouble(line, 12, L"DZ", dz, 1);
+        result &= vl::raw::GetFieldPrecision(*this, line, 10, L"DN", dn);
+        result &= vl::raw::GetFieldPrecision(*this, line, 11, L"DE", de);
+        result &= vl::raw::GetFieldPrecision(*this, line, 12, L"DZ", dz);
         result &= GetField(line, 13, L"ST", st, 1);
     }
     // Checking a line adds no observation.

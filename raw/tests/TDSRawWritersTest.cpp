@@ -306,9 +306,11 @@ TEST_F(RawWritersTest, PointsJobAndTransformation)
              raw.WritePointAverage(L"7", L"1", 2, P(L"7", 10, 20, 30), L"2024-03-05T07:08:09", 1.2, 9, 0.01, 0.02,
                                    0.03, L"Fixed");
              raw.WritePointAverage(L"7", L"2", 1, P(L"7", 10, 20, 30), L"t", 1.234, 9, 0.01, 0.02, 0.03, L"Fixed");
+             raw.WritePointAverage(L"7", L"3", 1, P(L"7", 10, 20, 30), L"t", 1.234, 9, 0.0, 0.0, 0.0, L"Fixed");
          },
          {"PA,PN7,TI1,MTTS,N 10.0000,E 20.0000,EL30.0000,DT2024-03-05T07:08:09,PD,SV,DN,DE,DZ,ST",
-          "PA,PN7,TI2,MTGNSS,N 10.0000,E 20.0000,EL30.0000,DTt,PD1.23,SV9,DN0.010m,DE0.020m,DZ0.030m,STFixed"}},
+          "PA,PN7,TI2,MTGNSS,N 10.0000,E 20.0000,EL30.0000,DTt,PD1.23,SV9,DN0.010m,DE0.020m,DZ0.030m,STFixed",
+          "PA,PN7,TI3,MTGNSS,N 10.0000,E 20.0000,EL30.0000,DTt,PD1.23,SV9,DN,DE,DZ,STFixed"}},
         {"averaging note",
          [&](CTDSRaw& raw, rawtest::TestServices&) {
              CgPoint stored(L"7", 20.0, 10.0, 30.0);
@@ -410,6 +412,25 @@ TEST_F(RawWritersTest, GnssRecords)
           "CV,DCROVER,SV8,SC1,XX0.00001000000,XY0.00000000000,XZ0.00000000000,YY0.00002000000,YZ0.00000000000,"
           "ZZ0.00003000000",
           "GS,PN200,N 5000.0000,E 2000.0000,EL100.0000,--CP", "--on rebar"}},
+        {"a receiver that gives no precision: every precision field empty, in both epoch forms",
+         [&](CTDSRaw& raw, rawtest::TestServices&) {
+             G2DataStatistics s = stats();
+             s.m_Position.m_SigmaLatitude = s.m_Position.m_SigmaLongitude = s.m_Position.m_SigmaHeight = 0.0;
+             Pnt p = P(L"202", 5000.0, 2000.0, 100.0);
+             raw.WriteGnssPoint(p, 2.0, 2.0, 123015.0, &s, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0, 0);
+             raw.m_EPRecord = 0;
+             raw.WriteEpoch(123015.0, 45.5, -75.1, 101.2345, 0.0, 0.0, 0.0, 0.8, 1.1, 6);
+         },
+         {"--GNSS Statistics RT: Obs=12,Solution=RTK Fixed,PDOPMax=1.50,SVMin=8,StdDevH=,StdDevV=,"
+          "RefID=17,RefLat=N45\u00b030'00.00000\",RefLon=W75\u00b015'00.00000\",RefHgt=100.000m,RefFormat=RTCM3,"
+          "MountPoint=MOUNT1",
+          "--GNSS Statistics PP: Not Active", "--Antenna: No information", "AH,DC2,MA2.000,ME2,RA2.000",
+          "EP,TM12:30:15.0000,LA45.50420138889,LN-75.10000000000,HT101.2345,RN,RE,RV,DH0.8,DV1.1,GM6,CL1",
+          "BL,DCROVER,PN202,DX10.0000,DY-20.0000,DZ5.0000,--,GM6,CL1,HP,VP",
+          "CV,DCROVER,SV8,SC1,XX0.00001000000,XY0.00000000000,XZ0.00000000000,YY0.00002000000,YZ0.00000000000,"
+          "ZZ0.00003000000",
+          "GS,PN202,N 5000.0000,E 2000.0000,EL100.0000,--",
+          "EP,TM12:30:15.0000,LA45.50000000000,LN-75.10000000000,HT101.2345,RH,RV,DH0.8,DV1.1,GM6,CL1"}},
         {"RTK fixed rover that heard no base position: no reference position",
          [&](CTDSRaw& raw, rawtest::TestServices&) {
              G2DataStatistics s = stats();

@@ -97,6 +97,8 @@ TEST_F(Kvx58RunTest, RecordsOfTheFieldBook)
               "SS,OP1,FP7,AR90.0000,ZE89.0000,--missing",
               "EP,TM10:00:00.0000,LA45.00000000000,LN7.00000000000,HT100.0000,RN0.0200,RE0.0200,RV0.0200,DH1.0,DV1.0,GM3,CL1",
               "GS,PN8,N 5000.0000,E 3000.0000,EL100.0000,--gnss",
+              "EP,TM10:00:01.0000,LA45.00000000000,LN7.00000000000,HT100.0000,RN,RE,RV,DH1.0,DV1.0,GM3,CL1",
+              "GS,PN9,N 5000.0000,E 3000.0000,EL100.0000,--gnss",
               "--" + comment});
     const std::string out = Run(7, 0);
     std::vector<std::string> lines;
@@ -106,7 +108,7 @@ TEST_F(Kvx58RunTest, RecordsOfTheFieldBook)
         lines.push_back(out.substr(start, end - start));
         start = end + 1;
     }
-    ASSERT_EQ(lines.size(), 12u) << out;
+    ASSERT_EQ(lines.size(), 13u) << out;
     EXPECT_EQ(lines[0].substr(0, 24), "00NMKVX58  V04-04.00    ");
     EXPECT_EQ(lines[0].size(), 24u + 16u + 6u);   // "dd-MMM-yy HH:mm" padded to 16
     EXPECT_EQ(lines[0].substr(lines[0].size() - 6), "111111");   // degrees, metres
@@ -120,7 +122,9 @@ TEST_F(Kvx58RunTest, RecordsOfTheFieldBook)
     EXPECT_EQ(lines[7].substr(0, 4), "09F1");
     // r = 0.0346 m: class 2; raw mode 3 becomes 5.
     EXPECT_EQ(lines[8], "18RK               85000.0000       3000.0000       100.0000        gnss            25");
-    for (int i = 9; i < 12; ++i) {
+    // A receiver that gave no precision: within no class's bound, class 5.
+    EXPECT_EQ(lines[9], "18RK               95000.0000       3000.0000       100.0000        gnss            55");
+    for (int i = 10; i < 13; ++i) {
         EXPECT_EQ(lines[static_cast<std::size_t>(i)].substr(0, 4), "13NM");
         EXPECT_EQ(lines[static_cast<std::size_t>(i)].size(), 64u);
     }

@@ -66,13 +66,7 @@ TEST_F(GnssMeasureDayTest, MeasureAndStoreAPointWithTheTiltRover)
     G2* g2 = app.GetG2();
     ASSERT_NE(g2, nullptr);
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return g2->IsConnected() == 1; }, 10000));
-    ASSERT_TRUE(vl::ui::test::PumpUntil(
-        [&] {
-            G2Data data;
-            return g2->GetCurrentData(data) == 1 && data.m_Position.m_SolutionType == G2_SOLUTION_FIXED;
-        },
-        15000))
-        << "no fixed position";
+    ASSERT_TRUE(AwaitFixedPosition(g2)) << "no fixed position";
     ASSERT_EQ(g2->GetDriver()->IsTiltAvailable(), 1) << "the rover has no tilt";
 
     CMainFrame* frame = app.GetMainFrame();

@@ -21,6 +21,7 @@
 #include "LoadStr.h"
 #include "PageGPSCfgAnt.h"
 #include "Prompt.h"
+#include "RawRecord.h"
 #include "SvPnts.h"
 #include "SysMetrics.h"
 #include "T2DialogBar.h"
@@ -102,13 +103,7 @@ TEST_P(PlainNmeaRoverTest, StoresAMeasuredPointWithItsPrecisionUnknown)
     for (const CString& status : statuses)
         for (const wchar_t* rate : {L"115200", L"57600", L"38400", L"19200"})
             EXPECT_EQ(status.Find(rate), -1) << "a rate searched: " << CStringA(status).GetString();
-    ASSERT_TRUE(vl::ui::test::PumpUntil(
-        [&] {
-            G2Data data;
-            return g2->GetCurrentData(data) == 1 && data.m_Position.m_SolutionType == G2_SOLUTION_FIXED;
-        },
-        15000))
-        << "no fixed position";
+    ASSERT_TRUE(AwaitFixedPosition(g2)) << "no fixed position";
 
     CMainFrame* frame = app.GetMainFrame();
     ASSERT_NE(frame, nullptr);
@@ -186,6 +181,31 @@ TEST_P(PlainNmeaRoverTest, StoresAMeasuredPointWithItsPrecisionUnknown)
     EXPECT_EQ(stored->GetLatStdDev(), 0.0);
     const std::string raw = vl::test::ReadHostFile(vl::test::DeviceRoot() + "/VL Projects/Plain/Plain.raw");
     EXPECT_NE(raw.find("GS,PNNM1,"), std::string::npos) << raw;
+
+    // 6. The raw file says the precision is unknown (empty fields), never
+    // 0, and the raw reader takes the empty fields as unknown.
+    const auto lineStarting = [&raw](const std::string& head) {
+        const std::size_t at = raw.rfind("\n" + head);
+        if (at == std::string::npos)
+            return std::string();
+        const std::size_t end = raw.find_first_of("\r\n", at + 1);
+        return raw.substr(at + 1, end - at - 1);
+    };
+    const std::string statistics = lineStarting("--GNSS Statistics RT:");
+    EXPECT_NE(statistics.find(",StdDevH=,StdDevV=,"), std::string::npos) << statistics;
+    const std::string epoch = lineStarting("EP,");
+    ASSERT_FALSE(epoch.empty()) << raw;
+    EXPECT_TRUE(epoch.find(",RN,RE,RV,") != std::string::npos || epoch.find(",RH,RV,") != std::string::npos)
+        << epoch;
+    EXPECT_EQ(raw.find("0.000m,StdDevV"), std::string::npos) << raw;
+    CRawRecord epochRecord, statisticsRecord;
+    ASSERT_EQ(epochRecord.ParseLine(CString::FromUtf8(epoch), nullptr), 1);
+    ASSERT_EQ(statisticsRecord.ParseLine(CString::FromUtf8(statistics), nullptr), 1);
+    for (const int field : {CRawRecord::T_PREC1, CRawRecord::T_PREC2, CRawRecord::T_PREC3})
+        EXPECT_TRUE(epochRecord.m_Texts[field].IsEmpty()) << field;
+    EXPECT_NEAR(epochRecord.m_Latitude, state.Latitude, 1e-7);
+    EXPECT_TRUE(statisticsRecord.m_Texts[CRawRecord::T_SD_H].IsEmpty());
+    EXPECT_TRUE(statisticsRecord.m_Texts[CRawRecord::T_SD_V].IsEmpty());
 
     EXPECT_TRUE(DisconnectByTaskMenu(bar));
     ASSERT_TRUE(LeaveProgram(frame)) << "the frame stayed open";

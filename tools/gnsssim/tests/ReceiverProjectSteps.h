@@ -23,6 +23,7 @@
 #include "VeltranoApp.h"
 #include "WaitDlg.h"
 #include "G2.h"
+#include "G2Data.h"
 
 #include "TestSupport.h"
 
@@ -101,6 +102,17 @@ inline void StartUntilReceiverConnected(CVeltranoApp& app)
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000));
     ASSERT_NE(app.GetG2(), nullptr);
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.GetG2()->IsConnected() == 1; }, 10000));
+}
+
+// The receiver's position fixed (RTK fixed) within 15 s.
+inline bool AwaitFixedPosition(G2* g2)
+{
+    return vl::ui::test::PumpUntil(
+        [&] {
+            G2Data data;
+            return g2->GetCurrentData(data) == 1 && data.m_Position.m_SolutionType == G2_SOLUTION_FIXED;
+        },
+        15000);
 }
 
 // A screen rendered into the build's shots folder.
