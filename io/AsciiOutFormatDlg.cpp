@@ -34,6 +34,9 @@ END_MESSAGE_MAP()
 CAsciiOutFormatDlg::CAsciiOutFormatDlg(CWnd* parent)
     : CKWDialog(Landscape() ? IDD_LANDSCAPE : IDD_PORTRAIT, parent)
 {
+    // The base takes the grid over as the template's control 1150.
+    SetContentControl(&m_Grid);
+    SetContentFill(0);
 }
 
 CAsciiOutFormatDlg::~CAsciiOutFormatDlg() = default;
@@ -84,16 +87,6 @@ BOOL CAsciiOutFormatDlg::OnInitDialog()
 
     // The grid below the name row, over the rest of the content area.
     const CHiDpi dpi = AppScaling();
-    if (!m_Grid.GetSafeHwnd()) {
-        CWnd* placeholder = GetDlgItem(IDC_GRID);
-        CRect rc;
-        if (placeholder) {
-            placeholder->GetWindowRect(&rc);
-            ScreenToClient(&rc);
-            placeholder->DestroyWindow();
-        }
-        m_Grid.Create(rc, this, IDC_GRID);
-    }
     const CRect content = GetContentRect(dpi);
     const int top = dpi.ScaleY(Landscape() ? 40 : 60);
     m_Grid.MoveWindow(content.left + 1, content.top + top, std::max(content.Width() - 2, 0),
@@ -170,12 +163,10 @@ BOOL CAsciiOutFormatDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult
     const auto* nm = reinterpret_cast<const NM_GRIDVIEW*>(lParam);
     if (pResult)
         *pResult = 0;
-    if (hdr->code == NM_CLICK && nm->iRow >= 0) {
+    if (hdr->code == NM_CLICK && nm->iRow >= 0 && !m_Grid.IsEditing()) {
         m_nSelectedRow = nm->iRow;
         m_Grid.SetSelectedRange(m_nSelectedRow, 0, m_nSelectedRow, 1, TRUE);
         m_Grid.EnsureVisible(m_nSelectedRow, 1);
-        if (nm->iColumn == 1)
-            m_Grid.EditCell(nm->iRow, 1, 0);
         return TRUE;
     }
     if (hdr->code == GVN_ENDLABELEDIT && nm->iColumn == 1) {
