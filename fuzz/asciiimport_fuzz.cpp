@@ -39,12 +39,6 @@ void CheckSplit(const std::wstring& line, wchar_t delimiter, bool quoted)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    vl::fuzz::LoadLanguageTexts();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string bytes(reinterpret_cast<const char*>(data), size);

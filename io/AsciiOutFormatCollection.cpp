@@ -7,6 +7,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <cwctype>
 
@@ -147,7 +148,9 @@ bool ValidateFormatName(LPCTSTR name, const CAsciiOutFormatCollection* formats, 
         failure = IDS_NAME_EMPTY;
     else if (n.GetLength() > kMaxNameChars)
         failure = IDS_NAME_TOO_LONG;
-    else if (n.wstr().find_first_of(kBadNameChars) != std::wstring::npos)
+    else if (n.wstr().find_first_of(kBadNameChars) != std::wstring::npos ||
+             std::any_of(n.wstr().begin(), n.wstr().end(), [](wchar_t c) { return c < 32; }))
+        // Control characters cannot be written back to the settings file.
         failure = IDS_NAME_BAD_CHAR;
     else if (formats && formats->Find(n))
         failure = IDS_NAME_TAKEN;

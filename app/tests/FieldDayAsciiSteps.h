@@ -149,7 +149,7 @@ inline void FieldAsciiExportAndImport(CMainFrame* frame, CVeltranoApp& app, cons
     // the id the day's numbering goes on with into the topo bar.
     EXPECT_EQ(app.GetTraverseCtrl()->GetPointId(), CString(L"A104"));
     TypeAsPerson(frame->GetTopoToolbar(), CTopoToolbar1::IDC_POINT_ID, nextBefore.GetString());
-    TapAsPerson(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_POINT_LABEL));
+    ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_TAB));
     vl::ui::test::ProcessEvents();
     EXPECT_EQ(app.GetTraverseCtrl()->GetPointId(), nextBefore);
 }
