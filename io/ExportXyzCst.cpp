@@ -119,8 +119,8 @@ int CExportXyzCst::FillFromRecord(const CRawRecordCollection& records, int index
     m_RefId = Field(*record, 19, given);
     m_RoverId = Field(*record, 1, given);
     if (refLat != 0.0 && refLon != 0.0)
-        GeodeticToEcef(refLat, refLon, refHeight, m_RefXyz[0], m_RefXyz[1], m_RefXyz[2]);
-    GeodeticToEcef(roverLat, roverLon, roverHeight, m_RoverXyz[0], m_RoverXyz[1], m_RoverXyz[2]);
+        ToEcef(refLat, refLon, refHeight, m_RefXyz[0], m_RefXyz[1], m_RefXyz[2]);
+    ToEcef(roverLat, roverLon, roverHeight, m_RoverXyz[0], m_RoverXyz[1], m_RoverXyz[2]);
 
     const int decimals = spec.GetDecimals();
     m_RefAntennaHeight = 0.0;
@@ -232,8 +232,17 @@ CString CExportXyzCst::BuildLine(int decimals) const
 
 int CExportXyzCst::GeodeticToEcef(double latitude, double longitude, double height, double& x, double& y, double& z)
 {
-    if (CS_geoctrSetUp("WGS84") != 0)
-        return 0;
+    CExportXyzCst once;
+    return once.ToEcef(latitude, longitude, height, x, y, z);
+}
+
+int CExportXyzCst::ToEcef(double latitude, double longitude, double height, double& x, double& y, double& z)
+{
+    if (!m_GeocentricReady) {
+        if (CS_geoctrSetUp("WGS84") != 0)
+            return 0;
+        m_GeocentricReady = true;
+    }
     const double llh[3] = {longitude, latitude, height};
     double xyz[3];
     if (CS_geoctrGetXyz(xyz, llh) != 0)

@@ -32,6 +32,10 @@ public:
     // WGS84 geocentric coordinates (metres) of a position in degrees and
     // metres; 0 (outputs unchanged) when the conversion fails.
     static int GeodeticToEcef(double latitude, double longitude, double height, double& x, double& y, double& z);
+    // The same for the writer's records: the WGS84 conversion is set up once
+    // for the export (the program only ever sets up WGS84), then each
+    // position converted.
+    int ToEcef(double latitude, double longitude, double height, double& x, double& y, double& z);
     // The text's number: 0 for empty text; a last character that is not a
     // digit is dropped, then the leading number is read ("12.5m" 12.5,
     // "1:02:03" 1).
@@ -71,4 +75,7 @@ public:
     int m_CommonSats = 0;
     int m_GpsSats = 0;
     int m_GlonassSats = 0;
+
+private:
+    bool m_GeocentricReady = false;
 };
