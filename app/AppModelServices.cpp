@@ -40,6 +40,11 @@ public:
         CVeltranoApp* app = GetVeltranoApp();
         return app ? app->GetEncodingType() : 0;
     }
+    void SetEncodingType(int type) override
+    {
+        if (CVeltranoApp* app = GetVeltranoApp())
+            app->m_EncodingType = type;
+    }
     AutomapCollectionVL* GetProjectAutomapCollection() override
     {
         CVeltranoApp* app = GetVeltranoApp();

@@ -173,26 +173,31 @@ int CVeltranoApp::CmdExportAscii()
         formats.CopyFrom(*kept);
     CAsciiOutSpec spec(&formats);
     if (CAsciiOutSpec* kept = store->GetAsciiOutSpec())
-        spec.CopyFrom(*kept);
+        spec = *kept;
+    spec.SetFormats(&formats);
 
     {
         CAsciiOutSpecDlg dlg;
         dlg.Init(spec, &formats);
         if (dlg.DoModal() != IDOK)
             return 0;
-        spec.CopyFrom(dlg.GetSpec());
+        spec = dlg.GetSpec();
+        spec.SetFormats(&formats);
     }
     // The formats as edited go back into the store, and the store is saved
     // at once: a cancelled chooser below does not undo this.
-    if (CAsciiOutFormatCollection* kept = store->GetAsciiOutFormats())
-        kept->CopyFrom(formats);
-    if (CAsciiOutSpec* kept = store->GetAsciiOutSpec())
-        kept->CopyFrom(spec);
+    CAsciiOutFormatCollection* keptFormats = store->GetAsciiOutFormats();
+    if (keptFormats)
+        keptFormats->CopyFrom(formats);
+    if (CAsciiOutSpec* kept = store->GetAsciiOutSpec()) {
+        *kept = spec;
+        kept->SetFormats(keptFormats);
+    }
     store->Save();
 
     CFileBrowse browse;
     SetUp(browse, kAscii, GetProjectFolder());
-    if (spec.GetOutputFormatName() == kCstFormatName)
+    if (spec.m_OutputFormat == kCstFormatName)
         browse.m_nFilterIndex = kCstFilterIndex;
     if (browse.DoModal() != IDOK)
         return 0;

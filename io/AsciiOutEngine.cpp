@@ -1,15 +1,453 @@
 #include "AsciiOutEngine.h"
 
-#include "ImportExportTexts.h"
+#include "AsciiOutFormatCollection.h"
+#include "AsciiOutSpec.h"
+#include "CgPoint.h"
+#include "CgPointDB.h"
+#include "CgPointsVL.h"
+#include "CoordAvCollectionManager.h"
+#include "ExportXyzCst.h"
 #include "LoadStr.h"
+#include "ModelServices.h"
+#include "PntNames.h"
+#include "ProgressWnd.h"
+#include "ProjectFiles.h"
+#include "RawRecord.h"
+#include "SvPnts.h"
+#include "VLBaseApp.h"
+#include "Vaultrec.h"
+#include "WinFile.h"
 
-int CAsciiOutEngine::ExportAscii(LPCTSTR /*outputPath*/, LPCTSTR /*rawPath*/, CAsciiOutSpec* /*spec*/,
-                                 CSvPnts* /*points*/, CString* completion, CString* error, CProgressWnd* /*progress*/)
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+using namespace vl::asciiout;
+
+namespace {
+
+// Sort keys: the lower-cased display id, one byte per character, ending
+// with a zero byte.
+constexpr int kSortKeyBytes = 280;
+// Raw file lines are read up to this many characters; a longer line is
+// skipped whole.
+constexpr std::size_t kRawLineChars = 2048;
+
+CCoordAv_CollectionManager* Averaging()
 {
-    // The user formats are not written yet: nothing is created.
-    if (completion)
-        completion->Empty();
+    CVLBaseApp* app = GetVLBaseApp();
+    return app ? app->GetCoordAvManager() : nullptr;
+}
+
+// The list being built, with the records found by their plain point id and
+// by their averaged-point id through maps beside it. A removed record leaves
+// a null slot; the collection gets the remaining records back in order.
+class RecordList {
+public:
+    explicit RecordList(CRawRecordCollection& owner) : m_owner(owner)
+    {
+        m_items = owner.TakeAll();
+        for (std::size_t i = 0; i < m_items.size(); ++i)
+            if (m_items[i])
+                m_byId[m_items[i]->m_Name.wstr()].push_back(i);
+    }
+    ~RecordList()
+    {
+        for (CRawRecord* r : m_items)
+            if (r)
+                m_owner.Add(r);
+    }
+    RecordList(const RecordList&) = delete;
+    RecordList& operator=(const RecordList&) = delete;
+
+    // Position of the first listed record with that plain id; -1 for none.
+    long long Find(const CString& id)
+    {
+        auto it = m_byId.find(id.wstr());
+        if (it == m_byId.end())
+            return -1;
+        for (std::size_t pos : it->second)
+            if (m_items[pos] && m_items[pos]->m_Name == id)
+                return static_cast<long long>(pos);
+        return -1;
+    }
+    // Every listed record with that plain id, from the last to the first.
+    std::vector<std::size_t> AllWithId(const CString& id)
+    {
+        std::vector<std::size_t> out;
+        auto it = m_byId.find(id.wstr());
+        if (it != m_byId.end())
+            for (auto p = it->second.rbegin(); p != it->second.rend(); ++p)
+                if (m_items[*p] && m_items[*p]->m_Name == id)
+                    out.push_back(*p);
+        return out;
+    }
+    std::vector<std::size_t> AllWithAveragedId(const CString& id)
+    {
+        if (!m_averagedIndexed) {
+            for (std::size_t i = 0; i < m_items.size(); ++i)
+                if (m_items[i])
+                    m_byAveraged[m_items[i]->m_Texts[CRawRecord::T_AVERAGED_ID].wstr()].push_back(i);
+            m_averagedIndexed = true;
+        }
+        std::vector<std::size_t> out;
+        auto it = m_byAveraged.find(id.wstr());
+        if (it != m_byAveraged.end())
+            for (std::size_t pos : it->second)
+                if (m_items[pos] && m_items[pos]->m_Texts[CRawRecord::T_AVERAGED_ID] == id)
+                    out.push_back(pos);
+        return out;
+    }
+    void Remove(std::size_t pos)
+    {
+        delete m_items[pos];
+        m_items[pos] = nullptr;
+    }
+    std::size_t Append(CRawRecord* record)
+    {
+        m_items.push_back(record);
+        const std::size_t pos = m_items.size() - 1;
+        m_byId[record->m_Name.wstr()].push_back(pos);
+        return pos;
+    }
+    // The record at pos changed its plain id (a "PA" line of number 0).
+    void Renamed(std::size_t pos)
+    {
+        if (m_items[pos])
+            m_byId[m_items[pos]->m_Name.wstr()].push_back(pos);
+    }
+    CRawRecord* At(std::size_t pos) const { return m_items[pos]; }
+
+private:
+    CRawRecordCollection& m_owner;
+    std::vector<CRawRecord*> m_items;
+    std::unordered_map<std::wstring, std::vector<std::size_t>> m_byId;
+    std::unordered_map<std::wstring, std::vector<std::size_t>> m_byAveraged;
+    bool m_averagedIndexed = false;
+};
+
+// Advances the progress window and lets it pump; true when the user cancelled.
+bool StepCancelled(CProgressWnd* progress)
+{
+    if (!progress)
+        return false;
+    progress->StepIt();
+    progress->PeekAndPump();
+    return progress->Cancelled() != FALSE;
+}
+
+void SetProgressText(CProgressWnd* progress, UINT text)
+{
+    if (progress)
+        progress->SetText(CString(CLoadStr(text)));
+}
+
+// Opens the output file. Lines end in LF. With "EncodingType" 1 the file is
+// UTF-8 and begins with its byte-order mark; with 0 it is written in the
+// plain 8-bit code page.
+FILE* OpenOutput(LPCTSTR path)
+{
+    const bool unicode = ModelServices::Get().GetEncodingType() == 1;
+    FILE* file = _tfopen(path, unicode ? L"wb,ccs=UTF-8" : L"wb");
+    if (file && unicode)
+        std::fwrite("\xEF\xBB\xBF", 1, 3, file);
+    return file;
+}
+
+void WriteLine(FILE* file, const CString& line)
+{
+    _fputts(line.GetString(), file);
+    _fputts(L"\n", file);
+}
+
+} // namespace
+
+RawOutputSpec vl::asciiout::MakeRawOutputSpec(const CAsciiOutSpec& spec)
+{
+    RawOutputSpec out;
+    out.decimals = spec.GetDecimals();
+    out.angularFormat = spec.m_AngularFormat;
+    out.delimiterKind = spec.m_Delimiter;
+    out.includeAveraged = spec.m_IncludeAvgMeas;
+    const CAsciiOutFormat* format = spec.GetFormat();
+    out.formatFound = format != nullptr;
+    if (format) {
+        out.formatName = format->m_Name;
+        out.fieldIds = format->m_Fields;
+        out.gnssTimeKind = format->m_GnssTime;
+    }
+    out.averaging = Averaging();
+    return out;
+}
+
+int CAsciiOutEngine::ExportAscii(LPCTSTR outputPath, LPCTSTR rawPath, CAsciiOutSpec* spec, CSvPnts* points,
+                                 CString* summary, CString* error, CProgressWnd* progress)
+{
+    if (!spec || !points || !spec->GetFormats())
+        return 0;
+    const CAsciiOutFormat* format = spec->GetFormat();
+    if (!format)
+        return 0;
     if (error)
-        *error = CLoadStr(vl::io::IDS_ASCII_EXPORT_UNAVAILABLE);
-    return 0;
+        error->Empty();
+    SetProgressText(progress, IDS_READING_RAW);
+    CRawRecordCollection records;
+    int answer = 0;
+    int count = 0;
+    FILE* file = nullptr;
+    const auto fail = [&](UINT text) {
+        if (error && text)
+            *error = CLoadStr(text);
+    };
+    do {
+        if (format->m_Name != kStandard && format->m_Name != kExtended &&
+            !LoadRawRecords(rawPath, spec, &records, error))
+            break;
+        if (StepCancelled(progress)) {
+            fail(IDS_CANCELLED);
+            break;
+        }
+        SetProgressText(progress, IDS_ADDING_POINTS);
+        if (!MergeDatabasePoints(&records, points, spec))
+            break;
+        if (StepCancelled(progress)) {
+            fail(IDS_CANCELLED);
+            break;
+        }
+        file = outputPath ? OpenOutput(outputPath) : nullptr;
+        if (!file) {
+            fail(IDS_CANNOT_CREATE);
+            break;
+        }
+        SetProgressText(progress, IDS_WRITING);
+        if (spec->m_OutputFormat == kCst) {
+            CExportXyzCst cst;
+            if (spec->m_IncludeHeader)
+                cst.WriteHeader(file);
+            cst.WriteLines(file, records, *spec, points, &count);
+            answer = 1;
+        } else {
+            if (spec->m_IncludeHeader)
+                WriteHeader(file, spec);
+            answer = WriteRecords(file, &records, spec, points, &count);
+        }
+    } while (false);
+    if (summary)
+        summary->Format(CString(CLoadStr(IDS_LINES_WRITTEN)), count);
+    if (file)
+        std::fclose(file);
+    return answer;
+}
+
+int CAsciiOutEngine::LoadRawRecords(LPCTSTR rawPath, const CAsciiOutSpec* /*spec*/, CRawRecordCollection* records,
+                                    CString* error)
+{
+    if (!records)
+        return 0;
+    const int bom = rawPath ? CProjectFiles::CheckBOM(rawPath) : 1;
+    const wchar_t* mode = bom == CProjectFiles::BOM_UTF8      ? L"r,ccs=UTF-8"
+                          : bom == CProjectFiles::BOM_UTF16LE ? L"r,ccs=UTF-16LE"
+                                                              : L"r";
+    FILE* file = rawPath ? _tfopen(rawPath, mode) : nullptr;
+    if (!file) {
+        if (error)
+            error->Format(CString(CLoadStr(IDS_RAW_UNREADABLE)),
+                          CProjectFiles::GetFileNameFromPath(rawPath ? rawPath : L"").GetString());
+        return 0;
+    }
+    RecordList list(*records);
+    auto current = std::make_unique<CRawRecord>();
+    long long previous = -1;
+    std::wstring line;
+    bool tooLong = false;
+    for (;;) {
+        const bool read = vl::file::ReadLine(file, line, kRawLineChars, tooLong);
+        if (tooLong) {
+            // The rest of an overlong line is not read as lines of its own.
+            while (tooLong)
+                vl::file::ReadLine(file, line, kRawLineChars, tooLong);
+            continue;
+        }
+        if (!read)
+            break;
+        CRawRecord* before = previous >= 0 ? list.At(static_cast<std::size_t>(previous)) : nullptr;
+        const CString beforeName = before ? before->m_Name : CString();
+        const CString text(line);
+        current->ParseLine(text, before);
+        if (before && before->m_Name != beforeName)
+            list.Renamed(static_cast<std::size_t>(previous));
+        if (!current->IsPointRecord())
+            continue;
+        const long long existing = list.Find(current->m_Name);
+        const bool storedPoint = line.size() >= 2 && line.compare(0, 2, L"SP") == 0;
+        CRawRecord* context = nullptr;
+        if (storedPoint && existing >= 0) {
+            // A stored point never replaces an observation of the same id.
+            context = before;
+            current = std::make_unique<CRawRecord>();
+            current->CopyCarriedValues(context);
+            continue;
+        }
+        if (!current->m_Name.IsEmpty() && existing >= 0) {
+            list.Remove(static_cast<std::size_t>(existing));
+            if (existing == previous)
+                before = nullptr;
+        }
+        previous = static_cast<long long>(list.Append(current.release()));
+        context = list.At(static_cast<std::size_t>(previous));
+        current = std::make_unique<CRawRecord>();
+        current->CopyCarriedValues(context);
+    }
+    std::fclose(file);
+    return 1;
+}
+
+int CAsciiOutEngine::MergeDatabasePoints(CRawRecordCollection* records, CSvPnts* points, const CAsciiOutSpec* spec)
+{
+    if (!records || !points || !spec)
+        return 0;
+    CgPointsVL* collection = points->GetCollection();
+    CCgPointDB* db = collection ? collection->GetDatabase() : nullptr;
+    if (!db || !db->IsOpen())
+        return 1;
+    CCoordAv_CollectionManager* averaging = Averaging();
+    const bool anyAveraging = averaging && averaging->GetCount() > 0;
+    RecordList list(*records);
+    for (int ok = db->RecFirst(); ok; ok = db->RecNext()) {
+        CgPoint record;
+        if (!db->RecGet(record))
+            continue;
+        const CString name = record.getName();
+        CgPoint* point = points->FindPoint(name);
+        if (!point)
+            continue;
+        bool averaged = false;
+        if (anyAveraging && averaging->FindByPoint(point)) {
+            if (spec->m_IncludeAvgMeas) {
+                averaged = true;
+                for (std::size_t pos : list.AllWithId(name))
+                    list.Remove(pos);
+                for (std::size_t pos : list.AllWithAveragedId(name))
+                    list.At(pos)->SetFinalAveraged(point->getEasting(), point->getNorthing(),
+                                                   point->getElevation());
+            } else {
+                for (std::size_t pos : list.AllWithAveragedId(name))
+                    list.Remove(pos);
+            }
+        }
+        if (averaged)
+            continue;
+        const long long existing = list.Find(name);
+        if (existing >= 0) {
+            list.At(static_cast<std::size_t>(existing))->FillFromPoint(point, averaging);
+            continue;
+        }
+        auto fresh = std::make_unique<CRawRecord>();
+        if (!fresh->FillFromPoint(point, averaging))
+            continue;
+        fresh->SetPointRecord(1);
+        list.Append(fresh.release());
+    }
+    return 1;
+}
+
+int CAsciiOutEngine::WriteHeader(FILE* file, const CAsciiOutSpec* spec)
+{
+    if (!file || !spec)
+        return 0;
+    wchar_t delimiter = L',';
+    const CAsciiOutFormat* format = spec->GetFormat();
+    if (!CAsciiOutSpec::DelimiterText(spec->m_Delimiter, nullptr, &delimiter) || !format)
+        return 0;
+    CString line;
+    const auto append = [&](CString name) {
+        if (spec->m_Delimiter == 1)
+            name.Remove(L' ');
+        if (!line.IsEmpty())
+            line += delimiter;
+        line += CRawRecord::QuoteField(name, delimiter);
+    };
+    for (int id : format->m_Fields)
+        append(GetAsciiFieldName(id));
+    if (spec->m_IncludeAvgMeas) {
+        append(L"Northing (Final Averaged)");
+        append(L"Easting (Final Averaged)");
+        append(L"Elevation (Final Averaged)");
+    }
+    WriteLine(file, line);
+    return 1;
+}
+
+bool CAsciiOutEngine::IsInSelection(const CString& selection, const CString& pointId, CSvPnts* points)
+{
+    if (pointId.IsEmpty())
+        return false;
+    if (points) {
+        const CgPoint* point = points->LookupPoint(pointId);
+        if (!point || point->getNameRef().IsEmpty())
+            return false;
+    }
+    return CPntNames::IsInRange(pointId, selection) != 0;
+}
+
+int CAsciiOutEngine::WriteRecords(FILE* file, CRawRecordCollection* records, const CAsciiOutSpec* spec,
+                                  CSvPnts* points, int* count)
+{
+    if (count)
+        *count = 0;
+    if (!file || !records || !spec)
+        return 0;
+    const bool all = spec->SelectsAll();
+    std::vector<CRawRecord*> kept;
+    kept.reserve(static_cast<std::size_t>(records->GetSize()));
+    for (int i = 0; i < records->GetSize(); ++i) {
+        CRawRecord* r = records->GetAt(i);
+        if (!r || !r->IsPointRecord())
+            continue;
+        if (!all && !IsInSelection(spec->m_Selection, r->m_Name, points))
+            continue;
+        if (!r->m_Name.IsEmpty() && (!points || !points->LookupPoint(r->m_Name)))
+            continue;
+        kept.push_back(r);
+    }
+    RawOutputSpec rawSpec = MakeRawOutputSpec(*spec);
+    const CAsciiOutFormat* format = spec->GetFormat();
+    // Sort 1002 (measurement type) orders as 1001 does, by point id.
+    if (format && format->m_Sort != SORT_DEFAULT && kept.size() > 1) {
+        CVLBaseApp* app = GetVLBaseApp();
+        SORT4 sorter;
+        sort4init(&sorter, app ? app->GetCodebase() : nullptr, kSortKeyBytes, 0);
+        sort4assignCmp(&sorter, mymemcmp);
+        unsigned char key[kSortKeyBytes];
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            CString id;
+            kept[i]->GetDisplayName(id, &rawSpec);
+            id.MakeLower();
+            std::fill(std::begin(key), std::end(key), 0);
+            const int n = std::min(id.GetLength(), kSortKeyBytes - 1);
+            for (int c = 0; c < n; ++c)
+                key[c] = static_cast<unsigned char>(id[c] & 0xFF);
+            sort4put(&sorter, static_cast<long>(i), key, nullptr);
+        }
+        std::vector<CRawRecord*> ordered;
+        ordered.reserve(kept.size());
+        sort4getInit(&sorter);
+        long position = 0;
+        void* k = nullptr;
+        void* info = nullptr;
+        while (sort4get(&sorter, &position, &k, &info) == r4success)
+            ordered.push_back(kept[static_cast<std::size_t>(position)]);
+        sort4free(&sorter);
+        kept.swap(ordered);
+    }
+    CString line;
+    for (CRawRecord* r : kept) {
+        if (r->FormatLine(&rawSpec, &line) != 1)
+            continue;
+        WriteLine(file, line);
+        if (count)
+            ++*count;
+    }
+    return 1;
 }

@@ -46,6 +46,8 @@ public:
     virtual int GetMapForegroundLevel() { return -1; }
     // The program's text encoding for files it writes.
     virtual int GetEncodingType() { return 0; }
+    // Changes that setting (the ASCII export settings dialog edits it).
+    virtual void SetEncodingType(int type) { (void)type; }
     // The open project's automap collection; null without a project document.
     virtual AutomapCollectionVL* GetProjectAutomapCollection() { return nullptr; }
 

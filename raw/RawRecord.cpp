@@ -486,6 +486,24 @@ CString CRawRecord::FormatLatLon(double value, int angularFormat)
     return text;
 }
 
+CString CRawRecord::QuoteField(const CString& text, wchar_t delimiter)
+{
+    const std::wstring& s = text.wstr();
+    const wchar_t special[] = {delimiter, L'"', L'\r', L'\n', 0};
+    if (s.find_first_of(special) == std::wstring::npos)
+        return text;
+    std::wstring quoted;
+    quoted.reserve(s.size() + 2);
+    quoted += L'"';
+    for (wchar_t c : s) {
+        if (c == L'"')
+            quoted += L'"';
+        quoted += c;
+    }
+    quoted += L'"';
+    return CString(std::move(quoted));
+}
+
 CString CRawRecord::GnssDateText(int side, const RawOutputSpec* spec) const
 {
     const CString& weekText = m_Texts[side == 0 ? T_START_WEEK : T_STOP_WEEK];
@@ -593,6 +611,7 @@ int CRawRecord::FormatLine(const RawOutputSpec* spec, CString* out)
     out->Empty();
     if ((spec->delimiterKind != 0 && spec->delimiterKind != 1) || !spec->formatFound)
         return 0;
+    const wchar_t delimiterChar = spec->delimiterKind == 0 ? L',' : L' ';
     const wchar_t* delimiter = spec->delimiterKind == 0 ? L"," : L" ";
     const bool averaged = CountsAsAveraged(spec);
     const std::size_t columns = spec->fieldIds.size();
@@ -632,7 +651,7 @@ int CRawRecord::FormatLine(const RawOutputSpec* spec, CString* out)
                     text.Format(L"%d", static_cast<int>(r + 0.5));
             }
         }
-        *out += text;
+        *out += QuoteField(text, delimiterChar);
         if (c + 1 < columns)
             *out += delimiter;
     }
@@ -642,7 +661,7 @@ int CRawRecord::FormatLine(const RawOutputSpec* spec, CString* out)
         for (int id = 56; id <= 58; ++id) {
             CString text;
             GetFieldText(text, id, spec);
-            *out += text;
+            *out += QuoteField(text, delimiterChar);
             if (id < 58)
                 *out += delimiter;
         }
@@ -687,6 +706,13 @@ int CRawRecordCollection::RemoveAt(int index)
         return 0;
     m_Records.erase(m_Records.begin() + index);
     return 1;
+}
+
+std::vector<CRawRecord*> CRawRecordCollection::TakeAll()
+{
+    std::vector<CRawRecord*> out;
+    out.swap(m_Records);
+    return out;
 }
 
 void CRawRecordCollection::ForgetAll()

@@ -93,6 +93,10 @@ public:
     static int GetTaggedField(const std::vector<CString>& fields, int position, const wchar_t* tag, CString& out);
     static int GetKeyedField(const std::vector<CString>& fields, int position, const wchar_t* key, CString& out);
     static CString FormatLatLon(double value, int angularFormat);
+    // A field of a delimited line: in double quotes (a quote inside doubled)
+    // when it holds the delimiter, a double quote, CR or LF, else as it is,
+    // so that a reader finds the same columns.
+    static CString QuoteField(const CString& text, wchar_t delimiter);
 
     // Members in declaration order.
     CString m_Name;
@@ -133,6 +137,8 @@ public:
     int RemoveAt(int index);
     // Forgets every element (none is deleted later).
     void ForgetAll();
+    // Hands every element to the caller (who owns them) and empties the list.
+    std::vector<CRawRecord*> TakeAll();
 
 private:
     std::vector<CRawRecord*> m_Records;

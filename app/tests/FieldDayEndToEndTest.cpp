@@ -103,6 +103,7 @@
 #include "OrientateSetupDlg.h"
 #include "PageGPSCfgAnt.h"
 #include "PersonInput.h"
+#include "FieldDayAsciiSteps.h"
 #include "CoordSysByTaps.h"
 #include "ResectionToolbar.h"
 #include "Prompt.h"
@@ -4458,6 +4459,7 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     AnswerNextModal(FieldSaveAs(L"field.xml"));
     TapAsPerson(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
     EXPECT_EQ(vl::ui::test::PendingModalAnswers(), 0u);
+    ASSERT_NO_FATAL_FAILURE(FieldAsciiExportAndImport(frame, app, vl::test::HostPath(kFieldJob)));
 
     // 6. The simulator measured: its transcript holds the measure requests.
     const std::string said = vl::test::ReadHostFile(transcript);

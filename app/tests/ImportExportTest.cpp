@@ -238,9 +238,14 @@ protected:
         ImportExportTest::SetUp();
         CSettingsXML* store = m_app.GetSettingsXML();
         ASSERT_NE(store, nullptr);
-        store->GetAsciiOutFormats()->AddFormat(L"PNEZD", L"P,N,E,Z,D");
-        store->GetAsciiOutFormats()->AddFormat(L"CST", L"P,E,N,Z");
-        store->GetAsciiOutFormats()->AddFormat(L"cst", L"P,E,N,Z,D");
+        ASSERT_EQ(store->GetAsciiOutFormats()->Add(UserFormat(L"PNEZD", {1, 2, 3, 4, 5})), 1);
+        ASSERT_EQ(store->GetAsciiOutFormats()->Add(UserFormat(L"cst", {1, 3, 2, 4, 5})), 1);
+    }
+    static CAsciiOutFormat* UserFormat(const wchar_t* name, std::vector<int> fields)
+    {
+        auto* format = new CAsciiOutFormat;
+        format->Set(name, &fields, 0, 1000, 2000);
+        return format;
     }
     // Answers the format dialog: picks the format at index, runs edit on the
     // dialog, then presses OK.
@@ -250,6 +255,9 @@ protected:
                             .Run([index, edit](CWnd* wnd) {
                                 auto* dlg = static_cast<CAsciiOutSpecDlg*>(wnd);
                                 dlg->GetFormatList().SetCurSel(index);
+                                dlg->SendMessage(WM_COMMAND,
+                                                 MAKELONG(CAsciiOutSpecDlg::IDC_FORMAT, CBN_SELCHANGE),
+                                                 reinterpret_cast<LPARAM>(dlg->GetFormatList().GetSafeHwnd()));
                                 if (edit)
                                     edit(dlg);
                             })
@@ -269,7 +277,7 @@ TEST_F(AsciiExportTest, CstFormatSelectsTheThirdFileType)
         int format;
         int filterIndex;
         const char* outputFormat;
-    } cases[] = {{1, 3, "CST"}, {2, 1, "cst"}, {0, 1, "PNEZD"}};
+    } cases[] = {{2, 3, "CST"}, {4, 1, "cst"}, {3, 1, "PNEZD"}, {0, 1, "Standard"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.outputFormat);
         CFileBrowse::ResetTestHook();
@@ -289,7 +297,8 @@ TEST_F(AsciiExportTest, CstFormatSelectsTheThirdFileType)
         EXPECT_EQ(r.initialPath, CString(L"\\VL Projects\\Job1\\"));
         EXPECT_TRUE(CPrompt::Shown().empty());   // no engine ran
         EXPECT_NE(SettingsFile().find(std::string("<OutputFormat>") + c.outputFormat + "</OutputFormat>"),
-                  std::string::npos);
+                  std::string::npos)
+            << SettingsFile();
     }
 }
 
@@ -303,9 +312,9 @@ TEST_F(AsciiExportTest, SettingsAreSavedBeforeTheChooser)
     EXPECT_TRUE(CFileBrowse::Shown().empty());
     EXPECT_FALSE(Exists(L"\\Programs\\Veltrano\\Settings.xml"));
 
-    ChooseFormat(0, [](CAsciiOutSpecDlg* dlg) {
-        dlg->GetFormats()->AddFormat(L"Stakeout", L"P,N,E");
-        dlg->GetFormats()->RemoveFormat(2);
+    ChooseFormat(3, [](CAsciiOutSpecDlg* dlg) {
+        dlg->GetFormats()->Add(UserFormat(L"Stakeout", {1, 2, 3}));
+        dlg->GetFormats()->RemoveAt(4);
     });
     AnswerNextModal(IDCANCEL);
     EXPECT_EQ(m_app.CmdExportAscii(), 0);
@@ -315,11 +324,13 @@ TEST_F(AsciiExportTest, SettingsAreSavedBeforeTheChooser)
     EXPECT_EQ(saved.find("<FormatName>cst</FormatName>"), std::string::npos);
     EXPECT_NE(saved.find("<OutputFormat>PNEZD</OutputFormat>"), std::string::npos);
     // The store holds the edited formats too.
-    EXPECT_EQ(m_app.GetSettingsXML()->GetAsciiOutFormats()->FindFormat(L"Stakeout"), 2);
+    int index = -1;
+    EXPECT_NE(m_app.GetSettingsXML()->GetAsciiOutFormats()->Find(L"Stakeout", &index), nullptr);
+    EXPECT_EQ(index, 4);
 }
 
 // A chosen file goes to the engine; its outcome is shown under "ASCII
-// Export" and, as the writer is not there yet, no file is made.
+// Export". Without an open project's points nothing is written.
 TEST_F(AsciiExportTest, EngineOutcomeIsShown)
 {
     ChooseFormat(0);
@@ -327,7 +338,6 @@ TEST_F(AsciiExportTest, EngineOutcomeIsShown)
     EXPECT_EQ(m_app.CmdExportAscii(), 1);
     ASSERT_EQ(CPrompt::Shown().size(), 1u);
     EXPECT_EQ(CPrompt::Shown()[0].title, CString(CLoadStr(16055)));
-    EXPECT_EQ(CPrompt::Shown()[0].message, CString(CLoadStr(62401)));
     EXPECT_EQ(CPrompt::Shown()[0].icons[1], 594);
     EXPECT_FALSE(Exists(L"\\VL Projects\\Job1\\points.csv"));
 }
@@ -340,7 +350,7 @@ TEST_F(ImportExportTest, DialogCommands)
 {
     CString folder;
     AnswerNextModal(ModalScript()
-                        .Run([&folder](CWnd* wnd) { wnd->GetDlgItemText(CDlgImportXYZ::IDC_FOLDER, folder); })
+                        .Run([&folder](CWnd* wnd) { folder = static_cast<CDlgImportXYZ*>(wnd)->m_strFolder; })
                         .Press(IDCANCEL));
     EXPECT_EQ(m_app.CmdImportAscii(), 0);
     EXPECT_EQ(folder, CString(L"\\Data\\"));
@@ -380,10 +390,8 @@ TEST_F(ImportExportTest, DialogsRenderAsHandheldScreens)
         const char* suffix;
     } shots[] = {{480, 640, "480x640"}, {640, 480, "640x480"}};
     CAsciiOutFormatCollection formats(nullptr);
-    formats.AddFormat(L"PNEZD", L"P,N,E,Z,D");
-    formats.AddFormat(L"CST", L"P,E,N,Z");
     CAsciiOutSpec spec(&formats);
-    spec.SetOutputFormatName(L"CST");
+    spec.m_OutputFormat = L"CST";
     for (const auto& s : shots) {
         vl::ui::SetScreenSize(s.cx, s.cy);
         m_app.SetScreenSize(s.cx, s.cy);
@@ -408,10 +416,10 @@ TEST_F(ImportExportTest, DialogsRenderAsHandheldScreens)
         CAsciiOutSpecDlg specDlg;
         specDlg.Init(spec, &formats);
         shoot(specDlg, "ascii_output", [](CWnd* wnd) {
-            // Both formats are offered, the chosen one preselected.
+            // The built-in formats are offered, the chosen one preselected.
             auto* dlg = static_cast<CAsciiOutSpecDlg*>(wnd);
-            EXPECT_EQ(dlg->GetFormatList().GetCount(), 2);
-            EXPECT_EQ(dlg->GetFormatList().GetCurSel(), 1);
+            EXPECT_EQ(dlg->GetFormatList().GetCount(), 3);
+            EXPECT_EQ(dlg->GetFormatList().GetCurSel(), 2);
         });
     }
 }

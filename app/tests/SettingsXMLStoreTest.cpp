@@ -31,6 +31,16 @@ constexpr wchar_t kSettings[] = L"\\Programs\\Veltrano\\Settings.xml";
 
 constexpr const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n";
 
+// The export specification every save writes, with its initial values.
+constexpr const char kDefaultAsciiSpec[] = "    <AsciiOutputSpec>\n"
+                                           "        <PrecDef>3</PrecDef>\n"
+                                           "        <DelimType>0</DelimType>\n"
+                                           "        <AngularFormat>1</AngularFormat>\n"
+                                           "        <IncludeHeader>FALSE</IncludeHeader>\n"
+                                           "        <IncludeAvgMeas>FALSE</IncludeAvgMeas>\n"
+                                           "        <OutputFormat>Standard</OutputFormat>\n"
+                                           "    </AsciiOutputSpec>\n";
+
 // Sections in the order the store writes them.
 const std::vector<std::string> kSectionOrder = {
     "TargetCollection", "BTDevices", "AsciiOutputFormats", "AsciiOutputSpec", "GNSS_Profiles",
@@ -64,13 +74,19 @@ const std::map<std::string, std::string> kHandEdited = {
      "    <AsciiOutputFormats>\n"
      "        <AsciiOutputFormat>\n"
      "            <FormatName>CSV</FormatName>\n"
-     "            <FieldDefines>P,N,E,Z,D</FieldDefines>\n"
+     "            <FieldDefines>1,2,3,4,5</FieldDefines>\n"
+     "            <SortDefine>1001</SortDefine>\n"
+     "            <GNSSTimeDefine>2001</GNSSTimeDefine>\n"
      "        </AsciiOutputFormat>\n"
      "    </AsciiOutputFormats>\n"},
     {"AsciiOutputSpec",
      "    <AsciiOutputSpec>\n"
-     "        <OutputFormat>PNEZD</OutputFormat>\n"
-     "        <IncludeHeader>FALSE</IncludeHeader>\n"
+     "        <PrecDef>4</PrecDef>\n"
+     "        <DelimType>1</DelimType>\n"
+     "        <AngularFormat>0</AngularFormat>\n"
+     "        <IncludeHeader>TRUE</IncludeHeader>\n"
+     "        <IncludeAvgMeas>FALSE</IncludeAvgMeas>\n"
+     "        <OutputFormat>CSV</OutputFormat>\n"
      "    </AsciiOutputSpec>\n"},
     {"GNSS_Profiles",
      "    <GNSS_Profiles>\n"
@@ -233,8 +249,8 @@ TEST_P(SettingsStore, FirstSaveWritesTheFrameAndTheStoresOwnSections)
     for (const char* section : {"<TS_Profiles>", "<Disto_Profiles>", "<MultiSetSetting>"})
         EXPECT_NE(written.find(section), std::string::npos) << section;
     EXPECT_EQ(WithoutDriverSections(written), std::string(kDeclaration) +
-                                             "<TSettings Version=\"2.2\">\n"
-                                             "    <GNSS_Correction_Servers />\n"
+                                             "<TSettings Version=\"2.2\">\n" +
+                                             kDefaultAsciiSpec + "    <GNSS_Correction_Servers />\n"
                                              "    <GroupCodeDefaults />\n" +
                                              kDefaultOffsets +
                                              "    <INSTRUMENT>\n"
@@ -346,7 +362,7 @@ TEST_P(SettingsStoreC, FileWithoutRootYieldsItsTopLevelTargets)
     ASSERT_EQ(m_store.Save(), 1);
     EXPECT_NE(ReadDeviceFile(kSettings).find("<Target Name=\"Mini prism\" Manufacturer=\"0\">"), std::string::npos);
     EXPECT_EQ(WithoutDriverSections(ReadDeviceFile(kSettings)), std::string(kDeclaration) +
-                                             "<TSettings Version=\"2.2\">\n"
+                                             "<TSettings Version=\"2.2\">\n" + kDefaultAsciiSpec +
                                              "    <GNSS_Correction_Servers />\n" +
                                              BuiltInGroupsText() +
                                              kDefaultOffsets +

@@ -10,7 +10,8 @@
 namespace vl::limits {
 
 // One line of a text file, in characters (a code library's line of 32
-// columns is at most about 9,000).
+// columns is at most about 9,000). An ASCII coordinate file's longer line is
+// one bad line the import asks about, never read as two.
 constexpr std::size_t kLineChars = 64 * 1024;
 // One attribute value or text between two tags of an XML file, in bytes.
 constexpr std::size_t kAttributeBytes = 1024 * 1024;
