@@ -170,6 +170,11 @@ void CFigures::TellNodeFreed(const SegmentPnt* node)
 {
     // A copy: a holder may leave the list while it is told.
     const std::vector<CFigureNodeHolder*> holders = m_NodeHolders;
+    // Told that every node goes, a holder forgets this model and will not
+    // unregister when it is destroyed, so the list lets go of them all: a
+    // later clear must not call a bar that is gone.
+    if (!node)
+        m_NodeHolders.clear();
     for (CFigureNodeHolder* holder : holders)
         holder->OnNodeFreed(node);
 }

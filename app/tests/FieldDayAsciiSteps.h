@@ -66,6 +66,9 @@ inline void FieldAsciiPickField(CAsciiOutFormatDlg* editor, int row, int fieldId
     editor->ChooseField(row, fieldId);
 }
 
+// The points the coordinate file brings into the project.
+constexpr int kFieldAsciiImportedPoints = 3;
+
 inline void FieldAsciiExportAndImport(CMainFrame* frame, CVeltranoApp& app, const std::string& folder)
 {
     using vl::ui::test::AnswerNextModal;
@@ -138,7 +141,7 @@ inline void FieldAsciiExportAndImport(CMainFrame* frame, CVeltranoApp& app, cons
     ASSERT_NE(points, nullptr);
     const CgPoint* manhole = points->FindPoint(L"A101");
     ASSERT_NE(manhole, nullptr);
-    EXPECT_DOUBLE_EQ(manhole->getNorthing(), 5100.0);
+    EXPECT_DOUBLE_EQ(manhole->getNorthing(), 4992.0);
     EXPECT_EQ(manhole->getDesc(), CString(L"MH"));
     EXPECT_TRUE(manhole->HasGeodetic());
     const CgPoint* grate = points->FindPoint(L"A102");

@@ -1265,6 +1265,9 @@ void FieldGnssRover(CVeltranoApp& app, SimulatorProcess& receiver, const std::st
     ASSERT_EQ(bar->GetMeasureMode(), 35);
     CSvPnts* store = app.GetPnts();
     const int pointsBefore = store->GetPointCount();
+    // Only this recording's records count: the raw file already holds the
+    // GNSS lines of the imported coordinate file.
+    const std::size_t rawBefore = vl::test::ReadHostFile(folder + "Field1.raw").size();
     TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MEASURE));
     EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return store->GetPointCount() > pointsBefore; }, 10000))
         << "no point recorded";
@@ -1273,7 +1276,7 @@ void FieldGnssRover(CVeltranoApp& app, SimulatorProcess& receiver, const std::st
     vl::ui::test::ProcessEvents();
     *recorded = store->GetPointCount() - pointsBefore;
     const std::string raw = vl::test::ReadHostFile(folder + "Field1.raw");
-    const std::vector<std::string> gnssPoints = FieldRawRecords(raw, "GS,PN");
+    const std::vector<std::string> gnssPoints = FieldRawRecords(raw.substr(std::min(rawBefore, raw.size())), "GS,PN");
     EXPECT_EQ(static_cast<int>(gnssPoints.size()), *recorded) << raw;
     EXPECT_FALSE(FieldRawRecords(raw, "AH,DC2,MA1.800,ME2,RA1.800").empty()) << raw;
     // The recorded point where cs2cs puts the receiver's position in UTM
@@ -4547,9 +4550,9 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return barAgain->GetButtonSet() == 2; }, 5000));
     ASSERT_NO_FATAL_FAILURE(WriteFieldScene(scene, "5"));
     ASSERT_TRUE(sim.ReadAgain());
-    // The store dialog proposes 4, free again since its point was deleted;
-    // the surveyor keys in 5.
-    AnswerNextModal(FieldStore(L"4", L"5", L"BANK", nullptr, ""));
+    // The store dialog proposes the id after the project's last point, the
+    // last one imported from the coordinate file; the surveyor keys in 5.
+    AnswerNextModal(FieldStore(L"A104", L"5", L"BANK", nullptr, ""));
     CPrompt::ScriptAnswer(0);   // not a code of the library: store it as it is
     TapAsPerson(barAgain->GetDlgItem(CT2DialogBar::IDC_MEASURE));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
@@ -4901,10 +4904,11 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // point: 21, the four group-code shots, the tangent point and the
     // rover's recorded points. The staking list's two recorded points and
     // their two staked points (listPoints), the points inserted from the
-    // template, the parcel's corners and the road's staked point
-    // (roadPoints) come on top.
+    // template, the parcel's corners, the road's staked point (roadPoints)
+    // and the points of the imported coordinate file come on top.
     EXPECT_EQ(features, 25u + static_cast<std::size_t>(recorded + cogoPoints + listPoints + templatePoints +
-                                                       parcelPoints + roadPoints + refLinePoints + viewPoints + surfacePoints))
+                                                       parcelPoints + roadPoints + refLinePoints + viewPoints + surfacePoints +
+                                                       kFieldAsciiImportedPoints))
         << dbf;
     // The staked points, keyed in as 90 and the design id, are stored
     // staked points (role 8); their design points are marked staked (role

@@ -610,3 +610,34 @@ TEST_F(FiguresModelTest, FiguresAreWrittenAsChains)
 }
 
 } // namespace
+
+// A holder told that the whole model goes forgets it and so does not
+// unregister when it is destroyed; a second clear of the same model (a
+// project closed after its bars were destroyed) must not call it again.
+TEST_F(FiguresModelTest, AClearedModelForgetsItsNodeHolders)
+{
+    struct CountingHolder : CFigureNodeHolder {
+        int told = 0;
+        void OnNodeFreed(const SegmentPnt* node) override
+        {
+            if (!node)
+                ++told;
+        }
+    };
+    CFigures figures;
+    CountingHolder first;
+    CountingHolder second;
+    figures.AddNodeHolder(&first);
+    figures.AddNodeHolder(&second);
+    figures.ClearFigures();
+    EXPECT_EQ(first.told, 1);
+    EXPECT_EQ(second.told, 1);
+    figures.ClearFigures();
+    EXPECT_EQ(first.told, 1);
+    EXPECT_EQ(second.told, 1);
+    // Registered again after the clear, a holder is told again.
+    figures.AddNodeHolder(&first);
+    figures.ClearFigures();
+    EXPECT_EQ(first.told, 2);
+    EXPECT_EQ(second.told, 1);
+}

@@ -691,6 +691,10 @@ void EnsureApplication()
         QApplication::setFont(QFontOf(DefaultGuiFont()));
         RegisterControlClasses();
         InstallServices();
+        // Steps run last-added first: the windows end, then a quit their
+        // closing asked for is cleared, so the loop a host runs next (the
+        // test main's next test) is not ended by it at once.
+        vl::host::AddEndStep(&ResetQuit);
         vl::host::AddEndStep(&EndOpenWindows);
     }
 }
