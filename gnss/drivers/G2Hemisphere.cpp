@@ -219,15 +219,15 @@ int G2Hemisphere::DefaultAntennaId()
 
 // ---- Parser ----
 
+// The parser runs under the base's command lock: the pending command holds
+// still while it is compared.
 bool G2Hemisphere::IsPending(const char* exact)
 {
-    std::lock_guard<std::mutex> lock(m_CommandLock);
     return m_LastCommand[0] != 0 && std::string(m_LastCommand, std::size_t(m_LastCommandLength)) == exact;
 }
 
 bool G2Hemisphere::IsPendingPrefix(const char* prefix)
 {
-    std::lock_guard<std::mutex> lock(m_CommandLock);
     const std::size_t n = std::strlen(prefix);
     return m_LastCommand[0] != 0 && std::size_t(m_LastCommandLength) >= n && std::memcmp(m_LastCommand, prefix, n) == 0;
 }
@@ -236,8 +236,14 @@ int G2Hemisphere::ParseData(const char* frame, int length, int& verdict)
 {
     if (!frame || length <= 0)
         return 0;
+    // A CR-terminated line leaves the LF of CR LF at the front of the next.
+    int start = 0, end = length;
+    while (start < end && (frame[start] == '\n' || frame[start] == '\r' || frame[start] == 0))
+        ++start;
+    while (end > start && (frame[end - 1] == '\r' || frame[end - 1] == '\n' || frame[end - 1] == 0))
+        --end;
     CString line;
-    for (int i = 0; i < length && frame[i] != 0; ++i)
+    for (int i = start; i < end && frame[i] != 0; ++i)
         line += static_cast<wchar_t>(static_cast<unsigned char>(frame[i]));
     if (ParseReply(line, verdict))
         return 1;

@@ -317,9 +317,10 @@ int G2ublox::ParseData(const char* frame, int length, int& verdict)
     return result;
 }
 
+// The parser runs under the base's command lock: the pending command holds
+// still while it is compared.
 bool G2ublox::IsPendingMessage(int msgClass, int msgId)
 {
-    std::lock_guard<std::mutex> lock(m_CommandLock);
     return m_LastCommandLength >= 4 && BYTE(m_LastCommand[0]) == 0xB5 && BYTE(m_LastCommand[1]) == 0x62 &&
            BYTE(m_LastCommand[2]) == msgClass && BYTE(m_LastCommand[3]) == msgId;
 }

@@ -77,6 +77,7 @@ TEST(HemisphereReplies, PromptSettlesOnlyTheListedCommands)
         {"$JAPP,2\r\n", "$>", -1},
         {"$JAPP,2\r\n", "$> Rebooting to Application 2", 0},
         {"$JOFF\r\n", "$> Rebooting to Application 2", -1},
+        {"$JOFF\r\n", "\n$>\r", 0},
     };
     for (const auto& row : rows) {
         rig.driver.SetPending(row.pending);
