@@ -3,6 +3,9 @@
 #include "ChcSim.h"
 #include "ComVizSim.h"
 #include "GnssSimSetup.h"
+#include "HemisphereSim.h"
+#include "KqGeoSim.h"
+#include "UbloxSim.h"
 #include "Novatel3Sim.h"
 #include "NovatelSim.h"
 #include "OskavelSim.h"
@@ -52,6 +55,11 @@ std::shared_ptr<Peripheral> MakeOskavel(const std::string&) { return std::make_s
 template <QelmorReceiver::Family F, bool Tilt>
 std::shared_ptr<Peripheral> MakeQelmor(const std::string&) { return std::make_shared<QelmorReceiver>(F, Tilt); }
 
+std::shared_ptr<Peripheral> MakeHemisphere(const std::string&) { return std::make_shared<HemisphereReceiver>(); }
+std::shared_ptr<Peripheral> MakeUblox(const std::string&) { return std::make_shared<UbloxReceiver>(); }
+template <int Model>
+std::shared_ptr<Peripheral> MakeKqGeo(const std::string&) { return std::make_shared<KqGeoReceiver>(Model); }
+
 } // namespace
 
 const std::vector<SimFamily>& SimFamilies()
@@ -89,6 +97,16 @@ const std::vector<SimFamily>& SimFamilies()
          "a Qelmor receiver with NovAtel-style commands"},
         {"--qelmor", "tilt", 0, MakeQelmor<QF::Packet, true>, kQelmorTiltModelId, kQelmorProfileName,
          "a Qelmor receiver with packets and a tilt sensor"},
+        {"--hemisphere", "sbas", 0, MakeHemisphere, kHemisphereModelId, kHemisphereProfileName,
+         "a Hemisphere receiver (\"$J\" commands, NMEA, SBAS and L-band applications)"},
+        {"--ublox", "f9p", 0, MakeUblox, kUbloxModelId, kUbloxProfileName,
+         "a u-blox receiver (UBX configuration and navigation messages, NMEA between)"},
+        {"--kqgeo", "1", 0, MakeKqGeo<1>, kKqGeoPlainModelId, kKqGeoProfileName,
+         "a KQ GEO receiver (\"$$KQ1\" packets, NMEA) without tilt sensor"},
+        {"--kqgeo", "2", 0, MakeKqGeo<2>, kKqGeoBubbleModelId, kKqGeoProfileName,
+         "a KQ GEO receiver with electronic bubble and magnetometer"},
+        {"--kqgeo", "4", 0, MakeKqGeo<4>, kKqGeoInertialModelId, kKqGeoProfileName,
+         "a KQ GEO receiver with an inertial tilt sensor"},
     };
     return rows;
 }
@@ -111,6 +129,10 @@ bool IsSimFamilyFlag(const std::string& flag)
 
 const char* DefaultSimFamilyValue(const std::string& flag)
 {
+    if (flag == "--hemisphere")
+        return "sbas";
+    if (flag == "--ublox")
+        return "f9p";
     return flag == "--novatel" ? "oem4" : nullptr;
 }
 
