@@ -99,7 +99,7 @@ const std::vector<SimFamily>& SimFamilies()
          "a Qelmor receiver with packets and a tilt sensor"},
         {"--hemisphere", "sbas", 0, MakeHemisphere, kHemisphereModelId, kHemisphereProfileName,
          "a Hemisphere receiver (\"$J\" commands, NMEA, SBAS and L-band applications)"},
-        {"--ublox", "f9p", 0, MakeUblox, kUbloxModelId, kUbloxProfileName,
+        {"--ublox", "nav", 0, MakeUblox, kUbloxModelId, kUbloxProfileName,
          "a u-blox receiver (UBX configuration and navigation messages, NMEA between)"},
         {"--kqgeo", "1", 0, MakeKqGeo<1>, kKqGeoPlainModelId, kKqGeoProfileName,
          "a KQ GEO receiver (\"$$KQ1\" packets, NMEA) without tilt sensor"},
@@ -132,7 +132,7 @@ const char* DefaultSimFamilyValue(const std::string& flag)
     if (flag == "--hemisphere")
         return "sbas";
     if (flag == "--ublox")
-        return "f9p";
+        return "nav";
     return flag == "--novatel" ? "oem4" : nullptr;
 }
 

@@ -135,7 +135,7 @@ std::string UbloxReceiver::Answer(const Message& m)
         version.replace(0, 13, "ROM CORE 1.00");
         version.replace(30, 8, "00190000");
         std::string extension(30, '\0');
-        extension.replace(0, 11, "MOD ZED-F9P");
+        extension.replace(0, 11, "MOD SIM-RX1");
         std::string protocol(30, '\0');
         protocol.replace(0, 10, "PROTVER=27");
         return UbxFrame(0x0A, 0x04, version + protocol + extension);

@@ -7,10 +7,14 @@
 // once.
 #pragma once
 
+#include "G2Data.h"
+#include "G2DataStatus.h"
 #include "LinkClock.h"
 #include "WinSync.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -122,6 +126,41 @@ private:
     std::vector<std::string> m_Commands;
     std::vector<DWORD> m_Timeouts;
     std::vector<DWORD> m_Pauses;
+};
+
+// The driver with its reply event, its pending command and the records
+// its parser fills in reach, as a receiver's replies would leave them.
+template <class Driver> class ScriptProbe : public Driver {
+public:
+    HANDLE PassEvent() const { return this->m_hResponsePass; }
+    std::string Pending()
+    {
+        std::lock_guard<std::mutex> lock(this->m_CommandLock);
+        return this->m_LastCommand[0] ? std::string(this->m_LastCommand, std::size_t(this->m_LastCommandLength))
+                                      : std::string();
+    }
+    void SetPending(const std::string& command)
+    {
+        std::lock_guard<std::mutex> lock(this->m_CommandLock);
+        std::memset(this->m_LastCommand, 0, sizeof this->m_LastCommand);
+        std::memcpy(this->m_LastCommand, command.data(), command.size());
+        this->m_LastCommandLength = int(command.size());
+    }
+    G2Data& Working() { return this->m_WorkingData; }
+    G2DataHardware& HardwareTexts() { return this->m_Hardware; }
+    std::unique_ptr<G2Data> Snapshot()
+    {
+        auto data = std::make_unique<G2Data>();
+        this->GetCurrentData(*data);
+        return data;
+    }
+    // Wires the clock's script to this driver's reply event and pending
+    // command.
+    void AttachTo(ScriptClock& clock)
+    {
+        clock.Attach([this] { return PassEvent(); }, [this] { return Pending(); });
+        this->SetClock(&clock);
+    }
 };
 
 // Parses one text line (without its line end) with the driver; the

@@ -12,36 +12,12 @@
 
 namespace {
 
-class HsProbe : public G2Hemisphere {
-public:
-    HANDLE PassEvent() const { return m_hResponsePass; }
-    std::string Pending()
-    {
-        std::lock_guard<std::mutex> lock(m_CommandLock);
-        return m_LastCommand[0] ? std::string(m_LastCommand, std::size_t(m_LastCommandLength)) : std::string();
-    }
-    void SetPending(const std::string& command)
-    {
-        std::lock_guard<std::mutex> lock(m_CommandLock);
-        std::memset(m_LastCommand, 0, sizeof m_LastCommand);
-        std::memcpy(m_LastCommand, command.data(), command.size());
-        m_LastCommandLength = int(command.size());
-    }
-    G2Data& Working() { return m_WorkingData; }
-    G2DataHardware& HardwareTexts() { return m_Hardware; }
-    std::unique_ptr<G2Data> Snapshot()
-    {
-        auto data = std::make_unique<G2Data>();
-        GetCurrentData(*data);
-        return data;
-    }
-};
+using HsProbe = drvscript::ScriptProbe<G2Hemisphere>;
 
 struct HsRig {
     explicit HsRig(int link = 16)
     {
-        clock.Attach([this] { return driver.PassEvent(); }, [this] { return driver.Pending(); });
-        driver.SetClock(&clock);
+        driver.AttachTo(clock);
         profile = config.GetActiveProfile();
         profile->Model = 0x40001;
         profile->Mode = 4;

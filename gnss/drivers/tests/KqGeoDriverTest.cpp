@@ -34,31 +34,16 @@ std::string KqPacket(int type, const std::string& payload)
     return G2KQGEO::BuildPacket(type, reinterpret_cast<const BYTE*>(payload.data()), int(payload.size()));
 }
 
-class KqProbe : public G2KQGEO {
+class KqProbe : public drvscript::ScriptProbe<G2KQGEO> {
 public:
-    HANDLE PassEvent() const { return m_hResponsePass; }
-    std::string Pending()
-    {
-        std::lock_guard<std::mutex> lock(m_CommandLock);
-        return m_LastCommandLength > 0 ? std::string(m_LastCommand, std::size_t(m_LastCommandLength)) : std::string();
-    }
-    G2Data& Working() { return m_WorkingData; }
-    G2DataHardware& HardwareTexts() { return m_Hardware; }
     G2DataRadioConfig& Radio() { return m_RadioConfig; }
     G2DataNTRIPSourcetable& Table() { return m_SourceTable; }
-    std::unique_ptr<G2Data> Snapshot()
-    {
-        auto data = std::make_unique<G2Data>();
-        GetCurrentData(*data);
-        return data;
-    }
 };
 
 struct KqRig {
     explicit KqRig(unsigned model = 0x80180001, int link = 4)
     {
-        clock.Attach([this] { return driver.PassEvent(); }, [this] { return driver.Pending(); });
-        driver.SetClock(&clock);
+        driver.AttachTo(clock);
         profile = config.GetActiveProfile();
         profile->Model = model;
         profile->Mode = 4;

@@ -46,35 +46,12 @@ std::string UbFrame(int cls, int id, const std::string& payload)
     return G2ublox::BuildUbx(cls, id, reinterpret_cast<const BYTE*>(payload.data()), int(payload.size()));
 }
 
-class UbProbe : public G2ublox {
-public:
-    HANDLE PassEvent() const { return m_hResponsePass; }
-    std::string Pending()
-    {
-        std::lock_guard<std::mutex> lock(m_CommandLock);
-        return m_LastCommandLength > 0 ? std::string(m_LastCommand, std::size_t(m_LastCommandLength)) : std::string();
-    }
-    void SetPending(const std::string& command)
-    {
-        std::lock_guard<std::mutex> lock(m_CommandLock);
-        std::memcpy(m_LastCommand, command.data(), command.size());
-        m_LastCommandLength = int(command.size());
-    }
-    G2Data& Working() { return m_WorkingData; }
-    G2DataHardware& HardwareTexts() { return m_Hardware; }
-    std::unique_ptr<G2Data> Snapshot()
-    {
-        auto data = std::make_unique<G2Data>();
-        GetCurrentData(*data);
-        return data;
-    }
-};
+using UbProbe = drvscript::ScriptProbe<G2ublox>;
 
 struct UbRig {
     UbRig()
     {
-        clock.Attach([this] { return driver.PassEvent(); }, [this] { return driver.Pending(); });
-        driver.SetClock(&clock);
+        driver.AttachTo(clock);
         profile = config.GetActiveProfile();
         profile->Model = 0x80480002;
         profile->Mode = 4;
@@ -266,13 +243,13 @@ TEST(UbloxStream, VersionReply)
     payload.replace(0, 9, "EXT CORE ");
     payload.replace(30, 8, "00190000");
     std::string mod(30, '\0');
-    mod.replace(0, 11, "MOD ZED-F9P");
+    mod.replace(0, 11, "MOD SIM-RX1");
     std::string other(30, '\0');
     other.replace(0, 10, "PROTVER=27");
     EXPECT_EQ(rig.Feed(UbFrame(0x0A, 0x04, payload + other + mod)), 0);
     EXPECT_EQ(rig.driver.HardwareTexts().m_GroupB[2], CString(L"EXT CORE "));
     EXPECT_EQ(rig.driver.HardwareTexts().m_GroupB[3], CString(L"00190000"));
-    EXPECT_EQ(rig.driver.HardwareTexts().m_GroupB[1], CString(L"ZED-F9P"));
+    EXPECT_EQ(rig.driver.HardwareTexts().m_GroupB[1], CString(L"SIM-RX1"));
 }
 
 // The receiver's blocks come back with the wanted systems enabled; QZSS

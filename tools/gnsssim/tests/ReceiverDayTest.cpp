@@ -398,7 +398,7 @@ void UbloxConfigured(const ReceiverDay& day)
 
 bool UbloxFixed(const ReceiverDay& day)
 {
-    EXPECT_EQ(day.Gnss->GetDriver()->GetHardware().m_GroupB[1], CString(L"ZED-F9P")) << "the model";
+    EXPECT_EQ(day.Gnss->GetDriver()->GetHardware().m_GroupB[1], CString(L"SIM-RX1")) << "the model";
     return false;
 }
 
@@ -448,7 +448,7 @@ const ReceiverFamilyRow kReceiverFamilies[] = {
      StreamingConfigured<gnsssim::QelmorReceiver>, QelmorFixed},
     {"hemisphere", "--hemisphere", "sbas", 11, CommandsOf<gnsssim::HemisphereReceiver>, 3, SC::Twenty, nullptr,
      HemisphereConfigured},
-    {"ublox", "--ublox", "f9p", 12, CommandsOf<gnsssim::UbloxReceiver>, 3, SC::Twenty, nullptr, UbloxConfigured,
+    {"ublox", "--ublox", "nav", 12, CommandsOf<gnsssim::UbloxReceiver>, 3, SC::Twenty, nullptr, UbloxConfigured,
      UbloxFixed},
     {"kqgeo", "--kqgeo", "1", 13, CommandsOf<gnsssim::KqGeoReceiver>, 2, SC::Twenty, nullptr, KqGeoConfigured,
      KqGeoFixed},

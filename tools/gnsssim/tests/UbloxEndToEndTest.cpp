@@ -4,7 +4,6 @@
 // reach the receiver unchanged between its UBX frames, and leaving the
 // program ends the driver.
 #include "../../../app/tests/FreshProgramTest.h"
-#include "../../../gnss/tests/NtripPeers.h"
 #include "G2.h"
 #include "G2Data.h"
 #include "GnssSim.h"
@@ -16,7 +15,7 @@
 #include "VeltranoApp.h"
 #include "WaitDlg.h"
 
-#include "ReceiverProjectSteps.h"
+#include "CasterLinkSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -24,9 +23,6 @@
 #include <string>
 
 namespace {
-
-using vl::ui::test::AnswerNextModal;
-using vl::ui::test::ModalScript;
 
 constexpr int kUbCom = 12;
 
@@ -42,20 +38,8 @@ protected:
 TEST_F(UbloxLinkDayTest, ControllerInternetCorrectionsReachTheReceiver)
 {
     std::string stream;
-    for (const std::string& f : ntriptest::RtcmFrames(ntriptest::RecordingBytes("testglo.rtcm3.hex"))) {
-        stream += f;
-        if (stream.size() >= 3000)
-            break;
-    }
-    const std::string data = vl::test::DeviceRoot() + "/ublox_day.rtcm3";
-    vl::test::WriteHostFile(data, stream);
-    const std::string table = vl::test::DeviceRoot() + "/ublox_day.table";
-    vl::test::WriteHostFile(table, "STR;UBX1;Test;RTCM 3.2;1004(1);2;GPS;TEST;USA;34.05;-117.60;0;0;test;none;B;N;"
-                                   "9600;\r\nENDSOURCETABLE\r\n");
     ntriptest::Peer casterPeer;
-    const int casterPort = ntriptest::StartTestCaster(
-        casterPeer, {"--mode", "basic", "--mount", "UBX1", "--user", "rover", "--password", "s3cret", "--data", data,
-                     "--table", table, "--block", "400", "--interval", "0.01", "--hold"});
+    const int casterPort = StartRecordedCaster(casterPeer, "ublox_day", "UBX1", stream);
     ASSERT_NE(casterPort, 0);
 
     gnsssim::ReceiverState state = gnsssim::DefaultState();
@@ -75,22 +59,8 @@ TEST_F(UbloxLinkDayTest, ControllerInternetCorrectionsReachTheReceiver)
     ASSERT_TRUE(gnsssim::AddNtripCaster(caster, error, gnsssim::kUbloxProfileName)) << error;
 
     CVeltranoApp app;
-    AnswerNewProjectThenReconnect(L"UbloxNtrip");
     int waits = 0;
-    const auto keepWait = [&waits](const char* shot) {
-        return ModalScript()
-            .Run([&waits, shot](CWnd* w) {
-                ASSERT_NE(dynamic_cast<CWaitDlg*>(w), nullptr);
-                ++waits;
-                if (shot)
-                    ReceiverShot(w, shot);
-            })
-            .Keep();
-    };
-    AnswerNextModal(keepWait(nullptr));                    // connecting
-    AnswerNextModal(keepWait("ublox_link_640x480.png"));   // the correction link
-    AnswerNextModal(ModalScript().Press(IDYES));           // the caster speaks no TLS
-    AnswerNextModal(keepWait(nullptr));                    // the caster's mount point
+    AnswerControllerInternetStart(L"UbloxNtrip", "ublox_link_640x480.png", waits);
     ASSERT_TRUE(app.InitInstance());
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.IsProjectOpen() == 1; }, 20000));
     G2* g2 = app.GetG2();
