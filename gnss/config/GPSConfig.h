@@ -16,6 +16,8 @@
 #include "WinString.h"
 #include "WinTypes.h"
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -165,6 +167,10 @@ public:
 
     CString LastToleranceRT;
     CString LastTolerancePP;
+    // Output detection of the connected receiver: a driver clears 0x4000
+    // when it first sees a Trimble-framed packet and 0x1000 when it first
+    // sees a NovAtel binary log.
+    std::atomic<std::uint32_t> StatusFlags{0x4000u | 0x1000u};
 
 private:
     int SlotOf(int kind) const;

@@ -18,6 +18,9 @@
 #include "G2Novatel6.h"
 #include "G2Qelmor.h"
 #include "G2Kestrin.h"
+#include "G2Hemisphere.h"
+#include "G2Ublox.h"
+#include "G2KQGEO.h"
 
 // Receivers whose base behaviour is the whole driver.
 class G2Icon : public G2Base {};
@@ -25,10 +28,7 @@ class G2CHCSDK : public G2Base {};
 
 // Stand-ins until their family's driver is built.
 class G2Geozone : public G2Base {};
-class G2Hemisphere : public G2Base {};
 class G2Hemisphere2 : public G2Base {};
-class G2KQGEO : public G2Base {};
-class G2ublox : public G2Base {};
 class G2Orvent : public G2Base {};
 class G2Altus : public G2Base {};
 class G2Altus2 : public G2Base {};

@@ -3,6 +3,9 @@
 #include "G2SharedBodies.h"
 
 #include "G2Drivers.h"
+#include "Encoding.h"
+#include "GPSConfig.h"
+#include "GnssServices.h"
 #include "LoadStr.h"
 #include "WinNumber.h"
 
@@ -23,9 +26,56 @@ int ShutdownStopOutputs(G2Base& driver, int stopOutputs, int /*powerOff*/)
 int SendCommandLine(G2Base& driver, const char* text, int length, int timeoutSeconds, int tries, int delayMs,
                     bool secret)
 {
-    std::string line = text ? std::string(text, length > 0 ? static_cast<size_t>(length) : std::strlen(text)) : "";
+    // A length counts that many bytes (a text may hold zeros); 0 reads up
+    // to the zero, never past the buffer's limit.
+    const std::size_t size = !text ? 0
+                             : length > 0 ? static_cast<std::size_t>(length)
+                                          : ::strnlen(text, kMaxCommandLine + 1);
+    if (size > static_cast<std::size_t>(kMaxCommandLine))
+        return G2Base::VERDICT_REFUSED;
+    std::string line(text ? text : "", size);
     line += "\r\n";
     return driver.SendCommand(line.c_str(), 0, timeoutSeconds, tries, delayMs, secret);
+}
+
+namespace {
+// Two decimal digits at the position; -1 when the text is shorter or they
+// are no digits.
+int TwoDigits(LPCTSTR text, int at)
+{
+    for (int i = 0; i <= at + 1; ++i)
+        if (text[i] == 0)
+            return -1;
+    if (text[at] < L'0' || text[at] > L'9' || text[at + 1] < L'0' || text[at + 1] > L'9')
+        return -1;
+    return (text[at] - L'0') * 10 + (text[at + 1] - L'0');
+}
+} // namespace
+
+COleDateTime ParseNmeaDateTime(LPCTSTR dateText, LPCTSTR timeText)
+{
+    const COleDateTime now = COleDateTime::GetCurrentTime();
+    const bool nowValid = now.GetStatus() == COleDateTime::valid;
+    const int nowYear = nowValid ? now.GetYear() : -1, nowMonth = nowValid ? now.GetMonth() : -1,
+              nowDay = nowValid ? now.GetDay() : -1;
+    int year = nowYear, month = nowMonth, day = nowDay;
+    if (dateText && TwoDigits(dateText, 4) >= 0 && TwoDigits(dateText, 0) >= 0 && TwoDigits(dateText, 2) >= 0) {
+        day = TwoDigits(dateText, 0);
+        month = TwoDigits(dateText, 2);
+        year = TwoDigits(dateText, 4) + 2000;
+    }
+    if (year < 1970 || year > 2038)
+        year = nowYear;
+    if (month < 1 || month > 12)
+        month = nowMonth;
+    if (day < 1 || day > 31)
+        day = nowDay;
+    COleDateTime result;
+    const int hour = timeText ? TwoDigits(timeText, 0) : -1, minute = timeText ? TwoDigits(timeText, 2) : -1,
+              second = timeText ? TwoDigits(timeText, 4) : -1;
+    if (hour < 0 || minute < 0 || second < 0 || result.SetDateTime(year, month, day, hour, minute, second) != 0)
+        result.SetStatus(COleDateTime::invalid);
+    return result;
 }
 
 int SharedGetTilt(G2Base& driver, int& on)
@@ -155,4 +205,61 @@ COleDateTime DateTimeFromNmeaTexts(LPCTSTR dateText, LPCTSTR timeText)
     CString today;
     today.Format(L"%02d%02d%02d", now.GetDay(), now.GetMonth(), now.GetYear() % 100);
     return G2Thales::ParseDateTime(today, timeText);
+}
+
+namespace {
+std::string ListenerUtf8(const char* text) { return vl::enc::ToUtf8(std::wstring(ProfileText(text).GetString())); }
+} // namespace
+
+int ListenerSetupInternetLink(G2Base& driver)
+{
+    driver.SetDataLinkSetUp(0);
+    CGPSConfig* config = driver.GetConfig();
+    if (!config)
+        return 0;
+    const auto profile = config->CopyActiveProfile();
+    if (profile->Correction.Mode != G2Base::LINK_INTERNET)
+        return 0;
+    GnssServices::Get().SetWaitStatus(L"Testing internet connection");
+    G2Internet* internet = driver.GetInternet();
+    if (profile->Internet.DataPort != 0) {
+        internet->SetRelayMode(G2Internet::RELAY_PORT);
+        internet->SetLinkOptions(profile->Internet.DataPort, profile->Correction.Port.Baud, 8, 1, 0);
+    } else {
+        internet->SetRelayMode(G2Internet::RELAY_WRITE_DATA);
+    }
+    int result = 0;
+    if (profile->Internet.Mode == G2Internet::SERVICE_TCP_CLIENT) {
+        const auto& n = profile->Network;
+        result = internet->SetTcpClient(ListenerUtf8(n.IPAddress).c_str(), n.Port, ListenerUtf8(n.Username).c_str(),
+                                        ListenerUtf8(n.Password).c_str(), n.NMEA) == 1 &&
+                         internet->Start(G2Internet::SERVICE_TCP_CLIENT) == 1
+                     ? 1
+                     : 0;
+    } else if (profile->Internet.Mode == G2Internet::SERVICE_NTRIP_CLIENT) {
+        result = internet->GetSourceTable(ListenerUtf8(profile->NTRIP.IPAddress).c_str(), profile->NTRIP.Port,
+                                          driver.GetSourceTable(), nullptr, nullptr) == 1
+                     ? 1
+                     : 0;
+    }
+    driver.SetDataLinkSetUp(1);
+    return result;
+}
+
+int ListenerConnectNtrip(G2Base& driver, LPCTSTR mountPoint, int sendNmea)
+{
+    CGPSConfig* config = driver.GetConfig();
+    if (!config)
+        return 0;
+    const auto profile = config->CopyActiveProfile();
+    if (profile->Correction.Mode != G2Base::LINK_INTERNET)
+        return 1;
+    G2Internet* internet = driver.GetInternet();
+    internet->RemoveAllNtripClients();
+    const std::string mount = vl::enc::ToUtf8(std::wstring(mountPoint ? mountPoint : L""));
+    const auto& c = profile->NTRIP;
+    if (internet->AddNtripClient(ListenerUtf8(c.IPAddress).c_str(), c.Port, mount.c_str(), ListenerUtf8(c.Username).c_str(),
+                                 ListenerUtf8(c.Password).c_str(), sendNmea ? 1 : 0, 1.0, 1, 3, 1) != 1)
+        return 0;
+    return internet->Start(G2Internet::SERVICE_NTRIP_CLIENT) == 1 ? 1 : 0;
 }

@@ -10,9 +10,18 @@ int ShutdownStopOutputs(G2Base& driver, int stopOutputs, int powerOff);
 // Sends the 8-bit text (length 0: up to its zero) followed by CR LF as one
 // command; the result of G2Base::SendCommand (0 accepted, 1 refused or
 // cancelled, 2 no answer). A secret line (one carrying a password) is
-// traced masked.
+// traced masked. A text longer than kMaxCommandLine does not fit the
+// 2,000-byte command buffer with its line end: it is refused (1) and
+// nothing is sent.
+constexpr int kMaxCommandLine = 1997;
 int SendCommandLine(G2Base& driver, const char* text, int length, int timeoutSeconds, int tries, int delayMs,
                     bool secret = false);
+// The date-time of an NMEA time "hhmmss[.ss]" and a remembered NMEA date
+// "ddmmyy". A missing or short date (under six characters) takes the
+// controller's local date; a year outside 1970..2038, a month outside 1..12
+// or a day outside 1..31 is replaced by the local one. A time shorter than
+// six digits gives an invalid date-time: the fix then carries no time.
+COleDateTime ParseNmeaDateTime(LPCTSTR dateText, LPCTSTR timeText);
 // GetTilt: the active profile's tilt switch; 1.
 int SharedGetTilt(G2Base& driver, int& on);
 // GetStartCalibrationCaption: "Start Calibration".
@@ -29,3 +38,17 @@ double DmsTextToDegrees(LPCTSTR text);
 // The date "ddmmyy" (2000 + yy; an empty text: today's date) and the time
 // "hhmmss"; invalid when they are no date and time.
 COleDateTime DateTimeFromNmeaTexts(LPCTSTR dateText, LPCTSTR timeText);
+
+// The controller-internet correction link of the listen-only receivers
+// (link kind 1024): received corrections go to the profile's controller
+// correction port ("Internet" "DataPort") when one is named, else straight
+// down the receiver link; internet mode 4 starts the TCP client, mode 8
+// only tests the caster by reading its source table (ConnectNtrip opens the
+// stream). Sets the data-link flag; the start's or download's result, 0 for
+// another link kind or internet mode.
+int ListenerSetupInternetLink(G2Base& driver);
+// ConnectNtrip of the listen-only receivers: with link kind 1024 one NTRIP
+// client on the profile's caster and the given mount point (GGA every
+// second when the caster wants it), started; 1 when it runs. Any other
+// link kind: 1, nothing done.
+int ListenerConnectNtrip(G2Base& driver, LPCTSTR mountPoint, int sendNmea);

@@ -54,6 +54,14 @@ inline constexpr unsigned kKestrinModelId = 0x80010001;
 inline constexpr unsigned kKestrinNmeaModelId = 0x02000001;
 inline constexpr wchar_t kNovatel7ProfileName[] = L"Simulator (OEM7)";
 inline constexpr unsigned kNovatel7ModelId = 0x00102000;
+inline constexpr wchar_t kHemisphereProfileName[] = L"Simulator (Hemisphere)";
+inline constexpr unsigned kHemisphereModelId = 0x00040001;
+inline constexpr wchar_t kUbloxProfileName[] = L"Simulator (u-blox)";
+inline constexpr unsigned kUbloxModelId = 0x80480002;
+inline constexpr wchar_t kKqGeoProfileName[] = L"Simulator (KQ GEO)";
+inline constexpr unsigned kKqGeoPlainModelId = 0x80180001;
+inline constexpr unsigned kKqGeoBubbleModelId = 0x80180002;
+inline constexpr unsigned kKqGeoInertialModelId = 0x80180004;
 
 // The reference-station profile the simulator adds: the station's known
 // position (degrees, ground height in m) and id, and the link its

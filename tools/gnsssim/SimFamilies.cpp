@@ -3,6 +3,9 @@
 #include "ChcSim.h"
 #include "ComVizSim.h"
 #include "GnssSimSetup.h"
+#include "HemisphereSim.h"
+#include "KqGeoSim.h"
+#include "UbloxSim.h"
 #include "Novatel3Sim.h"
 #include "NovatelSim.h"
 #include "OskavelSim.h"
@@ -56,6 +59,11 @@ std::shared_ptr<Peripheral> MakeQelmor(const std::string&) { return std::make_sh
 template <bool Binary>
 std::shared_ptr<Peripheral> MakeKestrin(const std::string&) { return std::make_shared<KestrinReceiver>(Binary); }
 
+std::shared_ptr<Peripheral> MakeHemisphere(const std::string&) { return std::make_shared<HemisphereReceiver>(); }
+std::shared_ptr<Peripheral> MakeUblox(const std::string&) { return std::make_shared<UbloxReceiver>(); }
+template <int Model>
+std::shared_ptr<Peripheral> MakeKqGeo(const std::string&) { return std::make_shared<KqGeoReceiver>(Model); }
+
 } // namespace
 
 const std::vector<SimFamily>& SimFamilies()
@@ -97,6 +105,16 @@ const std::vector<SimFamily>& SimFamilies()
          "a SET/GET/LOG receiver with binary position logs"},
         {"--kestrin", "nmea", 0, MakeKestrin<false>, kKestrinNmeaModelId, kKestrinProfileName,
          "a SET/GET/LOG receiver with NMEA positions"},
+        {"--hemisphere", "sbas", 0, MakeHemisphere, kHemisphereModelId, kHemisphereProfileName,
+         "a Hemisphere receiver (\"$J\" commands, NMEA, SBAS and L-band applications)"},
+        {"--ublox", "nav", 0, MakeUblox, kUbloxModelId, kUbloxProfileName,
+         "a u-blox receiver (UBX configuration and navigation messages, NMEA between)"},
+        {"--kqgeo", "1", 0, MakeKqGeo<1>, kKqGeoPlainModelId, kKqGeoProfileName,
+         "a KQ GEO receiver (\"$$KQ1\" packets, NMEA) without tilt sensor"},
+        {"--kqgeo", "2", 0, MakeKqGeo<2>, kKqGeoBubbleModelId, kKqGeoProfileName,
+         "a KQ GEO receiver with electronic bubble and magnetometer"},
+        {"--kqgeo", "4", 0, MakeKqGeo<4>, kKqGeoInertialModelId, kKqGeoProfileName,
+         "a KQ GEO receiver with an inertial tilt sensor"},
     };
     return rows;
 }
@@ -119,6 +137,10 @@ bool IsSimFamilyFlag(const std::string& flag)
 
 const char* DefaultSimFamilyValue(const std::string& flag)
 {
+    if (flag == "--hemisphere")
+        return "sbas";
+    if (flag == "--ublox")
+        return "nav";
     return flag == "--novatel" ? "oem4" : nullptr;
 }
 

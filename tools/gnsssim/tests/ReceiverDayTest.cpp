@@ -22,6 +22,9 @@
 #include "GPSPosition.h"
 #include "GnssSim.h"
 #include "GnssSimSetup.h"
+#include "HemisphereSim.h"
+#include "KqGeoSim.h"
+#include "UbloxSim.h"
 #include "Novatel3Sim.h"
 #include "NovatelSim.h"
 #include "OskavelSim.h"
@@ -40,6 +43,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -370,6 +374,55 @@ bool QelmorFixed(const ReceiverDay& day)
     return false;
 }
 
+// The "$J" receiver: its outputs switched on, the GST that announces each
+// fix among them, its mask set.
+void HemisphereConfigured(const ReceiverDay& day)
+{
+    const std::vector<std::string> commands = day.As<gnsssim::HemisphereReceiver>().Commands();
+    for (const char* line : {"$JOFF", "$JNP,7", "$JASC,GPGGA,1", "$JASC,GPGST,1"})
+        EXPECT_NE(std::find(commands.begin(), commands.end(), line), commands.end()) << line;
+    EXPECT_EQ(day.As<gnsssim::HemisphereReceiver>().ElevationMask(),
+              day.Gnss->GetConfig()->CopyActiveProfile()->GetTolerance().SVElevation);
+}
+
+// The UBX receiver: its navigation messages on, its NMEA off, its mask
+// and its GNSS blocks sent back (QZSS off: no bit of the wanted systems).
+void UbloxConfigured(const ReceiverDay& day)
+{
+    const auto& receiver = day.As<gnsssim::UbloxReceiver>();
+    for (int id : {0x07, 0x04, 0x31, 0x35})
+        EXPECT_EQ(receiver.Rate(0x01, id), 1) << id;
+    EXPECT_EQ(receiver.Rate(0xF0, 0x00), 0);
+    EXPECT_EQ(receiver.ElevationMask(), day.Gnss->GetConfig()->CopyActiveProfile()->GetTolerance().SVElevation);
+    const std::map<int, int> enabled = receiver.EnabledSystems();
+    ASSERT_EQ(enabled.count(5), 1u);
+    EXPECT_EQ(enabled.at(5), 0);
+    EXPECT_EQ(enabled.at(0), 1);
+}
+
+bool UbloxFixed(const ReceiverDay& day)
+{
+    EXPECT_EQ(day.Gnss->GetDriver()->GetHardware().m_GroupB[1], CString(L"SIM-RX1")) << "the model";
+    return false;
+}
+
+// The packet receiver: identified, its radio read, left in autonomous
+// rover mode; its identity and battery on the driver's hardware texts.
+void KqGeoConfigured(const ReceiverDay& day)
+{
+    std::vector<int> types;
+    for (const auto& packet : day.As<gnsssim::KqGeoReceiver>().Commands())
+        types.push_back(packet.Type);
+    for (int type : {203, 210, 101})
+        EXPECT_NE(std::find(types.begin(), types.end(), type), types.end()) << type;
+}
+
+bool KqGeoFixed(const ReceiverDay& day)
+{
+    EXPECT_EQ(day.Gnss->GetDriver()->GetHardware().m_GroupB[1], CString(L"KQ-M10")) << "the identity";
+    return false;
+}
+
 using SC = SatelliteCount;
 const ReceiverFamilyRow kReceiverFamilies[] = {
     {"oem3", "--novatel", "oem3", 8, CommandsOf<gnsssim::Novatel3Receiver>, 3, SC::InUse, nullptr, Oem3Configured},
@@ -397,6 +450,12 @@ const ReceiverFamilyRow kReceiverFamilies[] = {
      StreamingConfigured<gnsssim::QelmorReceiver>, QelmorFixed},
     {"qelmor_tilt", "--qelmor", "tilt", 8, CommandsOf<gnsssim::QelmorReceiver>, 3, SC::NotShown, nullptr,
      StreamingConfigured<gnsssim::QelmorReceiver>, QelmorFixed},
+    {"hemisphere", "--hemisphere", "sbas", 11, CommandsOf<gnsssim::HemisphereReceiver>, 3, SC::Twenty, nullptr,
+     HemisphereConfigured},
+    {"ublox", "--ublox", "nav", 12, CommandsOf<gnsssim::UbloxReceiver>, 3, SC::Twenty, nullptr, UbloxConfigured,
+     UbloxFixed},
+    {"kqgeo", "--kqgeo", "1", 13, CommandsOf<gnsssim::KqGeoReceiver>, 2, SC::Twenty, nullptr, KqGeoConfigured,
+     KqGeoFixed},
 };
 
 using ReceiverDayParam = std::tuple<ReceiverFamilyRow, std::pair<int, int>>;

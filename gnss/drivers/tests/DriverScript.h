@@ -1,0 +1,177 @@
+// A receiver driver against a scripted receiver, without a port: every
+// command the driver waits on is answered by the script (acknowledged,
+// refused or left unanswered) on the driver's own clock, whose time moves
+// only by the waits it is asked for. The script sees the command's bytes
+// and may first feed the driver's parser what the receiver would send back.
+// Pauses (waits on anything but the reply events) are noted and pass at
+// once.
+#pragma once
+
+#include "G2Data.h"
+#include "G2DataStatus.h"
+#include "LinkClock.h"
+#include "WinSync.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace drvscript {
+
+enum class Reply { Ack, Nak, Silent };
+
+class ScriptClock : public vl::links::LinkClock {
+public:
+    using Script = std::function<Reply(const std::string& command)>;
+
+    // The driver's pass event and its pending command.
+    void Attach(std::function<HANDLE()> passEvent, std::function<std::string()> pending)
+    {
+        m_PassEvent = std::move(passEvent);
+        m_Pending = std::move(pending);
+    }
+    void SetScript(Script script) { m_Script = std::move(script); }
+
+    DWORD Now() override { return DWORD(m_Now.load()); }
+    void Advance(DWORD ms) { m_Now += ms; }
+    DWORD Wait(const HANDLE* handles, DWORD count, DWORD ms) override
+    {
+        const DWORD ready = WaitForMultipleObjects(count, handles, FALSE, 0);
+        if (ready != WAIT_TIMEOUT)
+            return ready;
+        if (std::this_thread::get_id() != m_TestThread)
+            return WaitForMultipleObjects(count, handles, FALSE, ms == INFINITE ? 20 : std::min<DWORD>(ms, 20));
+        if (m_PassEvent && count > 0 && handles[0] == m_PassEvent()) {
+            const std::string command = m_Pending ? m_Pending() : std::string();
+            {
+                std::lock_guard<std::mutex> guard(m_Lock);
+                m_Commands.push_back(command);
+                m_Timeouts.push_back(ms);
+            }
+            const Reply reply = m_Script ? m_Script(command) : Reply::Ack;
+            if (reply == Reply::Ack)
+                return WAIT_OBJECT_0;
+            if (reply == Reply::Nak)
+                return WAIT_OBJECT_0 + 1;
+        } else {
+            std::lock_guard<std::mutex> guard(m_Lock);
+            m_Pauses.push_back(ms);
+        }
+        if (ms != INFINITE)
+            m_Now += ms;
+        return WAIT_TIMEOUT;
+    }
+    void ToRealTime(DWORD ms, timespec* out) override
+    {
+        out->tv_sec = 0;
+        out->tv_nsec = ms == 0 ? 0 : 10 * 1000000L;
+    }
+    bool SleepUnlessStopped(DWORD ms, HANDLE stop) override
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_Lock);
+            m_Pauses.push_back(ms);
+        }
+        m_Now += ms;
+        return stop && WaitForSingleObject(stop, 0) == WAIT_OBJECT_0;
+    }
+
+    void Clear()
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_Commands.clear();
+        m_Timeouts.clear();
+        m_Pauses.clear();
+    }
+    std::vector<std::string> Commands()
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        return m_Commands;
+    }
+    // The commands as text lines without their CR LF.
+    std::vector<std::string> Lines()
+    {
+        std::vector<std::string> lines;
+        for (std::string c : Commands()) {
+            while (!c.empty() && (c.back() == '\n' || c.back() == '\r'))
+                c.pop_back();
+            lines.push_back(c);
+        }
+        return lines;
+    }
+    std::vector<DWORD> Timeouts()
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        return m_Timeouts;
+    }
+    std::vector<DWORD> Pauses()
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        return m_Pauses;
+    }
+
+private:
+    std::atomic<unsigned long long> m_Now{100000};
+    std::thread::id m_TestThread = std::this_thread::get_id();
+    std::function<HANDLE()> m_PassEvent;
+    std::function<std::string()> m_Pending;
+    Script m_Script;
+    std::mutex m_Lock;
+    std::vector<std::string> m_Commands;
+    std::vector<DWORD> m_Timeouts;
+    std::vector<DWORD> m_Pauses;
+};
+
+// The driver with its reply event, its pending command and the records
+// its parser fills in reach, as a receiver's replies would leave them.
+template <class Driver> class ScriptProbe : public Driver {
+public:
+    HANDLE PassEvent() const { return this->m_hResponsePass; }
+    std::string Pending()
+    {
+        std::lock_guard<std::mutex> lock(this->m_CommandLock);
+        return this->m_LastCommand[0] ? std::string(this->m_LastCommand, std::size_t(this->m_LastCommandLength))
+                                      : std::string();
+    }
+    void SetPending(const std::string& command)
+    {
+        std::lock_guard<std::mutex> lock(this->m_CommandLock);
+        std::memset(this->m_LastCommand, 0, sizeof this->m_LastCommand);
+        std::memcpy(this->m_LastCommand, command.data(), command.size());
+        this->m_LastCommandLength = int(command.size());
+    }
+    G2Data& Working() { return this->m_WorkingData; }
+    G2DataHardware& HardwareTexts() { return this->m_Hardware; }
+    std::unique_ptr<G2Data> Snapshot()
+    {
+        auto data = std::make_unique<G2Data>();
+        this->GetCurrentData(*data);
+        return data;
+    }
+    // Wires the clock's script to this driver's reply event and pending
+    // command.
+    void AttachTo(ScriptClock& clock)
+    {
+        clock.Attach([this] { return PassEvent(); }, [this] { return Pending(); });
+        this->SetClock(&clock);
+    }
+};
+
+// Parses one text line (without its line end) with the driver; the
+// verdict it left, -1 when it left none.
+template <class Driver> int FeedLine(Driver& driver, const std::string& line, int* result = nullptr)
+{
+    int verdict = -1;
+    const int r = driver.ParseData(line.c_str(), int(line.size()), verdict);
+    if (result)
+        *result = r;
+    return verdict;
+}
+
+}   // namespace drvscript

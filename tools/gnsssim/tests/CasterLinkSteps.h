@@ -1,0 +1,62 @@
+// Steps of a rover day whose corrections come from the test caster over
+// the controller's internet: the recorded RTCM 3 stream and the caster
+// that serves it, and the program's start with its connection question
+// and the wait windows of the connection and the correction link.
+#pragma once
+
+#include "../../../gnss/tests/NtripPeers.h"
+#include "TestSupport.h"
+#include "UiTestHooks.h"
+#include "WaitDlg.h"
+
+#include "ReceiverProjectSteps.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+// The first 3,000 bytes or so (whole frames) of the recorded stream, served
+// by the test caster under the mount point with the log-in rover:s3cret;
+// the caster's port, 0 when it did not start.
+inline int StartRecordedCaster(ntriptest::Peer& peer, const std::string& name, const std::string& mount,
+                               std::string& stream)
+{
+    stream.clear();
+    for (const std::string& f : ntriptest::RtcmFrames(ntriptest::RecordingBytes("testglo.rtcm3.hex"))) {
+        stream += f;
+        if (stream.size() >= 3000)
+            break;
+    }
+    const std::string data = vl::test::DeviceRoot() + "/" + name + ".rtcm3";
+    vl::test::WriteHostFile(data, stream);
+    const std::string table = vl::test::DeviceRoot() + "/" + name + ".table";
+    vl::test::WriteHostFile(table, "STR;" + mount + ";Test;RTCM 3.2;1004(1);2;GPS;TEST;USA;34.05;-117.60;0;0;test;"
+                                                    "none;B;N;9600;\r\nENDSOURCETABLE\r\n");
+    return ntriptest::StartTestCaster(peer, {"--mode", "basic", "--mount", mount, "--user", "rover", "--password",
+                                             "s3cret", "--data", data, "--table", table, "--block", "400",
+                                             "--interval", "0.01", "--hold"});
+}
+
+// A new project, then the reconnect question answered; the wait windows
+// of the connection, the correction link (shot), the caster's plain-text
+// question (yes) and its mount point, each counted in `waits`.
+inline void AnswerControllerInternetStart(const std::wstring& project, const char* linkShot, int& waits)
+{
+    using vl::ui::test::AnswerNextModal;
+    using vl::ui::test::ModalScript;
+    AnswerNewProjectThenReconnect(project);
+    const auto keepWait = [&waits](const char* shot) {
+        return ModalScript()
+            .Run([&waits, shot](CWnd* w) {
+                ASSERT_NE(dynamic_cast<CWaitDlg*>(w), nullptr);
+                ++waits;
+                if (shot)
+                    ReceiverShot(w, shot);
+            })
+            .Keep();
+    };
+    AnswerNextModal(keepWait(nullptr));
+    AnswerNextModal(keepWait(linkShot));
+    AnswerNextModal(ModalScript().Press(IDYES));
+    AnswerNextModal(keepWait(nullptr));
+}
