@@ -24,6 +24,7 @@
 #include "Menu1Dlg.h"
 #include "Prompt.h"
 #include "SvPnts.h"
+#include "SysMetrics.h"
 #include "T2DialogBar.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"
