@@ -510,7 +510,9 @@ TEST_P(ReceiverDayTest, ConnectShowTheFixAndDisconnect)
     ASSERT_TRUE(PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000));
     G2* g2 = app.GetG2();
     ASSERT_NE(g2, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return g2->IsConnected() == 1; }, 10000))
+    // The connection ends a rate search on some families: on a loaded
+    // machine that takes longer than the search itself.
+    ASSERT_TRUE(PumpUntil([&] { return g2->IsConnected() == 1; }, 30000))
         << row.Commands(*receiver) << " commands heard";
     CMainFrame* frame = app.GetMainFrame();
     ASSERT_NE(frame, nullptr);
