@@ -1,13 +1,13 @@
-// The ASCII output formats and export specification as "Settings.xml" holds
+// The ASCII output formats and export settings as "Settings.xml" holds
 // them: the input is the text of a settings root with "AsciiOutputFormats"
 // and "AsciiOutputSpec", loaded as the settings store loads them (formats
 // first), saved and loaded again.
 //
 // Promises checked, for any input: the collection begins with Standard,
 // Extended and CST; every user format has a name the name check accepts (or
-// a built-in name); the specification's values lie in their tables and its
+// a built-in name); the settings' values lie in their tables and its
 // format is in the collection; saving and loading again gives the same
-// formats (names, fields, codes) and the same specification.
+// formats (names, fields, codes) and the same export settings.
 #include "FuzzSupport.h"
 
 #include "AsciiOutFormatCollection.h"

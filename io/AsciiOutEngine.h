@@ -1,6 +1,6 @@
 // The ASCII export engine: collects the project's observations from the raw
 // file and its points from the point database into one list of raw records,
-// keeps those the specification selects, orders them by the format's sort
+// keeps those the export settings select, orders them by the format's sort
 // rule and writes one line per record in the chosen output format (or hands
 // the list to the CST writer when the format is "CST").
 #pragma once
@@ -26,7 +26,7 @@ enum : UINT {
     IDS_RAW_UNREADABLE = 16043,
     IDS_LINES_WRITTEN = 22009,
 };
-// What the raw record needs of the specification and its chosen format.
+// What the raw record needs of the export settings and its chosen format.
 RawOutputSpec MakeRawOutputSpec(const CAsciiOutSpec& spec);
 } // namespace vl::asciiout
 

@@ -1,4 +1,4 @@
-// The ASCII export specification: which records go out (the selection, "All"
+// The ASCII export settings: which records go out (the selection, "All"
 // or a point-id range), how numbers and angles look, which delimiter, whether
 // a header line and the averaged-point columns are written, and the name of
 // the chosen format in its collection. Kept in "Settings.xml" under

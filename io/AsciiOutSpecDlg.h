@@ -1,4 +1,4 @@
-// The ASCII export settings dialog: edits one export specification (the
+// The ASCII export settings dialog: edits one set of export settings (the
 // selection, decimals, delimiter, angle notation, header and averaged
 // columns, the chosen format) and the program's output encoding, and manages
 // the formats of one collection: New and Edit open the format editor, Delete
@@ -57,13 +57,13 @@ public:
     explicit CAsciiOutSpecDlg(CWnd* parent = nullptr);
     ~CAsciiOutSpecDlg() override;
 
-    // Copies the specification's values and works on the formats (not
-    // owned; they outlive the dialog). Nothing without a specification.
+    // Copies the settings' values and works on the formats (not
+    // owned; they outlive the dialog). Nothing without export settings.
     void LoadFrom(const CAsciiOutSpec* spec, CAsciiOutFormatCollection* formats);
     void Init(const CAsciiOutSpec& spec, CAsciiOutFormatCollection* formats) { LoadFrom(&spec, formats); }
-    // Sets every value into the specification; its validation result.
+    // Sets every value into the export settings; its validation result.
     int StoreTo(CAsciiOutSpec* spec, CString* message) const;
-    // The specification as the dialog holds it.
+    // The export settings as the dialog holds it.
     CAsciiOutSpec GetSpec() const;
     CAsciiOutFormatCollection* GetFormats() const { return m_pFormats; }
     CComboBox& GetFormatList() { return m_cbFormat; }

@@ -31,7 +31,7 @@ constexpr wchar_t kSettings[] = L"\\Programs\\Veltrano\\Settings.xml";
 
 constexpr const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n";
 
-// The export specification every save writes, with its initial values.
+// The export settings every save writes, with its initial values.
 constexpr const char kDefaultAsciiSpec[] = "    <AsciiOutputSpec>\n"
                                            "        <PrecDef>3</PrecDef>\n"
                                            "        <DelimType>0</DelimType>\n"

@@ -49,7 +49,7 @@ protected:
         value.SetDesc(desc);
         ASSERT_EQ(m_store.StorePoint(value, 1, 0, 6, 0, 0, 1, 0, 0, 0, 1, L""), 1) << id;
     }
-    // A user format of these fields, chosen in the specification.
+    // A user format of these fields, chosen in the export settings.
     void UseFormat(std::vector<int> fields, int sort = vl::asciiout::SORT_DEFAULT)
     {
         auto* f = new CAsciiOutFormat;

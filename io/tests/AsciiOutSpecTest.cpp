@@ -1,4 +1,4 @@
-// The ASCII output formats and the export specification: built-ins at every
+// The ASCII output formats and the export settings: built-ins at every
 // construction and load, the stored formats and values as the settings file
 // gives them, the name rules and the code tables.
 #include "AsciiOutFormatCollection.h"
