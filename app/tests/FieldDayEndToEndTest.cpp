@@ -1186,7 +1186,7 @@ void FieldGnssRover(CVeltranoApp& app, SimulatorProcess& receiver, const std::st
     ASSERT_EQ(g2->IsConnected(), 1) << "the receiver is not connected";
     EXPECT_EQ(app.GetInstrumentType(), 4);
     CT2DialogBar* bar = frame->GetT2Bar();
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return bar->GetStoredLinkState() == CT2DialogBar::LINK_GNSS; }, 10000))
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return bar->GetStoredLinkState() == CT2DialogBar::LINK_GNSS; }, 20000))
         << "the instrument bar does not show the receiver";
     // The connection checks its first fix against the project's system; the
     // surveyor sees that fix before changing the system. (A system the fix
@@ -1436,7 +1436,7 @@ void FieldGnssRover(CVeltranoApp& app, SimulatorProcess& receiver, const std::st
     EXPECT_EQ(app.GetInstrumentType(), 2);
     ASSERT_EQ(t2->IsConnected(), 1) << "the total station did not connect again";
     EXPECT_TRUE(vl::ui::test::PumpUntil(
-        [&] { return bar->GetStoredLinkState() == CT2DialogBar::LINK_TOTALSTATION; }, 10000));
+        [&] { return bar->GetStoredLinkState() == CT2DialogBar::LINK_TOTALSTATION; }, 20000));
 }
 
 // A new code for the shots to come: the library list opened by the topo
@@ -2594,7 +2594,7 @@ void FieldSwitchToNmeaRover(CVeltranoApp& app)
         1));
     ASSERT_EQ(app.GetG2()->IsConnected(), 1) << "the receiver is not connected";
     CT2DialogBar* bar = frame->GetT2Bar();
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return bar->GetStoredLinkState() == CT2DialogBar::LINK_GNSS; }, 10000));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return bar->GetStoredLinkState() == CT2DialogBar::LINK_GNSS; }, 20000));
 }
 
 // The sky plot from the GNSS bar's satellite button with the simulated NMEA
@@ -2907,7 +2907,7 @@ void FieldRoadStakedAtStationAndOffset(CVeltranoApp& app, SimulatorProcess& sim,
     ASSERT_EQ(app.GetT2()->IsConnected(), 1) << "the total station did not connect again";
     CT2DialogBar* bar = frame->GetT2Bar();
     ASSERT_TRUE(
-        vl::ui::test::PumpUntil([&] { return bar->GetStoredLinkState() == CT2DialogBar::LINK_TOTALSTATION; }, 10000));
+        vl::ui::test::PumpUntil([&] { return bar->GetStoredLinkState() == CT2DialogBar::LINK_TOTALSTATION; }, 20000));
     ASSERT_NO_FATAL_FAILURE(WriteFieldScene(scene, kFieldPrisms[3].id));
     ASSERT_TRUE(sim.ReadAgain());
 

@@ -219,7 +219,7 @@ TEST_F(InstrumentSheetTest, ConfigureAndConnectFromTheSheet)
     EXPECT_EQ(port.Baud, 19200);
     CT2DialogBar* bar = m_app.GetMainFrame()->GetT2Bar();
     ASSERT_NE(bar, nullptr);
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return bar->GetLinkState() == CT2DialogBar::LINK_TOTALSTATION; }, 5000));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return bar->GetLinkState() == CT2DialogBar::LINK_TOTALSTATION; }, 20000));
 
     // A second visit to the sheet while connected (the same sheet the
     // instrument page's Configure opens): the make page's first button

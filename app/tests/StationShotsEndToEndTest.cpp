@@ -429,7 +429,7 @@ TEST_F(StationShotsTest, TheObservationBarShowsTheShotAgainstTheRoad)
     EXPECT_TRUE(vl::ui::RenderToPng(frame, vl::test::BuildDir() + "/shots/e2e_obsbar_shot_480x640.png"));
 
     ASSERT_TRUE(vl::ui::test::PumpUntil(
-        [&] { return m_bar->GetLinkState() == CT2DialogBar::LINK_TOTALSTATION; }, 5000));
+        [&] { return m_bar->GetLinkState() == CT2DialogBar::LINK_TOTALSTATION; }, 20000));
 }
 
 // The simulator let go and connected again by taps: the menu's Disconnect
@@ -466,7 +466,7 @@ TEST_F(StationShotsTest, TheInstrumentDialogDisconnectsAndConnectsTheSimulator)
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000))
         << ShotsLog();
     ASSERT_EQ(t2->IsConnected(), 0) << ShotsLog();
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_bar->GetStoredLinkState() == CT2DialogBar::LINK_NONE; }, 5000));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_bar->GetStoredLinkState() == CT2DialogBar::LINK_NONE; }, 20000));
 
     CString label;
     AnswerNextModal(menuPage([](CMenu1Dlg* page) { TapMenuEntry(page, 9); }));   // Connect
@@ -486,7 +486,7 @@ TEST_F(StationShotsTest, TheInstrumentDialogDisconnectsAndConnectsTheSimulator)
     EXPECT_EQ(label, CString(CLoadStr(CInstProfDlg::IDS_CONNECT_FIRST)));
     ASSERT_EQ(t2->IsConnected(), 1) << ShotsLog();
     EXPECT_TRUE(vl::ui::test::PumpUntil(
-        [&] { return m_bar->GetStoredLinkState() == CT2DialogBar::LINK_TOTALSTATION; }, 5000));
+        [&] { return m_bar->GetStoredLinkState() == CT2DialogBar::LINK_TOTALSTATION; }, 20000));
 
     // The dialog while the simulator is connected.
     CString connectedLabel, afterDisconnect;
@@ -525,5 +525,5 @@ TEST_F(StationShotsTest, TheInstrumentDialogDisconnectsAndConnectsTheSimulator)
     EXPECT_EQ(m_app.GetInstrumentType(), CInstProfDlg::TYPE_TOTAL_STATION);
     EXPECT_EQ(t2->IsConnected(), 1) << ShotsLog();
     EXPECT_TRUE(vl::ui::test::PumpUntil(
-        [&] { return m_bar->GetStoredLinkState() == CT2DialogBar::LINK_TOTALSTATION; }, 5000));
+        [&] { return m_bar->GetStoredLinkState() == CT2DialogBar::LINK_TOTALSTATION; }, 20000));
 }

@@ -279,10 +279,15 @@ int G2ublox::ParseData(const char* frame, int length, int& verdict)
         const unsigned left = m_Fill - at;
         const BYTE* p = m_Buffer + at;
         if (left >= 3 && IsNmeaStart(p)) {
-            const void* cr = std::memchr(p + 3, '\r', left - 3);
-            if (!cr)
+            // A sentence runs to its CR; a byte no sentence holds ends a
+            // sentence cut short (a receiver reset mid-line), so that the
+            // frame after it is not swallowed with it.
+            unsigned end = 3;
+            while (end < left && p[end] != '\r' && p[end] >= 0x20 && p[end] < 0x7F)
+                ++end;
+            if (end == left)
                 break;
-            at = unsigned(static_cast<const BYTE*>(cr) - m_Buffer) + 1;
+            at += p[end] == '\r' ? end + 1 : end;
             continue;
         }
         if (left >= 2 && p[0] == 0xB5 && p[1] == 0x62) {

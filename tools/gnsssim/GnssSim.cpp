@@ -180,6 +180,13 @@ bool Simulator::FeedPeripheral(const char* bytes, std::size_t count)
         return false;
     const std::string in(bytes, count);
     m_transcript.Add('>', HexBytes(in));
+    // The rest of a message split over reads goes out before the answer: a
+    // receiver never puts an answer inside a message it is sending.
+    const std::string rest = device->Deferred();
+    if (!rest.empty()) {
+        m_transcript.Add('<', rest);
+        Write(rest);
+    }
     const std::string answer = device->Feed(in);
     if (!answer.empty()) {
         m_transcript.Add('<', HexBytes(answer));

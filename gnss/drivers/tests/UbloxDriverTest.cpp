@@ -200,8 +200,8 @@ TEST(UbloxNavigation, SolutionTypes)
     EXPECT_EQ(rig.driver.Working().m_Correction.m_StationId, CString(L"1337"));
 }
 
-// NMEA between frames is skipped, a frame split over reads is handled when
-// its rest arrives, a bad checksum or an empty payload refuses the pending
+// NMEA between frames is skipped (a sentence cut short too), a frame split
+// over reads is handled when its rest arrives, a bad checksum or an empty payload refuses the pending
 // command, and a length no frame can have is a false sync dropped at once.
 TEST(UbloxStream, SplitFramesNmeaAndFalseLengths)
 {
@@ -232,6 +232,11 @@ TEST(UbloxStream, SplitFramesNmeaAndFalseLengths)
     rig.Feed("$GPGSV,1,1,0");
     EXPECT_GT(rig.driver.GetBufferFill(), 0);
     EXPECT_EQ(rig.Feed("4*00\r\n" + ack), 0);
+    EXPECT_EQ(rig.driver.GetBufferFill(), 0);
+    // A sentence cut short (no CR) does not swallow the frame after it.
+    rig.Feed("$GPGGA,123519,4807.03");
+    EXPECT_EQ(rig.Feed(ack + "8,N*47\r\n", &result), 0);
+    EXPECT_EQ(result, 1);
     EXPECT_EQ(rig.driver.GetBufferFill(), 0);
 }
 

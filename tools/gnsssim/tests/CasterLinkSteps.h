@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 #include "UiTestHooks.h"
 #include "WaitDlg.h"
+#include "Encoding.h"
 
 #include "ReceiverProjectSteps.h"
 
@@ -48,7 +49,19 @@ inline void AnswerControllerInternetStart(const std::wstring& project, const cha
     const auto keepWait = [&waits](const char* shot) {
         return ModalScript()
             .Run([&waits, shot](CWnd* w) {
-                ASSERT_NE(dynamic_cast<CWaitDlg*>(w), nullptr);
+                if (!dynamic_cast<CWaitDlg*>(w)) {
+                    // Another window in the wait's place: name it and close it,
+                    // so the test fails here instead of waiting on it forever.
+                    std::wstring said;
+                    for (CWnd* c = w; c; c = c == w ? w->GetTopWindow() : c->GetNextWindow()) {
+                        CString text;
+                        c->GetWindowText(text);
+                        said += L" | " + std::wstring(text.GetString());
+                    }
+                    ADD_FAILURE() << "a window other than the wait window opened:" << vl::enc::ToUtf8(said);
+                    w->EndModalLoop(IDCANCEL);
+                    return;
+                }
                 ++waits;
                 if (shot)
                     ReceiverShot(w, shot);

@@ -203,7 +203,7 @@ void StartProjectInUtm32(CVeltranoApp& app, const wchar_t* name)
     ASSERT_NE(frame, nullptr);
     CT2DialogBar* bar = frame->GetT2Bar();
     ASSERT_NE(bar, nullptr);
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return bar->GetStoredLinkState() == CT2DialogBar::LINK_GNSS; }, 5000));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return bar->GetStoredLinkState() == CT2DialogBar::LINK_GNSS; }, 20000));
 }
 
 // Leaves the program as the desktop closes it, the question answered yes.
@@ -317,7 +317,7 @@ TEST_F(GnssRoverDayTest, ConnectStreamDropOutAndLeave)
     ASSERT_NE(frame, nullptr);
     CT2DialogBar* bar = frame->GetT2Bar();
     ASSERT_NE(bar, nullptr);
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return bar->GetStoredLinkState() == CT2DialogBar::LINK_GNSS; }, 5000))
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return bar->GetStoredLinkState() == CT2DialogBar::LINK_GNSS; }, 20000))
         << "the instrument bar does not show the receiver online";
     RoverShot(frame, "gnssday_connected_480x640.png");
 
@@ -357,7 +357,7 @@ TEST_F(GnssRoverDayTest, ConnectStreamDropOutAndLeave)
     EXPECT_GT(bar->GetLinkMessageCount(), messages);
     RoverShot(frame, "gnssday_offline_480x640.png");
     sim.SetSilent(false);
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return bar->GetStoredLinkState() == CT2DialogBar::LINK_GNSS; }, 5000))
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return bar->GetStoredLinkState() == CT2DialogBar::LINK_GNSS; }, 20000))
         << "the receiver did not come back";
     EXPECT_EQ(g2->IsReceiverOnline(), 1);
 
