@@ -499,7 +499,8 @@ TEST_F(RoadGeometryEditorsTest, EquationAddedThroughTheEditor)
 // that shows as that station again.
 TEST_F(RoadGeometryEditorsTest, ASecondEquationAtTheSamePlaceIsRefused)
 {
-    for (const auto& [w, h] : {std::pair{480, 640}, std::pair{640, 480}}) {
+    for (const auto& size : {std::pair{480, 640}, std::pair{640, 480}}) {
+        const int w = size.first, h = size.second;
         if (m_frame) {
             TearDown();
             DestroyAlignEditor();
