@@ -1072,7 +1072,14 @@ void CGridCtrl::OnLButtonUp(UINT nFlags, CPoint point)
         return;
     }
     (void)nFlags;
+    const bool again = m_tapOnFocused;
+    m_tapOnFocused = false;
     SendMessageToParent(m_idCurrentCell.row, m_idCurrentCell.col, NM_CLICK);
+    // A second tap on the focused cell begins its edit, as a double tap
+    // does: a stylus cannot be relied on for a double tap, and a combo cell's
+    // list must open from taps.
+    if (again && cell == tap && m_idCurrentCell == tap && !m_pEditWnd && IsCellEditable(tap.row, tap.col))
+        EditCell(tap.row, tap.col);
 }
 
 void CGridCtrl::OnLButtonDblClk(UINT nFlags, CPoint point)
