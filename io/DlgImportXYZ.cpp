@@ -1,5 +1,6 @@
 #include "DlgImportXYZ.h"
 
+#include "AutomapFile.h"
 #include "CgPoint.h"
 #include "CgPointsVL.h"
 #include "FileBrowse.h"
@@ -375,7 +376,13 @@ int CDlgImportXYZ::ImportFile()
         }
         if (point.Is2d())
             point.z = 0.0;
-        if (!points || points->StorePoint(point, m_bOverwrite ? 1 : 0, 0, roleOfPoints, 0, 0, 1, 0, 0, 0, 1, L"") != 1) {
+        // The surface attribute follows the description's code: the text up
+        // to its first comma or blank.
+        const CString description = point.GetDesc();
+        const int codeEnd = description.FindOneOf(L", ");
+        const int dtm = DtmAttributeByFeature(codeEnd >= 0 ? description.Left(codeEnd) : description);
+        if (!points ||
+            points->StorePoint(point, m_bOverwrite ? 1 : 0, 0, roleOfPoints, dtm, 0, 1, 0, 0, 0, 1, L"") != 1) {
             CString message;
             message.Format(CString(CLoadStr(IDS_NOT_STORED)), lineCount);
             stop = !AskGoOn(message);
@@ -404,7 +411,10 @@ int CDlgImportXYZ::ImportFile()
         nextId = points->NextFreeName(point.GetIdTxt());
     }
 
-    // The finishing step, on every way out.
+    // The finishing step, on every way out. A point the database refused
+    // during the import stops only this import from adding points.
+    if (points)
+        points->SetAddRefused(0);
     if (app && !nextId.IsEmpty())
         if (TraverseCtrlBase* traverse = app->GetTraverseCtrlBase())
             traverse->SetPointId(nextId, 1, 1);
