@@ -229,8 +229,9 @@ int CDlgImportXYZ::ImportFile()
         collection->SetFlush(0);
     const int keptTimeStamp = raw ? raw->m_TimeStamp : 0;
     if (raw) {
-        raw->Open(1);
-        raw->SetFlushEachLine(0);
+        // One group of records: opened for appending, no flush after each
+        // line and no sync per buffer; the group's end syncs once.
+        raw->BeginRecordGroup();
         raw->WriteCommentString(L"Import Coordinate File: " + m_strFileName);
         if (raw->m_TimeStamp)
             raw->WriteJobHeader(0);
@@ -420,14 +421,15 @@ int CDlgImportXYZ::ImportFile()
             traverse->SetPointId(nextId, 1, 1);
     std::fclose(file);
     if (raw) {
-        raw->SetFlushEachLine(1);
+        // The group's records synced once; a file that was open before the
+        // import is closed too (the next record reopens it).
+        raw->EndRecordGroup();
+        raw->Close();
     }
     if (collection)
         collection->SetFlush(1);
-    if (raw) {
+    if (raw)
         raw->m_TimeStamp = keptTimeStamp;
-        raw->Close();
-    }
     progress.DestroyWindow();
     if (nonAscii) {
         CPrompt notice(CString(CLoadStr(IDS_NON_ASCII_TITLE)), nullptr, kPromptSound, 0);
