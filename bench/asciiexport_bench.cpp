@@ -16,15 +16,10 @@
 #include "AsciiOutSpec.h"
 #include "BenchFolder.h"
 #include "BenchPointGrid.h"
-#include "BenchRatio.h"
+#include "BenchPointsApp.h"
 #include "CgPointsVL.h"
 #include "DevicePath.h"
-#include "HostEnd.h"
 #include "LXDocVL.h"
-#include "NDCModel.h"
-#include "ProjectRawFile.h"
-#include "SvPnts.h"
-#include "VLBaseApp.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,24 +34,13 @@
 
 namespace {
 
-class ExportBenchApp : public CVLBaseApp {
-public:
-    ExportBenchApp() { m_Scene.Init(); }
-    NDCModel* GetNDCModel() override { return &m_Scene; }
-    CSvPnts* GetPnts() override { return &m_Store; }
-    CTDSRaw* GetZIRRaw() override { return &m_Raw; }
-    NDCModel m_Scene;
-    CSvPnts m_Store;
-    CProjectRawFile m_Raw;
-};
-
 std::string Root() { return BenchRoot("vl_bench_asciiexport"); }
 
-ExportBenchApp& BenchApp()
+BenchPointsApp& BenchApp()
 {
-    static ExportBenchApp* app = [] {
+    static BenchPointsApp* app = [] {
         PrepareBenchFolder(Root());
-        return new ExportBenchApp;
+        return new BenchPointsApp;
     }();
     return *app;
 }
@@ -159,36 +143,20 @@ void BM_Ogr2ogrCsv(benchmark::State& state)
 }
 BENCHMARK(BM_Ogr2ogrCsv)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void PrintExportRatio(const BenchRatioReporter& reporter, const char* ours, const char* theirs, const char* what,
-                      double limit)
-{
-    double a = 0.0, b = 0.0;
-    if (!reporter.Times(ours, theirs, a, b)) {
-        std::printf("%s: no ratio (not both run)\n", what);
-        return;
-    }
-    std::printf("%s: %.1f ms against %.1f ms, ratio %.2f (target at most %.1f: %s)\n", what, a, b, a / b, limit,
-                a / b <= limit ? "met" : "NOT met");
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    BenchRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    PrintExportRatio(reporter, "BM_ExportExtended100k", "BM_Ogr2ogrCsv",
-                     "100,000 points in Extended against ogr2ogr -f CSV", 3.0);
-    PrintExportRatio(reporter, "BM_ExportUserFormatSortedById", "BM_ExportExtended100k",
-                     "a user format over 100,000 raw records sorted by id against Extended", 2.0);
-    PrintExportRatio(reporter, "BM_ExportExtended200k", "BM_ExportExtended100k",
-                     "200,000 points against 100,000 in Extended", 2.2);
-    BenchApp().m_Store.SetCollection(nullptr);
-    vl::host::End();
-    std::filesystem::remove_all(Root() + "/VL Projects/Bench");
-    return 0;
+    return RunBenchmarksWithRatios(
+        argc, argv,
+        [](const BenchRatioReporter& reporter) {
+            PrintBenchRatio(reporter, "BM_ExportExtended100k", "BM_Ogr2ogrCsv",
+                            "100,000 points in Extended against ogr2ogr -f CSV", 3.0);
+            PrintBenchRatio(reporter, "BM_ExportUserFormatSortedById", "BM_ExportExtended100k",
+                            "a user format over 100,000 raw records sorted by id against Extended", 2.0);
+            PrintBenchRatio(reporter, "BM_ExportExtended200k", "BM_ExportExtended100k",
+                            "200,000 points against 100,000 in Extended", 2.2);
+            BenchApp().m_Store.SetCollection(nullptr);
+        },
+        [] { std::filesystem::remove_all(Root() + "/VL Projects/Bench"); });
 }

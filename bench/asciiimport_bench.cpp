@@ -10,16 +10,11 @@
 // and removed at the end.
 #include "BenchFolder.h"
 #include "BenchPointGrid.h"
-#include "BenchRatio.h"
+#include "BenchPointsApp.h"
 #include "CgPointsVL.h"
 #include "DevicePath.h"
 #include "DlgImportXYZ.h"
-#include "HostEnd.h"
 #include "LXDocVL.h"
-#include "NDCModel.h"
-#include "ProjectRawFile.h"
-#include "SvPnts.h"
-#include "VLBaseApp.h"
 
 #include <benchmark/benchmark.h>
 #include <shapefil.h>
@@ -36,25 +31,14 @@ namespace {
 constexpr long kImportLines = 100000;
 constexpr const wchar_t* kImportFile = L"\\VL Projects\\Bench\\points.csv";
 
-class ImportBenchApp : public CVLBaseApp {
-public:
-    ImportBenchApp() { m_Scene.Init(); }
-    NDCModel* GetNDCModel() override { return &m_Scene; }
-    CSvPnts* GetPnts() override { return &m_Store; }
-    CTDSRaw* GetZIRRaw() override { return &m_Raw; }
-    NDCModel m_Scene;
-    CSvPnts m_Store;
-    CProjectRawFile m_Raw;
-};
-
 std::string Root() { return BenchRoot("vl_bench_asciiimport"); }
 std::string Folder() { return Root() + "/VL Projects/Bench/"; }
 
-ImportBenchApp& BenchApp()
+BenchPointsApp& BenchApp()
 {
-    static ImportBenchApp* app = [] {
+    static BenchPointsApp* app = [] {
         PrepareBenchFolder(Root());
-        return new ImportBenchApp;
+        return new BenchPointsApp;
     }();
     return *app;
 }
@@ -166,20 +150,11 @@ BENCHMARK(BM_ShapelibAppendAndRawLines)->Unit(benchmark::kMillisecond)->Iteratio
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    BenchRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    double a = 0.0, b = 0.0;
-    if (reporter.Times("BM_ImportLayout1", "BM_ShapelibAppendAndRawLines", a, b))
-        std::printf("100,000 layout-1 lines with raw records against shapelib and fwrite: %.1f ms against %.1f ms, "
-                    "ratio %.2f (target at most 2.0: %s)\n",
-                    a, b, a / b, a / b <= 2.0 ? "met" : "NOT met");
-    else
-        std::printf("import against shapelib: no ratio (not both run)\n");
-    vl::host::End();
-    std::filesystem::remove_all(Folder());
-    return 0;
+    return RunBenchmarksWithRatios(
+        argc, argv,
+        [](const BenchRatioReporter& reporter) {
+            PrintBenchRatio(reporter, "BM_ImportLayout1", "BM_ShapelibAppendAndRawLines",
+                            "100,000 layout-1 lines with raw records against shapelib and fwrite", 2.0);
+        },
+        [] { std::filesystem::remove_all(Folder()); });
 }
