@@ -1,5 +1,6 @@
 #include "DlgImportXYZ.h"
 
+#include "AutomapFile.h"
 #include "CgPoint.h"
 #include "CgPointsVL.h"
 #include "FileBrowse.h"
@@ -228,8 +229,9 @@ int CDlgImportXYZ::ImportFile()
         collection->SetFlush(0);
     const int keptTimeStamp = raw ? raw->m_TimeStamp : 0;
     if (raw) {
-        raw->Open(1);
-        raw->SetFlushEachLine(0);
+        // One group of records: opened for appending, no flush after each
+        // line and no sync per buffer; the group's end syncs once.
+        raw->BeginRecordGroup();
         raw->WriteCommentString(L"Import Coordinate File: " + m_strFileName);
         if (raw->m_TimeStamp)
             raw->WriteJobHeader(0);
@@ -375,7 +377,13 @@ int CDlgImportXYZ::ImportFile()
         }
         if (point.Is2d())
             point.z = 0.0;
-        if (!points || points->StorePoint(point, m_bOverwrite ? 1 : 0, 0, roleOfPoints, 0, 0, 1, 0, 0, 0, 1, L"") != 1) {
+        // The surface attribute follows the description's code: the text up
+        // to its first comma or blank.
+        const CString description = point.GetDesc();
+        const int codeEnd = description.FindOneOf(L", ");
+        const int dtm = DtmAttributeByFeature(codeEnd >= 0 ? description.Left(codeEnd) : description);
+        if (!points ||
+            points->StorePoint(point, m_bOverwrite ? 1 : 0, 0, roleOfPoints, dtm, 0, 1, 0, 0, 0, 1, L"") != 1) {
             CString message;
             message.Format(CString(CLoadStr(IDS_NOT_STORED)), lineCount);
             stop = !AskGoOn(message);
@@ -404,20 +412,24 @@ int CDlgImportXYZ::ImportFile()
         nextId = points->NextFreeName(point.GetIdTxt());
     }
 
-    // The finishing step, on every way out.
+    // The finishing step, on every way out. A point the database refused
+    // during the import stops only this import from adding points.
+    if (points)
+        points->SetAddRefused(0);
     if (app && !nextId.IsEmpty())
         if (TraverseCtrlBase* traverse = app->GetTraverseCtrlBase())
             traverse->SetPointId(nextId, 1, 1);
     std::fclose(file);
     if (raw) {
-        raw->SetFlushEachLine(1);
+        // The group's records synced once; a file that was open before the
+        // import is closed too (the next record reopens it).
+        raw->EndRecordGroup();
+        raw->Close();
     }
     if (collection)
         collection->SetFlush(1);
-    if (raw) {
+    if (raw)
         raw->m_TimeStamp = keptTimeStamp;
-        raw->Close();
-    }
     progress.DestroyWindow();
     if (nonAscii) {
         CPrompt notice(CString(CLoadStr(IDS_NON_ASCII_TITLE)), nullptr, kPromptSound, 0);

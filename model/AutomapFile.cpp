@@ -326,3 +326,10 @@ int IsCodeExcludedFromDtm(const CString& code)
     const FeatureControl* feature = library && !code.IsEmpty() ? library->FindFeatNotDefault(code) : nullptr;
     return feature && feature->m_nDtmExclude != 0 ? 1 : 0;
 }
+
+int DtmAttributeByFeature(const CString& code)
+{
+    constexpr int kSurfacePoint = 1;
+    constexpr int kExcluded = 2;
+    return IsCodeExcludedFromDtm(code) ? kExcluded : kSurfacePoint;
+}

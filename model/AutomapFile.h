@@ -66,3 +66,7 @@ private:
 // out of surfaces (its points and its figures' break lines); 0 for a code it
 // does not hold or without a project.
 int IsCodeExcludedFromDtm(const CString& code);
+// The surface (DTM) attribute a point takes from its code: 2 (excluded)
+// when the open project's feature-code library keeps the code out of
+// surfaces, else 1 (a surface point), as for a point keyed in.
+int DtmAttributeByFeature(const CString& code);

@@ -11,7 +11,7 @@
 #include "AsciiOutSpecDlg.h"
 #include "ComboTestSupport.h"
 #include "DocFrame.h"
-#include "GridCtrlCells.h"
+#include "GridComboTaps.h"
 #include "LangbaseTestSupport.h"
 #include "LoadStr.h"
 #include "OpenProjectDoc.h"
@@ -49,26 +49,12 @@ protected:
         LangbaseTest::TearDown();
     }
 
-    // Chooses the field on a grid row: a tap on the row selects it, and the
-    // entry offered in the row's list is handed to the editor's end of
-    // editing (the offscreen window system closes a dropped grid list as it
-    // opens, so the pick itself cannot be tapped).
+    // Chooses the field on a grid row by taps: the row's list opened, the
+    // field's entry tapped.
     static void PickField(CAsciiOutFormatDlg* dlg, int row, int fieldId)
     {
-        CGridCtrl& grid = dlg->GetGrid();
-        CRect cell;
-        ASSERT_TRUE(grid.GetCellRect(row, 1, &cell)) << "row " << row;
-        vl::ui::test::Tap(&grid, cell.CenterPoint());
-        vl::ui::test::ProcessEvents();
+        ASSERT_NO_FATAL_FAILURE(TapGridComboEntry(dlg->GetGrid(), row, 1, fieldId));
         EXPECT_EQ(dlg->m_nSelectedRow, row);
-        auto* combo = dynamic_cast<CGridCellCombo*>(grid.GetCell(row, 1));
-        ASSERT_NE(combo, nullptr);
-        bool offered = false;
-        for (int i = 0; i < combo->GetOptionCount(); ++i)
-            offered = offered || static_cast<int>(combo->GetOptionData(i)) == fieldId;
-        ASSERT_TRUE(offered) << "field " << fieldId << " is not offered on row " << row;
-        dlg->ChooseField(row, fieldId);
-        vl::ui::test::ProcessEvents();
     }
     static void Shoot(CWnd* wnd, const std::string& name)
     {

@@ -3,6 +3,7 @@
 // id in its Options) and the project's points exported with it; then the
 // coordinate file testdata/ascii/field-day.csv (layout 1 with GNSS columns)
 // imported, its points stored with their GNSS positions and raw records.
+// Later the afternoon's GNSS point goes out as a CST baseline file.
 #pragma once
 
 #include "AsciiOutFormatCollection.h"
@@ -13,6 +14,7 @@
 #include "DlgImportXYZ.h"
 #include "FileBrowseScript.h"
 #include "FileBrowseVL.h"
+#include "GridComboTaps.h"
 #include "GridCtrl.h"
 #include "MainFrm.h"
 #include "MenuTapSupport.h"
@@ -29,6 +31,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -55,15 +58,41 @@ inline void FieldAsciiMenuTo(int action, const wchar_t* caption)
     }));
 }
 
-// A row of the format editor tapped, then the field taken from its list.
+// The export's file named in the chooser; the count of lines written taken.
+inline void FieldAsciiNameTheFile(const wchar_t* name)
+{
+    vl::ui::test::AnswerNextModal(PersonStep([name](CWnd* w) {
+        auto* dlg = dynamic_cast<CFileBrowseVL*>(w);
+        ASSERT_NE(dlg, nullptr);
+        TypeAsPerson(dlg, CFileBrowseVL::IDC_NAME, name);
+        TapAsPerson(dlg->GetDlgItem(IDOK));
+    }));
+    CPrompt::ScriptAnswer(0);   // the number of lines written
+}
+
+// A row's field chosen from its list in the format editor.
 inline void FieldAsciiPickField(CAsciiOutFormatDlg* editor, int row, int fieldId)
 {
-    CGridCtrl& grid = editor->GetGrid();
-    CRect cell;
-    ASSERT_TRUE(grid.GetCellRect(row, 1, &cell)) << "row " << row;
-    vl::ui::test::Tap(&grid, cell.CenterPoint());
-    vl::ui::test::ProcessEvents();
-    editor->ChooseField(row, fieldId);
+    ASSERT_NO_FATAL_FAILURE(TapGridComboEntry(editor->GetGrid(), row, 1, fieldId));
+}
+
+// Menu, Import / Export, File Formats, Import ASCII Coordinates: layout 1
+// (no header line), the file chosen in the data folder, Import; the count
+// shown at the end is taken.
+inline void FieldAsciiImportByTaps(CMainFrame* frame, const wchar_t* file)
+{
+    using vl::ui::test::AnswerNextModal;
+    FieldAsciiMenuTo(0, L"Import ASCII Coordinates");
+    AnswerNextModal(PersonStep([](CWnd* w) {
+        ASSERT_NE(dynamic_cast<CDlgImportXYZ*>(w), nullptr);
+        EXPECT_FALSE(w->GetDlgItem(IDOK)->IsWindowEnabled());   // no file yet
+        vl::test::ChooseByData(w, CDlgImportXYZ::IDC_LAYOUT, 1);
+        TapAsPerson(w->GetDlgItem(CDlgImportXYZ::IDC_BROWSE));
+        TapAsPerson(w->GetDlgItem(IDOK));
+    }));
+    AnswerNextModal(ChooseFileScript(file));
+    CPrompt::ScriptAnswer(0);   // the number of points stored
+    ASSERT_NO_FATAL_FAILURE(FieldAsciiRunMenu(frame));
 }
 
 // The points the coordinate file brings into the project.
@@ -85,7 +114,7 @@ inline void FieldAsciiExportAndImport(CMainFrame* frame, CVeltranoApp& app, cons
         ASSERT_NE(editor, nullptr);
         TypeAsPerson(w, CAsciiOutFormatDlg::IDC_NAME, L"Field ids");
         for (int row = 0; row < 5; ++row)
-            FieldAsciiPickField(editor, row, row + 1);
+            ASSERT_NO_FATAL_FAILURE(FieldAsciiPickField(editor, row, row + 1));
         TapAsPerson(w->GetDlgItem(CAsciiOutFormatDlg::IDC_OPTIONS));
         TapAsPerson(w->GetDlgItem(IDOK));
     }));
@@ -93,13 +122,7 @@ inline void FieldAsciiExportAndImport(CMainFrame* frame, CVeltranoApp& app, cons
         vl::test::ChooseByData(w, CAsciiOutSortDlg::IDC_SORT, 1001);
         TapAsPerson(w->GetDlgItem(IDOK));
     }));
-    AnswerNextModal(PersonStep([](CWnd* w) {
-        auto* dlg = dynamic_cast<CFileBrowseVL*>(w);
-        ASSERT_NE(dlg, nullptr);
-        TypeAsPerson(dlg, CFileBrowseVL::IDC_NAME, L"field-ids.csv");
-        TapAsPerson(dlg->GetDlgItem(IDOK));
-    }));
-    CPrompt::ScriptAnswer(0);   // the number of lines written
+    FieldAsciiNameTheFile(L"field-ids.csv");
     ASSERT_NO_FATAL_FAILURE(FieldAsciiRunMenu(frame));
     const std::string exported = vl::test::ReadHostFile(folder + "field-ids.csv");
     std::vector<std::string> keys;
@@ -117,24 +140,13 @@ inline void FieldAsciiExportAndImport(CMainFrame* frame, CVeltranoApp& app, cons
     EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end())) << exported;
     EXPECT_EQ(exported.find('\r'), std::string::npos) << "lines end in LF";
 
-    // The import: layout 1 (no header line), the file chosen in the data
-    // folder, Import.
+    // The import of the day's coordinate file.
     const std::string dataFolder = vl::test::HostPath(std::wstring(app.GetDataPath().GetString()));
     vl::test::WriteHostFile(dataFolder + "field-day.csv",
                             vl::test::ReadHostFile(vl::test::SourceDir() + "/testdata/ascii/field-day.csv"));
     const CString nextBefore = app.GetTraverseCtrl()->GetPointId();
-    FieldAsciiMenuTo(0, L"Import ASCII Coordinates");
-    AnswerNextModal(PersonStep([](CWnd* w) {
-        ASSERT_NE(dynamic_cast<CDlgImportXYZ*>(w), nullptr);
-        EXPECT_FALSE(w->GetDlgItem(IDOK)->IsWindowEnabled());   // no file yet
-        vl::test::ChooseByData(w, CDlgImportXYZ::IDC_LAYOUT, 1);
-        TapAsPerson(w->GetDlgItem(CDlgImportXYZ::IDC_BROWSE));
-        TapAsPerson(w->GetDlgItem(IDOK));
-    }));
-    AnswerNextModal(ChooseFileScript(L"field-day.csv"));
-    CPrompt::ScriptAnswer(0);   // the number of points stored
     const std::size_t promptsBefore = CPrompt::Shown().size();
-    ASSERT_NO_FATAL_FAILURE(FieldAsciiRunMenu(frame));
+    ASSERT_NO_FATAL_FAILURE(FieldAsciiImportByTaps(frame, L"field-day.csv"));
     ASSERT_GT(CPrompt::Shown().size(), promptsBefore);
     EXPECT_EQ(CPrompt::Shown().back().message, CString(L"3 points were stored."));
     CSvPnts* points = app.GetPnts();
@@ -155,4 +167,82 @@ inline void FieldAsciiExportAndImport(CMainFrame* frame, CVeltranoApp& app, cons
     ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_TAB));
     vl::ui::test::ProcessEvents();
     EXPECT_EQ(app.GetTraverseCtrl()->GetPointId(), nextBefore);
+}
+
+// The afternoon's GNSS point as a CST baseline, by taps: Export ASCII
+// Coordinates with the format "CST" and the point id as the selection, the
+// chooser on its CST file type, the file named. The file holds the header and
+// the point's line; its rover position is where PROJ's cs2cs puts the
+// point's WGS84 position in geocentric coordinates. The point is the first
+// GNSS point the raw file records after rawBefore bytes.
+inline void FieldAsciiCstOfTheAfternoon(CVeltranoApp& app, const std::string& folder, std::size_t rawBefore)
+{
+    using vl::ui::test::AnswerNextModal;
+    const std::string rawAtStart = vl::test::ReadHostFile(folder + "Field1.raw");
+    std::size_t record = std::min(rawBefore, rawAtStart.size());
+    while ((record = rawAtStart.find("GS,PN", record)) != std::string::npos && record > 0 &&
+           rawAtStart[record - 1] != '\n')
+        ++record;
+    ASSERT_NE(record, std::string::npos) << "no GNSS point after the morning";
+    const std::string pointId = rawAtStart.substr(record + 5, rawAtStart.find(',', record + 5) - record - 5);
+    const CgPoint* point = app.GetPnts()->FindPoint(CString(pointId.c_str()));
+    ASSERT_NE(point, nullptr) << pointId;
+    ASSERT_TRUE(point->HasGeodetic()) << pointId;
+
+    FieldAsciiMenuTo(1, L"Export ASCII Coordinates");
+    AnswerNextModal(PersonStep([pointId](CWnd* w) {
+        ASSERT_NE(dynamic_cast<CAsciiOutSpecDlg*>(w), nullptr);
+        auto* formats = static_cast<CComboBox*>(w->GetDlgItem(CAsciiOutSpecDlg::IDC_FORMAT));
+        long cst = -1;
+        for (int i = 0; i < formats->GetCount(); ++i) {
+            CString name;
+            formats->GetLBText(i, name);
+            if (name == L"CST")
+                cst = static_cast<long>(formats->GetItemData(i));
+        }
+        ASSERT_GE(cst, 0) << "no CST in the format list";
+        vl::test::ChooseByData(w, CAsciiOutSpecDlg::IDC_FORMAT, cst);
+        // Built-in formats are neither edited nor deleted.
+        EXPECT_FALSE(w->GetDlgItem(CAsciiOutSpecDlg::IDC_EDIT)->IsWindowEnabled());
+        TypeAsPerson(w, CAsciiOutSpecDlg::IDC_SELECTION, CString(pointId.c_str()).GetString());
+        // With the header line.
+        if (!static_cast<CButton*>(w->GetDlgItem(CAsciiOutSpecDlg::IDC_HEADER))->GetCheck())
+            TapAsPerson(w->GetDlgItem(CAsciiOutSpecDlg::IDC_HEADER));
+        EXPECT_TRUE(static_cast<CButton*>(w->GetDlgItem(CAsciiOutSpecDlg::IDC_HEADER))->GetCheck());
+        TapAsPerson(w->GetDlgItem(IDOK));
+    }));
+    FieldAsciiNameTheFile(L"afternoon.cst");
+    ASSERT_NO_FATAL_FAILURE(FieldAsciiRunMenu(app.GetMainFrame()));
+    EXPECT_EQ(CPrompt::Shown().back().message, CString(L"1 lines were written."));
+
+    const std::string cst = vl::test::ReadHostFile(folder + "afternoon.cst");
+    const std::size_t headerEnd = cst.find('\n');
+    ASSERT_NE(headerEnd, std::string::npos) << cst;
+    EXPECT_EQ(cst.compare(0, 14, "Job Name(ref),"), 0) << cst;
+    std::string line = cst.substr(headerEnd + 1);
+    ASSERT_FALSE(line.empty()) << cst;
+    ASSERT_EQ(line.back(), '\n') << cst;
+    line.pop_back();
+    EXPECT_EQ(line.find('\n'), std::string::npos) << "one line for the one point: " << cst;
+    std::vector<std::string> values;
+    for (std::size_t at = 0;;) {
+        const std::size_t comma = line.find(',', at);
+        values.push_back(line.substr(at, comma - at));
+        if (comma == std::string::npos)
+            break;
+        at = comma + 1;
+    }
+    ASSERT_EQ(values.size(), 38u) << line;
+    EXPECT_EQ(values[11], pointId) << line;
+
+    char command[200];
+    std::snprintf(command, sizeof command, "echo '%.10f %.10f %.4f' | cs2cs -f %%.4f EPSG:4979 EPSG:4978",
+                  point->GetLat(), point->GetLon(), point->GetHgt());
+    bool ok = false;
+    const std::string out = vl::test::RunCommand(command, ok);
+    double x = 0.0, y = 0.0, z = 0.0;
+    ASSERT_TRUE(ok && std::sscanf(out.c_str(), "%lf %lf %lf", &x, &y, &z) == 3) << "cs2cs: " << out;
+    EXPECT_NEAR(std::atof(values[17].c_str()), x, 0.002) << line;
+    EXPECT_NEAR(std::atof(values[18].c_str()), y, 0.002) << line;
+    EXPECT_NEAR(std::atof(values[19].c_str()), z, 0.002) << line;
 }

@@ -4743,8 +4743,10 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // position, the position-log mode records a point, and the dialog
     // switches back to the total station.
     int recorded = 0;
+    const std::size_t rawBeforeRover = vl::test::ReadHostFile(folder + "Field1.raw").size();
     ASSERT_NO_FATAL_FAILURE(
         FieldGnssRover(again, receiver, receiverTranscript, receiverScript, boardTranscript, folder, &recorded));
+    ASSERT_NO_FATAL_FAILURE(FieldAsciiCstOfTheAfternoon(again, folder, rawBeforeRover));
 
     // 17. A coded shot from the topo bar extends the morning's figure.
     ASSERT_NO_FATAL_FAILURE(FieldCodedShot(again, sim, scene));

@@ -104,6 +104,9 @@ TEST_F(DlgImportXYZTest, LinesAsPoints)
         EXPECT_DOUBLE_EQ(p->getElevation(), c.z);
         EXPECT_EQ(p->getDesc(), CString(c.desc));
         EXPECT_EQ(p->getNote(), CString(c.note));
+        // Without a feature-code library that excludes the code, a surface
+        // point.
+        EXPECT_EQ(p->getDTMAttribute(), 1);
     }
 }
 
@@ -144,6 +147,23 @@ TEST_F(DlgImportXYZTest, OverwriteOffAsksAndRawRecords)
     EXPECT_EQ(added.find("SP,"), std::string::npos);
     // The next total-station shot follows the last stored point.
     EXPECT_EQ(m_app.GetTraverseCtrlBase()->GetPointId(), CString(L"B2"));
+}
+
+// A point store that refuses new points after a failed database write
+// refuses the import's points, and the import lifts the refusal when it
+// ends: the next import stores again.
+TEST_F(DlgImportXYZTest, RefusedAddsEndWithTheImport)
+{
+    m_store.SetAddRefused(1);
+    CPrompt::ScriptAnswer(1);
+    EXPECT_EQ(Import("R1,1,2,3\n", 1), 0);
+    CString notStored;
+    notStored.Format(CString(CLoadStr(25110)), 1);
+    ASSERT_EQ(CPrompt::Shown().size(), 1u);
+    EXPECT_EQ(CPrompt::Shown()[0].message, notStored);
+    EXPECT_EQ(m_store.GetAddRefused(), 0);
+    EXPECT_EQ(Import("R1,1,2,3\n", 1), 1);
+    EXPECT_NE(Find(L"R1"), nullptr);
 }
 
 // The line reader: a line over the limit is one bad line, never two; the

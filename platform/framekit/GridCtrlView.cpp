@@ -1,6 +1,7 @@
 // The grid control on screen: geometry, scrolling, drawing, taps, keys and
 // the in-place text editor.
 #include "GridCtrl.h"
+#include "GridCtrlCells.h"
 
 #include "ControlsEdit.h"
 #include "Dc.h"
@@ -1072,7 +1073,15 @@ void CGridCtrl::OnLButtonUp(UINT nFlags, CPoint point)
         return;
     }
     (void)nFlags;
+    const bool again = m_tapOnFocused;
+    m_tapOnFocused = false;
     SendMessageToParent(m_idCurrentCell.row, m_idCurrentCell.col, NM_CLICK);
+    // A second tap on a focused drop-down cell opens its list, as a double
+    // tap does: a stylus cannot be relied on for a double tap. Other cells
+    // keep a second tap as a tap.
+    if (again && cell == tap && m_idCurrentCell == tap && !m_pEditWnd && IsCellEditable(tap.row, tap.col) &&
+        dynamic_cast<CGridCellCombo*>(GetCell(tap.row, tap.col)))
+        EditCell(tap.row, tap.col);
 }
 
 void CGridCtrl::OnLButtonDblClk(UINT nFlags, CPoint point)

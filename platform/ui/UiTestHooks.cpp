@@ -5,7 +5,9 @@
 #include "detail/WndInternal.h"
 #include "Encoding.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -446,6 +448,34 @@ bool DesktopTap(CWnd* wnd, POINT client)
     if (!window || !w->isVisible())
         return false;
     const QPointF local(w->mapTo(top, QPoint(client.x, client.y)));
+    const QPointF global(top->mapToGlobal(local.toPoint()));
+    const QPointer<QWindow> guard(window);
+    qt_handleMouseEvent(window, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress,
+                        Qt::NoModifier, static_cast<int>(NextStamp()));
+    if (guard)
+        qt_handleMouseEvent(window, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease,
+                            Qt::NoModifier, static_cast<int>(NextStamp()));
+    QCoreApplication::processEvents();
+    return true;
+}
+
+bool TapDroppedEntry(CWnd* combo, int index)
+{
+    auto* box = qobject_cast<QComboBox*>(WidgetOf(combo));
+    QAbstractItemView* view = box ? box->view() : nullptr;
+    if (!view || !view->isVisible() || index < 0 || index >= box->count())
+        return false;
+    const QModelIndex entry = box->model()->index(index, box->modelColumn(), box->rootModelIndex());
+    view->scrollTo(entry);
+    const QRect rect = view->visualRect(entry);
+    if (rect.isEmpty())
+        return false;
+    QWidget* viewport = view->viewport();
+    QWidget* top = viewport->window();
+    QWindow* window = top ? top->windowHandle() : nullptr;
+    if (!window)
+        return false;
+    const QPointF local(viewport->mapTo(top, rect.center()));
     const QPointF global(top->mapToGlobal(local.toPoint()));
     const QPointer<QWindow> guard(window);
     qt_handleMouseEvent(window, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress,

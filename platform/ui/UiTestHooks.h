@@ -128,6 +128,11 @@ void PressKey(CWnd* wnd, UINT vk, wchar_t text = 0);
 bool KeyboardKey(UINT vk, wchar_t text = 0, bool ctrl = false);
 bool KeyboardType(const std::wstring& text);
 bool DesktopTap(CWnd* wnd, POINT client);
+// A tap on an entry of a combo box's open drop-down list (a window of its
+// own), as the window system delivers it: the list takes the entry and
+// closes as on a person's tap. False when the list is not open or has no
+// such entry.
+bool TapDroppedEntry(CWnd* combo, int index);
 // The desktop's close request for a top-level window (its title bar's close
 // button, the window manager's "close"), as the window system delivers it.
 void CloseFromDesktop(CWnd* wnd);

@@ -503,6 +503,44 @@ TEST(GridCtrl, CheckAndComboCells)
     vl::ui::test::ProcessEvents();
 }
 
+// A combo cell's list opens from taps: the first tap focuses the cell, the
+// second opens the list, and a tap on an entry of the open list keeps it.
+TEST(GridCtrl, ComboCellPickedByTaps)
+{
+    GridHost host;
+    CGridCtrl& grid = host.grid;
+    grid.SetRowCount(3);
+    grid.SetColumnCount(2);
+    grid.SetFixedRowCount(1);
+    for (int r = 0; r < 3; ++r)
+        grid.SetRowHeight(r, 24);
+    ASSERT_TRUE(grid.SetCellType(2, 1, RUNTIME_CLASS(CGridCellCombo)));
+    auto* combo = dynamic_cast<CGridCellCombo*>(grid.GetCell(2, 1));
+    ASSERT_NE(combo, nullptr);
+    combo->AddOption(L"", 0);
+    combo->AddOption(L"Northing", 3);
+    combo->AddOption(L"Easting", 4);
+    combo->SelectByData(4);
+
+    CRect cell;
+    grid.GetCellRect(2, 1, &cell);
+    Tap(&grid, cell.CenterPoint());
+    vl::ui::test::ProcessEvents();
+    EXPECT_FALSE(grid.IsEditing()) << "a tap on another cell only focuses it";
+    Tap(&grid, cell.CenterPoint());
+    vl::ui::test::ProcessEvents();
+    ASSERT_TRUE(grid.IsEditing());
+    auto* box = dynamic_cast<CComboBox*>(grid.GetEditWnd());
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->GetDroppedState());
+    ASSERT_TRUE(vl::ui::test::TapDroppedEntry(box, 1));
+    vl::ui::test::ProcessEvents();
+    EXPECT_FALSE(grid.IsEditing());
+    EXPECT_EQ(grid.GetItemText(2, 1), L"Northing");
+    EXPECT_EQ(combo->GetSelectedData(), 3u);
+    EXPECT_EQ(host.Count(GVN_ENDLABELEDIT), 1);
+}
+
 // Column sizing: auto-size by header, data or both; spare width shared
 // over the columns or given to the last one; nothing ever narrows.
 TEST(GridCtrl, SizesColumns)
