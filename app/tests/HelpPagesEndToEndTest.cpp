@@ -4,15 +4,12 @@
 // program folder's Help folder holds.
 #include "PointsFrameFixture.h"
 
-#include "CgPointDBFDlg.h"
 #include "DevicePath.h"
 #include "KWHeader.h"
 #include "LoadStr.h"
 #include "Menu.h"
-#include "Menu1Dlg.h"
-#include "MenuTapSupport.h"
 #include "PersonInput.h"
-#include "TopoToolbar1.h"
+#include "PointDatabaseSteps.h"
 #include "ViewControlDlg.h"
 
 #include <gtest/gtest.h>
@@ -58,14 +55,8 @@ protected:
 TEST_F(HelpPagesEndToEndTest, ADialogsHelpImageOpensItsPage)
 {
     MakeFrame(480, 640, {{L"1", L"CP"}, {L"2", L"CP"}});
-    vl::ui::test::AnswerNextModal(
-        PersonStep([](CWnd* w) { TapMenuEntryNamed(dynamic_cast<CMenu1Dlg*>(w), 7, L"Data"); }));
-    vl::ui::test::AnswerNextModal(
-        PersonStep([](CWnd* w) { TapMenuEntryNamed(dynamic_cast<CMenu1Dlg*>(w), 0, L"Point Database"); }));
-    TapAsPerson(m_frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
-    ASSERT_TRUE(vl::ui::test::PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 30000));
-    CCgPointDBFDlg* database = m_frame->GetPointDBFDlg();
-    ASSERT_TRUE(database && database->IsWindowVisible());
+    CCgPointDBFDlg* database = OpenPointDatabaseByTaps(m_frame);
+    ASSERT_NE(database, nullptr);
     database->UpdateWindow();
     vl::ui::test::ProcessEvents();
 
