@@ -3,12 +3,8 @@
 // (A2 before A10), whatever order the points were stored in.
 #include "PointsFrameFixture.h"
 
-#include "CgPointDBFDlg.h"
 #include "GridCtrl.h"
-#include "Menu1Dlg.h"
-#include "MenuTapSupport.h"
-#include "PersonInput.h"
-#include "TopoToolbar1.h"
+#include "PointDatabaseSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -23,14 +19,8 @@ TEST_F(PointOrderEndToEndTest, PointDatabaseListsIdsByTheirNumbers)
     MakeFrame(480, 640,
               {{L"27", L"CP"}, {L"A10", L"CP"}, {L"3", L"CP"}, {L"1", L"CP"}, {L"20", L"CP"}, {L"A2", L"CP"},
                {L"2", L"CP"}});
-    vl::ui::test::AnswerNextModal(
-        PersonStep([](CWnd* w) { TapMenuEntryNamed(dynamic_cast<CMenu1Dlg*>(w), 7, L"Data"); }));
-    vl::ui::test::AnswerNextModal(
-        PersonStep([](CWnd* w) { TapMenuEntryNamed(dynamic_cast<CMenu1Dlg*>(w), 0, L"Point Database"); }));
-    TapAsPerson(m_frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
-    ASSERT_TRUE(vl::ui::test::PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 30000));
-    CCgPointDBFDlg* database = m_frame->GetPointDBFDlg();
-    ASSERT_TRUE(database && database->IsWindowVisible());
+    CCgPointDBFDlg* database = OpenPointDatabaseByTaps(m_frame);
+    ASSERT_NE(database, nullptr);
     CGridCtrl& grid = database->GetGrid();
     const auto ids = [&grid] {
         std::vector<CString> shown;
