@@ -3,6 +3,8 @@
 // and moved with the arrow keys, an edit row retyped key by key.
 #pragma once
 
+#include <string>
+
 #include "OptionTree.h"
 #include "OptionTreeItems.h"
 #include "PersonInput.h"
@@ -52,6 +54,23 @@ inline void ChooseTreeEntry(COptionTree& tree, COptionTreeItemComboBox* combo, l
 }
 
 // An edit row: tapped open, its text replaced key by key, Enter.
+// The title of the top window that holds the keyboard focus (empty if none).
+inline std::string FocusOwnerTitle()
+{
+    CWnd* w = CWnd::GetFocus();
+    while (w && w->GetParent())
+        w = w->GetParent();
+    CString title;
+    if (w)
+        w->GetWindowText(title);
+    CString own;
+    if (CWnd* f = CWnd::GetFocus()) {
+        f->GetWindowText(own);
+        own.AppendFormat(L" (control %d)", f->GetDlgCtrlID());
+    }
+    return CStringA(title + L" / " + own).GetString();
+}
+
 inline void TypeTreeValue(COptionTree& tree, COptionTreeItemEdit* edit, const wchar_t* text)
 {
     ASSERT_NO_FATAL_FAILURE(TapTreeRow(tree, edit));
@@ -60,7 +79,8 @@ inline void TypeTreeValue(COptionTree& tree, COptionTreeItemEdit* edit, const wc
     tree.GetParent()->SetForegroundWindow();
     vl::ui::test::ProcessEvents();
     ASSERT_NO_FATAL_FAILURE(DesktopTapAsPerson(edit));
-    ASSERT_EQ(CWnd::GetFocus(), static_cast<CWnd*>(edit)) << "the tap did not reach the field";
+    ASSERT_EQ(CWnd::GetFocus(), static_cast<CWnd*>(edit)) << "the tap did not reach the field; the focus is in \""
+                                                          << FocusOwnerTitle() << "\"";
     ASSERT_TRUE(vl::ui::test::KeyboardKey('A', 0, true));
     ASSERT_TRUE(vl::ui::test::KeyboardType(text));
     vl::ui::test::ProcessEvents();

@@ -447,6 +447,13 @@ bool DesktopTap(CWnd* wnd, POINT client)
     QWindow* window = top ? top->windowHandle() : nullptr;
     if (!window || !w->isVisible())
         return false;
+    // A window system activates the window a tap lands in before the tap
+    // reaches it, so that the field tapped takes the keyboard; activation
+    // arrives as an event of its own, which is waited for.
+    if (QGuiApplication::focusWindow() != window) {
+        window->requestActivate();
+        PumpUntil([window] { return QGuiApplication::focusWindow() == window; }, 5000);
+    }
     const QPointF local(w->mapTo(top, QPoint(client.x, client.y)));
     const QPointF global(top->mapToGlobal(local.toPoint()));
     const QPointer<QWindow> guard(window);

@@ -600,7 +600,11 @@ TEST(NovatelLinks, ControllerTakesTheCorrectionsTheDriverLeaves)
         EXPECT_EQ(net->GetRelayMode(), G2Internet::RELAY_WRITE_DATA);
         ASSERT_TRUE(board->WaitForCorrections(before + stream.size(), std::chrono::seconds(20)))
             << service << ": " << board->Corrections().size() - before << " of " << stream.size() << " bytes";
-        EXPECT_TRUE(board->Corrections().substr(before) == stream) << service << ": the stream was altered";
+        const std::string got = board->Corrections().substr(before);
+        const auto differ = std::mismatch(got.begin(), got.end(), stream.begin(), stream.end());
+        EXPECT_TRUE(got == stream) << service << ": the stream was altered: " << got.size() << " bytes for "
+                                   << stream.size() << ", the first difference at byte "
+                                   << (differ.first - got.begin());
         if (service == 8) {
             // A service already running (as a driver's own would be) is
             // left as it is.

@@ -5,6 +5,7 @@
 // keys (tilt rejection on, its limit typed) and closed, which saves the
 // settings file and returns to the bubble page; both pages rendered.
 #include "../../../app/tests/FreshProgramTest.h"
+#include "../../../app/tests/OptionTreeTaps.h"
 #include "G2.h"
 #include "GPSConfig.h"
 #include "KWDialog.h"
@@ -51,17 +52,6 @@ COptionTreeItem* TiltRowLabelled(COptionTree& tree, LPCTSTR label)
         if (row->GetLabelText() == CString(label))
             return row;
     return nullptr;
-}
-
-// A tap on the value part of an option-tree row, which activates its control.
-void TapTiltRow(COptionTree& tree, COptionTreeItem* row)
-{
-    ASSERT_NE(row, nullptr);
-    tree.EnsureVisible(row);
-    vl::ui::test::ProcessEvents();
-    const CRect value = row->GetAttributeRect();
-    vl::ui::test::Tap(tree.GetListWnd(), POINT{value.left + 8, value.CenterPoint().y});
-    vl::ui::test::ProcessEvents();
 }
 
 class TiltLevelDayTest : public FreshProgramTest, public ::testing::WithParamInterface<std::pair<int, int>> {
@@ -134,7 +124,7 @@ TEST_P(TiltLevelDayTest, LevelEntryOpensTheDialogAndTheSettingsAreSaved)
 
         // Tilt Rejection: its box ticked by a tap.
         auto* reject = dynamic_cast<COptionTreeItemCheckBox*>(TiltRowLabelled(*tree, L"Tilt Rejection"));
-        ASSERT_NO_FATAL_FAILURE(TapTiltRow(*tree, reject));
+        ASSERT_NO_FATAL_FAILURE(TapTreeRow(*tree, reject));
         ASSERT_TRUE(reject->IsWindowVisible());
         ASSERT_FALSE(reject->GetCheck());
         const CRect check = reject->GetCheckRect();
@@ -143,14 +133,9 @@ TEST_P(TiltLevelDayTest, LevelEntryOpensTheDialogAndTheSettingsAreSaved)
         ASSERT_TRUE(reject->GetCheck());
         // Taking the limit's row commits the box, which opens the limit.
         auto* limit = dynamic_cast<COptionTreeItemEdit*>(TiltRowLabelled(*tree, L"Tilt Rejection (Deg)"));
-        ASSERT_NO_FATAL_FAILURE(TapTiltRow(*tree, limit));
+        ASSERT_NO_FATAL_FAILURE(TapTreeRow(*tree, limit));
         EXPECT_FALSE(limit->IsReadOnly()) << "rejection on opens its limit";
-        ASSERT_TRUE(limit->IsWindowVisible());
-        ASSERT_NO_FATAL_FAILURE(DesktopTapAsPerson(limit));
-        ASSERT_TRUE(vl::ui::test::KeyboardKey('A', 0, true));
-        ASSERT_TRUE(vl::ui::test::KeyboardType(L"1.5"));
-        ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_RETURN));
-        vl::ui::test::ProcessEvents();
+        ASSERT_NO_FATAL_FAILURE(TypeTreeValue(*tree, limit, L"1.5"));
         ReceiverShot(dialog, "tilt_level_day_settings_" + Size() + ".png");
         TapAsPerson(dialog->GetBottomButton(1));
         backOnBubble = settingsButton->IsWindowVisible() && !tree->IsWindowVisible();
