@@ -20,7 +20,6 @@
 #include <bit>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
 
 namespace {
 
@@ -94,10 +93,15 @@ CString Text8(const char* bytes, std::size_t count)
     return CString(text.c_str());
 }
 
+// The file's size, from any position (which it keeps).
 std::uint64_t FileSize(std::FILE* file)
 {
-    struct stat info {};
-    return fstat(fileno(file), &info) == 0 && info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+    const off_t at = ftello(file);
+    if (at < 0 || fseeko(file, 0, SEEK_END) != 0)
+        return 0;
+    const off_t end = ftello(file);
+    fseeko(file, at, SEEK_SET);
+    return end > 0 ? static_cast<std::uint64_t>(end) : 0;
 }
 
 // The table's path: the main file's up to its last "." and "dbf".

@@ -104,6 +104,7 @@
 #include "PageGPSCfgAnt.h"
 #include "PersonInput.h"
 #include "FieldDayAsciiSteps.h"
+#include "FieldDayShapeSteps.h"
 #include "CoordSysByTaps.h"
 #include "ResectionToolbar.h"
 #include "Prompt.h"
@@ -4463,6 +4464,7 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     TapAsPerson(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
     EXPECT_EQ(vl::ui::test::PendingModalAnswers(), 0u);
     ASSERT_NO_FATAL_FAILURE(FieldAsciiExportAndImport(frame, app, vl::test::HostPath(kFieldJob)));
+    ASSERT_NO_FATAL_FAILURE(FieldShapeImport(frame, app));
 
     // 6. The simulator measured: its transcript holds the measure requests.
     const std::string said = vl::test::ReadHostFile(transcript);

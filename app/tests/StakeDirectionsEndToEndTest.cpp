@@ -21,6 +21,7 @@
 #include "MainFrm.h"
 #include "Menu1Dlg.h"
 #include "MenuTapSupport.h"
+#include "NDCModel.h"
 #include "NDCView.h"
 #include "OptionTree.h"
 #include "OptionTreeItems.h"

@@ -73,7 +73,7 @@ protected:
     {
         vl::test::WriteHostFile(m_dir + name + ".csv", "WKT,NAME\n\"" + wkt + "\",first\n");
         bool ok = false;
-        const std::string out = vl::test::RunCommand("ogr2ogr -f 'ESRI Shapefile' -nlt " + type + " '" + m_dir + name +
+        const std::string out = vl::test::RunCommand("ogr2ogr -f 'ESRI Shapefile' -oo KEEP_GEOM_COLUMNS=NO -nlt " + type + " '" + m_dir + name +
                                                          ".shp' '" + m_dir + name + ".csv' 2>&1",
                                                      ok);
         ASSERT_TRUE(ok) << out;
