@@ -1,20 +1,33 @@
-// The shapefile import's reader of the main file: every record of a file of
-// 100,000 PointZ points read by CImportShape (record header, then record),
-// beside shapelib's SHPReadObject loop over the same file (target: at most
-// the loop's time; both pinned to one core by the caller, e.g. taskset -c
-// 2). After the runs the ratio is printed.
+// The shapefile import of a file of 100,000 PointZ points:
+// - its reader of the main file alone (record header, then record), beside
+//   shapelib's SHPReadObject loop over the same file (target: at most the
+//   loop's time);
+// - the whole import into an empty project, beside the point store's own
+//   StorePoint loop of the same points with flush off and one sync at the
+//   end (target: at most 2 times the loop).
+// Both pinned to one core by the caller, e.g. taskset -c 2. After the runs
+// the ratios are printed.
 //
-// Run: build/bench/vl_bench_shapeimport. The file is made in
-// "vl_bench_shapeimport" under $TMPDIR (or /tmp; VL_BENCH_ROOT overrides)
-// and removed at the end.
-#include "BenchFolder.h"
+// Run: build/bench/vl_bench_shapeimport. The file and the projects are made
+// below the device root /tmp/vl_bench_shapeimport (VL_BENCH_ROOT overrides)
+// and the file's folder is removed at the end.
 #include "BenchRatio.h"
+#include "BenchProgram.h"
+#include "CgPointsVL.h"
+#include "DevicePath.h"
 #include "ImportShape.h"
+#include "LXDocVL.h"
+#include "NDCModel.h"
+#include "SvPnts.h"
+#include "TraverseCtrlBase.h"
+#include "VLBaseApp.h"
 
 #include <benchmark/benchmark.h>
 #include <shapefil.h>
 
 #include <cstdio>
+#include <cwchar>
+#include <memory>
 #include <filesystem>
 #include <string>
 
@@ -22,14 +35,59 @@ namespace {
 
 constexpr int kPoints = 100000;
 
-std::string Root() { return BenchRoot("vl_bench_shapeimport"); }
+// Ids S1, S2, ... handed out as the traverse controller hands out its next
+// id: the stored id moves it on.
+class ShapeBenchTraverse : public TraverseCtrlBase {
+public:
+    CString GetPointId() const override
+    {
+        CString id;
+        id.Format(L"S%ld", m_Next);
+        return id;
+    }
+    void SetPointId(const CString& id, int, int) override
+    {
+        if (id.GetLength() > 1 && id[0] == L'S')
+            m_Next = std::wcstol(id.GetString() + 1, nullptr, 10) + 1;
+    }
+    long m_Next = 1;
+};
 
-// The 100,000-point file, written once with shapelib.
+class ShapeBenchApp : public CVLBaseApp {
+public:
+    ShapeBenchApp()
+    {
+        m_Scene.Init();
+        m_bUnattended = TRUE;
+        m_pTraverseCtrl = &m_Traverse;
+    }
+    ~ShapeBenchApp() override { m_pTraverseCtrl = nullptr; }
+    NDCModel* GetNDCModel() override { return &m_Scene; }
+    CSvPnts* GetPnts() override { return &m_Store; }
+    NDCModel m_Scene;
+    CSvPnts m_Store;
+    ShapeBenchTraverse m_Traverse;
+};
+
+ShapeBenchApp& BenchApp()
+{
+    static ShapeBenchApp* app = [] {
+        static std::unique_ptr<vl::res::ResourceLibrary> resources = StartBenchResources("/tmp/vl_bench_shapeimport");
+        std::filesystem::create_directories(vl::path::ToHost(L"\\VL Projects"));
+        return new ShapeBenchApp;
+    }();
+    return *app;
+}
+
+// The 100,000-point file "\\Bench\\points.shp" of the device root,
+// written once with shapelib; its host path.
 const std::string& PointFile()
 {
     static const std::string path = [] {
-        PrepareBenchFolder(Root());
-        const std::string file = Root() + "/points.shp";
+        BenchApp();
+        const std::string folder = vl::path::ToHost(L"\\Bench");
+        std::filesystem::create_directories(folder);
+        const std::string file = folder + "/points.shp";
         SHPHandle shp = SHPCreate(file.c_str(), SHPT_POINTZ);
         for (int i = 0; i < kPoints; ++i) {
             double x = 500000.0 + i * 0.5, y = 4000000.0 + i * 0.25, z = 100.0 + (i % 100) * 0.01;
@@ -42,6 +100,24 @@ const std::string& PointFile()
     }();
     return path;
 }
+
+// An empty project of that name as the point store's collection.
+struct ShapeBenchProject {
+    LXDocVL doc;
+    CgPointsVL* points = nullptr;
+    explicit ShapeBenchProject(const wchar_t* name)
+    {
+        BenchApp().m_Traverse.m_Next = 1;
+        const std::wstring path = std::wstring(L"\\VL Projects\\") + name + L".dbf";
+        std::filesystem::remove(vl::path::ToHost(path));
+        doc.BuildSegmentTree(0, false);
+        points = doc.AdoptPoints(new CgPointsVL(&doc));
+        points->CreateSegment(L"Bench");
+        points->OpenDatabase(path.c_str());
+        BenchApp().m_Store.SetCollection(points);
+    }
+    ~ShapeBenchProject() { BenchApp().m_Store.SetCollection(nullptr); }
+};
 
 void BM_ImportReader(benchmark::State& state)
 {
@@ -86,6 +162,73 @@ void BM_ShapelibReadObjects(benchmark::State& state)
 }
 BENCHMARK(BM_ShapelibReadObjects)->Unit(benchmark::kMillisecond);
 
+void BM_WholeImport(benchmark::State& state)
+{
+    PointFile();
+    bool ok = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            ShapeBenchProject project(L"Import");
+            state.ResumeTiming();
+            CImportShape shape;
+            CString success, error;
+            ok = ok && shape.Import(L"\\Bench\\points.shp", success, error, nullptr) == 1 &&
+                 BenchApp().m_Store.GetPointCount() == kPoints;
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    if (!ok)
+        state.SkipWithError("not every point was stored");
+}
+BENCHMARK(BM_WholeImport)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_StorePointLoop(benchmark::State& state)
+{
+    bool ok = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            ShapeBenchProject project(L"Store");
+            CSvPnts& store = BenchApp().m_Store;
+            state.ResumeTiming();
+            project.points->SetFlush(0);
+            long stored = 0;
+            for (int i = 0; i < kPoints; ++i) {
+                Pnt p;
+                p.Clear();
+                CString id;
+                id.Format(L"S%d", i + 1);
+                p.SetIdTxt(id);
+                p.x = 500000.0 + i * 0.5;
+                p.y = 4000000.0 + i * 0.25;
+                p.z = 100.0 + (i % 100) * 0.01;
+                stored += store.StorePoint(p, 1, 0, 0, 0, 0, 1, 0, 0, 1, 0, L"");
+            }
+            project.points->SetFlush(1);
+            ok = ok && stored == kPoints;
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    if (!ok)
+        state.SkipWithError("not every point was stored");
+}
+BENCHMARK(BM_StorePointLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void PrintShapeRatio(const BenchRatioReporter& reporter, const char* ours, const char* theirs, const char* what,
+                     double limit)
+{
+    double a = 0.0, b = 0.0;
+    if (!reporter.Times(ours, theirs, a, b)) {
+        std::printf("%s: no ratio (not both run)\n", what);
+        return;
+    }
+    std::printf("%s: ours %.1f ms, theirs %.1f ms, ratio %.2f (target at most %.1f: %s)\n", what, a, b, a / b, limit,
+                a / b <= limit ? "met" : "NOT met");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -96,13 +239,8 @@ int main(int argc, char** argv)
     BenchRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    double ours = 0.0, theirs = 0.0;
-    if (reporter.Times("BM_ImportReader", "BM_ShapelibReadObjects", ours, theirs))
-        std::printf("reading 100,000 PointZ records: ours %.1f ms, shapelib %.1f ms, ratio %.2f (target at most 1.0: "
-                    "%s)\n",
-                    ours, theirs, ours / theirs, ours / theirs <= 1.0 ? "met" : "NOT met");
-    else
-        std::printf("reading 100,000 PointZ records: no ratio (not both run)\n");
-    std::filesystem::remove_all(Root());
+    PrintShapeRatio(reporter, "BM_ImportReader", "BM_ShapelibReadObjects", "reading 100,000 PointZ records", 1.0);
+    PrintShapeRatio(reporter, "BM_WholeImport", "BM_StorePointLoop", "importing 100,000 PointZ points", 2.0);
+    std::filesystem::remove_all(vl::path::ToHost(L"\\Bench"));
     return 0;
 }

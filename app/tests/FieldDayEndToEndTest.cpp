@@ -4464,7 +4464,6 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     TapAsPerson(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
     EXPECT_EQ(vl::ui::test::PendingModalAnswers(), 0u);
     ASSERT_NO_FATAL_FAILURE(FieldAsciiExportAndImport(frame, app, vl::test::HostPath(kFieldJob)));
-    ASSERT_NO_FATAL_FAILURE(FieldShapeImport(frame, app));
 
     // 6. The simulator measured: its transcript holds the measure requests.
     const std::string said = vl::test::ReadHostFile(transcript);
@@ -4834,6 +4833,8 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // 41. The project's point surface, with a point keyed in on point 3.
     int surfacePoints = 0;
     ASSERT_NO_FATAL_FAILURE(FieldPointSurface(again, &surfacePoints));
+    // 42. A pond's outline imported from a shapefile.
+    ASSERT_NO_FATAL_FAILURE(FieldShapeImport(again.GetMainFrame(), again));
 
     again.ExitProgram();
     vl::ui::test::ProcessEvents();

@@ -25,6 +25,22 @@
 
 #include <string>
 
+// Menu, Import / Export, Shapefiles and KML, Import Shapefile: the answers
+// for the menu pages the next menu tap opens.
+inline void ShapeImportMenuTo()
+{
+    using vl::ui::test::AnswerNextModal;
+    AnswerNextModal(PersonStep([](CWnd* w) {
+        TapMenuEntryNamed(dynamic_cast<CMenu1Dlg*>(w), 8, L"Import / Export");
+    }));
+    AnswerNextModal(PersonStep([](CWnd* w) {
+        TapMenuEntryNamed(dynamic_cast<CMenu1Dlg*>(w), 1003, L"Shapefiles and KML");
+    }));
+    AnswerNextModal(PersonStep([](CWnd* w) {
+        TapMenuEntryNamed(dynamic_cast<CMenu1Dlg*>(w), 0, L"Import Shapefile");
+    }));
+}
+
 inline void FieldShapeImport(CMainFrame* frame, CVeltranoApp& app)
 {
     using vl::ui::test::AnswerNextModal;
@@ -42,15 +58,7 @@ inline void FieldShapeImport(CMainFrame* frame, CVeltranoApp& app)
     const int figuresBefore = figures->GetFigureCount();
     const int pointsBefore = app.GetPnts()->GetPointCount();
 
-    AnswerNextModal(PersonStep([](CWnd* w) {
-        TapMenuEntryNamed(dynamic_cast<CMenu1Dlg*>(w), 8, L"Import / Export");
-    }));
-    AnswerNextModal(PersonStep([](CWnd* w) {
-        TapMenuEntryNamed(dynamic_cast<CMenu1Dlg*>(w), 1003, L"Shapefiles and KML");
-    }));
-    AnswerNextModal(PersonStep([](CWnd* w) {
-        TapMenuEntryNamed(dynamic_cast<CMenu1Dlg*>(w), 0, L"Import Shapefile");
-    }));
+    ShapeImportMenuTo();
     AnswerNextModal(ChooseFileScript(L"pond.shp"));
     AnswerNextModal(PersonStep([](CWnd* w) {
         ASSERT_NE(dynamic_cast<CImportShapeDlg*>(w), nullptr);

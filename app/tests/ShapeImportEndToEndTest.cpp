@@ -14,6 +14,7 @@
 #include "DXFObject.h"
 #include "EdFcfDocBase.h"
 #include "Encoding.h"
+#include "FieldDayShapeSteps.h"
 #include "FileBrowseScript.h"
 #include "Figures.h"
 #include "FreshProgramTest.h"
@@ -60,6 +61,11 @@ struct ShapeScreen {
     int cx, cy;
 };
 
+std::string ShapeScreenName(const ::testing::TestParamInfo<ShapeScreen>& info)
+{
+    return std::to_string(info.param.cx) + "x" + std::to_string(info.param.cy);
+}
+
 class ShapeImportEndToEndTest : public FreshProgramTest, public ::testing::WithParamInterface<ShapeScreen> {
 protected:
     void SetUp() override
@@ -100,15 +106,7 @@ protected:
     CString ImportByMenu(CVeltranoApp& app, const wchar_t* file, long attribute,
                          const std::function<void(CImportShapeDlg*)>& check = nullptr)
     {
-        AnswerNextModal(PersonStep([](CWnd* w) {
-            TapMenuEntryNamed(dynamic_cast<CMenu1Dlg*>(w), 8, L"Import / Export");
-        }));
-        AnswerNextModal(PersonStep([](CWnd* w) {
-            TapMenuEntryNamed(dynamic_cast<CMenu1Dlg*>(w), 1003, L"Shapefiles and KML");
-        }));
-        AnswerNextModal(PersonStep([](CWnd* w) {
-            TapMenuEntryNamed(dynamic_cast<CMenu1Dlg*>(w), 0, L"Import Shapefile");
-        }));
+        ShapeImportMenuTo();
         AnswerNextModal(ChooseFileScript(file));
         AnswerNextModal(PersonStep([attribute, check](CWnd* w) {
             auto* dlg = dynamic_cast<CImportShapeDlg*>(w);
@@ -219,9 +217,7 @@ TEST_P(ShapeImportEndToEndTest, APolygonFileBecomesClosedCodedFigures)
 
 INSTANTIATE_TEST_SUITE_P(Screens, ShapeImportEndToEndTest,
                          ::testing::Values(ShapeScreen{480, 640}, ShapeScreen{640, 480}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.cx) + "x" + std::to_string(info.param.cy);
-                         });
+                         ShapeScreenName);
 
 namespace {
 
@@ -295,6 +291,4 @@ TEST_P(ShapeImportCasesTest, PartsElevationsRowsAndNullShapes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Portrait, ShapeImportCasesTest, ::testing::Values(ShapeScreen{480, 640}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.cx) + "x" + std::to_string(info.param.cy);
-                         });
+                         ShapeScreenName);
