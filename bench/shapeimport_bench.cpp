@@ -217,18 +217,6 @@ void BM_StorePointLoop(benchmark::State& state)
 }
 BENCHMARK(BM_StorePointLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void PrintShapeRatio(const BenchRatioReporter& reporter, const char* ours, const char* theirs, const char* what,
-                     double limit)
-{
-    double a = 0.0, b = 0.0;
-    if (!reporter.Times(ours, theirs, a, b)) {
-        std::printf("%s: no ratio (not both run)\n", what);
-        return;
-    }
-    std::printf("%s: ours %.1f ms, theirs %.1f ms, ratio %.2f (target at most %.1f: %s)\n", what, a, b, a / b, limit,
-                a / b <= limit ? "met" : "NOT met");
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -239,8 +227,8 @@ int main(int argc, char** argv)
     BenchRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    PrintShapeRatio(reporter, "BM_ImportReader", "BM_ShapelibReadObjects", "reading 100,000 PointZ records", 1.0);
-    PrintShapeRatio(reporter, "BM_WholeImport", "BM_StorePointLoop", "importing 100,000 PointZ points", 2.0);
+    PrintBenchRatio(reporter, "BM_ImportReader", "BM_ShapelibReadObjects", "reading 100,000 PointZ records", 1.0);
+    PrintBenchRatio(reporter, "BM_WholeImport", "BM_StorePointLoop", "importing 100,000 PointZ points", 2.0);
     std::filesystem::remove_all(vl::path::ToHost(L"\\Bench"));
     return 0;
 }

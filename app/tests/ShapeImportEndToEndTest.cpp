@@ -93,9 +93,9 @@ protected:
         const std::string dir = vl::test::HostPath(std::wstring(app.GetDataPath().GetString()));
         vl::test::WriteHostFile(dir + name + ".csv", csv);
         bool ok = false;
-        const std::string out = vl::test::RunCommand("ogr2ogr -f 'ESRI Shapefile' -oo KEEP_GEOM_COLUMNS=NO -nlt " + type + " '" + dir + name +
-                                                         ".shp' '" + dir + name + ".csv' 2>&1",
-                                                     ok);
+        const std::string command = "ogr2ogr -f 'ESRI Shapefile' -oo KEEP_GEOM_COLUMNS=NO -nlt " + type + " '" +
+                                    dir + name + ".shp' '" + dir + name + ".csv' 2>&1";
+        const std::string out = vl::test::RunCommand(command, ok);
         ASSERT_TRUE(ok) << out;
     }
 

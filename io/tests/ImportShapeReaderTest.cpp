@@ -73,9 +73,9 @@ protected:
     {
         vl::test::WriteHostFile(m_dir + name + ".csv", "WKT,NAME\n\"" + wkt + "\",first\n");
         bool ok = false;
-        const std::string out = vl::test::RunCommand("ogr2ogr -f 'ESRI Shapefile' -oo KEEP_GEOM_COLUMNS=NO -nlt " + type + " '" + m_dir + name +
-                                                         ".shp' '" + m_dir + name + ".csv' 2>&1",
-                                                     ok);
+        const std::string command = "ogr2ogr -f 'ESRI Shapefile' -oo KEEP_GEOM_COLUMNS=NO -nlt " + type + " '" +
+                                    m_dir + name + ".shp' '" + m_dir + name + ".csv' 2>&1";
+        const std::string out = vl::test::RunCommand(command, ok);
         ASSERT_TRUE(ok) << out;
     }
     // The types of every record (0 for a null shape) and the records read.
