@@ -25,6 +25,11 @@
 
 #include <string>
 
+// The pond's points in the point database, and its nodes (the first point
+// again closes it) in the figures table.
+constexpr int kFieldShapePondPoints = 4;
+constexpr int kFieldShapePondNodes = 5;
+
 // Menu, Import / Export, Shapefiles and KML, Import Shapefile: the answers
 // for the menu pages the next menu tap opens.
 inline void ShapeImportMenuTo()
@@ -49,13 +54,11 @@ inline void FieldShapeImport(CMainFrame* frame, CVeltranoApp& app)
                             "WKT,NAME\n\"POLYGON Z ((5000 5000 10,5010 5000 10,5010 5010 10,5000 5010 10,"
                             "5000 5000 10))\",POND\n");
     bool ok = false;
-    const std::string made = vl::test::RunCommand("ogr2ogr -f 'ESRI Shapefile' -oo KEEP_GEOM_COLUMNS=NO -nlt POLYGON25D '" + dataFolder +
-                                                      "pond.shp' '" + dataFolder + "pond.csv' 2>&1",
-                                                  ok);
+    const std::string made =
+        vl::test::RunCommand("ogr2ogr -f 'ESRI Shapefile' -oo KEEP_GEOM_COLUMNS=NO -nlt POLYGON25D '" + dataFolder +
+                                 "pond.shp' '" + dataFolder + "pond.csv' 2>&1",
+                             ok);
     ASSERT_TRUE(ok) << made;
-    CFigures* figures = app.GetFigures();
-    ASSERT_NE(figures, nullptr);
-    const int figuresBefore = figures->GetFigureCount();
     const int pointsBefore = app.GetPnts()->GetPointCount();
 
     ShapeImportMenuTo();
@@ -71,18 +74,22 @@ inline void FieldShapeImport(CMainFrame* frame, CVeltranoApp& app)
     ASSERT_GT(CPrompt::Shown().size(), promptsBefore);
     EXPECT_NE(CPrompt::Shown().back().message.Find(L"POLYGONZ"), -1) << CPrompt::Shown().back().message.GetString();
 
-    EXPECT_EQ(app.GetPnts()->GetPointCount(), pointsBefore + 4);
-    figures = app.GetFigures();
-    ASSERT_EQ(figures->GetFigureCount(), figuresBefore + 1);
+    EXPECT_EQ(app.GetPnts()->GetPointCount(), pointsBefore + kFieldShapePondPoints);
+    // One figure coded POND.
+    CFigures* figures = app.GetFigures();
+    ASSERT_NE(figures, nullptr);
     const FigInfo* pond = nullptr;
+    int ponds = 0;
     for (int at = 0; at < figures->GetFigureCount(); ++at) {
         const FigInfo* f = figures->GetFigure(at);
-        if (f->feature && f->feature->m_strCode == CString(L"POND"))
+        if (f->feature && f->feature->m_strCode == CString(L"POND")) {
             pond = f;
+            ++ponds;
+        }
     }
-    ASSERT_NE(pond, nullptr);
+    ASSERT_EQ(ponds, 1);
     EXPECT_EQ(pond->closed, 1);
-    EXPECT_EQ(pond->Count(), 5);
+    EXPECT_EQ(pond->Count(), kFieldShapePondNodes);
     const CgPoint* corner = app.GetPnts()->FindPoint(pond->First()->point.GetIdTxt());
     ASSERT_NE(corner, nullptr);
     EXPECT_EQ(corner->getDesc(), CString(L"POND"));
