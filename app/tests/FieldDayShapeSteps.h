@@ -60,6 +60,7 @@ inline void FieldShapeImport(CMainFrame* frame, CVeltranoApp& app)
                              ok);
     ASSERT_TRUE(ok) << made;
     const int pointsBefore = app.GetPnts()->GetPointCount();
+    const int figuresBefore = app.GetFigures()->GetFigureCount();
 
     ShapeImportMenuTo();
     AnswerNextModal(ChooseFileScript(L"pond.shp"));
@@ -75,9 +76,12 @@ inline void FieldShapeImport(CMainFrame* frame, CVeltranoApp& app)
     EXPECT_NE(CPrompt::Shown().back().message.Find(L"POLYGONZ"), -1) << CPrompt::Shown().back().message.GetString();
 
     EXPECT_EQ(app.GetPnts()->GetPointCount(), pointsBefore + kFieldShapePondPoints);
-    // One figure coded POND.
+    // One figure more, coded POND. The import reads the figures again from
+    // their table, where the group code E/ASPH's second node lies behind
+    // FL's and C/L's records: that figure stays one figure.
     CFigures* figures = app.GetFigures();
     ASSERT_NE(figures, nullptr);
+    EXPECT_EQ(figures->GetFigureCount(), figuresBefore + 1);
     const FigInfo* pond = nullptr;
     int ponds = 0;
     for (int at = 0; at < figures->GetFigureCount(); ++at) {
