@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,3 +32,17 @@ public:
     }
     std::map<std::string, double> times;
 };
+
+// Prints "<what>: ours .. ms, theirs .. ms, ratio .. (target at most ..:
+// met)" for two runs of the reporter.
+inline void PrintBenchRatio(const BenchRatioReporter& reporter, const char* ours, const char* theirs,
+                            const char* what, double limit)
+{
+    double a = 0.0, b = 0.0;
+    if (!reporter.Times(ours, theirs, a, b)) {
+        std::printf("%s: no ratio (not both run)\n", what);
+        return;
+    }
+    std::printf("%s: ours %.1f ms, theirs %.1f ms, ratio %.2f (target at most %.1f: %s)\n", what, a, b, a / b, limit,
+                a / b <= limit ? "met" : "NOT met");
+}

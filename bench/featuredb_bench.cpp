@@ -219,18 +219,6 @@ void BM_ShapelibWriteShapes(benchmark::State& state)
 }
 BENCHMARK(BM_ShapelibWriteShapes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void PrintFeatureRatio(const BenchRatioReporter& reporter, const char* ours, const char* theirs, const char* what,
-                       double limit)
-{
-    double a = 0.0, b = 0.0;
-    if (!reporter.Times(ours, theirs, a, b)) {
-        std::printf("%s: no ratio (not both run)\n", what);
-        return;
-    }
-    std::printf("%s: ours %.1f ms, theirs %.1f ms, ratio %.2f (target at most %.1f: %s)\n", what, a, b, a / b, limit,
-                a / b <= limit ? "met" : "NOT met");
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -241,12 +229,12 @@ int main(int argc, char** argv)
     BenchRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    PrintFeatureRatio(reporter, "BM_FindFeatureRecord", "BM_Dbfdump", "finding a key in 10 x 10,000 records (dbfdump)",
-                      2.0);
-    PrintFeatureRatio(reporter, "BM_FindFeatureRecord", "BM_ShapelibReadKeys",
-                      "finding a key in 10 x 10,000 records (shapelib read loop)", 2.0);
-    PrintFeatureRatio(reporter, "BM_FigureShapes", "BM_ShapelibWriteShapes",
-                      "10,000 figures of 20 nodes with 90-degree arcs", 1.5);
+    PrintBenchRatio(reporter, "BM_FindFeatureRecord", "BM_Dbfdump", "finding a key in 10 x 10,000 records (dbfdump)",
+                    2.0);
+    PrintBenchRatio(reporter, "BM_FindFeatureRecord", "BM_ShapelibReadKeys",
+                    "finding a key in 10 x 10,000 records (shapelib read loop)", 2.0);
+    PrintBenchRatio(reporter, "BM_FigureShapes", "BM_ShapelibWriteShapes",
+                    "10,000 figures of 20 nodes with 90-degree arcs", 1.5);
     std::filesystem::remove_all(Root() + "/VL Projects/Bench");
     return 0;
 }

@@ -76,6 +76,6 @@ vl_unity_group(codes codes_0 AutomapImages.cpp DlgNewFig.cpp FigureDraw.cpp Figu
 vl_unity_group(codes codes_1 FigureListDlg.cpp GroupCodeToolbar.cpp TopoToolbar1.cpp)
 vl_unity_group(codes codes_2 ProjectFigures.cpp SelectLineToolbar.cpp)
 vl_unity_group(io io_0 AsciiOutEngine.cpp AsciiOutFormatDlg.cpp AsciiOutSpec.cpp)
-vl_unity_group(io io_1 AsciiOutSpecDlg.cpp DlgExportDXF.cpp DwgConverter.cpp ExportReportBase.cpp ExportStandIns.cpp ExportXyzCst.cpp)
+vl_unity_group(io io_1 AsciiOutSpecDlg.cpp DlgExportDXF.cpp DwgConverter.cpp ExportReportBase.cpp ExportStandIns.cpp ExportXyzCst.cpp ImportShape.cpp ImportShapeDlg.cpp)
 vl_unity_group(io io_2 FeatureDlg.cpp TextFields.cpp)
 vl_unity_group(surfaces surfaces_0 SurfaceMgrDlg.cpp SurfaceToolbar.cpp SurfaceVolumeDlg.cpp)

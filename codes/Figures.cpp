@@ -24,6 +24,8 @@
 #include <climits>
 #include <cmath>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -690,15 +692,16 @@ int CFigures::OpenAndLoad(const CString& path, int* version)
     CEdFcfDoc* library = FeatureLibrary();
     CgPointsVL* collection = m_pPoints ? m_pPoints->GetCollection() : nullptr;
 
+    // One figure per number: a figure's records need not lie together (a
+    // point stored to an earlier figure after another figure was started
+    // appends its record behind that figure's), so a number met again
+    // carries on its figure after the node it reached. The figures join
+    // the model once the table is read, in the order they were first met.
+    std::vector<std::unique_ptr<FigInfo>> built;
+    std::unordered_map<int, FigInfo*> byNumber;
     FigInfo* building = nullptr;
     SegmentPnt* previous = nullptr;
     int number = 0;
-    auto complete = [&]() {
-        if (building)
-            AddFigure(building, 1);
-        building = nullptr;
-        previous = nullptr;
-    };
     int stepped = 0;
     const auto visit = [&](const SegmentRec& record, long read, long count) {
         if (!progressTried) {
@@ -729,18 +732,24 @@ int CFigures::OpenAndLoad(const CString& path, int* version)
         if (record.figure <= 0 || record.figure > SHRT_MAX)
             return;
         if (record.figure != number || !building) {
-            complete();
             number = record.figure;
-            building = NewFigInfo();
-            building->number = static_cast<short>(record.figure);
-            building->index = static_cast<short>(std::clamp(record.index, SHRT_MIN, SHRT_MAX));
-            building->source = record.source;
-            building->ended = record.ended;
-            building->name = record.description;
-            CString code = record.code;
-            if (library && !library->FindFeatNotDefault(code))
-                code = code.Left(kLibraryKeyChars);
-            building->feature = library ? library->FindFeat(code) : nullptr;
+            if (const auto known = byNumber.find(number); known != byNumber.end()) {
+                building = known->second;
+                previous = building->Last();
+            } else {
+                building = built.emplace_back(NewFigInfo()).get();
+                byNumber.emplace(number, building);
+                previous = nullptr;
+                building->number = static_cast<short>(record.figure);
+                building->index = static_cast<short>(std::clamp(record.index, SHRT_MIN, SHRT_MAX));
+                building->source = record.source;
+                building->ended = record.ended;
+                building->name = record.description;
+                CString code = record.code;
+                if (library && !library->FindFeatNotDefault(code))
+                    code = code.Left(kLibraryKeyChars);
+                building->feature = library ? library->FindFeat(code) : nullptr;
+            }
         }
         // A node needs its stored point and a place in the figure; the
         // record stays in the table either way.
@@ -766,10 +775,13 @@ int CFigures::OpenAndLoad(const CString& path, int* version)
         progress->Hide();
         progress->DestroyWindow();
     }
-    complete();
     // A table that did not open leaves no figure behind.
-    if (!opened)
+    if (!opened) {
         ClearFigures();
+        return opened;
+    }
+    for (std::unique_ptr<FigInfo>& figure : built)
+        AddFigure(figure.release(), 1);
     return opened;
 }
 

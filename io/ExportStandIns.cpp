@@ -5,7 +5,6 @@
 #include "ExportFieldBook.h"
 #include "ExportGnssReport.h"
 #include "ImportExportTexts.h"
-#include "ImportShape.h"
 #include "KmlFile.h"
 #include "LoadStr.h"
 #include "SimaFile.h"
@@ -63,8 +62,3 @@ int CExportGnssReport::Export(LPCTSTR /*path*/, LPCTSTR /*title*/, int /*flag*/)
     return Unavailable(vl::io::IDS_REPORT_UNAVAILABLE, &m_strError);
 }
 
-int CImportShape::Import(LPCTSTR /*path*/, CString& success, CString& error, CProgressWnd* /*progress*/)
-{
-    success.Empty();
-    return Unavailable(vl::io::IDS_SHAPE_IMPORT_UNAVAILABLE, &error);
-}

@@ -104,6 +104,7 @@
 #include "PageGPSCfgAnt.h"
 #include "PersonInput.h"
 #include "FieldDayAsciiSteps.h"
+#include "FieldDayShapeSteps.h"
 #include "CoordSysByTaps.h"
 #include "ResectionToolbar.h"
 #include "Prompt.h"
@@ -4834,6 +4835,8 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // 41. The project's point surface, with a point keyed in on point 3.
     int surfacePoints = 0;
     ASSERT_NO_FATAL_FAILURE(FieldPointSurface(again, &surfacePoints));
+    // 42. A pond's outline imported from a shapefile.
+    ASSERT_NO_FATAL_FAILURE(FieldShapeImport(again.GetMainFrame(), again));
 
     again.ExitProgram();
     vl::ui::test::ProcessEvents();
@@ -4907,10 +4910,10 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // rover's recorded points. The staking list's two recorded points and
     // their two staked points (listPoints), the points inserted from the
     // template, the parcel's corners, the road's staked point (roadPoints)
-    // and the points of the imported coordinate file come on top.
+    // and the points of the imported coordinate file and shapefile come on top.
     EXPECT_EQ(features, 25u + static_cast<std::size_t>(recorded + cogoPoints + listPoints + templatePoints +
                                                        parcelPoints + roadPoints + refLinePoints + viewPoints + surfacePoints +
-                                                       kFieldAsciiImportedPoints))
+                                                       kFieldAsciiImportedPoints + kFieldShapePondPoints))
         << dbf;
     // The staked points, keyed in as 90 and the design id, are stored
     // staked points (role 8); their design points are marked staked (role
@@ -4949,7 +4952,7 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     std::size_t nodes = 0;
     for (std::size_t at = figures.find("OGRFeature("); at != std::string::npos; at = figures.find("OGRFeature(", at + 1))
         ++nodes;
-    EXPECT_EQ(nodes, 11u + static_cast<std::size_t>(cogoPoints + templateNodes)) << figures;
+    EXPECT_EQ(nodes, 11u + static_cast<std::size_t>(cogoPoints + templateNodes + kFieldShapePondNodes)) << figures;
 
     // The DXF audited and read by ezdxf: the three points left and the
     // staked one.

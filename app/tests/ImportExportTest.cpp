@@ -208,7 +208,8 @@ TEST_F(ImportExportTest, TheLandXmlExportWritesTheFileAndAnnouncesIt)
 }
 
 // The SIMA import shows its count whatever it is, 0 included; the shapefile
-// import shows the engine's error text under its own title.
+// import shows the engine's error text (an empty file is no shapefile)
+// under its own title.
 TEST_F(ImportExportTest, ImportsReportTheEngineOutcome)
 {
     vl::test::WriteHostFile(vl::test::HostPath(L"\\Data\\empty.sim"), "");
@@ -226,7 +227,7 @@ TEST_F(ImportExportTest, ImportsReportTheEngineOutcome)
     EXPECT_EQ(m_app.CmdImportShapefile(), 1);
     ASSERT_EQ(CPrompt::Shown().size(), 1u);
     EXPECT_EQ(CPrompt::Shown()[0].title, CString(CLoadStr(15596)));
-    EXPECT_EQ(CPrompt::Shown()[0].message, CString(CLoadStr(62408)));
+    EXPECT_EQ(CPrompt::Shown()[0].message, CString(CLoadStr(15646)));
 }
 
 // ---- ASCII export ----

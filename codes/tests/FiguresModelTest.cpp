@@ -336,32 +336,32 @@ TEST_F(FiguresModelTest, DeletingSegmentsCutsFiguresAndTheirRecords)
     EXPECT_EQ(loaded, (std::vector<std::string>{"1 2", "3 4", "1 2", "4 5"}));
 }
 
-// A table may hold two figures with one number (records apart). Deleting
-// one of them frees that one and leaves the other, its nodes and its
-// records, whole.
-TEST_F(FiguresModelTest, DeletingOneOfTwoFiguresWithOneNumberLeavesTheOther)
+// A figure's records may lie apart in the table (a point stored to it after
+// another figure was started): it loads as one figure, its nodes in table
+// order, and deleting it takes all its records and leaves the other.
+TEST_F(FiguresModelTest, AFigureWhoseRecordsLieApartLoadsAsOne)
 {
     WriteTable({FigRecord(7, 1, 0, L"1"), FigRecord(7, 2, 0, L"2"), FigRecord(9, 1, 0, L"3"),
                 FigRecord(7, 3, 0, L"4")});
     ASSERT_EQ(m_figures.LoadFiguresTable(&m_store, kFigProjectDbf), 1);
-    ASSERT_EQ(m_figures.GetFigureCount(), 3);
-    FigInfo* later = m_figures.GetFigure(0);   // the newest: found first by number
-    FigInfo* earlier = m_figures.GetFigure(2);
-    ASSERT_EQ(later->number, 7);
-    ASSERT_EQ(earlier->number, 7);
-    m_figures.SetCurrentFigure(7);
-    m_figures.DeleteFigure(earlier, 1);
     ASSERT_EQ(m_figures.GetFigureCount(), 2);
-    EXPECT_EQ(m_figures.GetFigure(0), later);
-    EXPECT_EQ(m_figures.GetCurrentFigure(), later);
-    EXPECT_EQ(NodeIds(later), "4");
-    EXPECT_EQ(later->First()->owner, later);
-    EXPECT_EQ(TableKeys(), (std::vector<std::string>{"9:1:0:3", "7:3:0:4"}));
+    FigInfo* seven = m_figures.GetFigure(1);   // met first, listed last
+    ASSERT_EQ(seven->number, 7);
+    EXPECT_EQ(NodeIds(seven), "1 2 4");
+    EXPECT_EQ(seven->Last()->sequence, 3);
+    EXPECT_EQ(seven->Last()->owner, seven);
+    EXPECT_EQ(m_figures.GetFigure(0)->number, 9);
+    m_figures.SetCurrentFigure(7);
+    m_figures.DeleteFigure(seven, 1);
+    ASSERT_EQ(m_figures.GetFigureCount(), 1);
+    EXPECT_EQ(m_figures.GetCurrentFigure(), nullptr);
+    EXPECT_EQ(TableKeys(), (std::vector<std::string>{"9:1:0:3"}));
+    EXPECT_EQ(Reloaded()->GetFigureCount(), 1);
 }
 
-// Loading: records (7,1) (7,2) (9,1) (7,3) are three figures, newest first;
-// each figure takes number, index, source, ended and description from its
-// first record and its feature from the code; a record whose point is not
+// Loading: records (7,1) (7,2) (9,1) (7,3) (7,4) are two figures, the one
+// met first listed last; each figure takes number, index, source, ended
+// and description from its first record and its feature from the code; a record whose point is not
 // stored gives no node and stays in the table; the points' geometry
 // follows their nodes' kinds.
 TEST_F(FiguresModelTest, LoadingBuildsFiguresFromTheRecords)
@@ -371,17 +371,16 @@ TEST_F(FiguresModelTest, LoadingBuildsFiguresFromTheRecords)
     WriteTable({FigRecord(7, 1, 0, L"1"), FigRecord(7, 2, 0, L"2"), ended, FigRecord(7, 3, 0, L"99"),
                 FigRecord(7, 4, 0, L"4")});
     ASSERT_EQ(m_figures.LoadFiguresTable(&m_store, kFigProjectDbf), 1);
-    ASSERT_EQ(m_figures.GetFigureCount(), 3);
-    EXPECT_EQ(NodeIds(m_figures.GetFigure(2)), "1 2");
-    EXPECT_EQ(NodeIds(m_figures.GetFigure(1)), "3");
-    EXPECT_EQ(NodeIds(m_figures.GetFigure(0)), "4");
-    const FigInfo* nine = m_figures.GetFigure(1);
+    ASSERT_EQ(m_figures.GetFigureCount(), 2);
+    EXPECT_EQ(NodeIds(m_figures.GetFigure(1)), "1 2 4");
+    EXPECT_EQ(NodeIds(m_figures.GetFigure(0)), "3");
+    const FigInfo* nine = m_figures.GetFigure(0);
     EXPECT_EQ(nine->number, 9);
     EXPECT_EQ(nine->index, 3);
     EXPECT_EQ(nine->ended, 1);
     EXPECT_EQ(nine->name, CString(L"Top"));
     EXPECT_EQ(nine->state, 1u);
-    EXPECT_EQ(m_figures.GetFigure(0)->First()->sequence, 4);
+    EXPECT_EQ(m_figures.GetFigure(1)->Last()->sequence, 4);
     EXPECT_EQ(m_store.FindPoint(L"3")->getPointGeometry(), 2);
     EXPECT_EQ(m_store.FindPoint(L"1")->getPointGeometry(), 1);
     EXPECT_EQ(ReadTable().size(), 5u);

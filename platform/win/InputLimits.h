@@ -30,6 +30,10 @@ constexpr std::size_t kTemplateFileBytes = 64 * 1024 * 1024;
 constexpr std::size_t kFeatureListBytes = 16 * 1024 * 1024;
 constexpr std::size_t kFeatures = 10000;
 
+// One record of a shapefile's main file, in bytes (about 2.7 million points
+// with elevations; a surveyed line or parcel holds thousands at most).
+constexpr std::size_t kShapeRecordBytes = 64 * 1024 * 1024;
+
 // What a refused file went past.
 enum class Refusal { None, FileTooLarge, LineTooLong, AttributeTooLong, TooManyRecords };
 
