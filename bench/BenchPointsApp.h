@@ -26,19 +26,6 @@ public:
     CProjectRawFile m_Raw;
 };
 
-// "what: A ms against B ms, ratio R (target at most L: met)" for two runs.
-inline void PrintBenchRatio(const BenchRatioReporter& reporter, const char* ours, const char* theirs,
-                            const char* what, double limit)
-{
-    double a = 0.0, b = 0.0;
-    if (!reporter.Times(ours, theirs, a, b)) {
-        std::printf("%s: no ratio (not both run)\n", what);
-        return;
-    }
-    std::printf("%s: %.1f ms against %.1f ms, ratio %.2f (target at most %.1f: %s)\n", what, a, b, a / b, limit,
-                a / b <= limit ? "met" : "NOT met");
-}
-
 // The main of such a benchmark: runs the benchmarks, prints the ratios
 // (printRatios gets the reporter), then ends the windows and cleans up.
 template <class PrintRatios, class CleanUp>
