@@ -169,6 +169,12 @@ void SetScreenSize(int cx, int cy)
 
 CSize GetScreenSize() { return CSize(g_screenCx.load(), g_screenCy.load()); }
 
+void ResetScreenSize()
+{
+    g_screenCx = 480;
+    g_screenCy = 640;
+}
+
 void SetLogicalDpi(int dpi)
 {
     if (dpi <= 0 || dpi == g_dpi.load())

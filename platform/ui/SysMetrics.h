@@ -136,6 +136,9 @@ namespace vl::ui {
 // main frame sets it.
 void SetScreenSize(int cx, int cy);
 CSize GetScreenSize();
+// Back to the 480x640 a host starts with (a host's end step, so that the
+// next test of a one-process run starts on the screen a lone run has).
+void ResetScreenSize();
 
 // Logical dots per inch used to turn points into pixels (fonts) and to scale
 // window-part sizes; 96 (the standard screen) until set. Stock fonts follow

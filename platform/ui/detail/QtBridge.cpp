@@ -693,7 +693,9 @@ void EnsureApplication()
         InstallServices();
         // Steps run last-added first: the windows end, then a quit their
         // closing asked for is cleared, so the loop a host runs next (the
-        // test main's next test) is not ended by it at once.
+        // test main's next test) is not ended by it at once, and the screen
+        // is the one a host starts with.
+        vl::host::AddEndStep(&vl::ui::ResetScreenSize);
         vl::host::AddEndStep(&ResetQuit);
         vl::host::AddEndStep(&EndOpenWindows);
     }
