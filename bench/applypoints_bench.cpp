@@ -8,6 +8,7 @@
 // under /tmp, VL_BENCH_ROOT overrides it). Compare BM_ApplyRtsToPoints with
 // BM_StorePointAlone: at most 2x.
 #include "BenchMain.h"
+#include "BenchPointsApp.h"
 #include "BenchPointGrid.h"
 #include "BenchProgram.h"
 #include "CgPoint.h"
@@ -36,16 +37,8 @@ namespace {
 
 constexpr long kApplyPoints = 100000;
 
-class ApplyBenchApp : public CVLBaseApp {
-public:
-    ApplyBenchApp() { m_Scene.Init(); }
-    NDCModel* GetNDCModel() override { return &m_Scene; }
-    CSvPnts* GetPnts() override { return &m_Store; }
-    CTDSRaw* GetZIRRaw() override { return &m_Raw; }
-    NDCModel m_Scene;
-    CSvPnts m_Store;
-    CProjectRawFile m_Raw;
-};
+// The base application over the benchmark's own point store and raw file.
+using ApplyBenchApp = BenchPointsApp;
 
 // The held copies the rotate/translate page restores.
 class ApplyBenchServices : public CPointsServices {

@@ -9,6 +9,7 @@
 // BM_ShapelibRewrite (at most 3x), BM_Arithmetic with BM_ProjAffine (not
 // slower) and BM_Restore with BM_RotTransApply (not slower).
 #include "BenchMain.h"
+#include "BenchPointsApp.h"
 #include "CalculatorDlg.h"
 #include "CgPoint.h"
 #include "CgPointDB.h"
@@ -35,16 +36,8 @@ namespace {
 
 constexpr long kPoints = 100000;
 
-class RotTransBenchApp : public CVLBaseApp {
-public:
-    RotTransBenchApp() { m_Scene.Init(); }
-    NDCModel* GetNDCModel() override { return &m_Scene; }
-    CSvPnts* GetPnts() override { return &m_Store; }
-    CTDSRaw* GetZIRRaw() override { return &m_Raw; }
-    NDCModel m_Scene;
-    CSvPnts m_Store;
-    CProjectRawFile m_Raw;
-};
+// The base application over the benchmark's own point store and raw file.
+using RotTransBenchApp = BenchPointsApp;
 
 RotTransBenchApp& App()
 {
