@@ -2,6 +2,7 @@
 
 #include "Btn.h"
 #include "FeatureDB.h"
+#include "Gdi.h"
 #include "GridCtrlCells.h"
 #include "HiDpi.h"
 #include "LoadStr.h"
@@ -16,6 +17,16 @@
 namespace {
 
 constexpr int kPromptSound = 4;
+
+// The row icons' strip, and the strip drawn at twice the size for programs
+// that use the legacy high-density bitmaps; its cells by the attribute's kind.
+constexpr UINT kRowIcons = 1437;
+constexpr UINT kRowIconsLegacyHiDpi = 3172;
+constexpr int kIconFixed = 2;
+constexpr int kIconNumber = 5;
+constexpr int kIconText = 6;
+constexpr int kIconList = 7;
+constexpr int kIconYesNo = 8;
 
 int Landscape()
 {
@@ -93,6 +104,20 @@ BOOL CFeatureDlg::OnInitDialog()
     m_Grid.SetFixedColumnCount(1);
     m_Grid.SetListMode(FALSE);
     m_Grid.SetEditable(TRUE);
+    if (CVLBaseApp* app = GetVLBaseApp()) {
+        const int size = AppScaling().ScaleX(16);
+        m_pImages = std::make_unique<CImageList>();
+        HBITMAP strip = nullptr;
+        if (m_pImages->Create(size, size, ILC_COLOR24 | ILC_MASK, 9, 1) &&
+            (strip = app->LoadResBitmap(app->UsesLegacyBitmaps() ? kRowIconsLegacyHiDpi : kRowIcons)) != nullptr) {
+            CBitmap bitmap;
+            bitmap.Attach(strip);
+            m_pImages->Add(&bitmap, RGB(255, 255, 255));
+            m_Grid.SetImageList(m_pImages.get());
+        } else {
+            m_pImages.reset();
+        }
+    }
     m_btnReset = std::make_unique<CBtn>();
     m_btnShowHeld = std::make_unique<CBtn>();
     if (GetDlgItem(IDC_RESET_DEFAULTS))
@@ -163,6 +188,13 @@ void CFeatureDlg::FillAttributeGrid()
             const int row = static_cast<int>(i);
             const bool fixed = attr.mode == AttrFixed;
             m_Grid.SetItemText(row, 0, attr.name);
+            const int icon = fixed                       ? kIconFixed
+                             : attr.kind == AttrNumber ? kIconNumber
+                             : attr.kind == AttrText   ? kIconText
+                             : attr.kind == AttrList   ? kIconList
+                                                       : kIconYesNo;
+            if (m_pImages)
+                m_Grid.SetItemImage(row, 0, icon);
             switch (attr.kind) {
             case AttrNumber:
                 m_Grid.SetItemText(row, 1, showHeld || fixed ? FormatNumber(attr.number->held, attr.number->decimals)
@@ -237,7 +269,23 @@ BOOL CFeatureDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 
 void CFeatureDlg::OnGridClick(int row, int column)
 {
-    if (row < 0 || row >= m_Grid.GetRowCount() || column != 1)
+    if (row < 0 || row >= m_Grid.GetRowCount())
+        return;
+    if (column == 0) {
+        // A tap on a name gives the row and its neighbours, when a long
+        // value made them taller, the grid's own row height back.
+        bool changed = false;
+        for (int r = std::max(0, row - 1); r <= std::min(m_Grid.GetRowCount() - 1, row + 1); ++r) {
+            if (m_Grid.GetRowHeight(r) > m_Grid.GetDefCellHeight()) {
+                m_Grid.SetRowHeight(r, m_Grid.GetDefCellHeight());
+                changed = true;
+            }
+        }
+        if (changed)
+            m_Grid.Invalidate();
+        return;
+    }
+    if (column != 1)
         return;
     // A tap on a value starts its editing, a second one ends it; a check
     // box toggles by the tap itself.

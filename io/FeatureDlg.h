@@ -14,6 +14,7 @@
 
 class CBtn;
 class CFeatureDB;
+class CImageList;
 struct FeatureDef;
 
 class CFeatureDlg : public CKWDialog {
@@ -75,5 +76,6 @@ private:
     CString m_PresetName;
     std::unique_ptr<CBtn> m_btnReset;
     std::unique_ptr<CBtn> m_btnShowHeld;
+    std::unique_ptr<CImageList> m_pImages;
     CGridCtrl m_Grid;
 };

@@ -342,6 +342,44 @@ TEST_F(FeatureDialogCasesTest, SelectionRangesEmptyNumbersFixedFlagsNoneAndCance
     EXPECT_FALSE(std::filesystem::exists(vl::test::HostPath(L"\\VL Projects\\Cases\\TREES.dbf")));
 }
 
+// Each row shows its kind's icon (a fixed value its own); a tap on a name
+// gives that row and its neighbours, made taller by a long value, the grid's
+// row height back, and leaves the rows further away as they are.
+TEST_F(FeatureDialogCasesTest, RowIconsAndRowHeightsOnANameTap)
+{
+    std::vector<int> treeIcons, lampIcons;
+    std::vector<int> heights;
+    int standard = 0;
+    EXPECT_EQ(Edit(L"Tree",
+                   [&](CFeatureDlg* dlg) {
+                       CGridCtrl& grid = dlg->GetGrid();
+                       for (int row = 0; row < grid.GetRowCount(); ++row)
+                           treeIcons.push_back(grid.GetItemImage(row, 0));
+                       standard = grid.GetDefCellHeight();
+                       for (int row = 0; row < grid.GetRowCount(); ++row)
+                           grid.SetRowHeight(row, standard * 3);
+                       CRect name;
+                       ASSERT_TRUE(grid.GetCellRect(1, 0, &name));
+                       vl::ui::test::Tap(&grid, name.CenterPoint());
+                       vl::ui::test::ProcessEvents();
+                       for (int row = 0; row < grid.GetRowCount(); ++row)
+                           heights.push_back(grid.GetRowHeight(row));
+                       TapAsPerson(dlg->GetDlgItem(IDCANCEL));
+                   }),
+              0);
+    EXPECT_EQ(treeIcons, (std::vector<int>{6, 5, 7, 8}));   // text, number, list, yes/no
+    EXPECT_EQ(heights, (std::vector<int>{standard, standard, standard, standard * 3}));
+    EXPECT_EQ(Edit(L"Lamp",
+                   [&](CFeatureDlg* dlg) {
+                       for (int row = 0; row < dlg->GetGrid().GetRowCount(); ++row)
+                           lampIcons.push_back(dlg->GetGrid().GetItemImage(row, 0));
+                       EXPECT_TRUE(vl::ui::RenderToPng(dlg, AttrShot("feature_attributes_fixed.png")));
+                       TapAsPerson(dlg->GetDlgItem(IDCANCEL));
+                   }),
+              0);
+    EXPECT_EQ(lampIcons, (std::vector<int>{5, 2}));   // a number, a fixed yes/no
+}
+
 namespace {
 
 // The export of the topo project's points and figures.

@@ -1120,6 +1120,72 @@ void Satellite(QPainter& p, double s, bool used)
     p.restore();
 }
 
+// The feature attribute grid's row kinds. A padlock: a fixed value.
+void PadlockRow(QPainter& p, double s)
+{
+    p.setPen(QPen(QColor(120, 90, 20), 0.08 * s));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(0.30 * s, 0.12 * s, 0.40 * s, 0.44 * s), 0, 180 * 16);
+    p.drawLine(QPointF(0.30 * s, 0.34 * s), QPointF(0.30 * s, 0.46 * s));
+    p.drawLine(QPointF(0.70 * s, 0.34 * s), QPointF(0.70 * s, 0.46 * s));
+    p.setBrush(QColor(230, 180, 40));
+    p.drawRoundedRect(QRectF(0.20 * s, 0.46 * s, 0.60 * s, 0.42 * s), 0.06 * s, 0.06 * s);
+}
+
+// A number: a hash sign in blue.
+void NumberRow(QPainter& p, double s)
+{
+    p.setPen(QPen(QColor(30, 90, 170), 0.09 * s, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(0.40 * s, 0.14 * s), QPointF(0.32 * s, 0.86 * s));
+    p.drawLine(QPointF(0.68 * s, 0.14 * s), QPointF(0.60 * s, 0.86 * s));
+    p.drawLine(QPointF(0.16 * s, 0.36 * s), QPointF(0.86 * s, 0.36 * s));
+    p.drawLine(QPointF(0.12 * s, 0.64 * s), QPointF(0.82 * s, 0.64 * s));
+}
+
+// A text: a capital T over lines of writing.
+void TextRow(QPainter& p, double s)
+{
+    p.setPen(QPen(QColor(40, 40, 40), 0.10 * s, Qt::SolidLine, Qt::FlatCap));
+    p.drawLine(QPointF(0.14 * s, 0.16 * s), QPointF(0.56 * s, 0.16 * s));
+    p.drawLine(QPointF(0.35 * s, 0.16 * s), QPointF(0.35 * s, 0.58 * s));
+    p.setPen(QPen(QColor(110, 110, 110), 0.07 * s, Qt::SolidLine, Qt::FlatCap));
+    p.drawLine(QPointF(0.64 * s, 0.40 * s), QPointF(0.88 * s, 0.40 * s));
+    p.drawLine(QPointF(0.12 * s, 0.72 * s), QPointF(0.88 * s, 0.72 * s));
+    p.drawLine(QPointF(0.12 * s, 0.88 * s), QPointF(0.70 * s, 0.88 * s));
+}
+
+// A list: a drop-down box with its arrow, and two entries below it.
+void ListRow(QPainter& p, double s)
+{
+    p.setPen(QPen(QColor(60, 60, 60), 0.07 * s));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(0.10 * s, 0.10 * s, 0.80 * s, 0.30 * s));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(40, 110, 60));
+    const QPointF arrow[3] = {QPointF(0.60 * s, 0.20 * s), QPointF(0.80 * s, 0.20 * s), QPointF(0.70 * s, 0.32 * s)};
+    p.drawPolygon(arrow, 3);
+    for (int i = 0; i < 2; ++i) {
+        const double y = (0.56 + i * 0.24) * s;
+        p.setBrush(QColor(40, 110, 60));
+        p.drawEllipse(QPointF(0.18 * s, y), 0.06 * s, 0.06 * s);
+        p.setPen(QPen(QColor(90, 90, 90), 0.07 * s));
+        p.drawLine(QPointF(0.32 * s, y), QPointF(0.88 * s, y));
+        p.setPen(Qt::NoPen);
+    }
+}
+
+// The feature attribute grid's strip: cell 2 a fixed value, 5 a number,
+// 6 a text, 7 a list, 8 a yes/no.
+Strip FeatureRows(const char* file, int cell)
+{
+    return {file, cell, 9,
+            {{2, PadlockRow},
+             {5, NumberRow},
+             {6, TextRow},
+             {7, ListRow},
+             {8, [](QPainter& p, double s) { RowBox(p, s, true); }}}};
+}
+
 std::vector<Strip> Strips()
 {
     return {
@@ -1153,6 +1219,9 @@ std::vector<Strip> Strips()
         {"satellite_rows.png", 16, 14,
          {{12, [](QPainter& p, double s) { Satellite(p, s, false); }},
           {13, [](QPainter& p, double s) { Satellite(p, s, true); }}}},
+        // The feature attribute grid's rows, and the same at twice the size.
+        FeatureRows("feature_rows.png", 16),
+        FeatureRows("feature_rows_hidpi.png", 32),
     };
 }
 
