@@ -55,7 +55,17 @@ public:
         if (CMainFrame* frame = Frame())
             frame->ReapplyFrameRect();
     }
-    int IsGisOn() override { return App() ? App()->m_UseGisAttributes : 0; }
+    // GIS attributes are on by the application flag, or while the open
+    // project's feature list is loaded: a project that names a feature list
+    // means its figures carry attributes, and no screen turns the flag on.
+    int IsGisOn() override
+    {
+        CVeltranoApp* app = App();
+        if (!app)
+            return 0;
+        CVeltranoDoc* doc = app->GetProjDoc();
+        return app->m_UseGisAttributes || (doc && doc->IsFeatureListLoaded()) ? 1 : 0;
+    }
     CGroupCodeEngine* GetGroupCodeEngine() override { return App() ? App()->GetGroupCodeEngine() : nullptr; }
     CGroupCodeEngine* GetDefaultGroupCodeEngine() override
     {

@@ -5,9 +5,11 @@
 #pragma once
 
 #include "ComboTestSupport.h"
+#include "DlgStart.h"
 #include "FeatureDlg.h"
 #include "GridCtrlCells.h"
 #include "PersonInput.h"
+#include "ProjFilesDlg.h"
 #include "UiTestHooks.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +78,29 @@ inline void TickAttribute(CFeatureDlg* dlg, int row)
     ASSERT_TRUE(grid.GetCellRect(row, 1, &rc));
     vl::ui::test::Tap(&grid, check->GetCheckBoxRect(rc).CenterPoint());
     vl::ui::test::ProcessEvents();
+}
+
+// The start page's answers that open the project on its first row through
+// its project files, where the feature list is named.
+inline void AnswerOpenThroughProjectFiles(const wchar_t* project, const wchar_t* featureFile)
+{
+    vl::ui::test::AnswerNextModal(PersonStep([project](CWnd* w) {
+        auto* page = dynamic_cast<CDlgStart*>(w);
+        ASSERT_NE(page, nullptr);
+        auto* grid = dynamic_cast<CGridCtrl*>(page->GetDlgItem(CDlgStart::IDC_PROJECT_LIST));
+        ASSERT_NE(grid, nullptr);
+        ASSERT_EQ(grid->GetItemText(1, CDlgStart::COL_NAME), CString(project));
+        CRect cell;
+        ASSERT_TRUE(grid->GetCellRect(1, CDlgStart::COL_NAME, &cell));
+        vl::ui::test::Tap(grid, cell.CenterPoint());
+        vl::ui::test::ProcessEvents();
+        TapAsPerson(page->GetDlgItem(CDlgStart::IDC_PROJECT_FILES));
+    }));
+    vl::ui::test::AnswerNextModal(PersonStep([featureFile](CWnd* w) {
+        ASSERT_NE(dynamic_cast<CProjFilesDlg*>(w), nullptr);
+        TypeAsPerson(w, CProjFilesDlg::IDC_FEATURE_FILE, featureFile);
+        TapAsPerson(w->GetDlgItem(IDOK));
+    }));
 }
 
 } // namespace vl::test

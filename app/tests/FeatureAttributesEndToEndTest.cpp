@@ -100,22 +100,7 @@ protected:
         AnswerNextModal(PersonStep([](CWnd* w) {
             TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), dynamic_cast<CMenu1Dlg*>(w)->GetItemAction(0));
         }));
-        AnswerNextModal(PersonStep([](CWnd* w) {
-            auto* page = dynamic_cast<CDlgStart*>(w);
-            ASSERT_NE(page, nullptr);
-            auto* grid = dynamic_cast<CGridCtrl*>(page->GetDlgItem(CDlgStart::IDC_PROJECT_LIST));
-            ASSERT_EQ(grid->GetItemText(1, CDlgStart::COL_NAME), CString(L"Attr"));
-            CRect cell;
-            ASSERT_TRUE(grid->GetCellRect(1, CDlgStart::COL_NAME, &cell));
-            vl::ui::test::Tap(grid, cell.CenterPoint());
-            vl::ui::test::ProcessEvents();
-            TapAsPerson(page->GetDlgItem(CDlgStart::IDC_PROJECT_FILES));
-        }));
-        AnswerNextModal(PersonStep([](CWnd* w) {
-            ASSERT_NE(dynamic_cast<CProjFilesDlg*>(w), nullptr);
-            TypeAsPerson(w, CProjFilesDlg::IDC_FEATURE_FILE, L"trees.fea");
-            TapAsPerson(w->GetDlgItem(IDOK));
-        }));
+        vl::test::AnswerOpenThroughProjectFiles(L"Attr", L"trees.fea");
         AnswerNextModal(PersonStep([](CWnd* w) {
             ASSERT_NE(dynamic_cast<CDlgReconnect*>(w), nullptr);
             TapAsPerson(w->GetDlgItem(CDlgReconnect::IDC_RECONNECT));
@@ -373,7 +358,7 @@ TEST_F(FeatureDialogCasesTest, RowIconsAndRowHeightsOnANameTap)
                    [&](CFeatureDlg* dlg) {
                        for (int row = 0; row < dlg->GetGrid().GetRowCount(); ++row)
                            lampIcons.push_back(dlg->GetGrid().GetItemImage(row, 0));
-                       EXPECT_TRUE(vl::ui::RenderToPng(dlg, AttrShot("feature_attributes_fixed.png")));
+                       EXPECT_TRUE(vl::ui::RenderToPng(dlg, AttrShot("feature_attributes_fixed_480x640.png")));
                        TapAsPerson(dlg->GetDlgItem(IDCANCEL));
                    }),
               0);

@@ -4846,20 +4846,12 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     againOwner.reset();
     vl::ui::test::Reset();
     CPrompt::ResetTestHook();
-    // The project opened once more, from the start page, without an
-    // instrument: its ".loc" file brings the localisation back.
+    // The project opened once more, from the start page through its project
+    // files (the feature list named there), without an instrument: its
+    // ".loc" file brings the localisation back.
     {
         CVeltranoApp third;
-        AnswerNextModal(FieldStep([](CWnd* w) {
-            auto* page = dynamic_cast<CDlgStart*>(w);
-            ASSERT_NE(page, nullptr);
-            auto* grid = dynamic_cast<CGridCtrl*>(page->GetDlgItem(CDlgStart::IDC_PROJECT_LIST));
-            ASSERT_NE(grid, nullptr);
-            CRect cell;
-            ASSERT_TRUE(grid->GetCellRect(1, CDlgStart::COL_NAME, &cell));
-            EXPECT_EQ(grid->GetItemText(1, CDlgStart::COL_NAME), CString(L"Field1"));
-            vl::ui::test::Tap(grid, cell.CenterPoint(), true);
-        }));
+        FieldShapeOpenThroughProjectFiles(folder, L"Field1");
         AnswerNextModal(FieldStep([](CWnd* w) {
             ASSERT_NE(dynamic_cast<CDlgReconnect*>(w), nullptr);
             FieldTapItem(w, IDOK);   // carry on without an instrument
@@ -4879,6 +4871,8 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
         EXPECT_NEAR(reopened.Similarity.TransY, localisation.Similarity.TransY, 0.00005001);
         EXPECT_NEAR(reopened.Similarity.OriginX, localisation.Similarity.OriginX, 0.00005001);
         EXPECT_NEAR(reopened.Similarity.OriginY, localisation.Similarity.OriginY, 0.00005001);
+        // 43. An oak's and the fence's attributes, and the shapefile export.
+        ASSERT_NO_FATAL_FAILURE(FieldShapeAttributesAndExport(third, folder, "Field1"));
         third.ExitProgram();
         vl::ui::test::ProcessEvents();
         third.ExitInstance();
