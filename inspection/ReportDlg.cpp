@@ -87,7 +87,8 @@ BOOL CReportDlg::OnInitDialog()
     for (int k = 1; k < 4; ++k)
         m_Grids[k].Create(start, this, static_cast<UINT>(kGridIds[k]));
     for (int k = 0; k < 4; ++k) {
-        m_Grids[k].SetEditable(FALSE);
+        // Only the tick boxes change: the text cells are read-only.
+        m_Grids[k].SetEditable(TRUE);
         m_Grids[k].SetListMode(TRUE);
         m_Grids[k].SetSingleRowSelection(TRUE);
         m_Grids[k].SetHeaderSort(FALSE);
@@ -183,8 +184,10 @@ void CReportDlg::FillGrids()
             const int at = grid.InsertRow(L"");
             grid.SetItemData(at, 0, reinterpret_cast<LPARAM>(r.record));
             grid.SetCellType(at, 0, RUNTIME_CLASS(CGridCellCheck));
-            for (int c = 1; c < columns; ++c)
+            for (int c = 1; c < columns; ++c) {
                 grid.SetItemText(at, c, r.texts[static_cast<std::size_t>(c - 1)]);
+                grid.SetItemState(at, c, grid.GetItemState(at, c) | GVIS_READONLY);
+            }
             if (auto* check = dynamic_cast<CGridCellCheck*>(grid.GetCell(at, 0)))
                 check->SetCheck(r.include == 1 ? TRUE : FALSE);
             for (std::size_t c = 0; c < r.greyed.size(); ++c)
