@@ -54,6 +54,7 @@ BOOL CAutomapDlg::OnInitDialog()
     m_Grid.SetListMode(TRUE);
     m_Grid.SetSingleRowSelection(TRUE);
     m_Grid.SetHeaderSort(FALSE);
+    m_Grid.ShowWindow(SW_SHOW);
     SetDlgItemText(IDC_SEARCH, m_Search);
     FillList();
     SelectCode(m_Code);

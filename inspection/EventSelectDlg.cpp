@@ -40,6 +40,7 @@ BOOL CEventSelectDlg::OnInitDialog()
     m_Grid.SetListMode(TRUE);
     m_Grid.SetSingleRowSelection(TRUE);
     m_Grid.SetHeaderSort(FALSE);
+    m_Grid.ShowWindow(SW_SHOW);
     FillList();
     if (CWnd* ok = GetDlgItem(IDOK))
         ok->EnableWindow(FALSE);
