@@ -9,6 +9,7 @@
 #include "Btn.h"
 #include "EventNewDlg.h"
 #include "EventSelectDlg.h"
+#include "ExistPntDlg.h"
 #include "G2.h"
 #include "G2Data.h"
 #include "GPSConfig.h"
@@ -256,6 +257,129 @@ TEST_F(InspectionDialogsTest, ReportDialogTabsAndTicks)
     }));
     EXPECT_EQ(dialog.Run(L"E", &two), IDOK);
     EXPECT_EQ(label, L"Points (2/2) (2 Errors)");
+}
+
+// The store-point dialog: typed letters complete a library code with the
+// completed tail selected, Backspace does not complete, Up and Down stop at
+// the ends; a new antenna height moves the elevation and the ellipsoidal
+// height by the difference and stays in the profile after Cancel.
+TEST_F(InspectionDialogsTest, StorePointDialogCodeKeysAndAntenna)
+{
+    ASSERT_NO_FATAL_FAILURE(UsePointStore());
+    AddCode(L"ABUT", L"Abutment", L"m", 1);
+    AddCode(L"ACCESS", L"Access", L"m", 1);
+    AddCode(L"CURB", L"Curb line", L"m", 1);
+    auto g2 = std::make_unique<G2>();
+    {
+        auto lock = g2->GetConfig()->LockActive();
+        g2->GetConfig()->GetActiveProfile()->Antenna.Model = 100;
+        g2->GetConfig()->GetActiveProfile()->Antenna.Height = 2.0;
+    }
+    for (const auto& [w, h] : {std::pair{480, 640}, std::pair{640, 480}}) {
+        Screen(w, h);
+        {
+            auto lock = g2->GetConfig()->LockActive();
+            g2->GetConfig()->GetActiveProfile()->Antenna.Height = 2.0;
+        }
+        G2DataStatistics statistics;
+        statistics.m_AntennaHeightKind = 0;
+        statistics.m_Position.m_Height = 150.0;
+        statistics.m_GridA.m_Z = 100.0;
+        Pnt point(L"", 500000.0, 5000000.0, 100.0);
+        CStorePntDlg dialog;
+        CString completed, afterBack, lastDown, firstUp;
+        int selStart = -1, selEnd = -1;
+        double elevation = 0.0;
+        AnswerNextModal(ModalScript().Run([&](CWnd* wnd) {
+            Type(wnd, CStorePntDlg::IDC_CODE, L"ab");
+            auto* code = static_cast<CEdit*>(wnd->GetDlgItem(CStorePntDlg::IDC_CODE));
+            code->GetWindowText(completed);
+            code->GetSel(selStart, selEnd);
+            EXPECT_TRUE(dialog.IsCodeListShown());
+            Shot(wnd, "inspection_store_point_" + Size(w, h) + ".png");
+            for (int i = 0; i < 4; ++i)
+                ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_DOWN));
+            vl::ui::test::ProcessEvents();
+            code->GetWindowText(lastDown);
+            for (int i = 0; i < 4; ++i)
+                ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_UP));
+            vl::ui::test::ProcessEvents();
+            code->GetWindowText(firstUp);
+            Type(wnd, CStorePntDlg::IDC_CODE, L"ab");
+            ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_BACK));
+            vl::ui::test::ProcessEvents();
+            code->GetWindowText(afterBack);
+            // Enter hides the code list that lies over the antenna height.
+            ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_RETURN));
+            vl::ui::test::ProcessEvents();
+            EXPECT_FALSE(dialog.IsCodeListShown());
+            Type(wnd, CStorePntDlg::IDC_ANTENNA, L"1.800");
+            elevation = dialog.GetPoint().z;
+            wnd->SendMessage(WM_COMMAND, IDCANCEL, 0);
+        }));
+        EXPECT_EQ(dialog.Run(&point, &statistics, L"E1"), IDCANCEL);
+        EXPECT_EQ(completed, L"ABUT");
+        EXPECT_EQ(selStart, 2);
+        EXPECT_EQ(selEnd, 4);
+        EXPECT_EQ(lastDown, L"CURB");
+        EXPECT_EQ(firstUp, L"ABUT");
+        EXPECT_EQ(afterBack, L"AB");
+        EXPECT_NEAR(elevation, 100.2, 1e-9);
+        EXPECT_NEAR(statistics.m_GridA.m_Z, 100.2, 1e-9);
+        EXPECT_NEAR(statistics.m_Position.m_Height, 150.2, 1e-9);
+        EXPECT_NEAR(g2->GetConfig()->GetActiveProfile()->Antenna.Height, 1.8, 1e-9);
+        EXPECT_EQ(m_Points->GetCount(), 0u);
+    }
+    // Missing statistics or event: refused at once.
+    Pnt point(L"", 1.0, 1.0, 1.0);
+    G2DataStatistics statistics;
+    CStorePntDlg dialog;
+    EXPECT_EQ(dialog.Run(&point, nullptr, L"E1"), IDCANCEL);
+    EXPECT_EQ(dialog.Run(&point, &statistics, L""), IDCANCEL);
+}
+
+// OK refuses a code outside the library and one with a comma; an id that
+// exists takes the next free one and is checked again; the stored point
+// carries the event, joins the figure, and the point-on-arc command becomes
+// the straight one.
+TEST_F(InspectionDialogsTest, StorePointDialogStores)
+{
+    ASSERT_NO_FATAL_FAILURE(UsePointStore());
+    AddCode(L"CURB", L"Curb line", L"m", 1);
+    m_Doc.GetFeatDoc()->AddFeature(L"CURB");
+    ASSERT_EQ(m_Store.StorePoint(Pnt(L"1", 10.0, 10.0, 1.0), 0, 0, 1, 1, 0, 1, 0, 0, 0, 0, L""), 1);
+    m_App.Answers().SetLineToggle(CStorePntDlg::CMD_ARC);
+    G2DataStatistics statistics;
+    Pnt point(L"", 500000.0, 5000000.0, 100.0);
+    point.SetIdTxt(L"1");
+    point.m_Stored = 0;
+    CStorePntDlg dialog;
+    std::vector<bool> open;
+    AnswerNextModal(ModalScript().Run([&](CWnd* wnd) {
+        for (const wchar_t* code : {L"NOPE", L"CU,RB"}) {
+            CPrompt::ScriptAnswer(IDOK);
+            wnd->GetDlgItem(CStorePntDlg::IDC_CODE)->SetWindowText(code);
+            wnd->SendMessage(WM_COMMAND, IDOK, 0);
+            vl::ui::test::ProcessEvents();
+            open.push_back(wnd->IsWindowVisible() != 0);
+        }
+        CString id;
+        wnd->GetDlgItemText(CStorePntDlg::IDC_ID, id);
+        EXPECT_EQ(id, L"2");   // taken at the first OK's question
+        wnd->GetDlgItem(CStorePntDlg::IDC_CODE)->SetWindowText(L"CURB");
+        wnd->SendMessage(WM_COMMAND, IDOK, 0);
+    }));
+    // Id 1 exists: the question's next free id.
+    AnswerNextModal(CExistPntDlg::IDC_NEXT_ID);
+    EXPECT_EQ(dialog.Run(&point, &statistics, L"E1"), IDOK);
+    EXPECT_EQ(open, (std::vector<bool>{true, true}));
+    ASSERT_EQ(CPrompt::Shown().size(), 2u);
+    EXPECT_NE(CPrompt::Shown()[0].message.Find(L"\"NOPE\" is not in the code library"), -1);
+    EXPECT_EQ(point.GetIdTxt(), L"2");
+    const CgPoint* stored = m_Store.FindPoint(L"2");
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->getEventID(), L"E1");
+    EXPECT_EQ(m_App.Answers().GetLineToggle(), CStorePntDlg::CMD_LINE);
 }
 
 } // namespace
