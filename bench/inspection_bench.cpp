@@ -208,6 +208,23 @@ void BM_PointWalkAndProj(benchmark::State& state)
 }
 BENCHMARK(BM_PointWalkAndProj)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The project converter's share of the gathering: its GridToGeodetic alone
+// over the same coordinates.
+void BM_ConverterAlone(benchmark::State& state)
+{
+    InspBench& b = Bench();
+    for (auto _ : state) {
+        double sum = 0.0;
+        for (auto& [name, point] : b.app->m_Doc.m_Points.GetMap()) {
+            double lat = 0.0, lon = 0.0, h = 0.0;
+            b.position.GridToGeodetic(point->getNorthing(), point->getEasting(), point->getElevation(), &lat, &lon, &h);
+            sum += lat;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_ConverterAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_WriteKmlReport(benchmark::State& state)
 {
     InspBench& b = Bench();
@@ -311,6 +328,8 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     PrintBenchRatio(reporter, "BM_CollectEventPoints", "BM_PointWalkAndProj",
                     "gathering 100,000 points beside a walk and proj_trans_generic", 2.0);
+    PrintBenchRatio(reporter, "BM_ConverterAlone", "BM_PointWalkAndProj",
+                    "(of which the project converter alone beside the same)", 2.0);
     PrintBenchRatio(reporter, "BM_WriteKmlReport", "BM_Ogr2ogrLibkml", "KML of 100,000 placemarks beside ogr2ogr LIBKML",
                     1.0);
     PrintBenchRatio(reporter, "BM_WriteJsonReport", "BM_FwriteJsonBytes", "JSON report beside one fwrite", 3.0);

@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -44,6 +45,18 @@ CVLBaseDoc* ReportDoc()
     return app ? app->GetProjDocBase() : nullptr;
 }
 
+// Hash and equality that look texts up without making a string of them.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::wstring_view text) const { return std::hash<std::wstring_view>()(text); }
+};
+using TextSet = std::unordered_set<std::wstring, TextHash, std::equal_to<>>;
+
+std::wstring_view ViewOf(const CString& text)
+{
+    return std::wstring_view(text.GetString(), static_cast<std::size_t>(text.GetLength()));
+}
+
 // The library entries of the project's automap collection by code, the
 // first entry of a code winning (the collection's order).
 class CodeTable {
@@ -56,22 +69,22 @@ public:
         for (const auto& [key, entry] : collection->GetMap()) {
             const FeatureControl* feature = entry ? entry->GetFeature() : nullptr;
             if (feature)
-                m_Codes.emplace(std::wstring(feature->m_strCode.GetString()), feature);
+                m_Codes.emplace(std::wstring(ViewOf(feature->m_strCode)), feature);
         }
     }
     const FeatureControl* Find(const CString& code) const
     {
-        const auto it = m_Codes.find(std::wstring(code.GetString()));
+        const auto it = m_Codes.find(ViewOf(code));
         return it == m_Codes.end() ? nullptr : it->second;
     }
 
 private:
-    std::unordered_map<std::wstring, const FeatureControl*> m_Codes;
+    std::unordered_map<std::wstring, const FeatureControl*, TextHash, std::equal_to<>> m_Codes;
 };
 
-std::unordered_set<std::wstring> FigureNodeIds()
+TextSet FigureNodeIds()
 {
-    std::unordered_set<std::wstring> ids;
+    TextSet ids;
     CVLBaseDoc* doc = ReportDoc();
     CFigures* figures = doc ? doc->GetFigures() : nullptr;
     if (!figures)
@@ -79,7 +92,7 @@ std::unordered_set<std::wstring> FigureNodeIds()
     for (int f = 0; f < figures->GetFigureCount(); ++f) {
         const FigInfo* figure = figures->GetFigure(f);
         for (const SegmentPnt* node = figure ? figure->First() : nullptr; node; node = node->next)
-            ids.insert(std::wstring(node->point.GetIdTxt().GetString()));
+            ids.insert(std::wstring(ViewOf(node->point.GetIdTxt())));
     }
     return ids;
 }
@@ -226,10 +239,10 @@ int ConstInspManager::CollectEventPoints(const CString& eventId)
     CgPointsVL* points = doc ? doc->GetCgPoints() : nullptr;
     if (!points)
         return 1;
-    const std::unordered_set<std::wstring> nodes = FigureNodeIds();
+    const TextSet nodes = FigureNodeIds();
     const CodeTable codes;
     for (auto& [name, point] : points->GetMap()) {
-        if (!point || nodes.count(std::wstring(name.GetString())) != 0)
+        if (!point || nodes.find(ViewOf(name)) != nodes.end())
             continue;
         if (point->getEventID() != eventId)
             continue;
@@ -250,7 +263,8 @@ int ConstInspManager::CollectEventPoints(const CString& eventId)
 
 int ConstInspManager::IsPointInFigure(const CString& pointId) const
 {
-    return FigureNodeIds().count(std::wstring(pointId.GetString())) != 0 ? 1 : 0;
+    const TextSet nodes = FigureNodeIds();
+    return nodes.find(ViewOf(pointId)) != nodes.end() ? 1 : 0;
 }
 
 CString ConstInspManager::GetCodeDescription(const CString& code) const
@@ -283,13 +297,24 @@ CString ConstInspManager::FormatGeodeticCoordinates(double northing, double east
     double lat = 0.0, lon = 0.0, height = 0.0;
     if (position->GridToGeodetic(n, e, z, &lat, &lon, &height) == CGPSPosition::FAILED)
         return CString();
-    std::string text;
-    AppendFixed(text, lon, 13);
-    text += ',';
-    AppendFixed(text, lat, 13);
-    text += ',';
-    AppendFixed(text, z, 4);
-    return CString(std::wstring(text.begin(), text.end()).c_str());
+    // Formatted on the stack: one string made per point.
+    char text[96];
+    char* at = text;
+    char* const end = text + sizeof text;
+    const auto put = [&at, end](double value, int decimals) {
+        at = std::to_chars(at, end, value, std::chars_format::fixed, decimals).ptr;
+    };
+    put(lon, 13);
+    *at++ = ',';
+    put(lat, 13);
+    *at++ = ',';
+    put(z, 4);
+    wchar_t wide[96];
+    const std::size_t length = static_cast<std::size_t>(at - text);
+    for (std::size_t i = 0; i < length; ++i)
+        wide[i] = static_cast<wchar_t>(text[i]);
+    wide[length] = 0;
+    return CString(wide);
 }
 
 // ---- Files ------------------------------------------------------------------------------
