@@ -3,6 +3,8 @@
 // where they are installed.
 #include "InspectionTestApp.h"
 
+#include "Prompt.h"
+#include "UiTestHooks.h"
 #include "WinTime.h"
 
 #include <cstdlib>
@@ -355,6 +357,100 @@ TEST_F(ConstInspCoreTest, JsonReport)
         vl::test::FileSizeLimit full(64);
         EXPECT_EQ(manager.WriteJsonReport(CString(kInspFolder) + L"full.json", L"x.kml"), 0);
     }
+}
+
+// Without a current event the store paths ask first and store nothing when
+// the surveyor declines; with one, a topo code outside the library is asked
+// for and declining stops the store.
+TEST_F(ConstInspCoreTest, StorePathsAskForAnEventAndACode)
+{
+    CPrompt::ResetTestHook();
+    ConstInspManager manager;
+    CPrompt::ScriptAnswer(IDCANCEL);
+    EXPECT_EQ(manager.EnsureCurrentEvent(0), 0);
+    ASSERT_EQ(CPrompt::Shown().size(), 1u);
+    EXPECT_EQ(CPrompt::Shown()[0].message, CString(CLoadStr(ConstInspManager::IDS_ASK_EVENT)));
+    EXPECT_EQ(manager.TouchCurrentEvent(), 0);
+
+    AddEvent(manager, L"E1", L"Ann");
+    manager.GetEvents()->SetCurrent(manager.GetEvents()->GetAt(0));
+    EXPECT_EQ(manager.EnsureCurrentEvent(0), 1);
+    CPrompt::ScriptAnswer(IDCANCEL);
+    EXPECT_EQ(manager.EnsureCurrentEvent(1), 0);   // the topo bar has no library code
+    ASSERT_EQ(CPrompt::Shown().size(), 2u);
+    EXPECT_NE(CPrompt::Shown()[1].message.Find(L"A valid code must be selected"), -1);
+    // A stored point stamps the event and saves the file.
+    {
+        vl::time::ScopedClockForTests clock(InspDay(2026, 5, 13), -60);
+        EXPECT_EQ(manager.TouchCurrentEvent(), 1);
+    }
+    EXPECT_EQ(manager.GetEvents()->GetAt(0)->GetDateUpdate(), L"2026-05-13T14:03:09+01:00");
+    EXPECT_NE(vl::test::ReadHostFile(InspHost(ConstInspManager::DefaultEventsPath()))
+                  .find("DateUpdate=\"2026-05-13T14:03:09+01:00\""),
+              std::string::npos);
+}
+
+// The report run: the files under the event's folder and ReportCreated in
+// the file; an ID unfit for a folder, 99 numbers taken or a file that cannot
+// be written end with the error prompt and leave ReportCreated as it was.
+TEST_F(ConstInspCoreTest, ReportRun)
+{
+    AddCode(L"CURB", L"Curb line", L"m", 1);
+    AddPoint(L"1", L"CURB", L"20260512-01", 500100.0, 5000100.0, 10.0);
+    ConstInspManager manager;
+    AddEvent(manager, L"20260512-01", L"Ann");
+    AddEvent(manager, L"..\\..\\x", L"Bob");
+    ConstInspEvents& events = *manager.GetEvents();
+    const CString failed = L"An error occurred while exporting the event report.";
+
+    events.SetCurrent(events.GetAt(1));
+    CPrompt::ResetTestHook();
+    CPrompt::ScriptAnswer(IDOK);
+    manager.CreateReport();   // no dialog: the ID is refused first
+    ASSERT_EQ(CPrompt::Shown().size(), 1u);
+    EXPECT_EQ(CPrompt::Shown()[0].message, failed);
+    EXPECT_FALSE(std::filesystem::exists(InspHost(kInspFolder) + "Event Reports"));
+
+    events.SetCurrent(events.GetAt(0));
+    CPrompt::ScriptAnswer(2);
+    vl::ui::test::AnswerNextModal(IDOK);
+    manager.CreateReport();
+    const std::string folder = InspHost(kInspFolder) + "Event Reports/20260512-01/";
+    EXPECT_TRUE(std::filesystem::exists(folder + "Bridge_20260512-01_01.kml"));
+    EXPECT_TRUE(std::filesystem::exists(folder + "Bridge_20260512-01_01.json"));
+    EXPECT_EQ(events.GetAt(0)->GetReportCreated(), 1);
+    EXPECT_NE(vl::test::ReadHostFile(InspHost(ConstInspManager::DefaultEventsPath())).find("ReportCreated=\"TRUE\""),
+              std::string::npos);
+    ASSERT_EQ(CPrompt::Shown().size(), 2u);
+    EXPECT_NE(CPrompt::Shown()[1].message.Find(L"Bridge_20260512-01_01.json\r\nBridge_20260512-01_01.kml"), -1);
+
+    // Cancelling the dialog writes nothing.
+    events.GetAt(0)->SetReportCreated(0);
+    vl::ui::test::AnswerNextModal(IDCANCEL);
+    manager.CreateReport();
+    EXPECT_FALSE(std::filesystem::exists(folder + "Bridge_20260512-01_02.kml"));
+
+    // A full disk: the error prompt, ReportCreated stays 0.
+    {
+        vl::test::FileSizeLimit full(200);
+        CPrompt::ScriptAnswer(IDOK);
+        vl::ui::test::AnswerNextModal(IDOK);
+        manager.CreateReport();
+    }
+    EXPECT_EQ(CPrompt::Shown().back().message, failed);
+    EXPECT_EQ(events.GetAt(0)->GetReportCreated(), 0);
+
+    // All 99 numbers taken.
+    for (int n = 2; n <= 99; ++n) {
+        char name[64];
+        std::snprintf(name, sizeof name, "Bridge_20260512-01_%02d.json", n);
+        vl::test::WriteHostFile(folder + name, "{}");
+    }
+    CPrompt::ScriptAnswer(IDOK);
+    vl::ui::test::AnswerNextModal(IDOK);
+    manager.CreateReport();
+    EXPECT_EQ(CPrompt::Shown().back().message, failed);
+    EXPECT_EQ(events.GetAt(0)->GetReportCreated(), 0);
 }
 
 } // namespace
