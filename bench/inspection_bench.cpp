@@ -14,7 +14,7 @@
 // Run: build/bench/vl_bench_inspection. Its project lives in
 // "vl_bench_inspection" under $TMPDIR (or /tmp; VL_BENCH_ROOT overrides).
 #include "BenchFolder.h"
-#include "BenchRatio.h"
+#include "BenchPointsApp.h"
 
 #include "AutomapCollectionVL.h"
 #include "CgPoint.h"
@@ -320,21 +320,17 @@ BENCHMARK(BM_XmllintFormat)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    BenchRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    PrintBenchRatio(reporter, "BM_CollectEventPoints", "BM_PointWalkAndProj",
-                    "gathering 100,000 points beside a walk and proj_trans_generic", 2.0);
-    PrintBenchRatio(reporter, "BM_ConverterAlone", "BM_PointWalkAndProj",
-                    "(of which the project converter alone beside the same)", 2.0);
-    PrintBenchRatio(reporter, "BM_WriteKmlReport", "BM_Ogr2ogrLibkml", "KML of 100,000 placemarks beside ogr2ogr LIBKML",
-                    1.0);
-    PrintBenchRatio(reporter, "BM_WriteJsonReport", "BM_FwriteJsonBytes", "JSON report beside one fwrite", 3.0);
-    PrintBenchRatio(reporter, "BM_SaveEvents", "BM_XmllintFormat", "1,000 events saved beside xmllint --format", 2.0);
-    vl::host::End();
-    std::filesystem::remove_all(Root());
-    return 0;
+    return RunBenchmarksWithRatios(
+        argc, argv,
+        [](const BenchRatioReporter& reporter) {
+            PrintBenchRatio(reporter, "BM_CollectEventPoints", "BM_PointWalkAndProj",
+                            "gathering 100,000 points beside a walk and proj_trans_generic", 2.0);
+            PrintBenchRatio(reporter, "BM_ConverterAlone", "BM_PointWalkAndProj",
+                            "(of which the project converter alone beside the same)", 2.0);
+            PrintBenchRatio(reporter, "BM_WriteKmlReport", "BM_Ogr2ogrLibkml", "KML of 100,000 placemarks beside ogr2ogr LIBKML",
+                            1.0);
+            PrintBenchRatio(reporter, "BM_WriteJsonReport", "BM_FwriteJsonBytes", "JSON report beside one fwrite", 3.0);
+            PrintBenchRatio(reporter, "BM_SaveEvents", "BM_XmllintFormat", "1,000 events saved beside xmllint --format", 2.0);
+        },
+        [] { std::filesystem::remove_all(Root()); });
 }

@@ -4,6 +4,7 @@
 #include "AutomapServices.h"
 #include "CeButtonST.h"
 #include "EdFcfDocBase.h"
+#include "InspectionUi.h"
 #include "LoadStr.h"
 #include "ModelServices.h"
 #include "VLBaseApp.h"
@@ -12,11 +13,6 @@ namespace {
 
 constexpr int kAutomapInset = 2;
 
-bool AutomapLandscape()
-{
-    CVLBaseApp* app = GetVLBaseApp();
-    return app && app->IsLandscape();
-}
 
 // The file name part of a device path.
 CString FileNameOf(const CString& path)
@@ -27,7 +23,7 @@ CString FileNameOf(const CString& path)
 
 } // namespace
 
-CAutomapDlg::CAutomapDlg() : CKWDialog(AutomapLandscape() ? IDD_LANDSCAPE : IDD, nullptr) {}
+CAutomapDlg::CAutomapDlg() : CKWDialog(vl::inspection::IsLandscapeScreen() ? IDD_LANDSCAPE : IDD, nullptr) {}
 
 CAutomapDlg::~CAutomapDlg() = default;
 
@@ -50,11 +46,7 @@ BOOL CAutomapDlg::OnInitDialog()
     SetContentControl(&m_Grid);
     SetContentFill(0);
     CKWDialog::OnInitDialog();
-    m_Grid.SetEditable(FALSE);
-    m_Grid.SetListMode(TRUE);
-    m_Grid.SetSingleRowSelection(TRUE);
-    m_Grid.SetHeaderSort(FALSE);
-    m_Grid.ShowWindow(SW_SHOW);
+    vl::inspection::PrepareRowList(m_Grid, FALSE);
     SetDlgItemText(IDC_SEARCH, m_Search);
     FillList();
     SelectCode(m_Code);

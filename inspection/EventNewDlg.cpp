@@ -1,6 +1,7 @@
 #include "EventNewDlg.h"
 
 #include "ConstInspManager.h"
+#include "InspectionUi.h"
 #include "LoadStr.h"
 #include "Prompt.h"
 #include "VLBaseApp.h"
@@ -9,16 +10,11 @@ namespace {
 
 enum : UINT { IDI_NEW_OK = 594, IDI_NEW_OK_DISABLED = 628 };
 
-bool NewEventLandscape()
-{
-    CVLBaseApp* app = GetVLBaseApp();
-    return app && app->IsLandscape();
-}
 
 } // namespace
 
 CEventNewDlg::CEventNewDlg(const ConstInspManager* manager)
-    : CKWDialog(NewEventLandscape() ? IDD_LANDSCAPE : IDD, nullptr), m_pManager(manager)
+    : CKWDialog(vl::inspection::IsLandscapeScreen() ? IDD_LANDSCAPE : IDD, nullptr), m_pManager(manager)
 {
 }
 

@@ -1,6 +1,7 @@
 #include "EventSelectDlg.h"
 
 #include "ConstInspEvents.h"
+#include "InspectionUi.h"
 #include "LoadStr.h"
 #include "VLBaseApp.h"
 
@@ -9,15 +10,10 @@ namespace {
 constexpr int kSelectColumns = 5;
 constexpr int kSelectInset = 2;
 
-bool SelectLandscape()
-{
-    CVLBaseApp* app = GetVLBaseApp();
-    return app && app->IsLandscape();
-}
 
 } // namespace
 
-CEventSelectDlg::CEventSelectDlg() : CKWDialog(SelectLandscape() ? IDD_LANDSCAPE : IDD, nullptr) {}
+CEventSelectDlg::CEventSelectDlg() : CKWDialog(vl::inspection::IsLandscapeScreen() ? IDD_LANDSCAPE : IDD, nullptr) {}
 
 CEventSelectDlg::~CEventSelectDlg() = default;
 
@@ -36,11 +32,7 @@ BOOL CEventSelectDlg::OnInitDialog()
     SetContentControl(&m_Grid);
     SetContentFill(0);
     CKWDialog::OnInitDialog();
-    m_Grid.SetEditable(FALSE);
-    m_Grid.SetListMode(TRUE);
-    m_Grid.SetSingleRowSelection(TRUE);
-    m_Grid.SetHeaderSort(FALSE);
-    m_Grid.ShowWindow(SW_SHOW);
+    vl::inspection::PrepareRowList(m_Grid, FALSE);
     FillList();
     if (CWnd* ok = GetDlgItem(IDOK))
         ok->EnableWindow(FALSE);

@@ -2,6 +2,7 @@
 
 #include "Btn.h"
 #include "ConstInspGeoms.h"
+#include "InspectionUi.h"
 #include "GridCtrlCells.h"
 #include "Prompt.h"
 #include "SurveyUtility.h"
@@ -21,35 +22,8 @@ const int kGridIds[4] = {CReportDlg::IDC_GRID_POINTS, CReportDlg::IDC_GRID_LINES
                          CReportDlg::IDC_GRID_VOLUMES};
 const wchar_t* const kKindNames[4] = {L"Points", L"Lines", L"Areas", L"Volumes"};
 
-bool ReportLandscape()
-{
-    CVLBaseApp* app = GetVLBaseApp();
-    return app && app->IsLandscape();
-}
 
-CString Distance(double value)
-{
-    CVLBaseApp* app = GetVLBaseApp();
-    CSurveyUtility* util = app ? app->GetUtil() : nullptr;
-    if (!util) {
-        CString text;
-        text.Format(L"%.3f", value);
-        return text;
-    }
-    return util->FormatDistance(value, DistanceFormat{});
-}
 
-CString Area(double value)
-{
-    CVLBaseApp* app = GetVLBaseApp();
-    CSurveyUtility* util = app ? app->GetUtil() : nullptr;
-    if (!util) {
-        CString text;
-        text.Format(L"%.3f", value);
-        return text;
-    }
-    return util->FormatArea(value, 0, 0);
-}
 
 // One row's texts after the check-box column, its record, include and error.
 struct ReportRow {
@@ -62,7 +36,7 @@ struct ReportRow {
 
 } // namespace
 
-CReportDlg::CReportDlg() : CKWDialog(ReportLandscape() ? IDD_LANDSCAPE : IDD, nullptr) {}
+CReportDlg::CReportDlg() : CKWDialog(vl::inspection::IsLandscapeScreen() ? IDD_LANDSCAPE : IDD, nullptr) {}
 
 CReportDlg::~CReportDlg() = default;
 
@@ -88,10 +62,7 @@ BOOL CReportDlg::OnInitDialog()
         m_Grids[k].Create(start, this, static_cast<UINT>(kGridIds[k]));
     for (int k = 0; k < 4; ++k) {
         // Only the tick boxes change: the text cells are read-only.
-        m_Grids[k].SetEditable(TRUE);
-        m_Grids[k].SetListMode(TRUE);
-        m_Grids[k].SetSingleRowSelection(TRUE);
-        m_Grids[k].SetHeaderSort(FALSE);
+        vl::inspection::PrepareRowList(m_Grids[k], TRUE);
         m_Tabs[k] = std::make_unique<CBtn>();
         if (GetDlgItem(kTabIds[k]))
             m_Tabs[k]->Initialize(this, static_cast<UINT>(kTabIds[k]), 0, kKindNames[k], 1, 32, 1);
@@ -143,16 +114,16 @@ void CReportDlg::FillGrids()
             rows[2].push_back(lineRow(m_pGeoms->GetArea(i)));
         for (int i = 0; i < m_pGeoms->GetVolumeCount(); ++i) {
             ConstInspGeomVolume* v = m_pGeoms->GetVolume(i);
-            ReportRow row{v, {v->m_Code, v->m_Description, v->m_Unit, v->FormatVolume(1), Area(v->m_MeasuredArea)},
+            ReportRow row{v, {v->m_Code, v->m_Description, v->m_Unit, v->FormatVolume(1), vl::inspection::ProjectArea(v->m_MeasuredArea)},
                           {}, v->m_Include, v->m_Error};
             CString kind[4];
             int grey[4] = {0, 0, 0, 0};
             switch (v->m_Kind) {
-            case 1: kind[0] = Distance(v->m_VerticalOffset); grey[1] = grey[2] = grey[3] = 1; break;
+            case 1: kind[0] = vl::inspection::ProjectLength(v->m_VerticalOffset); grey[1] = grey[2] = grey[3] = 1; break;
             case 2: kind[1] = v->m_DesignSurface; kind[2] = v->m_BaseSurface; grey[0] = grey[3] = 1; break;
             case 3:
                 kind[1] = v->m_DesignSurface;
-                kind[3] = Distance(v->m_DesignElevation);
+                kind[3] = vl::inspection::ProjectLength(v->m_DesignElevation);
                 grey[0] = grey[2] = 1;
                 break;
             default: break;

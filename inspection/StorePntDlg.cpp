@@ -9,6 +9,7 @@
 #include "G2.h"
 #include "G2Data.h"
 #include "GPSConfig.h"
+#include "InspectionUi.h"
 #include "LoadStr.h"
 #include "ModelServices.h"
 #include "PointsServices.h"
@@ -33,11 +34,6 @@ CString StoreText(UINT id)
     return CString(CLoadStr(id));
 }
 
-bool StoreLandscape()
-{
-    CVLBaseApp* app = GetVLBaseApp();
-    return app && app->IsLandscape();
-}
 
 CEdFcfDoc* FeatureLibrary()
 {
@@ -71,22 +67,10 @@ CSvPnts* PointStore()
     return app ? app->GetPnts() : nullptr;
 }
 
-CString Metres(double value)
-{
-    CSurveyUtility* util = StoreUtil();
-    if (!util) {
-        CString text;
-        text.Format(L"%.3f", value);
-        return text;
-    }
-    DistanceFormat format;
-    format.from = 1;
-    return util->FormatDistance(value, format);
-}
 
 } // namespace
 
-CStorePntDlg::CStorePntDlg() : CKWDialog(StoreLandscape() ? IDD_LANDSCAPE : IDD, nullptr) {}
+CStorePntDlg::CStorePntDlg() : CKWDialog(vl::inspection::IsLandscapeScreen() ? IDD_LANDSCAPE : IDD, nullptr) {}
 
 CStorePntDlg::~CStorePntDlg() = default;
 
@@ -178,7 +162,7 @@ void CStorePntDlg::Refresh(int reformat)
 {
     if (reformat == 1) {
         CGPSConfig* config = GnssConfig();
-        m_AntennaText = config ? Metres(config->GetActiveProfile()->Antenna.Height) : CString();
+        m_AntennaText = config ? vl::inspection::ProjectLength(config->GetActiveProfile()->Antenna.Height, 1) : CString();
     }
     m_IdText = m_Point.GetIdTxt();
     m_Code = m_Point.GetDesc();
@@ -365,7 +349,7 @@ void CStorePntDlg::OnShowGnssInfo()
     CString value;
     line(21280, angle(s.m_Position.m_Latitude, 9), L"\r\n");
     line(21281, angle(s.m_Position.m_Longitude, 10), L"\r\n");
-    line(21282, Metres(s.m_Position.m_Height), L"\r\n\r\n");
+    line(21282, vl::inspection::ProjectLength(s.m_Position.m_Height, 1), L"\r\n\r\n");
     DistanceFormat projectUnits;
     const auto grid = [&](const wchar_t* label, double v, const wchar_t* end) {
         text += CString(label) + L" " + (util ? util->FormatDistance(v, projectUnits) : CString()) + end;
@@ -373,9 +357,9 @@ void CStorePntDlg::OnShowGnssInfo()
     grid(L"North:", m_Point.y, L"\r\n");
     grid(L"East:", m_Point.x, L"\r\n");
     grid(L"Elevation:", m_Point.z, L"\r\n\r\n");
-    line(21283, Metres(s.m_Position.m_SigmaLatitude), L"\r\n");
-    line(21284, Metres(s.m_Position.m_SigmaLongitude), L"\r\n");
-    line(21285, Metres(s.m_Position.m_SigmaHeight), L"\r\n\r\n");
+    line(21283, vl::inspection::ProjectLength(s.m_Position.m_SigmaLatitude, 1), L"\r\n");
+    line(21284, vl::inspection::ProjectLength(s.m_Position.m_SigmaLongitude, 1), L"\r\n");
+    line(21285, vl::inspection::ProjectLength(s.m_Position.m_SigmaHeight, 1), L"\r\n\r\n");
     line(21286, solution, L"\r\n");
     value.Format(L"%d", s.m_EpochCount);
     line(21287, value, L"\r\n");
