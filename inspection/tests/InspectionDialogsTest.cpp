@@ -382,4 +382,43 @@ TEST_F(InspectionDialogsTest, StorePointDialogStores)
     EXPECT_EQ(m_App.Answers().GetLineToggle(), CStorePntDlg::CMD_LINE);
 }
 
+// The point-on-arc button is off while the current figure ends in an arc;
+// a letter id while letters are off is refused with the box that switches
+// both id settings on, and the next OK passes.
+TEST_F(InspectionDialogsTest, StorePointDialogArcAndLetterIds)
+{
+    ASSERT_NO_FATAL_FAILURE(UsePointStore());
+    AddCode(L"CURB", L"Curb line", L"m", 1);
+    m_Doc.GetFeatDoc()->AddFeature(L"CURB");
+    auto figure = std::make_unique<FigInfo>();
+    figure->number = 1;
+    figure->Append(1.0, 1.0, 0.0, 0, 0, 0);
+    figure->Append(2.0, 2.0, 0.0, 3, 0, 0);
+    m_Figures->SetCurrentFigureDirect(m_Figures->AddFigureToList(std::move(figure)));
+    m_App.m_AlphaNumericIds = 0;
+    m_App.m_AlphaNumericCaseSensitive = 0;
+    G2DataStatistics statistics;
+    Pnt point(L"", 500000.0, 5000000.0, 100.0);
+    CStorePntDlg dialog;
+    bool arcEnabled = true, stayed = false;
+    AnswerNextModal(ModalScript().Run([&](CWnd* wnd) {
+        arcEnabled = wnd->GetDlgItem(CStorePntDlg::IDC_ARC)->IsWindowEnabled() != 0;
+        wnd->GetDlgItem(CStorePntDlg::IDC_CODE)->SetWindowText(L"CURB");
+        wnd->GetDlgItem(CStorePntDlg::IDC_ID)->SetWindowText(L"A1");
+        CPrompt::ScriptAnswer(IDOK, nullptr, 1);
+        wnd->SendMessage(WM_COMMAND, IDOK, 0);
+        vl::ui::test::ProcessEvents();
+        stayed = wnd->IsWindowVisible() != 0;
+        wnd->SendMessage(WM_COMMAND, IDOK, 0);
+    }));
+    EXPECT_EQ(dialog.Run(&point, &statistics, L"E1"), IDOK);
+    EXPECT_FALSE(arcEnabled);
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(CPrompt::Shown().size(), 1u);
+    EXPECT_EQ(CPrompt::Shown()[0].checkLabel, CString(CLoadStr(CStorePntDlg::IDS_ALLOW_LETTERS)));
+    EXPECT_EQ(m_App.m_AlphaNumericIds, 1);
+    EXPECT_EQ(m_App.m_AlphaNumericCaseSensitive, 1);
+    EXPECT_NE(m_Store.FindPoint(L"A1"), nullptr);
+}
+
 } // namespace
