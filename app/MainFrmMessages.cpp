@@ -10,6 +10,7 @@
 #include "MainFrmServices.h"
 
 #include "CalculatorDlg.h"
+#include "ConstInspManager.h"
 #include "AlignmentVL.h"
 #include "CgPointDBFDlg.h"
 #include "KeyMapDlg.h"
@@ -701,7 +702,12 @@ CString CMainFrame::ComposeCaption()
     CVeltranoApp* app = App();
     const CString product = app ? app->GetProductName() : CString(L"Veltrano");
     CVeltranoDoc* doc = app ? app->GetProjDoc() : nullptr;
-    const CString project = doc ? doc->GetProjectName() : CString();
+    CString project = doc ? doc->GetProjectName() : CString();
+    // The inspection event being worked in follows the project name.
+    ConstInspManager* inspection = app && app->IsConstInspEnabled() ? app->GetConstInspManager() : nullptr;
+    const ConstInspEvents* events = inspection ? inspection->GetEvents() : nullptr;
+    if (!project.IsEmpty() && events && events->GetCurrent())
+        project += L" [" + events->GetCurrent()->GetId() + L"]";
     CString caption;
     if (!project.IsEmpty())
         caption.Format(L"%s - %s", static_cast<LPCTSTR>(project), static_cast<LPCTSTR>(product));

@@ -106,6 +106,9 @@ constexpr UINT kCmdPointDatabase = 1573;
 constexpr UINT kCmdRoadList = 1748;
 constexpr UINT kCmdParcels = 1913;
 constexpr int kOpenedProject = 57601;
+// The construction-inspection entry of the main page (while the feature is on).
+constexpr UINT kTextConstInsp = 16848;
+constexpr int kActionConstInsp = 11;
 } // namespace
 
 void CMenuApp::PreparePage(CMenu1Dlg& page, const CString& title, LPCTSTR help, int twoColumns, int shortcuts)
@@ -163,6 +166,8 @@ void CMenuApp::ShowMainPage()
     };
     entries.push_back(connected ? Entry{19007, 2913, 0, 10} : Entry{19006, 2913, 0, 9});
     entries.insert(entries.end(), {{20344, 637, 1, 5}, {20350, 700, 1, 8}, {20348, 2815, 1, 7}, {20346, 1971, 0, 6}});
+    if (svc->IsConstInspEnabled())
+        entries.push_back({kTextConstInsp, 2815, 0, kActionConstInsp});
     AddEntries(page, entries);
 
     int action = -1;
@@ -211,6 +216,10 @@ void CMenuApp::ShowMainPage()
         ClearPages();
         break;
     case 10: svc->DisconnectInstrument(); break;
+    case kActionConstInsp:
+        ClearPages();
+        svc->ShowInspectionMenu();
+        break;
     default: break;
     }
 }

@@ -1,5 +1,7 @@
 #include "MenuServices.h"
 
+#include "ConstInspManager.h"
+
 #include "CalculatorDlg.h"
 #include "DlgEditPnts.h"
 #include "NDCView.h"
@@ -283,6 +285,20 @@ int CMenuServices::RunInstrumentProfileDialog()
     CInstProfDlg dialog;
     dialog.DoModal();
     return CInstProfDlg::IsInstrumentConnected();
+}
+
+int CMenuServices::IsConstInspEnabled()
+{
+    CVeltranoApp* app = App();
+    return app ? app->IsConstInspEnabled() : 0;
+}
+
+void CMenuServices::ShowInspectionMenu()
+{
+    Record(L"ShowInspectionMenu");
+    CVeltranoApp* app = App();
+    if (app && app->IsConstInspEnabled() && app->GetConstInspManager())
+        app->GetConstInspManager()->ShowEventMenu(1, 1, 1);
 }
 
 void CMenuServices::DisconnectInstrument()

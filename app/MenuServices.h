@@ -68,6 +68,9 @@ public:
     virtual int ConfirmExit();                    // 1 when the program ends
     virtual int RunInstrumentProfileDialog();     // 1 when connected after it
     virtual void DisconnectInstrument();
+    // 1 while construction inspection is on; its event menu.
+    virtual int IsConstInspEnabled();
+    virtual void ShowInspectionMenu();
     virtual void SendFrameCommand(UINT id);       // 1573, 1748, 1913
     virtual void StoreNewPoint();                 // store-point dialog for one new point
     virtual void StoreNewPoints();                // the manual store loop

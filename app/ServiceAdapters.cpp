@@ -8,6 +8,7 @@ void InstallServiceAdapters()
     InstallFeatureAttributeServices();
     InstallGeoCalcServices();
     InstallGnssServices();
+    InstallInspectionServices();
     InstallMeasureUiServices();
     InstallModelServices();
     InstallPointsServices();

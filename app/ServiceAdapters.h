@@ -13,6 +13,7 @@ void InstallCoordsServices();
 void InstallFeatureAttributeServices();
 void InstallGeoCalcServices();
 void InstallGnssServices();
+void InstallInspectionServices();
 void InstallModelServices();
 void InstallPointsServices();
 void InstallRoadsServices();

@@ -1,6 +1,7 @@
 // The display, keypad and input, system and map pages of the program
 // settings dialog. Their settings are members of the application; the
 // scale bar lives for one run, the others are kept in "Tessar.ini".
+#include "ConstInspManager.h"
 #include "AutomapCollectionVL.h"
 #include "ColourPalette.h"
 #include "DlgKeyPadColor.h"
@@ -48,6 +49,7 @@ enum : UINT {
     IDS_TRACE_LOG = 28909,
     IDS_AUTO_RECONNECT = 15891,
     IDS_DATUM_WARNING = 16395,
+    IDS_CONST_INSP = 16873,
 
     IDS_MAP_PAGE = 28972,
     IDS_LABEL_ID = 28973,
@@ -227,6 +229,7 @@ public:
         m_pTraceLog = AddCheck(IDS_TRACE_LOG, app.m_TraceLog);
         m_pAutoReconnect = AddCheck(IDS_AUTO_RECONNECT, app.m_AutoReconnect);
         m_pDatumWarning = AddCheck(IDS_DATUM_WARNING, app.m_ShowDatumWarnDlg);
+        m_pConstInsp = AddCheck(IDS_CONST_INSP, app.m_ConstInspEnable);
     }
 
     int Apply(SettingsInvalid&) override
@@ -236,6 +239,12 @@ public:
         app.m_TraceLog = Checked(m_pTraceLog, app.m_TraceLog);
         app.m_AutoReconnect = Checked(m_pAutoReconnect, app.m_AutoReconnect);
         app.m_ShowDatumWarnDlg = Checked(m_pDatumWarning, app.m_ShowDatumWarnDlg);
+        const int inspection = Checked(m_pConstInsp, app.m_ConstInspEnable);
+        if (inspection != app.m_ConstInspEnable) {
+            app.m_ConstInspEnable = inspection;
+            if (ConstInspManager* manager = app.GetConstInspManager())
+                manager->ReleaseEventsAndRefresh();
+        }
         return 0;
     }
 
@@ -244,6 +253,7 @@ private:
     COptionTreeItemCheckBox* m_pTraceLog = nullptr;
     COptionTreeItemCheckBox* m_pAutoReconnect = nullptr;
     COptionTreeItemCheckBox* m_pDatumWarning = nullptr;
+    COptionTreeItemCheckBox* m_pConstInsp = nullptr;
 };
 
 // ---- Map -----------------------------------------------------------------------------------------

@@ -57,6 +57,7 @@ CVeltranoApp::CVeltranoApp()
     m_pNDCModel = new (std::nothrow) NDCModel;
     m_pHoopsAccess = new (std::nothrow) CHoopsAccess;
     m_pMenuApp = new (std::nothrow) CMenuApp;
+    m_pConstInsp = new (std::nothrow) ConstInspManager;
     m_pRaw = new (std::nothrow) CProjectRawFile;
     if (m_pRaw)
         m_pRaw->SetServices(GetAppRawServices());

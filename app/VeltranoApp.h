@@ -966,6 +966,8 @@ public:
     int CollectAlignments(CPtrArray* list, void* alignment);
     CTransform* GetTransform() override { return m_pTransform; }
     ConstInspManager* GetConstInspManager() { return m_pConstInsp; }
+    // 1 while the program setting "Construction inspection" is on.
+    int IsConstInspEnabled() const { return m_ConstInspEnable == 1 ? 1 : 0; }
     void SetConstInspManager(ConstInspManager* manager);
     CHoopsAccess* GetHoopsAccess() { return m_pHoopsAccess; }
     HDB* GetHDB() { return m_pHDB; }

@@ -1,5 +1,7 @@
 #include "VeltranoDoc.h"
 
+#include "ConstInspManager.h"
+
 #include "AutoLocator.h"
 #include "AutomapCollectionVL.h"
 #include "AutomapFile.h"
@@ -175,6 +177,14 @@ CVeltranoDoc::~CVeltranoDoc()
 
 // ---- Framework overrides ---------------------------------------------------------
 
+// The next use of the inspection events reads the new project's events file.
+void CVeltranoDoc::ReleaseInspectionEvents()
+{
+    CVeltranoApp* app = GetVeltranoApp();
+    if (ConstInspManager* manager = app ? app->GetConstInspManager() : nullptr)
+        manager->ReleaseEvents();
+}
+
 BOOL CVeltranoDoc::OnOpenDocument(LPCTSTR path)
 {
     if (!path || !*path)
@@ -185,6 +195,7 @@ BOOL CVeltranoDoc::OnOpenDocument(LPCTSTR path)
         return FALSE;
 
     BOOL opened = FALSE;
+    ReleaseInspectionEvents();
     if (ReadProjectIni(0)) {
         m_RawFileAtOpen = m_ProjectFiles.GetRawFile(1);
         CVeltranoApp* app = GetVeltranoApp();
@@ -211,6 +222,7 @@ BOOL CVeltranoDoc::OnNewDocument()
 {
     if (!GetProjectFolder().IsEmpty())
         WriteProjectIni();
+    ReleaseInspectionEvents();
     // The framework's step clears the document (DeleteContents).
     return CVLBaseDoc::OnNewDocument();
 }

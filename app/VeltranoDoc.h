@@ -62,6 +62,8 @@ public:
     // files when the application asks for it, loads it and writes the
     // settings back. FALSE when any step fails (an empty path fails at once).
     BOOL OnOpenDocument(LPCTSTR path) override;
+    // The inspection events of the project before are let go.
+    void ReleaseInspectionEvents();
     // Writes the settings of the project being left, then clears the document.
     BOOL OnNewDocument() override;
     // Writes the settings of the open project, then closes the document.

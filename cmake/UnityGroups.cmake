@@ -19,7 +19,7 @@ vl_unity_group(app app_2 AppCogoServices.cpp DlgStart.cpp MapPromptStrip.cpp Uni
 vl_unity_group(app app_3 AppCogoToolServices.cpp MainFrmServices.cpp NewProjEngine.cpp PageSettingsMisc.cpp)
 vl_unity_group(app app_4 AppCoordsServices.cpp ProjectIni.cpp)
 vl_unity_group(app app_5 AppFeatureServices.cpp VeltranoDoc.cpp)
-vl_unity_group(app app_6 AppMeasureUiServices.cpp NewProjNameDlg.cpp)
+vl_unity_group(app app_6 AppInspectionServices.cpp NewProjNameDlg.cpp)
 vl_unity_group(model model_0 AlignmentElementsVL.cpp RoadHolders.cpp)
 vl_unity_group(model model_1 AlignmentGraphics.cpp AlignmentPlanIndex.cpp AlignmentVL.cpp BackgroundLandXML.cpp BackgroundManager.cpp CrossSectsVL.cpp DXFCollectionVL.cpp LXDocVL.cpp LandXMLWriter.cpp OcSurvey.cpp)
 vl_unity_group(model model_2 CgPointsVL.cpp NDCDxf.cpp Orientate.cpp ProfileGraphics.cpp ProfileVL.cpp)
@@ -79,3 +79,4 @@ vl_unity_group(io io_0 AsciiOutEngine.cpp AsciiOutFormatDlg.cpp AsciiOutSpec.cpp
 vl_unity_group(io io_1 AsciiOutSpecDlg.cpp DlgExportDXF.cpp DwgConverter.cpp ExportReportBase.cpp ExportStandIns.cpp ExportXyzCst.cpp ImportShape.cpp ImportShapeDlg.cpp)
 vl_unity_group(io io_2 FeatureDlg.cpp TextFields.cpp)
 vl_unity_group(surfaces surfaces_0 SurfaceMgrDlg.cpp SurfaceToolbar.cpp SurfaceVolumeDlg.cpp)
+vl_unity_group(inspection inspection_0 AutomapDlg.cpp ConstInspEvents.cpp ConstInspGeoms.cpp)

@@ -3,6 +3,7 @@
 #include "DXFCollectionVL.h"
 #include "DXFObject.h"
 #include "HiDpi.h"
+#include "InspectionServices.h"
 #include "LoadStr.h"
 #include "NDCView.h"
 #include "PointsServices.h"
@@ -390,6 +391,23 @@ void CLineCmdBar::CloseFigure()
     FigInfo* figure = HeldFigure();
     if (!figures || !figure)
         return;
+    CInspectionServices& inspection = InspectionServices::Get();
+    if (inspection.IsEnabled() && figure->Count() > 2) {
+        // An inspection figure may be closed with a volume.
+        CPrompt choice(IDS_CLOSE_TITLE, nullptr, 4, 0);
+        choice.SetOkButton(CString(CLoadStr(IDS_INSPECT_CLOSE_ONLY)));
+        choice.SetThirdButton(CString(CLoadStr(IDS_INSPECT_HEIGHT_VOLUME)));
+        choice.SetCancelButton(CString(CLoadStr(IDS_INSPECT_SURFACE_VOLUME)));
+        const int answer = choice.ShowThreeButtons(CString(CLoadStr(IDS_INSPECT_CLOSE_TEXT)), 1, CString());
+        if (answer == kAnswerYes)
+            inspection.CloseFigureOnly(figure);
+        else if (answer == kAnswerNo)
+            inspection.CloseFigureWithHeightVolume(figure);
+        else
+            inspection.CloseFigureWithSurfaceVolume(figure);
+        Redraw();
+        return;
+    }
     CPrompt prompt(IDS_CLOSE_TITLE, nullptr, 4, 0);
     prompt.SetOkButton(CString(CLoadStr(CPrompt::IDS_YES)));
     prompt.SetCancelButton(CString(CLoadStr(IDS_CANCEL)));

@@ -5,9 +5,12 @@
 #include "CgPoint.h"
 #include "ComboTestSupport.h"
 #include "PersonInput.h"
+#include "ConstInspManager.h"
 #include "DrawToolbar.h"
 #include "Figures.h"
+#include "LoadStr.h"
 #include "PointsFrameFixture.h"
+#include "Prompt.h"
 #include "ProjectFigures.h"
 #include "T2.h"
 #include "UiTestHooks.h"
@@ -134,6 +137,41 @@ TEST_F(DrawBarTest, StepsStoreEndAndCentreAtTheAnalyticPositions)
         EXPECT_NE(ob.back().find(",FP" + vl::enc::ToUtf8(step->endId.GetString()) + ","), std::string::npos)
             << ob.back();
     }
+}
+
+// With construction inspection on, a step adds nodes only for the current
+// event: without one the surveyor is asked first and declining stores
+// nothing; with one, a topo code outside the library is asked for and
+// declining stores nothing either.
+TEST_F(DrawBarTest, InspectionStepsNeedAnEventAndALibraryCode)
+{
+    Open();
+    if (HasFatalFailure())
+        return;
+    m_app.m_ConstInspEnable = 1;
+    Bar()->SetDrawMode(0);
+    Type(CDrawToolbar::IDC_DIRECTION, L"45");
+    Type(CDrawToolbar::IDC_DISTANCE, L"10");
+    ASSERT_EQ(Bar()->IsPreviewValid(), 1);
+    const int before = PointCount();
+    CPrompt::ScriptAnswer(IDCANCEL);
+    Click(CDrawToolbar::IDC_STORE);
+    EXPECT_EQ(PointCount(), before);
+    EXPECT_EQ(Bar()->GetLastUndo(), nullptr);
+    ASSERT_FALSE(CPrompt::Shown().empty());
+    EXPECT_EQ(CPrompt::Shown().back().message, CString(CLoadStr(ConstInspManager::IDS_ASK_EVENT)));
+
+    ConstInspManager* manager = m_app.GetConstInspManager();
+    ASSERT_NE(manager, nullptr);
+    manager->LoadEvents(CString());
+    auto event = std::make_unique<ConstInspEvent>();
+    event->SetId(L"20260512-01");
+    manager->GetEvents()->SetCurrent(manager->GetEvents()->Append(std::move(event)));
+    CPrompt::ScriptAnswer(IDCANCEL);
+    Click(CDrawToolbar::IDC_STORE);
+    EXPECT_EQ(PointCount(), before);
+    EXPECT_NE(CPrompt::Shown().back().message.Find(L"A valid code must be selected"), -1);
+    m_app.m_ConstInspEnable = 0;
 }
 
 // The turn buttons snap by the snap angle into [0, 360).

@@ -193,6 +193,40 @@ TEST_F(LineCommandBarsTest, CloseAnswersAndTheHighlightOnClosing)
     }
 }
 
+// With construction inspection on, closing a figure of more than two nodes
+// offers closing alone or with a height or surface volume; the volume
+// dialogs are not built yet and answer Cancel, so those figures stay open.
+TEST_F(LineCommandBarsTest, InspectionCloseOffersVolumes)
+{
+    Open();
+    if (HasFatalFailure())
+        return;
+    m_app.m_ConstInspEnable = 1;
+    const struct {
+        int answer, closed;
+    } cases[] = {{CLineCmdBar::kAnswerYes, 1}, {CLineCmdBar::kAnswerNo, 0}, {CLineCmdBar::kAnswerCancel, 0}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        const double y = 20.0 * n++;
+        const std::wstring a = L"IA" + std::to_wstring(n), b = L"IB" + std::to_wstring(n), d = L"IC" + std::to_wstring(n);
+        FigInfo* figure = Build({{a.c_str(), 0, y, S}, {b.c_str(), 10, y, S}, {d.c_str(), 10, y + 10, S}});
+        Pick(figure->First());
+        CPrompt::ScriptAnswer(c.answer);
+        TapAsPerson(Bar()->GetDlgItem(CLineCmdBar::ID_CLOSE_FIGURE));
+        EXPECT_EQ(figure->closed, c.closed);
+        EXPECT_EQ(CPrompt::Shown().back().labels[0], CString(L"Close Only"));
+        EXPECT_EQ(CPrompt::Shown().back().labels[1], CString(L"Surface Volume"));
+        EXPECT_EQ(CPrompt::Shown().back().labels[2], CString(L"Height Volume"));
+    }
+    // Two nodes: the ordinary question.
+    FigInfo* two = Build({{L"ID1", 0, 100, S}, {L"ID2", 10, 100, S}});
+    Pick(two->First());
+    CPrompt::ScriptAnswer(CLineCmdBar::kAnswerCancel);
+    TapAsPerson(Bar()->GetDlgItem(CLineCmdBar::ID_CLOSE_FIGURE));
+    EXPECT_EQ(CPrompt::Shown().back().labels[0], CString(L"Yes"));
+}
+
 // A figure with a smooth segment is not staked (the message, no request);
 // a straight one goes to line staking, which is not available yet.
 TEST_F(LineCommandBarsTest, StakeRefusesSmoothFigures)

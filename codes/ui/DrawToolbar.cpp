@@ -7,6 +7,7 @@
 #include "ComboEx.h"
 #include "DlgEditPnts.h"
 #include "Figures.h"
+#include "InspectionServices.h"
 #include "LoadStr.h"
 #include "NDCModel.h"
 #include "NDCView.h"
@@ -768,6 +769,14 @@ int CDrawToolbar::UseExistingPointAt(Pnt& point, UINT question)
     return 1;
 }
 
+// While construction inspection is on, figure nodes belong to the current
+// event: one must be current and the code a library code.
+int CDrawToolbar::InspectionAllowsNodes()
+{
+    CInspectionServices& inspection = InspectionServices::Get();
+    return !inspection.IsEnabled() || inspection.EnsureCurrentEvent(1) == 1 ? 1 : 0;
+}
+
 int CDrawToolbar::StoreNewPoint(Pnt& point)
 {
     CVLBaseApp* app = App();
@@ -777,7 +786,9 @@ int CDrawToolbar::StoreNewPoint(Pnt& point)
         return 0;
     const CString id = traverse->GetPointId();
     point.SetIdTxt(id);
-    if (store->StorePoint(point, 0, 1, crds_roleEntered(), crds_dtmNull(), 0, 0, 0, 0, 1, 0, L"") != 1)
+    CInspectionServices& inspection = InspectionServices::Get();
+    const CString eventId = inspection.IsEnabled() ? inspection.GetCurrentEventId() : CString();
+    if (store->StorePoint(point, 0, 1, crds_roleEntered(), crds_dtmNull(), 0, 0, 0, 0, 1, 0, eventId) != 1)
         return 0;
     traverse->SetPointId(id, 0, 1);
     // The id is stored now: a controller that kept it as given moves on.
@@ -802,7 +813,7 @@ void CDrawToolbar::WriteObservation(const Pnt& start, Pnt& end)
 void CDrawToolbar::Store()
 {
     ResetMapTool();
-    if (!m_PreviewValid)
+    if (!m_PreviewValid || !InspectionAllowsNodes())
         return;
     CgPoint* a = Lookup(m_PointA);
     if (!a)
@@ -843,7 +854,7 @@ void CDrawToolbar::Store()
 void CDrawToolbar::StoreWithDialog()
 {
     ResetMapTool();
-    if (!m_PreviewValid)
+    if (!m_PreviewValid || !InspectionAllowsNodes())
         return;
     CgPoint* a = Lookup(m_PointA);
     CSvPnts* store = PointStore();
@@ -1043,6 +1054,8 @@ int CDrawToolbar::ConnectPoints()
     CgPoint* b = Lookup(m_PointB);
     CgPoint* c = Lookup(m_PointC);
     const bool needsC = m_ConnectType >= 1 && m_ConnectType <= 3;
+    if (!InspectionAllowsNodes())
+        return 0;
     if (!a || !b || (needsC && !c)) {
         DrawPreview();
         return 0;

@@ -143,6 +143,8 @@ private:
     int UseExistingPointAt(Pnt& point, UINT question);
     // Stores a new point under the next point id; 1 when stored.
     int StoreNewPoint(Pnt& point);
+    // 0 while inspection is on and no event (or no library code) is chosen.
+    static int InspectionAllowsNodes();
     SegmentPnt* AddStepToFigure(const Pnt& start, const Pnt& end, const Pnt* middle, int arcSense, int spline);
     void PushUndo(int kind, double direction, const CString& startId, const CString& endId, const CString& centreId,
                   SegmentPnt* last);

@@ -14,6 +14,7 @@
 #include "GnssServices.h"
 #include "GroupCodeEngine.h"
 #include "GroupCodeShots.h"
+#include "InspectionServices.h"
 #include "LoadStr.h"
 #include "Offsets.h"
 #include "PointsServices.h"
@@ -104,6 +105,15 @@ int CGPSMeasureDlg::FinishByMode(int& antennaChanged)
     switch (m_Command) {
     case 16: case 33: case 39: case 45: {
         Pnt point = m_Point;
+        CInspectionServices& inspection = InspectionServices::Get();
+        if (inspection.IsEnabled()) {
+            // An inspection event point: its own store dialog tags it.
+            point.SetIdTxt(L"");
+            if (inspection.StorePoint(point, &m_Statistics) != 1)
+                return 0;
+            m_StoredPointId = point.GetIdTxt();
+            return 1;
+        }
         return StoreThroughDialog(point, storeFlags | STORE_MEASURED, data, antennaChanged);
     }
     case 18: {
@@ -308,6 +318,10 @@ int CGPSMeasureDlg::StoreAllCodes(G2Data& data, int viaDialog, int flags, int& a
 
 int CGPSMeasureDlg::StoreWithoutDialog()
 {
+    // An inspection point needs a current event and a library code.
+    CInspectionServices& inspection = InspectionServices::Get();
+    if (inspection.IsEnabled() && inspection.EnsureCurrentEvent(1) != 1)
+        return 0;
     G2Data data;
     CopySnapshot(data);
     CGroupCodeEngine* engine = ActiveGroupCodeEngine();
@@ -344,7 +358,9 @@ int CGPSMeasureDlg::StorePointDirect(Pnt point, G2Data& data)
     }
     const int surface = GnssServices::Get().IsDtmExcludedFeature(description) == 1 ? 2 : 1;
     const int line = points.GetLineToggle();
-    if (store->StorePoint(point, 1, 1, crds_roleMeas(), surface, 0, 0, 0, line, 1, 0, L"") != 1)
+    CInspectionServices& inspection = InspectionServices::Get();
+    const CString eventId = inspection.IsEnabled() ? inspection.GetCurrentEventId() : CString();
+    if (store->StorePoint(point, 1, 1, crds_roleMeas(), surface, 0, 0, 0, line, 1, 0, eventId) != 1)
         return 0;
     const int figure = line != 0 ? AddShotToFigure(point, line) : 0;
     if (line == kLineArcPoint)

@@ -1,0 +1,407 @@
+// Construction inspection in the running program, by taps, against the
+// receiver simulator's NovAtel OEM4 board ("gnsssim --com 5 --novatel",
+// profile "Simulator (OEM4)"): a new project whose code template gives it
+// its library codes, "Construction inspection" ticked on the program
+// settings' System page, UTM zone 32 (EPSG:32632) chosen on the coordinate
+// system page, two events made from the main menu's "Construction
+// Inspection", three GNSS points measured and stored for the second one
+// through the inspection store-point dialog, and its report made with one
+// point unticked: the KML file read back by ogrinfo, the JSON file by jq,
+// the placemarks' longitude and latitude equal to cs2cs of the stored grid.
+#include "CoordSysByTaps.h"
+#include "ComboTestSupport.h"
+#include "FreshProgramTest.h"
+#include "MenuTapSupport.h"
+#include "PersonInput.h"
+#include "SimulatorProcess.h"
+
+#include "AutomapFile.h"
+#include "CgPoint.h"
+#include "ConstInspManager.h"
+#include "DlgReconnect.h"
+#include "DlgStart.h"
+#include "EventNewDlg.h"
+#include "G2.h"
+#include "GridCtrlCells.h"
+#include "GPSMeasureDlg.h"
+#include "InstProfDlg.h"
+#include "LoadStr.h"
+#include "MainFrm.h"
+#include "Menu1Dlg.h"
+#include "NewProjNameDlg.h"
+#include "OptionTree.h"
+#include "OptionTreeItems.h"
+#include "Prompt.h"
+#include "ReportDlg.h"
+#include "SettingsDlg.h"
+#include "StorePntDlg.h"
+#include "SvPnts.h"
+#include "SysMetrics.h"
+#include "T2DialogBar.h"
+#include "TestSupport.h"
+#include "TopoToolbar1.h"
+#include "UiTestHooks.h"
+#include "VeltranoApp.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using vl::ui::test::AnswerNextModal;
+using vl::ui::test::ModalScript;
+
+constexpr int kMeasurePoint = 33;
+constexpr int kMainInspection = 11;
+
+void IeShot(CWnd* w, const std::string& file)
+{
+    const std::string dir = vl::test::BuildDir() + "/shots";
+    fs::create_directories(dir);
+    EXPECT_TRUE(vl::ui::RenderToPng(w, dir + "/" + file));
+    vl::test::KeepRendering(dir + "/" + file);
+}
+
+bool IeHave(const char* tool)
+{
+    bool ok = false;
+    vl::test::RunCommand(std::string("command -v ") + tool + " >/dev/null", ok);
+    return ok;
+}
+
+std::string IeTrail()
+{
+    std::string all;
+    for (const CPrompt::Record& r : CPrompt::Shown())
+        all += "\nprompt: " + std::string(CStringA(r.message).GetString());
+    for (const vl::ui::test::ModalRecord& m : vl::ui::test::ModalLog())
+        all += "\nmodal " + std::to_string(m.templateId) + " \"" +
+               std::string(CStringA(m.caption.c_str()).GetString()) + "\" -> " + std::to_string(m.result);
+    return all;
+}
+
+// An automap line: code, description, unit and unit geometry in their
+// columns of the 27-column layout.
+std::string IeCodeLine(const char* code, const char* description, const char* unit, int geometry)
+{
+    std::string line = std::string(code) + "," + description;
+    for (int column = 2; column < 24; ++column)
+        line += column == 11 ? ",n" : ",";
+    return line + "," + unit + "," + std::to_string(geometry) + ",1\n";
+}
+
+// Today's event ID with its running number, as the program makes it.
+std::string IeEventId(int number)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d%02d%02d-%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                  number);
+    return text;
+}
+
+class InspectionEndToEndTest : public FreshProgramTest {
+protected:
+    void OpenMenu(CVeltranoApp& app)
+    {
+        TapAsPerson(app.GetMainFrame()->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000))
+            << IeTrail();
+    }
+
+    void StartProgram(CVeltranoApp& app)
+    {
+        AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 0); }));
+        AnswerNextModal(PersonStep([](CWnd* w) { TapAsPerson(w->GetDlgItem(CDlgStart::IDC_NEW_PROJECT)); }));
+        AnswerNextModal(PersonStep([](CWnd* w) {
+            TypeAsPerson(w, CNewProjNameDlg::IDC_NAME, L"Bridge");
+            TapAsPerson(w->GetDlgItem(IDOK));
+        }));
+        AnswerNextModal(PersonStep([](CWnd* w) {
+            if (dynamic_cast<CDlgReconnect*>(w))
+                TapAsPerson(w->GetDlgItem(IDOK));
+        }));
+        ASSERT_TRUE(app.InitInstance());
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.IsProjectOpen() == 1; }, 20000));
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000));
+        vl::ui::test::ClearModalAnswers();
+    }
+
+    // Menu, Settings, Program settings: the System page's "Construction
+    // inspection" box ticked, OK.
+    void TickInspection(CVeltranoApp& app)
+    {
+        AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 1); }));
+        AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 0); }));
+        OpenMenu(app);
+        CSettingsDlg* dlg = app.GetSettingsDlg();
+        ASSERT_NE(dlg, nullptr);
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return dlg->IsWindowVisible() != 0; }, 5000));
+        COptionTree& tree = dlg->GetTree();
+        COptionTreeItem* page = tree.GetRootItem()->GetChild();
+        while (page && page->GetLabelText() != CString(CLoadStr(28907)))
+            page = page->GetNextSibling();
+        ASSERT_NE(page, nullptr) << "no System page";
+        tree.ExpandAndScrollTo(page);
+        vl::ui::test::ProcessEvents();
+        COptionTreeItem* row = page->GetChild();
+        while (row && row->GetLabelText() != CString(L"Construction inspection"))
+            row = row->GetNextSibling();
+        auto* box = dynamic_cast<COptionTreeItemCheckBox*>(row);
+        ASSERT_NE(box, nullptr) << "no Construction inspection row";
+        tree.ExpandAndScrollTo(row);
+        vl::ui::test::ProcessEvents();
+        ASSERT_FALSE(box->GetCheck());
+        const CRect value = box->GetAttributeRect();
+        vl::ui::test::Tap(tree.GetListWnd(), POINT{value.left + 8, value.CenterPoint().y});
+        vl::ui::test::ProcessEvents();
+        const CRect check = box->GetCheckRect();
+        vl::ui::test::Tap(box, POINT{check.left + 2, check.top + 2});
+        vl::ui::test::ProcessEvents();
+        ASSERT_TRUE(box->GetCheck());
+        IeShot(dlg, "inspection_settings_480x640.png");
+        vl::ui::test::Tap(dlg->GetBottomButton(0), POINT{10, 10});
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return dlg->IsWindowVisible() == 0; }, 5000));
+        EXPECT_EQ(app.IsConstInspEnabled(), 1);
+    }
+
+    void ChooseUtm32(CVeltranoApp& app)
+    {
+        AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 1); }));
+        AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 3); }));
+        AnswerNextModal(PersonStep([](CWnd* w) {
+            ASSERT_NO_FATAL_FAILURE(PickCoordSysAsPerson(w, L"Other projected systems (EPSG)", L"EPSG:32632", nullptr));
+            TapAsPerson(w->GetDlgItem(IDOK));
+        }));
+        OpenMenu(app);
+    }
+
+    // Menu, Connect: the rover page with the board's profile, connect; the
+    // wait window ends by itself.
+    void ConnectBoard(CVeltranoApp& app)
+    {
+        AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 9); }));
+        AnswerNextModal(PersonStep([](CWnd* w) {
+            auto* dialog = dynamic_cast<CInstProfDlg*>(w);
+            ASSERT_NE(dialog, nullptr);
+            TapAsPerson(dialog->GetDlgItem(CInstProfDlg::IDC_ROVER));
+            int entry = -1;
+            for (int i = 0; i < dialog->GetProfileCount(); ++i)
+                if (dialog->GetProfileText(i) == CString(L"Simulator (OEM4)"))
+                    entry = i;
+            ASSERT_GE(entry, 0) << "the instrument dialog does not list the board's profile";
+            vl::test::ChooseByData(dialog, CInstProfDlg::IDC_PROFILES,
+                                   vl::test::ListData(dialog, CInstProfDlg::IDC_PROFILES)[entry]);
+            TapAsPerson(dialog->GetBottomButton(0));
+        }));
+        AnswerNextModal(ModalScript()
+                            .Run([](CWnd* w) { vl::ui::test::PumpUntil([w] { return !w->IsWindowVisible(); }, 40000); })
+                            .Keep());
+        OpenMenu(app);
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.GetG2()->IsConnected() == 1; }, 60000)) << IeTrail();
+        vl::ui::test::ClearModalAnswers();
+    }
+
+    // Menu, Construction Inspection, New Event: the user typed, OK.
+    void NewEvent(CVeltranoApp& app, const wchar_t* user, int expectedItems, const std::string& shot)
+    {
+        AnswerNextModal(PersonStep([](CWnd* w) {
+            TapMenuEntryNamed(dynamic_cast<CMenu1Dlg*>(w), kMainInspection, L"Construction Inspection");
+        }));
+        AnswerNextModal(PersonStep([expectedItems](CWnd* w) {
+            auto* page = dynamic_cast<CMenu1Dlg*>(w);
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(page->GetItemCount(), expectedItems);
+            TapMenuEntryNamed(page, ConstInspManager::ACTION_NEW, L"New Event");
+        }));
+        AnswerNextModal(PersonStep([user, shot](CWnd* w) {
+            ASSERT_NE(dynamic_cast<CEventNewDlg*>(w), nullptr) << "not the new-event dialog";
+            CString user0, id;
+            w->GetDlgItemText(CEventNewDlg::IDC_USER, user0);
+            w->GetDlgItemText(CEventNewDlg::IDC_EVENT_ID, id);
+            EXPECT_TRUE(user0.IsEmpty());
+            EXPECT_EQ(id.GetLength(), 11);
+            TypeAsPerson(w, CEventNewDlg::IDC_USER, user);
+            if (!shot.empty())
+                IeShot(w, shot);
+            TapAsPerson(w->GetDlgItem(IDOK));
+        }));
+        OpenMenu(app);
+    }
+
+    // Measure Point on the instrument bar, OK when the occupation is
+    // complete, the code typed in the inspection store dialog, OK.
+    void MeasurePoint(CVeltranoApp& app, const wchar_t* code, const std::string& shot)
+    {
+        CT2DialogBar* bar = app.GetMainFrame()->GetT2Bar();
+        if (bar->GetMeasureMode() != kMeasurePoint) {
+            AnswerNextModal(PersonStep(
+                [](CWnd* w) { TapMenuEntryNamed(dynamic_cast<CMenu1Dlg*>(w), kMeasurePoint, L"Measure Point"); }));
+            TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MODE));
+            ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+            ASSERT_EQ(bar->GetMeasureMode(), kMeasurePoint);
+        }
+        CSvPnts* store = app.GetPnts();
+        const int before = store->GetPointCount();
+        AnswerNextModal(PersonStep([](CWnd* w) {
+                            ASSERT_NE(dynamic_cast<CGPSMeasureDlg*>(w), nullptr) << "not the GNSS measurement";
+                            ASSERT_TRUE(vl::ui::test::PumpUntil(
+                                [&] { return w->GetDlgItem(IDOK)->IsWindowEnabled() == TRUE; }, 30000));
+                            TapAsPerson(w->GetDlgItem(IDOK));
+                        }).Keep());
+        AnswerNextModal(PersonStep([code, shot](CWnd* w) {
+                            ASSERT_NE(dynamic_cast<CStorePntDlg*>(w), nullptr) << "not the inspection store dialog";
+                            TypeAsPerson(w, CStorePntDlg::IDC_CODE, code);
+                            if (!shot.empty())
+                                IeShot(w, shot);
+                            TapAsPerson(w->GetDlgItem(IDOK));
+                        }).Keep());
+        TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MEASURE));
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000))
+            << IeTrail();
+        ASSERT_EQ(store->GetPointCount(), before + 1) << IeTrail();
+    }
+};
+
+TEST_F(InspectionEndToEndTest, EventPointsReportedAsKmlAndJson)
+{
+    vl::ui::SetScreenSize(480, 640);
+    SimulatorProcess board;
+    const std::string transcript = vl::test::DeviceRoot() + "/gnsssim-oem4-transcript.txt";
+    std::string said;
+    ASSERT_TRUE(board.StartProgram("gnsssim", {"--com", "5", "--novatel", "--baud", "9600", "--transcript", transcript},
+                                   transcript, said))
+        << said;
+    // The program's code template, which a new project starts from.
+    vl::test::WriteHostFile(vl::test::HostPath(L"\\VL Projects\\survey.csv"),
+                            std::string(CEdFcfDoc::kHeader) + IeCodeLine("CURB", "Curb line", "m", 1) +
+                                IeCodeLine("CULVERT", "Culvert", "m", 1) + IeCodeLine("WALL", "Retaining wall", "m2", 2));
+
+    CVeltranoApp app;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(app));
+    ASSERT_NO_FATAL_FAILURE(TickInspection(app));
+    ASSERT_NO_FATAL_FAILURE(ChooseUtm32(app));
+    ASSERT_NO_FATAL_FAILURE(ConnectBoard(app));
+
+    // Two events; the first menu offers New alone.
+    ASSERT_NO_FATAL_FAILURE(NewEvent(app, L"Ann", 1, "inspection_new_event_480x640.png"));
+    ASSERT_NO_FATAL_FAILURE(NewEvent(app, L"Bob", 3, ""));
+    const std::string second = IeEventId(2);
+    CString caption;
+    app.GetMainFrame()->UpdateCaption();
+    app.GetMainFrame()->GetWindowText(caption);
+    EXPECT_NE(caption.Find(CString(("[" + second + "]").c_str())), -1) << CStringA(caption).GetString();
+
+    ASSERT_NO_FATAL_FAILURE(MeasurePoint(app, L"CURB", "inspection_store_480x640.png"));
+    ASSERT_NO_FATAL_FAILURE(MeasurePoint(app, L"CURB", ""));
+    ASSERT_NO_FATAL_FAILURE(MeasurePoint(app, L"WALL", ""));
+    IeShot(app.GetMainFrame(), "inspection_points_480x640.png");
+    CSvPnts* store = app.GetPnts();
+    std::vector<CString> ids;
+    for (const wchar_t* id : {L"1", L"2", L"3"}) {
+        CgPoint* point = store->FindPoint(id);
+        ASSERT_NE(point, nullptr) << CStringA(id).GetString();
+        EXPECT_EQ(point->getEventID(), CString(second.c_str()));
+    }
+
+    // Create Report: the error prompt answered, point 2 unticked, Create
+    // Report; the success question answered No.
+    CPrompt::ScriptAnswer(IDOK);
+    CPrompt::ScriptAnswer(2);
+    AnswerNextModal(PersonStep([](CWnd* w) {
+        TapMenuEntryNamed(dynamic_cast<CMenu1Dlg*>(w), kMainInspection, L"Construction Inspection");
+    }));
+    AnswerNextModal(PersonStep([](CWnd* w) {
+        TapMenuEntryNamed(dynamic_cast<CMenu1Dlg*>(w), ConstInspManager::ACTION_REPORT, L"Create Report");
+    }));
+    CString before, after;
+    AnswerNextModal(PersonStep([&](CWnd* w) {
+        auto* dialog = dynamic_cast<CReportDlg*>(w);
+        ASSERT_NE(dialog, nullptr) << "not the report dialog";
+        dialog->GetTabButton(0)->GetWindowText(before);
+        CGridCtrl& grid = dialog->GetGrid(0);
+        int row = -1;
+        for (int r = 1; r < grid.GetRowCount(); ++r)
+            if (grid.GetItemText(r, 4) == L"2")
+                row = r;
+        ASSERT_GT(row, 0);
+        EXPECT_EQ(grid.GetItemText(3, 1), L"WALL");   // sorted by code
+        CRect cell;
+        ASSERT_TRUE(grid.GetCellRect(row, 0, &cell));
+        auto* check = dynamic_cast<CGridCellCheck*>(grid.GetCell(row, 0));
+        ASSERT_NE(check, nullptr);
+        vl::ui::test::Tap(&grid, check->GetCheckBoxRect(cell).CenterPoint());
+        vl::ui::test::ProcessEvents();
+        dialog->GetTabButton(0)->GetWindowText(after);
+        IeShot(dialog, "inspection_report_480x640.png");
+        TapAsPerson(dialog->GetDlgItem(IDOK));
+    }));
+    OpenMenu(app);
+    EXPECT_EQ(before, L"Points (3/3) (1 Error)");
+    EXPECT_EQ(after, L"Points (2/3) (1 Error)");
+
+    const std::string folder = vl::test::HostPath(L"\\VL Projects\\Bridge\\") + "Event Reports/" + second + "/";
+    const std::string base = folder + "Bridge_" + second + "_01";
+    ASSERT_TRUE(fs::exists(base + ".kml")) << IeTrail();
+    ASSERT_TRUE(fs::exists(base + ".json"));
+    const std::string events = vl::test::ReadHostFile(vl::test::HostPath(L"\\VL Projects\\Bridge\\Construction Inspection.xml"));
+    EXPECT_NE(events.find("ID=\"" + second + "\" Device=\""), std::string::npos) << events;
+    EXPECT_NE(events.find("ReportCreated=\"TRUE\""), std::string::npos) << events;
+    EXPECT_NE(events.find("User=\"Ann\""), std::string::npos) << events;
+
+    bool ok = false;
+    if (IeHave("jq")) {
+        const std::string out = vl::test::RunCommand(
+            "jq -r '.inspection_id, .user_name, (.points|length), .points[0].appia_id, .kml_file' '" + base + ".json'", ok);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(out, second + "\nBob\n2\nCURB\nBridge_" + second + "_01.kml\n");
+    }
+    if (IeHave("ogrinfo") && IeHave("cs2cs")) {
+        const std::string out = vl::test::RunCommand("ogrinfo -ro -al -q '" + base + ".kml' Points", ok);
+        EXPECT_TRUE(ok) << out;
+        // Each placemark's longitude and latitude: cs2cs of the stored grid
+        // (which prints latitude first); the third number the elevation.
+        const std::string kml = vl::test::ReadHostFile(base + ".kml");
+        std::vector<std::string> placemarks;
+        for (std::size_t at = kml.find("<coordinates>"); at != std::string::npos;
+             at = kml.find("<coordinates>", at + 1))
+            placemarks.push_back(kml.substr(at + 13, kml.find('<', at + 13) - at - 13));
+        ASSERT_EQ(placemarks.size(), 2u) << kml;
+        const wchar_t* kept[2] = {L"1", L"3"};
+        for (int i = 0; i < 2; ++i) {
+            const CgPoint* point = store->FindPoint(kept[i]);
+            char line[128];
+            std::snprintf(line, sizeof line, "%.6f %.6f", point->getEasting(), point->getNorthing());
+            const std::string geo =
+                vl::test::RunCommand(std::string("echo '") + line + "' | cs2cs -f %.13f EPSG:32632 EPSG:4326", ok);
+            double lat = 0, lon = 0, klat = 0, klon = 0, kz = 0;
+            std::istringstream in(geo);
+            ASSERT_TRUE(in >> lat >> lon) << geo;
+            ASSERT_EQ(std::sscanf(placemarks[i].c_str(), "%lf,%lf,%lf", &klon, &klat, &kz), 3) << placemarks[i];
+            EXPECT_NEAR(klon, lon, 1e-9);
+            EXPECT_NEAR(klat, lat, 1e-9);
+            EXPECT_NEAR(kz, point->getElevation(), 0.00005);
+            const std::string longitude = placemarks[i].substr(0, placemarks[i].find(','));
+            EXPECT_EQ(longitude.size() - longitude.find('.') - 1, 13u) << placemarks[i];
+        }
+        EXPECT_EQ(out.find("Name (String) = 2\n"), std::string::npos) << out;
+        EXPECT_NE(out.find("Name (String) = 1"), std::string::npos) << out;
+    }
+
+    app.GetG2()->Disconnect(1, 0);
+    app.ExitProgram();
+    vl::ui::test::ProcessEvents();
+    app.ExitInstance();
+}
+
+} // namespace
