@@ -405,6 +405,7 @@ TEST(KestrinLink, PollThreadAsksForTheStationAndIsJoined)
     rig.clock.SetScript([](const std::string& c) { return Lines{KsAccept(c, "ROVER")}; });
     EXPECT_EQ(rig.driver.SetRoverMode(2), 1);
     ASSERT_TRUE(rig.driver.IsCorrectionPollRunning());
+    EXPECT_EQ(rig.driver.CorrectionPollLevel(), vl::thread::kNormal);
     EXPECT_EQ(rig.driver.IsCorrectionPollPaused(), false);
     rig.driver.StopDataOutput();
     EXPECT_TRUE(rig.driver.IsCorrectionPollPaused());
@@ -412,6 +413,7 @@ TEST(KestrinLink, PollThreadAsksForTheStationAndIsJoined)
     EXPECT_FALSE(rig.driver.IsCorrectionPollPaused());
     rig.driver.StopDataLink();
     EXPECT_FALSE(rig.driver.IsCorrectionPollRunning());
+    EXPECT_EQ(rig.driver.CorrectionPollLevel(), 0);
 }
 
 TEST(KestrinCorrections, PacketsOfAtMost65535Bytes)
