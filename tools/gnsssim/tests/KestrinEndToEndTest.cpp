@@ -1,22 +1,26 @@
 // A SET/GET/LOG rover through the real program only (its start-up, frame,
 // bars and dialogs, driven by taps), at both screen layouts: the receiver
 // chosen on the instrument screen and connected; its fix from binary
-// position logs on the bars; the caster's corrections, fetched over the
-// controller's internet, reaching the receiver in its checked 0xCC33
-// packets; the receiver's information; a recording started and stopped
-// from the raw-logging dialog, and a refused start shown to the surveyor;
-// the disconnect from the task menu.
+// position logs on the bars; the caster typed in on the correction link's
+// screens and its mount point picked from its list, its corrections,
+// fetched over the controller's internet, reaching the receiver in its
+// checked 0xCC33 packets; the receiver's information; a recording started
+// and stopped from the raw-logging dialog, and a refused start shown to the
+// surveyor; the disconnect from the task menu.
 #include "../../../app/tests/FreshProgramTest.h"
 #include "CasterDaySteps.h"
+#include "CasterTapSteps.h"
 #include "Btn.h"
 #include "G2.h"
 #include "G2Data.h"
 #include "GPSDlgInfo.h"
 #include "GPSDlgLogCtrl.h"
 #include "GnssSim.h"
+#include "GPSConfig.h"
 #include "GnssSimSetup.h"
 #include "KestrinSim.h"
 #include "Prompt.h"
+#include "SysMetrics.h"
 #include "T2DialogBar.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"
@@ -51,6 +55,16 @@ protected:
                std::to_string(GetParam().second) + ".png";
     }
 };
+
+// The modal windows so far, for a failure's message.
+std::string KsModalTrail()
+{
+    std::string trail;
+    for (const auto& record : vl::ui::test::ModalLog())
+        trail += " | " + std::to_string(record.templateId) + " " + CStringA(record.caption.c_str()).GetString() + " " +
+                 CStringA(record.text.c_str()).GetString() + (record.answered ? "" : " (unanswered)");
+    return trail;
+}
 
 CString KsText(CWnd* w)
 {
@@ -111,9 +125,6 @@ TEST_P(KestrinDayTest, ConnectFixCorrectionsRecordingAndDisconnect)
     ASSERT_TRUE(gnsssim::AddRoverProfile(kKsCom, error, gnsssim::kKestrinModelId, 9600,
                                          gnsssim::kKestrinProfileName))
         << error;
-    gnsssim::NtripCaster caster;
-    ASSERT_TRUE(gnsssim::ParseNtripCaster("rover:s3cret@127.0.0.1:" + std::to_string(casterPort) + "/KES1", caster));
-    ASSERT_TRUE(gnsssim::AddNtripCaster(caster, error, gnsssim::kKestrinProfileName)) << error;
 
     CVeltranoApp app;
     AnswerNewProject(L"KestrinDay");
@@ -128,19 +139,39 @@ TEST_P(KestrinDayTest, ConnectFixCorrectionsRecordingAndDisconnect)
             .Keep();
     };
     AnswerNextModal(keepWait(Shot("wait")));                 // connecting
-    AnswerNextModal(keepWait(std::string()));                // the correction link
-    AnswerNextModal(ModalScript().Press(IDYES));             // the caster speaks no TLS
-    AnswerNextModal(keepWait(std::string()));                // the caster's mount point
     ASSERT_TRUE(app.InitInstance());
     ASSERT_TRUE(PumpUntil([&] { return app.IsProjectOpen() == 1; }, 20000));
     G2* g2 = app.GetG2();
     ASSERT_NE(g2, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return g2->IsConnected() == 1; }, 30000));
-    ASSERT_TRUE(PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000));
+    ASSERT_TRUE(PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000)) << KsModalTrail();
     CMainFrame* frame = app.GetMainFrame();
     ASSERT_NE(frame, nullptr);
     CT2DialogBar* bar = frame->GetT2Bar();
     ASSERT_NE(bar, nullptr);
+
+    // The caster typed in on the correction link's screens: the controller's
+    // internet picked on the link page, the NTRIP client chosen on its
+    // settings page and the caster typed in as a new server; applying the
+    // link reads the caster's list (the caster speaks no TLS: continue),
+    // from which the mount point is picked.
+    const TypedCaster typed{L"127.0.0.1", casterPort, L"rover", L"s3cret"};
+    std::vector<ModalScript> afterApply = {keepWait(std::string()), ModalScript().Press(IDYES)};
+    for (const ModalScript& answer : PickMountPointFromList(L"KES1", true, Shot("mounts")))
+        afterApply.push_back(answer);
+    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 8); }));
+    AnswerNextModal(LinkPageConfiguresAndApplies(
+        G2::kInternetCorrections, {}, ModemPageTakesCaster(8, typed, {}, Shot("caster"), Shot("internet")),
+        Shot("link"), afterApply));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
+    ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 90000)) << KsModalTrail();
+    {
+        const auto profile = g2->GetConfig()->CopyActiveProfile();
+        EXPECT_EQ(profile->Correction.Mode, G2::kInternetCorrections);
+        EXPECT_EQ(ProfileText(profile->NTRIP.IPAddress), CString(L"127.0.0.1"));
+        EXPECT_EQ(profile->NTRIP.Port, casterPort);
+        EXPECT_EQ(ProfileText(profile->NTRIP.CasterMountpoint), CString(L"KES1"));
+    }
 
     // The fix of the binary position logs, RTK fixed, on the bar.
     EXPECT_TRUE(PumpUntil([&] { return receiver->Streaming().count("BESTPOSB") == 1; }, 10000));
