@@ -8,7 +8,8 @@
 //     NTRIP mode set on the modem and network page, the caster typed in as a
 //     new server, the link applied (the module started and pointed at the
 //     caster), and the mount point picked from the list the receiver
-//     fetched from the caster.
+//     fetched from the caster; the module then reads the mount point's
+//     stream with the log-in typed.
 #include "../../../app/tests/FreshProgramTest.h"
 #include "G2.h"
 #include "G2Kestrin.h"
@@ -204,7 +205,11 @@ TEST_P(KestrinLinksDayTest, NetworkModuleReachesTheCasterItListed)
                            150000));
 
     // The module was given the SIM, the caster and the mount point with its
-    // log-in, and connected.
+    // log-in, and reads the mount point's stream from the caster, which
+    // checked the log-in.
+    ASSERT_TRUE(PumpUntil([&] { return receiver->ModuleStream().size() >= day.Stream.size(); }, 30000))
+        << receiver->ModuleStream().size() << " of " << day.Stream.size() << " bytes";
+    EXPECT_TRUE(receiver->ModuleStream().substr(0, day.Stream.size()) == day.Stream) << "the stream was altered";
     EXPECT_EQ(receiver->Value("NETWORK.APN"), "internet.test");
     EXPECT_EQ(receiver->Value("NETWORK.APNUSER"), "field");
     EXPECT_EQ(receiver->Value("NETWORK.APNPASS"), "apn-pw");
