@@ -514,6 +514,13 @@ int G2Kestrin::ConnectNtrip(LPCTSTR mountPoint, int format, int sendNmea)
         GnssServices::Get().SetWaitError(FieldRefusal(IDS_FIELD_CASTER_LOGIN));
         return 0;
     }
+    // A mount point the caster named that would break the command is refused
+    // before anything is sent: the module's retry would otherwise connect it
+    // to the mount point it had before and report success.
+    if (!IsCommandFieldValue(mount)) {
+        GnssServices::Get().SetWaitError(FieldRefusal(IDS_FIELD_MOUNT_POINT));
+        return 0;
+    }
     StopDataOutput();
     auto connect = [&] {
         int failed = SendValueLine("NETWORK.MOUNTPOINT", mount, IDS_FIELD_MOUNT_POINT) != 0;
