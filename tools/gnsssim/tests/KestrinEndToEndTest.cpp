@@ -236,6 +236,24 @@ TEST_P(KestrinDayTest, ConnectFixCorrectionsRecordingAndDisconnect)
               CString(L"The receiver refused to record: it is recording already or busy."));
     EXPECT_FALSE(receiver->Recording());
 
+    // A point name the receiver's commands cannot carry is refused before
+    // anything reaches the receiver, and the surveyor is told what it may hold.
+    receiver->ClearCommands();
+    CPrompt::ResetTestHook();
+    CPrompt::ScriptAnswer(0);
+    KsRecordFromTaskMenu(bar, L"K,DAY3", std::string(), [&](CGPSDlgLogCtrl*) {
+        EXPECT_TRUE(PumpUntil([] { return !CPrompt::Shown().empty(); }, 20000)) << "no message";
+    });
+    ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 40000));
+    ASSERT_FALSE(CPrompt::Shown().empty());
+    EXPECT_EQ(CPrompt::Shown().front().message.Find(L"The file name may hold only"), 0)
+        << CStringA(CPrompt::Shown().front().message).GetString();
+    for (const std::string& command : receiver->Commands()) {
+        EXPECT_EQ(command.find("POINTNAME"), std::string::npos) << command;
+        EXPECT_EQ(command.find("STARTRECORD"), std::string::npos) << command;
+    }
+    EXPECT_FALSE(receiver->Recording());
+
     // The task menu's disconnect.
     ASSERT_TRUE(DisconnectByTaskMenu(bar));
     EXPECT_EQ(g2->IsConnected(), 0);
