@@ -9,7 +9,9 @@
 //     new server, the link applied (the module started and pointed at the
 //     caster), and the mount point picked from the list the receiver
 //     fetched from the caster; the module then reads the mount point's
-//     stream with the log-in typed.
+//     stream with the log-in typed;
+//   - the reference station chosen on the instrument screen: the base set
+//     up on the profile's position and broadcasting through its radio port.
 #include "../../../app/tests/FreshProgramTest.h"
 #include "G2.h"
 #include "G2Kestrin.h"
@@ -227,6 +229,56 @@ TEST_P(KestrinLinksDayTest, NetworkModuleReachesTheCasterItListed)
     auto* driver = dynamic_cast<G2Kestrin*>(m_G2->GetDriver());
     ASSERT_NE(driver, nullptr);
     EXPECT_TRUE(driver->IsCorrectionPollRunning());
+
+    DisconnectAndLeave();
+}
+
+TEST_P(KestrinLinksDayTest, ReferenceStationBroadcastsOnItsRadioPort)
+{
+    // The station of the reference profile, broadcasting RTCM 3 through a
+    // radio on the receiver's port.
+    auto receiver = std::make_shared<gnsssim::KestrinReceiver>(true);
+    gnsssim::ReceiverState state = gnsssim::DefaultState();
+    m_Sim = std::make_unique<gnsssim::Simulator>(state);
+    m_Sim->SetPeripheral(receiver);
+    const std::string link = vl::test::DeviceRoot() + "/COM" + std::to_string(kKlCom);
+    ASSERT_TRUE(m_Sim->StartPty(link));
+    ASSERT_TRUE(gnsssim::MapComPort(kKlCom, link));
+    gnsssim::ReferenceStation station = ZembRadioStation();
+    station.LinkKind = 2;
+    station.LinkPort = 0;
+    station.Id = -5;
+    std::string error;
+    ASSERT_TRUE(gnsssim::AddReferenceProfile(kKlCom, station, error, gnsssim::kKestrinModelId, 9600)) << error;
+
+    // Connected as the reference from the instrument screen: the station is
+    // set up behind the wait windows.
+    AnswerNewProject(L"KestrinBase");
+    AnswerConnectReferenceProfile();
+    m_App = std::make_unique<CVeltranoApp>();
+    ASSERT_TRUE(m_App->InitInstance());
+    ASSERT_TRUE(PumpUntil([&] { return m_App->IsProjectOpen() == 1; }, 20000));
+    ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000));
+    m_G2 = m_App->GetG2();
+    ASSERT_NE(m_G2, nullptr);
+    ASSERT_EQ(m_G2->IsConnected(), 1);
+    ASSERT_TRUE(PumpUntil([&] { return m_G2->GetDriver()->GetDataLinkSetUp() == 1; }, 30000))
+        << "the station did not start";
+    m_Bar = m_App->GetMainFrame()->GetT2Bar();
+    ReceiverShot(m_App->GetMainFrame(), Shot("base"));
+
+    // The receiver is a base on the station's position (longitude first,
+    // the antenna height added), sends RTCM 3 under station id 0 (a
+    // negative id is none) through the radio on its port, and broadcasts.
+    EXPECT_EQ(receiver->Value("DEVICE.SYS_MODE"), "BASE");
+    const std::string position = receiver->Value("GPS.BASE.POSITION");
+    EXPECT_EQ(position.rfind("REPEAT,-117.61234568|34.05123457|", 0), 0u) << position;
+    EXPECT_EQ(receiver->Value("GPS.BASE.DIFF_TYPE"), "RTCM3");
+    EXPECT_EQ(receiver->Value("GPS.BASE.SITE_ID"), "0");
+    EXPECT_EQ(receiver->Value("DEVICE.CUR_DATALINK"), "EXT");
+    EXPECT_EQ(receiver->Value("EXTERNAL.BAUD"), "9600");
+    const std::vector<std::string> sent = receiver->Commands();
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "SET,DEVICE.STARTBASE"), sent.end()) << "the station never started";
 
     DisconnectAndLeave();
 }
