@@ -4,7 +4,8 @@
 // position logs on the bars; the caster typed in on the correction link's
 // screens and its mount point picked from its list, its corrections,
 // fetched over the controller's internet, reaching the receiver in its
-// checked 0xCC33 packets; the receiver's information; a recording started
+// checked 0xCC33 packets; the reference station's health, format and
+// position in the link information; the receiver's information; a recording started
 // and stopped from the raw-logging dialog, and a refused start shown to the
 // surveyor; the disconnect from the task menu.
 #include "../../../app/tests/FreshProgramTest.h"
@@ -14,6 +15,7 @@
 #include "G2.h"
 #include "G2Data.h"
 #include "GPSDlgInfo.h"
+#include "GPSDlgLinkInfo.h"
 #include "GPSDlgLogCtrl.h"
 #include "GnssSim.h"
 #include "GPSConfig.h"
@@ -117,6 +119,7 @@ TEST_P(KestrinDayTest, ConnectFixCorrectionsRecordingAndDisconnect)
     state.Longitude = -117.6;
     gnsssim::Simulator sim(state);
     auto receiver = std::make_shared<gnsssim::KestrinReceiver>(true);
+    receiver->SetStation(34.0612, -117.5873, 312.5, "0042");
     sim.SetPeripheral(receiver);
     const std::string link = vl::test::DeviceRoot() + "/COM" + std::to_string(kKsCom);
     ASSERT_TRUE(sim.StartPty(link));
@@ -194,6 +197,32 @@ TEST_P(KestrinDayTest, ConnectFixCorrectionsRecordingAndDisconnect)
 
     ASSERT_TRUE(OpenObservationBar(frame));
     ReceiverShot(frame, Shot("bars"));
+
+    // While corrections flow the driver asks for the reference station now
+    // and then: the link information from the task menu shows its health,
+    // format, id and position.
+    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 1); }));
+    AnswerNextModal(PersonStep([this](CWnd* w) {
+        auto* info = dynamic_cast<CGPSDlgLinkInfo*>(w);
+        ASSERT_NE(info, nullptr) << "not the link information";
+        const auto shows = [info](const wchar_t* label, const wchar_t* value) {
+            CGridCtrl& grid = info->Grid();
+            for (int row = 0; row < grid.GetRowCount(); ++row)
+                if (grid.GetItemText(row, 0) == label && grid.GetItemText(row, 1).Find(value) == 0)
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(PumpUntil([&] { return shows(L"Link status", L"Health: 100%"); }, 30000))
+            << "no reference station health";
+        EXPECT_TRUE(shows(L"Format", L"RTCMv3"));
+        EXPECT_TRUE(shows(L"Station id", L"0042"));
+        EXPECT_TRUE(shows(L"Latitude", L"N34\u00B003'40.32")) << "not the station's position";
+        EXPECT_TRUE(shows(L"Longitude", L"W117\u00B035'14.28"));
+        ReceiverShot(w, Shot("linkinfo"));
+        TapAsPerson(info->GetBottomButton(0));
+    }));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
+    ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 40000));
 
     // The receiver's information from the task menu.
     AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 0); }));
