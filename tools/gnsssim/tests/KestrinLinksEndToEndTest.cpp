@@ -9,7 +9,8 @@
 //     new server, the link applied (the module started and pointed at the
 //     caster), and the mount point picked from the list the receiver
 //     fetched from the caster; the module then reads the mount point's
-//     stream with the log-in typed;
+//     stream with the log-in typed; its dial-up and TCP/IP modes set on the
+//     same page and applied;
 //   - the reference station chosen on the instrument screen: the base set
 //     up on the profile's position and broadcasting through its radio port.
 #include "../../../app/tests/FreshProgramTest.h"
@@ -229,6 +230,61 @@ TEST_P(KestrinLinksDayTest, NetworkModuleReachesTheCasterItListed)
     auto* driver = dynamic_cast<G2Kestrin*>(m_G2->GetDriver());
     ASSERT_NE(driver, nullptr);
     EXPECT_TRUE(driver->IsCorrectionPollRunning());
+
+    DisconnectAndLeave();
+}
+
+// The network module's dial-up and TCP/IP modes, one after the other: each
+// set on the modem and network page with its own rows, then applied.
+TEST_P(KestrinLinksDayTest, NetworkModuleDialsUpOrOpensATcpConnection)
+{
+    auto receiver = std::make_shared<gnsssim::KestrinReceiver>(true);
+    ASSERT_NO_FATAL_FAILURE(Connect(receiver, gnsssim::kKestrinModelId, L"KestrinModes"));
+    const struct {
+        int mode;
+        const char* shot;
+        std::vector<std::pair<CPageGPSCfgMod::Item, const wchar_t*>> typed;
+        std::vector<std::pair<CPageGPSCfgMod::Item, long>> chosen;
+        std::vector<std::pair<const char*, const char*>> values;
+    } cases[] = {
+        {2, "module_dialup", {{CPageGPSCfgMod::DIAL_NUMBER, L"0791234567"}},
+         {{CPageGPSCfgMod::PROTOCOL, 1}, {CPageGPSCfgMod::DATA_RATE, 7}, {CPageGPSCfgMod::ELEMENT, 1}},
+         {{"NETWORK.MODE", "CSD"}, {"NETWORK.CSD_PROTOCOL", "ISDN110"}, {"NETWORK.CSD_SPEED", "9600"},
+          {"NETWORK.CSD_TYPE", "NON_TRANSPARENT"}, {"NETWORK.BASE_NUMBER", "0791234567"}}},
+        {0x20, "module_tcp", {{CPageGPSCfgMod::PPP_ADDRESS, L"192.0.2.10"}, {CPageGPSCfgMod::PPP_PORT, L"9000"}}, {},
+         {{"NETWORK.MODE", "PPP"}, {"NETWORK.ADDR", "192.0.2.10"}, {"NETWORK.PORT", "9000"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shot);
+        receiver->ClearCommands();
+        const ModalScript modem = PersonStep([&c, this](CWnd* w) {
+            auto* page = dynamic_cast<CPageGPSCfgMod*>(w);
+            ASSERT_NE(page, nullptr) << "not the modem and network page";
+            COptionTree& tree = page->Tree();
+            ASSERT_NO_FATAL_FAILURE(ChooseTreeEntry(
+                tree, dynamic_cast<COptionTreeItemComboBox*>(page->GetItem(CPageGPSCfgMod::MODE)), c.mode));
+            for (const auto& [row, data] : c.chosen) {
+                auto* list = dynamic_cast<COptionTreeItemComboBox*>(page->GetItem(row));
+                ASSERT_NE(list, nullptr) << "no list row " << row;
+                ASSERT_NO_FATAL_FAILURE(ChooseTreeEntry(tree, list, data));
+            }
+            for (const auto& [row, text] : c.typed) {
+                auto* edit = dynamic_cast<COptionTreeItemEdit*>(page->GetItem(row));
+                ASSERT_NE(edit, nullptr) << "no row " << row;
+                ASSERT_NO_FATAL_FAILURE(TypeTreeValue(tree, edit, text));
+            }
+            ReceiverShot(w, Shot(c.shot));
+            TapAsPerson(page->GetBottomButton(1));
+        });
+        ASSERT_TRUE(OnLinkPage(LinkPageConfiguresAndApplies(kKlNetworkModule, {}, modem, std::string(),
+                                                             {CasterTapWait()}),
+                               90000));
+        for (const auto& [key, value] : c.values)
+            EXPECT_EQ(receiver->Value(key), value) << key;
+        const std::vector<std::string> sent = receiver->Commands();
+        EXPECT_NE(std::find(sent.begin(), sent.end(), "SET,NETWORK.RECONNECT"), sent.end()) << "never connected";
+        EXPECT_EQ(m_G2->GetDriver()->GetDataLinkSetUp(), 1);
+    }
 
     DisconnectAndLeave();
 }
