@@ -78,6 +78,21 @@ int KsConnect(const std::string& host, const std::string& port)
     return fd;
 }
 
+// Appends what the socket holds within the wait; false once the far end has
+// closed (or the read failed).
+bool KsReadSome(int fd, int waitMs, std::string& out)
+{
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, waitMs) <= 0)
+        return true;
+    char buffer[4096];
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0)
+        return false;
+    out.append(buffer, std::size_t(n));
+    return true;
+}
+
 // The source table of a caster over plain TCP ("GET /"), as the network
 // module would fetch it; empty when the caster does not answer.
 std::string KsFetchSourceTable(const std::string& host, const std::string& port)
@@ -87,16 +102,9 @@ std::string KsFetchSourceTable(const std::string& host, const std::string& port)
     if (fd >= 0) {
         const std::string request = "GET / HTTP/1.0\r\nUser-Agent: NTRIP gnsssim\r\nAccept: */*\r\n\r\n";
         if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == ssize_t(request.size())) {
-            for (int waits = 0; waits < 50 && table.find("ENDSOURCETABLE") == std::string::npos; ++waits) {
-                pollfd p{fd, POLLIN, 0};
-                if (::poll(&p, 1, 100) <= 0)
-                    continue;
-                char buffer[4096];
-                const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-                if (n <= 0)
+            for (int waits = 0; waits < 50 && table.find("ENDSOURCETABLE") == std::string::npos; ++waits)
+                if (!KsReadSome(fd, 100, table))
                     break;
-                table.append(buffer, std::size_t(n));
-            }
         }
     }
     if (fd >= 0)
@@ -390,15 +398,11 @@ bool KestrinReceiver::ConnectModule()
     m_ModuleStop = false;
     m_ModuleThread = std::thread([this, fd] {
         while (!m_ModuleStop) {
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0)
-                continue;
-            char buffer[4096];
-            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-            if (n <= 0)
+            std::string read;
+            if (!KsReadSome(fd, 50, read))
                 return;
             std::lock_guard lock(m_ModuleLock);
-            m_ModuleStream.append(buffer, std::size_t(n));
+            m_ModuleStream += read;
         }
     });
     return true;

@@ -104,6 +104,19 @@ void KsRecordFromTaskMenu(CT2DialogBar* bar, const wchar_t* name, const std::str
     TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
 }
 
+// A recording start from the raw-logging dialog that the surveyor is told
+// about: the first message shown (empty when none was).
+CString KsRecordingMessage(CT2DialogBar* bar, const wchar_t* name)
+{
+    CPrompt::ResetTestHook();
+    CPrompt::ScriptAnswer(0);
+    KsRecordFromTaskMenu(bar, name, std::string(), [](CGPSDlgLogCtrl*) {
+        EXPECT_TRUE(PumpUntil([] { return !CPrompt::Shown().empty(); }, 20000)) << "no message";
+    });
+    EXPECT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 40000));
+    return CPrompt::Shown().empty() ? CString() : CPrompt::Shown().front().message;
+}
+
 TEST_P(KestrinDayTest, ConnectFixCorrectionsRecordingAndDisconnect)
 {
     ntriptest::Peer casterPeer;
@@ -254,29 +267,15 @@ TEST_P(KestrinDayTest, ConnectFixCorrectionsRecordingAndDisconnect)
     // the surveyor is told, and no recording is left half started.
     receiver->SetRefusalStatus(107);
     receiver->AddFault(gnsssim::KestrinFault::RefuseRecording);
-    CPrompt::ResetTestHook();
-    CPrompt::ScriptAnswer(0);
-    KsRecordFromTaskMenu(bar, L"KDAY2", std::string(), [&](CGPSDlgLogCtrl*) {
-        EXPECT_TRUE(PumpUntil([] { return !CPrompt::Shown().empty(); }, 20000)) << "no message";
-    });
-    ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 40000));
-    ASSERT_FALSE(CPrompt::Shown().empty());
-    EXPECT_EQ(CPrompt::Shown().front().message,
+    EXPECT_EQ(KsRecordingMessage(bar, L"KDAY2"),
               CString(L"The receiver refused to record: it is recording already or busy."));
     EXPECT_FALSE(receiver->Recording());
 
     // A point name the receiver's commands cannot carry is refused before
     // anything reaches the receiver, and the surveyor is told what it may hold.
     receiver->ClearCommands();
-    CPrompt::ResetTestHook();
-    CPrompt::ScriptAnswer(0);
-    KsRecordFromTaskMenu(bar, L"K,DAY3", std::string(), [&](CGPSDlgLogCtrl*) {
-        EXPECT_TRUE(PumpUntil([] { return !CPrompt::Shown().empty(); }, 20000)) << "no message";
-    });
-    ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 40000));
-    ASSERT_FALSE(CPrompt::Shown().empty());
-    EXPECT_EQ(CPrompt::Shown().front().message.Find(L"The file name may hold only"), 0)
-        << CStringA(CPrompt::Shown().front().message).GetString();
+    const CString refused = KsRecordingMessage(bar, L"K,DAY3");
+    EXPECT_EQ(refused.Find(L"The file name may hold only"), 0) << CStringA(refused).GetString();
     for (const std::string& command : receiver->Commands()) {
         EXPECT_EQ(command.find("POINTNAME"), std::string::npos) << command;
         EXPECT_EQ(command.find("STARTRECORD"), std::string::npos) << command;
