@@ -1,6 +1,7 @@
 // The SET/GET/LOG receiver's own correction links through the real program
 // only (its start-up, frame and dialogs, driven by taps), at both screen
 // layouts, with the simulator answering as the receiver:
+//   - an external radio on the receiver's external port, at its rate;
 //   - the internal radio: picked on the correction link page, read into the
 //     radio dialog, a channel chosen there and written to the radio, and the
 //     link applied (the receiver takes its corrections from the radio);
@@ -234,6 +235,31 @@ TEST_P(KestrinLinksDayTest, NetworkModuleReachesTheCasterItListed)
     DisconnectAndLeave();
 }
 
+TEST_P(KestrinLinksDayTest, ExternalRadioOnTheReceiversPort)
+{
+    auto receiver = std::make_shared<gnsssim::KestrinReceiver>(false);
+    ASSERT_NO_FATAL_FAILURE(Connect(receiver, gnsssim::kKestrinNmeaModelId, L"KestrinExternal"));
+    // The serial link on the receiver's external port, at the radio's rate.
+    const ModalScript page = PersonStep([this](CWnd* w) {
+        auto* link = dynamic_cast<CPageGPSCfgLnk*>(w);
+        ASSERT_NE(link, nullptr) << "not the correction link page";
+        ASSERT_NO_FATAL_FAILURE(ChooseOnLinkPage(link, CPageGPSCfgLnk::LINK_KIND, 2));
+        ASSERT_NO_FATAL_FAILURE(ChooseOnLinkPage(link, CPageGPSCfgLnk::BAUD, 38400));
+        ReceiverShot(w, Shot("external_link"));
+        AnswerNextModal(CasterTapWait());
+        TapAsPerson(link->GetBottomButton(0));
+    });
+    ASSERT_TRUE(OnLinkPage(page, 60000));
+    EXPECT_EQ(receiver->Value("DEVICE.CUR_DATALINK"), "EXT");
+    EXPECT_EQ(receiver->Value("EXTERNAL.BAUD"), "38400");
+    const auto profile = m_G2->GetConfig()->CopyActiveProfile();
+    EXPECT_EQ(profile->Correction.Mode, 2);
+    EXPECT_EQ(profile->Correction.Port.Port, 3) << "not the receiver's external port";
+    EXPECT_EQ(m_G2->GetDriver()->GetDataLinkSetUp(), 1);
+
+    DisconnectAndLeave();
+}
+
 // The network module's dial-up and TCP/IP modes, one after the other: each
 // set on the modem and network page with its own rows, then applied.
 TEST_P(KestrinLinksDayTest, NetworkModuleDialsUpOrOpensATcpConnection)
@@ -302,7 +328,7 @@ TEST_P(KestrinLinksDayTest, ReferenceStationBroadcastsOnItsRadioPort)
     ASSERT_TRUE(gnsssim::MapComPort(kKlCom, link));
     gnsssim::ReferenceStation station = ZembRadioStation();
     station.LinkKind = 2;
-    station.LinkPort = 0;
+    station.LinkPort = 3;
     station.Id = -5;
     std::string error;
     ASSERT_TRUE(gnsssim::AddReferenceProfile(kKlCom, station, error, gnsssim::kKestrinModelId, 9600)) << error;
