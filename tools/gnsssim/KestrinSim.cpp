@@ -431,7 +431,8 @@ std::string KestrinReceiver::Answer(const std::string& received)
         std::string out;
         for (const char* key : {"DEVICE.INFO.SERIAL", "DEVICE.INFO.HARDWARE_VER", "DEVICE.INFO.FIRMWARE_VER",
                                 "GPS.INFO.MODEL", "GPS.INFO.HARDWARE_VER", "GPS.INFO.FIRMWARE_VER", "ANTENNA.TYPE",
-                                "DEVICE.POWER_SOURCE", "DEVICE.POWER_LEVEL", "NETWORK.INFO.MODEL", "DEVICE.LOGLIST",
+                                "DEVICE.POWER_SOURCE", "DEVICE.POWER_LEVEL", "RADIO.INFO.MODEL", "NETWORK.INFO.MODEL",
+                                "DEVICE.LOGLIST",
                                 "EXTERNAL.BAUD"})
             out += GetReply(key);
         return out;

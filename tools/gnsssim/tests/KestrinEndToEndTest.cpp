@@ -244,10 +244,18 @@ TEST_P(KestrinDayTest, ConnectFixCorrectionsRecordingAndDisconnect)
         ASSERT_NE(info, nullptr);
         ASSERT_TRUE(PumpUntil([&] { return info->WasAsked() == 1; }, 10000));
         vl::ui::test::ProcessEvents();
-        bool serial = false;
-        for (int row = 0; row < info->Grid().GetRowCount(); ++row)
-            serial = serial || info->Grid().GetItemText(row, 1) == L"KS2301187";
-        EXPECT_TRUE(serial) << "the serial number is not shown";
+        // Serial, versions, board, antenna, power and the radio and network
+        // module, as the receiver reports them.
+        const std::pair<const wchar_t*, const wchar_t*> shown[] = {
+            {L"Serial number", L"KS2301187"}, {L"Hardware version", L"TVQ52-A3"}, {L"Firmware version", L"3.1.18"},
+            {L"GNSS board", L"OEM BOARD 7"},  {L"Antenna", L"USER"},              {L"Power source", L"BATTERY"},
+            {L"Power level", L"78%"},         {L"Radio model", L"XDL35"},         {L"Network module", L"LTE CAT4"}};
+        for (const auto& [label, value] : shown) {
+            bool found = false;
+            for (int row = 0; row < info->Grid().GetRowCount(); ++row)
+                found = found || (info->Grid().GetItemText(row, 0) == label && info->Grid().GetItemText(row, 1) == value);
+            EXPECT_TRUE(found) << CStringA(label).GetString() << " does not show " << CStringA(value).GetString();
+        }
         ReceiverShot(w, Shot("information"));
         TapAsPerson(info->GetBottomButton(0));
     }));
