@@ -14,7 +14,6 @@
 #include <atomic>
 #include <mutex>
 #include <string>
-#include <thread>
 
 namespace kestrin {
 
@@ -154,8 +153,10 @@ public:
     int StartCorrectionPollThread();
     // Stops and joins it; 1 (also when none ran).
     int StopCorrectionPollThread();
-    bool IsCorrectionPollRunning() const { return m_PollThread.joinable(); }
+    bool IsCorrectionPollRunning() const { return m_hPollThread != nullptr; }
     bool IsCorrectionPollPaused() const;
+    // The running poll thread's level (1 highest .. 5 lowest); 0 when none runs.
+    int CorrectionPollLevel() const;
 
     // ---- Parsing (G2KestrinParse.cpp) ----
     int ParseData(const char* frame, int length, int& verdict) override;
@@ -240,7 +241,7 @@ protected:
 
     // The correction poll thread with its own events (unnamed: two drivers
     // never share them).
-    std::thread m_PollThread;
+    HANDLE m_hPollThread = nullptr;
     HANDLE m_hPollThreadStop = nullptr;
     HANDLE m_hPollThreadPause = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "LoadStr.h"
 #include "VLBaseApp.h"
 #include "WinSync.h"
+#include "WinThread.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -76,7 +77,7 @@ int G2Kestrin::WriteCorrections(const void* bytes, int length)
 
 int G2Kestrin::StartCorrectionPollThread()
 {
-    if (m_PollThread.joinable())
+    if (m_hPollThread)
         return 1;
     m_hPollThreadStop = CreateEvent(nullptr, FALSE, FALSE, nullptr);
     m_hPollThreadPause = CreateEvent(nullptr, TRUE, FALSE, nullptr);
@@ -84,7 +85,17 @@ int G2Kestrin::StartCorrectionPollThread()
         StopCorrectionPollThread();
         return 0;
     }
-    m_PollThread = std::thread([this] { PollMain(); });
+    // A normal level: it only asks for the reference station now and then.
+    m_hPollThread = vl::thread::Start(
+        [this] {
+            PollMain();
+            return DWORD(0);
+        },
+        vl::thread::kNormal);
+    if (!m_hPollThread) {
+        StopCorrectionPollThread();
+        return 0;
+    }
     return 1;
 }
 
@@ -108,6 +119,11 @@ void G2Kestrin::PollMain()
     }
 }
 
+int G2Kestrin::CorrectionPollLevel() const
+{
+    return m_hPollThread ? vl::thread::GetLevel(m_hPollThread) : 0;
+}
+
 bool G2Kestrin::IsCorrectionPollPaused() const
 {
     return m_hPollThreadPause && WaitForSingleObject(m_hPollThreadPause, 0) == WAIT_OBJECT_0;
@@ -115,12 +131,10 @@ bool G2Kestrin::IsCorrectionPollPaused() const
 
 int G2Kestrin::StopCorrectionPollThread()
 {
-    if (m_hPollThreadStop)
-        SetEvent(m_hPollThreadStop);
-    // The thread's only wait wakes on the stop event, so the join is short;
-    // nothing it uses is freed before it has ended.
-    if (m_PollThread.joinable())
-        m_PollThread.join();
+    // Raised so that it runs, stopped and joined: the thread's only wait
+    // wakes on the stop event, and nothing it uses is freed before it has
+    // ended.
+    vl::links::StopAndJoin(m_hPollThread, m_hPollThreadStop, 6000);
     for (HANDLE* h : {&m_hPollThreadStop, &m_hPollThreadPause}) {
         if (*h)
             CloseHandle(*h);
@@ -498,6 +512,13 @@ int G2Kestrin::ConnectNtrip(LPCTSTR mountPoint, int format, int sendNmea)
     // The log-in goes as "user|password": neither may hold the separator.
     if (!IsCommandFieldValue(user) || !IsCommandFieldValue(password)) {
         GnssServices::Get().SetWaitError(FieldRefusal(IDS_FIELD_CASTER_LOGIN));
+        return 0;
+    }
+    // A mount point the caster named that would break the command is refused
+    // before anything is sent: the module's retry would otherwise connect it
+    // to the mount point it had before and report success.
+    if (!IsCommandFieldValue(mount)) {
+        GnssServices::Get().SetWaitError(FieldRefusal(IDS_FIELD_MOUNT_POINT));
         return 0;
     }
     StopDataOutput();

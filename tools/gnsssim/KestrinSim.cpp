@@ -4,6 +4,7 @@
 #include "KestrinSim.h"
 
 #include "NovatelSim.h"
+#include "OskavelSim.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -60,35 +61,54 @@ std::vector<std::string> KsSplit(const std::string& line)
     }
 }
 
-// The source table of a caster over plain TCP ("GET /"), as the network
-// module would fetch it; empty when the caster does not answer.
-std::string KsFetchSourceTable(const std::string& host, const std::string& port)
+// A TCP connection to the host and port; -1 when none could be made.
+int KsConnect(const std::string& host, const std::string& port)
 {
     addrinfo hints{};
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
     if (host.empty() || ::getaddrinfo(host.c_str(), port.c_str(), &hints, &found) != 0)
-        return std::string();
-    const int fd = ::socket(found->ai_family, found->ai_socktype, found->ai_protocol);
+        return -1;
+    int fd = ::socket(found->ai_family, found->ai_socktype, found->ai_protocol);
+    if (fd >= 0 && ::connect(fd, found->ai_addr, found->ai_addrlen) != 0) {
+        ::close(fd);
+        fd = -1;
+    }
+    ::freeaddrinfo(found);
+    return fd;
+}
+
+// Appends what the socket holds within the wait; false once the far end has
+// closed (or the read failed).
+bool KsReadSome(int fd, int waitMs, std::string& out)
+{
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, waitMs) <= 0)
+        return true;
+    char buffer[4096];
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0)
+        return false;
+    out.append(buffer, std::size_t(n));
+    return true;
+}
+
+// The source table of a caster over plain TCP ("GET /"), as the network
+// module would fetch it; empty when the caster does not answer.
+std::string KsFetchSourceTable(const std::string& host, const std::string& port)
+{
+    const int fd = KsConnect(host, port);
     std::string table;
-    if (fd >= 0 && ::connect(fd, found->ai_addr, found->ai_addrlen) == 0) {
+    if (fd >= 0) {
         const std::string request = "GET / HTTP/1.0\r\nUser-Agent: NTRIP gnsssim\r\nAccept: */*\r\n\r\n";
         if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == ssize_t(request.size())) {
-            for (int waits = 0; waits < 50 && table.find("ENDSOURCETABLE") == std::string::npos; ++waits) {
-                pollfd p{fd, POLLIN, 0};
-                if (::poll(&p, 1, 100) <= 0)
-                    continue;
-                char buffer[4096];
-                const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-                if (n <= 0)
+            for (int waits = 0; waits < 50 && table.find("ENDSOURCETABLE") == std::string::npos; ++waits)
+                if (!KsReadSome(fd, 100, table))
                     break;
-                table.append(buffer, std::size_t(n));
-            }
         }
     }
     if (fd >= 0)
         ::close(fd);
-    ::freeaddrinfo(found);
     return table;
 }
 
@@ -103,6 +123,12 @@ std::string KsUtcText(std::int64_t utcMs)
 }
 
 }   // namespace
+
+KestrinReceiver::~KestrinReceiver()
+{
+    std::lock_guard lock(m_Lock);
+    DisconnectModule();
+}
 
 void KestrinReceiver::AddFault(KestrinFault fault, int count)
 {
@@ -167,6 +193,12 @@ int KestrinReceiver::BadPackets() const
 {
     std::lock_guard lock(m_Lock);
     return m_BadPackets;
+}
+
+std::string KestrinReceiver::ModuleStream() const
+{
+    std::lock_guard lock(m_ModuleLock);
+    return m_ModuleStream;
 }
 
 void KestrinReceiver::SetStation(double latitude, double longitude, double height, const std::string& id)
@@ -326,6 +358,66 @@ std::string KestrinReceiver::SourceTable()
     return out + Reply("@GNSS,GET,NETWORK.MOUNTPOINTLIST,OK," + std::to_string(count));
 }
 
+bool KestrinReceiver::ConnectModule()
+{
+    DisconnectModule();
+    const auto value = [this](const char* key) {
+        const auto it = m_Values.find(key);
+        return it == m_Values.end() ? std::string() : it->second;
+    };
+    const std::string mount = value("NETWORK.MOUNTPOINT");
+    if (KsUpper(value("NETWORK.MODE")) != "NTRIP" || mount.empty())
+        return false;
+    const int fd = KsConnect(value("NETWORK.ADDR"), value("NETWORK.PORT"));
+    if (fd < 0)
+        return false;
+    // The log-in travels as "user|password", as it was set.
+    std::string login = value("NETWORK.MOUNTPOINTUSERPASS");
+    const std::size_t bar = login.find('|');
+    if (bar != std::string::npos)
+        login[bar] = ':';
+    const std::string request = "GET /" + mount + " HTTP/1.0\r\nUser-Agent: NTRIP gnsssim\r\nAuthorization: Basic " +
+                                OskavelReceiver::Base64(login) + "\r\n\r\n";
+    std::string head;
+    if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == ssize_t(request.size())) {
+        for (int waits = 0; waits < 30 && head.find("\r\n") == std::string::npos; ++waits) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0)
+                continue;
+            char c = 0;
+            if (::recv(fd, &c, 1, 0) != 1)
+                break;
+            head += c;
+        }
+    }
+    if (head.rfind("ICY 200", 0) != 0) {
+        ::close(fd);
+        return false;
+    }
+    m_ModuleSocket = fd;
+    m_ModuleStop = false;
+    m_ModuleThread = std::thread([this, fd] {
+        while (!m_ModuleStop) {
+            std::string read;
+            if (!KsReadSome(fd, 50, read))
+                return;
+            std::lock_guard lock(m_ModuleLock);
+            m_ModuleStream += read;
+        }
+    });
+    return true;
+}
+
+void KestrinReceiver::DisconnectModule()
+{
+    m_ModuleStop = true;
+    if (m_ModuleThread.joinable())
+        m_ModuleThread.join();
+    if (m_ModuleSocket >= 0)
+        ::close(m_ModuleSocket);
+    m_ModuleSocket = -1;
+}
+
 std::string KestrinReceiver::Answer(const std::string& received)
 {
     const std::string line = KsUpper(received);
@@ -339,7 +431,8 @@ std::string KestrinReceiver::Answer(const std::string& received)
         std::string out;
         for (const char* key : {"DEVICE.INFO.SERIAL", "DEVICE.INFO.HARDWARE_VER", "DEVICE.INFO.FIRMWARE_VER",
                                 "GPS.INFO.MODEL", "GPS.INFO.HARDWARE_VER", "GPS.INFO.FIRMWARE_VER", "ANTENNA.TYPE",
-                                "DEVICE.POWER_SOURCE", "DEVICE.POWER_LEVEL", "NETWORK.INFO.MODEL", "DEVICE.LOGLIST",
+                                "DEVICE.POWER_SOURCE", "DEVICE.POWER_LEVEL", "RADIO.INFO.MODEL", "NETWORK.INFO.MODEL",
+                                "DEVICE.LOGLIST",
                                 "EXTERNAL.BAUD"})
             out += GetReply(key);
         return out;
@@ -390,8 +483,14 @@ std::string KestrinReceiver::Answer(const std::string& received)
         if (f[2] == "NETWORK")
             extra = StartNetwork();
     } else if (key == "NETWORK.RECONNECT") {
-        m_NetworkStatus = 418;
+        // In NTRIP mode the module reaches the mount point or reports the
+        // connection failed (437); in the other modes it is connected.
+        const auto mode = m_Values.find("NETWORK.MODE");
+        const bool ntrip = mode != m_Values.end() && KsUpper(mode->second) == "NTRIP" &&
+                           m_Values.count("NETWORK.MOUNTPOINT") != 0;
+        m_NetworkStatus = !ntrip || ConnectModule() ? 418 : 437;
     } else if (key == "NETWORK.DISCONNECT") {
+        DisconnectModule();
         m_NetworkStatus = 400;
     } else if (key == "NETWORK.RESET") {
         return "@SET,NETWORK.RESET,OK\r\n";

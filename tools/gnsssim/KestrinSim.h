@@ -5,8 +5,9 @@
 // Kestrin-group model, GGA/GST/ZDA on the others, and GSA, GSV, VTG,
 // "@GEREF" and "@GEVCV" on both; the network module ("-GPRS-" lines, status
 // codes 418 and 437, the caster's source table fetched from the address
-// set); recording statuses; and the 0xCC33 correction packets it receives,
-// each checked by its CRC.
+// set, and, once told to connect in NTRIP mode, the mount point's stream
+// read from the caster with the log-in set); recording statuses; and the
+// 0xCC33 correction packets it receives, each checked by its CRC.
 //
 // Faults spoil its behaviour on demand.
 #pragma once
@@ -14,10 +15,12 @@
 #include "GnssSim.h"
 #include "RadioSim.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace gnsssim {
@@ -36,6 +39,7 @@ class KestrinReceiver : public Peripheral {
 public:
     // binaryLogs: a Kestrin-group model (BESTPOS); else NMEA positions.
     explicit KestrinReceiver(bool binaryLogs = true) : m_Binary(binaryLogs) {}
+    ~KestrinReceiver() override;
 
     std::string Feed(const std::string& bytes) override;
     std::string Epoch(const ReceiverState& state) override;
@@ -56,6 +60,8 @@ public:
     // the count of those that did not.
     std::string Corrections() const;
     int BadPackets() const;
+    // What the network module read from the caster's mount point.
+    std::string ModuleStream() const;
     // The reference station the REFSTATION logs report (geodetic).
     void SetStation(double latitude, double longitude, double height, const std::string& id);
 
@@ -65,6 +71,10 @@ private:
     std::string GetReply(const std::string& key);
     std::string StartNetwork();
     std::string SourceTable();
+    // Connects the module to the caster's mount point with the log-in set:
+    // true when the caster accepted; its stream is then read on a thread.
+    bool ConnectModule();
+    void DisconnectModule();
     void TakePackets();
     bool Take(KestrinFault fault);
     std::string BestPos(const ReceiverState& s);
@@ -85,6 +95,11 @@ private:
     bool m_Recording = false;
     bool m_OnceRefStation = false;
     int m_NetworkStatus = 400;
+    mutable std::mutex m_ModuleLock;   // the module's stream only: its thread never takes m_Lock
+    std::string m_ModuleStream;
+    int m_ModuleSocket = -1;
+    std::thread m_ModuleThread;
+    std::atomic<bool> m_ModuleStop{false};
     double m_StationLat = 47.37, m_StationLon = 8.54, m_StationHeight = 450.0;
     std::string m_StationId = "0042";
 };

@@ -287,12 +287,18 @@ TEST(KestrinLink, UnsafeValuesAreRefused)
         SetProfileText(rig.profile->GSM.APN, c.apn);
         SetProfileText(rig.profile->GSM.Password, c.password);
         rig.driver.SetupDataLink(0, 0, nullptr);
-        rig.driver.ConnectNtrip(CString::FromUtf8(c.mount), 2, 0);
-        for (const std::string& line : rig.Sent()) {
+        std::vector<std::string> sent = rig.Sent();
+        const int connected = rig.driver.ConnectNtrip(CString::FromUtf8(c.mount), 2, 0);
+        const std::vector<std::string> connecting = rig.Sent();
+        if (std::wstring(c.field) == L"mount point") {
+            // Refused outright: the module is neither told nor reconnected.
+            EXPECT_EQ(connected, 0);
+            EXPECT_TRUE(connecting.empty()) << connecting.front();
+        }
+        sent.insert(sent.end(), connecting.begin(), connecting.end());
+        for (const std::string& line : sent) {
             EXPECT_EQ(line.find(c.apn[3] == ',' ? "net," : "\x01"), std::string::npos) << line;
             EXPECT_EQ(line.find("DEVICE.FORMAT"), std::string::npos) << line;
-            if (std::wstring(c.field) == L"mount point")
-                EXPECT_EQ(line.find("NETWORK.MOUNTPOINT,"), std::string::npos) << line;
         }
         bool named = false;
         for (const CString& e : rig.scope.services.Errors())
@@ -405,6 +411,7 @@ TEST(KestrinLink, PollThreadAsksForTheStationAndIsJoined)
     rig.clock.SetScript([](const std::string& c) { return Lines{KsAccept(c, "ROVER")}; });
     EXPECT_EQ(rig.driver.SetRoverMode(2), 1);
     ASSERT_TRUE(rig.driver.IsCorrectionPollRunning());
+    EXPECT_EQ(rig.driver.CorrectionPollLevel(), vl::thread::kNormal);
     EXPECT_EQ(rig.driver.IsCorrectionPollPaused(), false);
     rig.driver.StopDataOutput();
     EXPECT_TRUE(rig.driver.IsCorrectionPollPaused());
@@ -412,6 +419,7 @@ TEST(KestrinLink, PollThreadAsksForTheStationAndIsJoined)
     EXPECT_FALSE(rig.driver.IsCorrectionPollPaused());
     rig.driver.StopDataLink();
     EXPECT_FALSE(rig.driver.IsCorrectionPollRunning());
+    EXPECT_EQ(rig.driver.CorrectionPollLevel(), 0);
 }
 
 TEST(KestrinCorrections, PacketsOfAtMost65535Bytes)

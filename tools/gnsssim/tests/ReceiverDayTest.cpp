@@ -32,6 +32,7 @@
 #include "QelmorSim.h"
 #include "SimFamilies.h"
 #include "SvPnts.h"
+#include "SysMetrics.h"
 #include "T2DialogBar.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"
