@@ -69,6 +69,10 @@ TEST_F(LinkTest, RateDetectionSwitchesToThePreferredRate)
     };
     for (const Case& c : {Case{true, 115200}, Case{false, 9600}}) {
         SCOPED_TRACE(c.stored);
+        // Each connection has a driver of its own, as the program makes one.
+        ExchangeDriver fresh;
+        fresh.SetClock(&clock);
+        fresh.SetConfig(&config);
         config.GetActiveProfile()->Port.Baud = 1;
         config.GetActiveModel()->AutoBaudRate = 115200;
         ScriptedReceiver receiver(pty, 9600, kLinkGga, [&c](const std::string& command, ScriptedReceiver& self) {
@@ -79,7 +83,7 @@ TEST_F(LinkTest, RateDetectionSwitchesToThePreferredRate)
             self.SetRate(115200);
             return std::string("OK\r");
         });
-        EXPECT_EQ(driver.Connect(), 1);
+        EXPECT_EQ(fresh.Connect(), 1);
         EXPECT_EQ(config.GetActiveProfile()->Port.Baud, c.stored);
         EXPECT_EQ(gnsstest::LineSpeed(pty), c.stored);
         const std::vector<CString> statuses = scope.services.Statuses();
@@ -90,7 +94,7 @@ TEST_F(LinkTest, RateDetectionSwitchesToThePreferredRate)
                   statuses.end());
         EXPECT_TRUE(scope.services.Errors().empty());
         receiver.Stop();
-        driver.GetPort()->ClosePort();
+        fresh.GetPort()->ClosePort();
     }
 }
 
