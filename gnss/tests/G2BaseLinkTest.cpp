@@ -20,14 +20,17 @@ using vl::links::test::Pty;
 
 const std::string kLinkGga = Nmea("$GPGGA,081412.000,5541.1956,N,03737.2877,E,1,5,4.87,66.2,M,14.5,M,,");
 
-// A driver of the NMEA family with a small command set of its own: "OK" and
-// "NO" lines judge the command awaiting its reply, and the rate switch is a
-// command the receiver acknowledges.
+// A driver of the NMEA family with a small command set of its own: only
+// "OK" and "NO" lines judge the command awaiting its reply (its sentences
+// answer none), and the rate switch is a command the receiver acknowledges.
 class ExchangeDriver : public G2NMEA {
 public:
     int ParseData(const char* frame, int length, int& verdict) override
     {
-        return gnsstest::JudgeReply(frame, length, verdict) == 1 ? 1 : G2NMEA::ParseData(frame, length, verdict);
+        if (gnsstest::JudgeReply(frame, length, verdict) == 1)
+            return 1;
+        int sentenceVerdict = verdict;
+        return G2NMEA::ParseData(frame, length, sentenceVerdict);
     }
     int SetBaudRate(int baud) override
     {
