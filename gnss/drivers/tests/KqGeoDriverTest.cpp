@@ -331,6 +331,25 @@ TEST(KqGeoStream, NmeaAndOtherFamiliesPackets)
     EXPECT_EQ(rig.config.StatusFlags.load() & 0x5000u, 0x1000u) << "the detection changes once";
 }
 
+// Sentences the port cut into text frames before the link went raw come
+// without their carriage returns: the identity reply after them still
+// answers the request.
+TEST(KqGeoStream, AReplyAfterLinesWithoutTheirEndsIsTaken)
+{
+    KqRig rig;
+    rig.driver.SetPending(KqPacket(203, ""));
+    for (const char* line : {"$GNZDA,101010.00,05,03,2023,,*7F", "$GNGGA,101010.00,4807.038,N,01131.000,E,4,08,"
+                                                                  "0.9,545.4,M,46.9,M,,*47"})
+        EXPECT_EQ(rig.Feed(line), -1);
+    std::string identity(48, '\0');
+    identity.replace(28, 6, "KQ-M10");
+    int result = 0;
+    EXPECT_EQ(rig.Feed(KqPacket(203, identity), &result), 0);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(rig.driver.HardwareTexts().m_GroupB[1], CString(L"KQ-M10"));
+    EXPECT_EQ(rig.driver.GetBufferFill(), 0);
+}
+
 // Calibrations run on the driver's clock: the level grows 5 % a second until
 // the receiver ends it; the magnetometer times out after 85 s.
 TEST(KqGeoTilt, CalibrationsAndTiltRecords)

@@ -518,7 +518,8 @@ TEST_F(GnssRoverDayTest, ConnectStreamDropOutAndLeave)
     // The receiver's threads end with the connection; the screens keep theirs.
     const int threadsDisconnected = RoverThreadCount();
     EXPECT_LT(threadsDisconnected, threadsConnected);
-    EXPECT_EQ(items, (std::vector<int>{9, 0, 1, 2, 3, 25, 11}));
+    // The listened-to receiver takes a correction link (item 8).
+    EXPECT_EQ(items, (std::vector<int>{9, 0, 8, 1, 2, 3, 25, 11}));
     EXPECT_EQ(g2->IsConnected(), 0);
     EXPECT_EQ(g2->GetDriver(), nullptr);
 

@@ -17,6 +17,7 @@
 #include "GnssSimSetup.h"
 #include "KestrinSim.h"
 #include "Prompt.h"
+#include "SysMetrics.h"
 #include "T2DialogBar.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"
