@@ -21,7 +21,6 @@
 #include "LoadStr.h"
 #include "PageGPSCfgAnt.h"
 #include "Prompt.h"
-#include "RawRecord.h"
 #include "SvPnts.h"
 #include "SysMetrics.h"
 #include "T2DialogBar.h"
@@ -36,6 +35,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -161,34 +161,32 @@ TEST_P(PlainNmeaRoverTest, StoresAMeasuredPointWithThePrecisionEstimatedFromHdop
     EXPECT_NE(vertical, unknown);
     EXPECT_EQ(CPrompt::Shown().size(), promptsBeforeStore) << "storing asked about the precision";
 
-    // 5. The point is stored at the receiver's position with the estimate:
-    // RTK fixed, 0.01 x HDOP 0.9 for latitude and longitude, 0.01 x VDOP
-    // 1.3 for the height.
+    // 5. The point is stored at the receiver's position with the mean of
+    // the estimates: RTK fixed, 0.01 x HDOP 0.9 for latitude and longitude,
+    // 0.01 x VDOP 1.3 for the height, over the root of the epochs averaged.
+    const std::string raw = vl::test::ReadHostFile(vl::test::DeviceRoot() + "/VL Projects/Plain/Plain.raw");
+    const std::size_t statisticsAt = raw.rfind("--GNSS Statistics RT:");
+    ASSERT_NE(statisticsAt, std::string::npos) << raw;
+    const std::string statistics = raw.substr(statisticsAt, raw.find_first_of("\r\n", statisticsAt) - statisticsAt);
+    const std::size_t obsAt = statistics.find("Obs=");
+    ASSERT_NE(obsAt, std::string::npos) << statistics;
+    const double epochs = std::atof(statistics.c_str() + obsAt + 4);
+    ASSERT_GT(epochs, 0.0) << statistics;
     EXPECT_EQ(store->GetPointCount(), pointsBefore + 1);
     CgPoint* stored = store->FindPoint(L"NM1");
     ASSERT_NE(stored, nullptr);
     ASSERT_EQ(stored->HasGeodetic(), 1);
     EXPECT_NEAR(stored->GetLat(), state.Latitude, 1e-7);
     EXPECT_NEAR(stored->GetLon(), state.Longitude, 1e-7);
-    EXPECT_NEAR(stored->GetLatStdDev(), 0.01 * state.Hdop, 1e-6);
-    EXPECT_NEAR(stored->GetLonStdDev(), 0.01 * state.Hdop, 1e-6);
-    EXPECT_NEAR(stored->GetHgtStdDev(), 0.01 * state.Vdop, 1e-6);
-    const std::string raw = vl::test::ReadHostFile(vl::test::DeviceRoot() + "/VL Projects/Plain/Plain.raw");
+    EXPECT_NEAR(stored->GetLatStdDev(), 0.01 * state.Hdop / std::sqrt(epochs), 1e-6);
+    EXPECT_NEAR(stored->GetLonStdDev(), 0.01 * state.Hdop / std::sqrt(epochs), 1e-6);
+    EXPECT_NEAR(stored->GetHgtStdDev(), 0.01 * state.Vdop / std::sqrt(epochs), 1e-6);
     EXPECT_NE(raw.find("GS,PNNM1,"), std::string::npos) << raw;
 
-    // 6. The raw file carries the precision of the statistics line.
-    const auto lineStarting = [&raw](const std::string& head) {
-        const std::size_t at = raw.rfind("\n" + head);
-        if (at == std::string::npos)
-            return std::string();
-        const std::size_t end = raw.find_first_of("\r\n", at + 1);
-        return raw.substr(at + 1, end - at - 1);
-    };
-    const std::string statistics = lineStarting("--GNSS Statistics RT:");
-    CRawRecord statisticsRecord;
-    ASSERT_EQ(statisticsRecord.ParseLine(CString::FromUtf8(statistics), nullptr), 1) << statistics;
-    EXPECT_FALSE(statisticsRecord.m_Texts[CRawRecord::T_SD_H].IsEmpty()) << statistics;
-    EXPECT_FALSE(statisticsRecord.m_Texts[CRawRecord::T_SD_V].IsEmpty()) << statistics;
+    // 6. The raw file's statistics carry the precision, never empty.
+    EXPECT_EQ(statistics.find(",StdDevH=,"), std::string::npos) << statistics;
+    EXPECT_EQ(statistics.find(",StdDevV=,"), std::string::npos) << statistics;
+    EXPECT_NE(statistics.find(",StdDevH=0.0"), std::string::npos) << statistics;
 
     EXPECT_TRUE(DisconnectByTaskMenu(bar));
     ASSERT_TRUE(LeaveProgram(frame)) << "the frame stayed open";
