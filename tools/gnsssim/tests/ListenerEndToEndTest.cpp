@@ -72,7 +72,8 @@ TEST_P(ListenerLinkDayTest, ChosenByTapsCorrectedOverTheControllersInternet)
     int waits = 0;
     AnswerNewProject(L"ListenerNtrip");
     AnswerOtherInstrument(family->Profile, "listener_chooser_" + Size() + ".png");
-    AnswerControllerInternetWaits(("listener_link_" + Size() + ".png").c_str(), waits);
+    const std::string linkShot = "listener_link_" + Size() + ".png";   // alive while the waits run
+    AnswerControllerInternetWaits(linkShot.c_str(), waits);
     ASSERT_TRUE(app.InitInstance());
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.IsProjectOpen() == 1; }, 20000));
     G2* g2 = app.GetG2();
