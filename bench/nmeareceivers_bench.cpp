@@ -8,6 +8,7 @@
 //
 // gpsdecode (Debian gpsd-clients) is skipped with a message when missing.
 #include "BenchPointsApp.h"
+#include "BenchGpsdecode.h"
 #include "G2Hemisphere.h"
 #include "G2NMEA.h"
 
@@ -79,19 +80,8 @@ BENCHMARK(BM_HemisphereRecorded)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_GpsdecodeRecorded(benchmark::State& state)
 {
-    if (std::system("command -v gpsdecode >/dev/null 2>&1") != 0) {
-        state.SkipWithError("gpsdecode is not installed (Debian gpsd-clients)");
+    if (!TimeGpsdecode(state, RecordedFile()))
         return;
-    }
-    const std::string command = "taskset -c 0 gpsdecode < '" + RecordedFile() + "' > /dev/null";
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        if (std::system(command.c_str()) != 0) {
-            state.SkipWithError("gpsdecode failed");
-            return;
-        }
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
     state.SetItemsProcessed(state.iterations() * std::int64_t(Lines().size()));
 }
 BENCHMARK(BM_GpsdecodeRecorded)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);

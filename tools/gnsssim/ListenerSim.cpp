@@ -10,23 +10,6 @@ namespace {
 // A plain receiver's own sentences: no GST, so its precision is not sent.
 const char* const kPlainOutputs[] = {"ZDA", "GGA", "VTG", "GSA", "GSV"};
 
-std::string LsFormat(const char* format, double a, double b, double c)
-{
-    char text[96];
-    std::snprintf(text, sizeof text, format, a, b, c);
-    return text;
-}
-
-// "hhmmss.ss" of the epoch's time.
-std::string LsTime(std::int64_t utcMs)
-{
-    const std::int64_t day = (utcMs / 1000) % 86400;
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d%02d%02d.%02d", int(day / 3600), int(day / 60 % 60), int(day % 60),
-                  int(utcMs % 1000 / 10));
-    return text;
-}
-
 // The sentence a script line names: "log thisport gpgst ontime 1" and
 // "$PASHS,NME,GST,A,ON,1" both switch GST on.
 std::string NovatelOutput(const std::string& line)
@@ -133,11 +116,11 @@ std::string ListenerReceiver::Epoch(const ReceiverState& state)
         sentences.push_back(MakeGga(state));
     if (on("VTG"))
         sentences.push_back(Sentence(state.PositionTalker +
-                                     LsFormat("VTG,%.1f,T,,M,%.3f,N,%.3f,K", state.Course,
+                                     FormatNumbers("VTG,%.1f,T,,M,%.3f,N,%.3f,K", state.Course,
                                               state.Speed * 3600.0 / 1852.0, state.Speed * 3.6)));
     if (on("GST"))
-        sentences.push_back(Sentence(state.PositionTalker + "GST," + LsTime(state.UtcMs) +
-                                     LsFormat(",0.8,0.02,0.01,45.0,%.3f,%.3f,%.3f", 0.012, 0.010, 0.021)));
+        sentences.push_back(Sentence(state.PositionTalker + "GST," + NmeaTimeOfDay(state.UtcMs) +
+                                     FormatNumbers(",0.8,0.02,0.01,45.0,%.3f,%.3f,%.3f", 0.012, 0.010, 0.021)));
     if (on("GSA"))
         for (std::string& gsa : MakeGsa(state))
             sentences.push_back(std::move(gsa));
@@ -148,10 +131,10 @@ std::string ListenerReceiver::Epoch(const ReceiverState& state)
     // corrected fix.
     if (m_Script != Script::None && on("GGA") && state.Quality != 1 && state.StationId >= 0) {
         const double* c = kCovariance;
-        sentences.push_back(Sentence("PASHR,VEC,0,12," + LsTime(state.UtcMs) +
-                                     LsFormat(",%+.3f,%+.3f,%+.3f", kBaseline[0], kBaseline[1], kBaseline[2]) +
-                                     LsFormat(",%.4f,%.4f,%.4f", c[0], c[1], c[2]) +
-                                     LsFormat(",%.4f,%.4f,%.4f", c[3], c[4], c[5]) + "," +
+        sentences.push_back(Sentence("PASHR,VEC,0,12," + NmeaTimeOfDay(state.UtcMs) +
+                                     FormatNumbers(",%+.3f,%+.3f,%+.3f", kBaseline[0], kBaseline[1], kBaseline[2]) +
+                                     FormatNumbers(",%.4f,%.4f,%.4f", c[0], c[1], c[2]) +
+                                     FormatNumbers(",%.4f,%.4f,%.4f", c[3], c[4], c[5]) + "," +
                                      std::to_string(state.StationId)));
     }
     std::string out;

@@ -27,6 +27,7 @@
 #include "WaitDlg.h"
 
 #include "CasterLinkSteps.h"
+#include "TiltPauseLayoutTest.h"
 
 #include <gtest/gtest.h>
 
@@ -105,23 +106,7 @@ TEST_F(KqGeoLinkDayTest, ControllerInternetCorrectionsLeaveInPackets)
 constexpr int kKqBubbleCom = 13;
 constexpr int kKqLevelTaskAction = 40;
 
-class KqGeoBubbleDayTest : public FreshProgramTest, public ::testing::WithParamInterface<std::pair<int, int>> {
-protected:
-    void SetUp() override
-    {
-        FreshProgramTest::SetUp();
-        vl::ui::SetScreenSize(GetParam().first, GetParam().second);
-        m_PreviousPause = SetTiltDialogPause([](DWORD) {});
-    }
-    void TearDown() override
-    {
-        SetTiltDialogPause(m_PreviousPause);
-        FreshProgramTest::TearDown();
-    }
-    std::string Size() const { return std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second); }
-
-    TiltDialogPause m_PreviousPause;
-};
+class KqGeoBubbleDayTest : public TiltPauseLayoutTest {};
 
 // The calibration of one kind from the open tilt and level dialog: its
 // button, the calibration dialog's start, then the receiver's end.

@@ -74,13 +74,8 @@ TEST_P(ListenerLinkDayTest, ChosenByTapsCorrectedOverTheControllersInternet)
     AnswerOtherInstrument(family->Profile, "listener_chooser_" + Size() + ".png");
     const std::string linkShot = "listener_link_" + Size() + ".png";   // alive while the waits run
     AnswerControllerInternetWaits(linkShot.c_str(), waits);
-    ASSERT_TRUE(app.InitInstance());
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.IsProjectOpen() == 1; }, 20000));
+    ASSERT_NO_FATAL_FAILURE(StartUntilReceiverConnected(app)) << waits << " wait windows";
     G2* g2 = app.GetG2();
-    ASSERT_NE(g2, nullptr);
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return g2->IsConnected() == 1; }, 30000));
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000))
-        << waits << " wait windows";
     G2Base* driver = g2->GetDriver();
     ASSERT_NE(dynamic_cast<G2NMEA*>(driver), nullptr);
     EXPECT_EQ(driver->GetInternet()->GetRelayMode(), G2Internet::RELAY_WRITE_DATA) << "down the receiver's own link";
