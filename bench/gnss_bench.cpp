@@ -10,6 +10,7 @@
 // a message when missing. Its input file is written under $TMPDIR (default
 // /tmp) and removed at the end.
 #include "BenchMain.h"
+#include "BenchGpsdecode.h"
 #include "G2Base.h"
 #include "G2Data.h"
 
@@ -102,19 +103,8 @@ BENCHMARK(BM_FieldsAndChecksum)->Unit(benchmark::kMillisecond)->Iterations(3);
 // gpsdecode reading the same file, pinned to one core.
 void BM_Gpsdecode(benchmark::State& state)
 {
-    if (std::system("command -v gpsdecode >/dev/null 2>&1") != 0) {
-        state.SkipWithError("gpsdecode is not installed (Debian gpsd-clients; scripts/setup installs it)");
+    if (!TimeGpsdecode(state, SentenceFile()))
         return;
-    }
-    const std::string command = "taskset -c 0 gpsdecode < '" + SentenceFile() + "' > /dev/null";
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        if (std::system(command.c_str()) != 0) {
-            state.SkipWithError("gpsdecode failed");
-            return;
-        }
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
     state.counters["sentences/s"] =
         benchmark::Counter(static_cast<double>(kSentences), benchmark::Counter::kIsIterationInvariantRate);
 }

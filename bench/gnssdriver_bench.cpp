@@ -40,10 +40,8 @@ std::string Nmea(const std::string& body)
     return body + tail;
 }
 
-// A GGA of the epoch `index` tenths of a second after 08:00:00. The driver
-// gathers the sentences of one time into an epoch and commits it when the
-// epoch ends, so every frame carries a new time, as a receiver's do: a
-// repeated time is the same epoch again and commits nothing new.
+// A GGA of the epoch `index` tenths of a second after 08:00:00: every frame
+// carries a new time, as a receiver's do.
 std::string Gga(long long index)
 {
     const long long tenths = index % 36000;
@@ -139,9 +137,7 @@ void BM_GgaThroughReaderThread(benchmark::State& state)
     G2NMEA driver;
     driver.SetConfig(manager.GetConfig());
     driver.GetPort()->OpenPort(3, 115200, 8, 1, 0, 0, 1, 0);
-    // The first two frames teach the driver that GGA ends its epochs (the
-    // first is committed when the second, of a later time, arrives); from
-    // then on each frame is committed as it is read.
+    // Two frames first, each committed as it is read.
     long long frame = 0;
     for (; frame < 2; ++frame) {
         const std::string gga = Gga(frame);

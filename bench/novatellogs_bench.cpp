@@ -13,6 +13,7 @@
 // (default /tmp) and removed at the end.
 #include "../fuzz/NovatelFuzzHost.h"
 #include "BenchMain.h"
+#include "BenchGpsdecode.h"
 #include "G2Base.h"
 #include "NovatelSim.h"
 
@@ -145,20 +146,9 @@ public:
 
 void BM_GsaGsvGpsdecode(benchmark::State& state)
 {
-    if (std::system("command -v gpsdecode >/dev/null 2>&1") != 0) {
-        state.SkipWithError("gpsdecode is not installed (Debian gpsd-clients; scripts/setup installs it)");
-        return;
-    }
     static const BoardSentenceFile file;
-    const std::string command = "taskset -c 0 gpsdecode < '" + file.path + "' > /dev/null";
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        if (std::system(command.c_str()) != 0) {
-            state.SkipWithError("gpsdecode failed");
-            return;
-        }
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
+    if (!TimeGpsdecode(state, file.path))
+        return;
     state.counters["sentences/s"] =
         benchmark::Counter(static_cast<double>(kNmeaSentences), benchmark::Counter::kIsIterationInvariantRate);
 }

@@ -1,6 +1,7 @@
 // NMEA listener: every line of the input through the generic NMEA driver's
-// parser (GGA, RMC, ZDA, and GSV/GSA through the satellite list's parsers,
-// each epoch committed into the snapshot), then each line once more
+// parser (GGA, VTG, RMC, ZDA, GST, the VEC baseline, and GSV/GSA through the
+// satellite list's parsers, each GGA committed into the snapshot), then each
+// line once more
 // straight through the driver base's satellite bookkeeping.
 //
 // Promises checked: a frame is taken (1) or not (0); a verdict stays 0, 1

@@ -3604,7 +3604,7 @@ void FieldCurveCalculatorOpensFromTheMenu(CVeltranoApp& app)
 // The correction link's status, opened from the GNSS task menu (the
 // instrument bar's receiver button) with the NMEA simulator's rover fixed:
 // the age of corrections and the reference station id its GGA sentences
-// carry; NMEA carries no correction format, which shows as unknown.
+// carry; the listened-to receiver's status has no correction-format row.
 void FieldLinkStatusFromTaskMenu(CVeltranoApp& app)
 {
     G2* g2 = app.GetG2();
@@ -3637,15 +3637,15 @@ void FieldLinkStatusFromTaskMenu(CVeltranoApp& app)
     double seconds = -1.0;
     EXPECT_EQ(std::swscanf(age.GetString(), L"%lf s", &seconds), 1) << CStringA(age).GetString();
     EXPECT_GE(seconds, 0.0) << CStringA(age).GetString();
-    EXPECT_EQ(format, mark) << CStringA(format).GetString();
+    EXPECT_EQ(format, CString(L"(no row)")) << CStringA(format).GetString();
     EXPECT_NE(station, mark);
     EXPECT_NE(station, CString(L"(no row)"));
 }
 
 // 36. The rover's receiver information and position information from the
 // GNSS task menu (the instrument bar's receiver button): the model's name
-// heads the receiver's rows (the NMEA receiver tells nothing more, which
-// the dialog says); the position rows show the rover's fix in the
+// heads the receiver's rows (the NMEA receiver is asked nothing, so
+// nothing fails to answer); the position rows show the rover's fix in the
 // project's system.
 void FieldReceiverAndPositionInformation(CVeltranoApp& app)
 {
@@ -3674,14 +3674,11 @@ void FieldReceiverAndPositionInformation(CVeltranoApp& app)
         FieldShot(w, "fieldday_receiver_information_480x640.png");
         TapAsPerson(info->GetBottomButton(0));
     }));
-    // The receiver gives no answer: the dialog says so, once it is open or
-    // while it opens, and the message is closed.
-    CPrompt::ScriptAnswer(0);
+    const std::size_t promptsBefore = CPrompt::Shown().size();
     TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
     EXPECT_EQ(model, CString(g2->GetConfig()->GetActiveModel()->Name));
-    ASSERT_FALSE(CPrompt::Shown().empty());
-    EXPECT_EQ(CPrompt::Shown().back().message, CString(CGPSDlgInfo::kNoAnswer));
+    EXPECT_EQ(CPrompt::Shown().size(), promptsBefore) << "a failure told for a receiver that is asked nothing";
 
     CString system, satellites, latitude;
     AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 2, L"Datum Info"); }));

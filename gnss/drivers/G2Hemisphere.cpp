@@ -63,10 +63,7 @@ int G2Hemisphere::InitConnection()
 
 int G2Hemisphere::ConfigureReceiver()
 {
-    m_Port.PostWriteDelay = 0.0;
-    m_Port.PostWriteDelayOn = 0;
-    m_Port.InactivitySeconds = 5;
-    m_Port.InactivityNotices = 1;
+    TextPortSettings(*this);
     CString none;
     SetAntenna(none);
     SetElevationMask();

@@ -162,6 +162,8 @@ int G2KQGEO::HasTilt()
     return model == MODEL_BUBBLE || model == MODEL_INERTIAL ? 1 : 0;
 }
 
+int G2KQGEO::IsTiltAvailable() { return IsRoverProfile() && HasTilt() ? 1 : 0; }
+
 int G2KQGEO::HasImu() { return IsRoverProfile() && ModelBit() == MODEL_INERTIAL ? 1 : 0; }
 
 int G2KQGEO::HasTiltSensor() { return IsRoverProfile() && HasTilt() ? 1 : 0; }

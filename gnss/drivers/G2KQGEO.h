@@ -72,6 +72,8 @@ public:
     // writes them without waiting; 1.
     int WriteCorrections(const void* bytes, int length) override;
     int HasTilt() override;
+    // The bubble of a rover with a tilt sensor (models 0x2 and 0x4).
+    int IsTiltAvailable() override;
     int HasLevelCalibration() override;
     int CalibrateLevel() override;
     int GetLevelCalibrationProgress(int& percent, int& timedOut) override;

@@ -104,8 +104,13 @@ int G2KQGEO::ParseData(const char* frame, int length, int& verdict)
             continue;
         }
         if (left >= 3 && KqIsNmeaStart(p)) {
+            // A packet's header ends a sentence too: lines the port cut in
+            // text frames before the link went raw arrive without their
+            // carriage returns, and the reply after them must not be taken
+            // for more of a sentence.
             unsigned end = 3;
-            while (end < left && p[end] != '\r' && p[end] >= 32 && p[end] <= 126)
+            while (end < left && p[end] != '\r' && p[end] >= 32 && p[end] <= 126 &&
+                   !(left - end >= 5 && std::memcmp(p + end, "$$KQ1", 5) == 0))
                 ++end;
             if (end == left)
                 break;

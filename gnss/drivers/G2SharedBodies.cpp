@@ -23,6 +23,15 @@ int ShutdownStopOutputs(G2Base& driver, int stopOutputs, int /*powerOff*/)
     return driver.StopDataOutput() == 1 ? 1 : 0;
 }
 
+void TextPortSettings(G2Base& driver)
+{
+    CGPSSerial* port = driver.GetPort();
+    port->PostWriteDelay = 0.0;
+    port->PostWriteDelayOn = 0;
+    port->InactivitySeconds = 5;
+    port->InactivityNotices = 1;
+}
+
 int SendCommandLine(G2Base& driver, const char* text, int length, int timeoutSeconds, int tries, int delayMs,
                     bool secret)
 {

@@ -7,6 +7,9 @@
 // Shutdown: with stopOutputs 1 the driver's outputs are stopped first (1
 // when the receiver took that, else 0); any other value: 1.
 int ShutdownStopOutputs(G2Base& driver, int stopOutputs, int powerOff);
+// ConfigureReceiver's port settings of the text-line receivers: no pause
+// after a write, the link watchdog on at 5 s.
+void TextPortSettings(G2Base& driver);
 // Sends the 8-bit text (length 0: up to its zero) followed by CR LF as one
 // command; the result of G2Base::SendCommand (0 accepted, 1 refused or
 // cancelled, 2 no answer). A secret line (one carrying a password) is

@@ -20,14 +20,17 @@ using vl::links::test::Pty;
 
 const std::string kLinkGga = Nmea("$GPGGA,081412.000,5541.1956,N,03737.2877,E,1,5,4.87,66.2,M,14.5,M,,");
 
-// A driver of the NMEA family with a small command set of its own: "OK" and
-// "NO" lines judge the command awaiting its reply, and the rate switch is a
-// command the receiver acknowledges.
+// A driver of the NMEA family with a small command set of its own: only
+// "OK" and "NO" lines judge the command awaiting its reply (its sentences
+// answer none), and the rate switch is a command the receiver acknowledges.
 class ExchangeDriver : public G2NMEA {
 public:
     int ParseData(const char* frame, int length, int& verdict) override
     {
-        return gnsstest::JudgeReply(frame, length, verdict) == 1 ? 1 : G2NMEA::ParseData(frame, length, verdict);
+        if (gnsstest::JudgeReply(frame, length, verdict) == 1)
+            return 1;
+        int sentenceVerdict = verdict;
+        return G2NMEA::ParseData(frame, length, sentenceVerdict);
     }
     int SetBaudRate(int baud) override
     {
@@ -69,6 +72,10 @@ TEST_F(LinkTest, RateDetectionSwitchesToThePreferredRate)
     };
     for (const Case& c : {Case{true, 115200}, Case{false, 9600}}) {
         SCOPED_TRACE(c.stored);
+        // Each connection has a driver of its own, as the program makes one.
+        ExchangeDriver fresh;
+        fresh.SetClock(&clock);
+        fresh.SetConfig(&config);
         config.GetActiveProfile()->Port.Baud = 1;
         config.GetActiveModel()->AutoBaudRate = 115200;
         ScriptedReceiver receiver(pty, 9600, kLinkGga, [&c](const std::string& command, ScriptedReceiver& self) {
@@ -79,7 +86,7 @@ TEST_F(LinkTest, RateDetectionSwitchesToThePreferredRate)
             self.SetRate(115200);
             return std::string("OK\r");
         });
-        EXPECT_EQ(driver.Connect(), 1);
+        EXPECT_EQ(fresh.Connect(), 1);
         EXPECT_EQ(config.GetActiveProfile()->Port.Baud, c.stored);
         EXPECT_EQ(gnsstest::LineSpeed(pty), c.stored);
         const std::vector<CString> statuses = scope.services.Statuses();
@@ -90,7 +97,7 @@ TEST_F(LinkTest, RateDetectionSwitchesToThePreferredRate)
                   statuses.end());
         EXPECT_TRUE(scope.services.Errors().empty());
         receiver.Stop();
-        driver.GetPort()->ClosePort();
+        fresh.GetPort()->ClosePort();
     }
 }
 

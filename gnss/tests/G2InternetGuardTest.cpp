@@ -219,8 +219,7 @@ TEST_F(GuardFixture, SourceTablesThatDoNotArriveWholeAreNamedWithWhatHappened)
 
 // The driver of an NMEA receiver reads the caster's table for the correction
 // link. Stopping the driver wakes a download that a silent caster holds, in
-// plain text and over TLS; a mount point the table does not list is named in
-// the message with the caster's answer.
+// plain text and over TLS.
 class GuardDriver : public G2NMEA {
 public:
     int SetUpLink()
@@ -254,7 +253,15 @@ protected:
         server.m_Password = L"secret";
         m_manager.GetCorrectionServers()->RemoveAll();
         m_manager.GetCorrectionServers()->AddCopy(server);
-        SetProfileText(m_manager.GetConfig()->GetActiveProfile()->NTRIP.CasterMountpoint, mount);
+        // The profile's caster over the controller's internet.
+        structProfileG2* profile = m_manager.GetConfig()->GetActiveProfile();
+        profile->Correction.Mode = G2Base::LINK_INTERNET;
+        profile->Internet.Mode = G2Internet::SERVICE_NTRIP_CLIENT;
+        SetProfileText(profile->NTRIP.IPAddress, host);
+        profile->NTRIP.Port = port;
+        SetProfileText(profile->NTRIP.Username, "user");
+        SetProfileText(profile->NTRIP.Password, "secret");
+        SetProfileText(profile->NTRIP.CasterMountpoint, mount);
     }
 
     gnsstest::ServicesScope m_scope;
@@ -263,18 +270,16 @@ protected:
     GuardDriver m_driver;
 };
 
-TEST_F(GuardDriverTest, AnUnlistedMountPointIsNamedWithTheCastersAnswer)
+// The link only tests the caster by reading its table: a mount point the
+// table does not list is left to the stream's own request, which names it
+// (the NTRIP client's peer tests); the surveyor's Yes to plain text is kept.
+TEST_F(GuardDriverTest, TheLinkTestReadsTheTableAndKeepsThePlainAnswer)
 {
     GuardCaster caster(ServeTable);
-    UseCaster("127.0.0.1", caster.Port(), "NOPE\x01");
+    UseCaster("127.0.0.1", caster.Port(), "NOPE");
     m_scope.services.BeginWaitOperation();
-    EXPECT_EQ(m_driver.SetUpLink(), 0);
-    const std::vector<CString> errors = m_scope.services.Errors();
-    ASSERT_FALSE(errors.empty());
-    const CString expected = CString(L"The mount point NOPE is not offered by the caster 127.0.0.1:") +
-                             CString(std::to_string(caster.Port()).c_str()) +
-                             L". The caster answered: SOURCETABLE 200 OK";
-    EXPECT_EQ(errors[0], expected);
+    EXPECT_EQ(m_driver.SetUpLink(), 1) << "the caster answers with its table";
+    EXPECT_TRUE(m_scope.services.Errors().empty());
     EXPECT_EQ(m_manager.GetCorrectionServers()->GetPlainAnswer(CString(L"127.0.0.1:") +
                                                                CString(std::to_string(caster.Port()).c_str())),
               1)

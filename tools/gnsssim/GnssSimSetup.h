@@ -62,6 +62,12 @@ inline constexpr wchar_t kKqGeoProfileName[] = L"Simulator (KQ GEO)";
 inline constexpr unsigned kKqGeoPlainModelId = 0x80180001;
 inline constexpr unsigned kKqGeoBubbleModelId = 0x80180002;
 inline constexpr unsigned kKqGeoInertialModelId = 0x80180004;
+// Listen-only receivers: the generic NMEA receiver and the two Qelmor
+// models that take a start-up script.
+inline constexpr wchar_t kListenerProfileName[] = L"Simulator (NMEA listener)";
+inline constexpr wchar_t kScriptedListenerProfileName[] = L"Simulator (Qelmor NMEA)";
+inline constexpr unsigned kQelmorNovatelScriptModelId = 0x80000002;
+inline constexpr unsigned kQelmorAshtechScriptModelId = 0x80000004;
 
 // The reference-station profile the simulator adds: the station's known
 // position (degrees, ground height in m) and id, and the link its

@@ -11,23 +11,6 @@ namespace {
 
 bool HsStarts(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
-std::string HsFormat(const char* format, double a, double b = 0.0, double c = 0.0)
-{
-    char text[128];
-    std::snprintf(text, sizeof text, format, a, b, c);
-    return text;
-}
-
-// "hhmmss.ss" of the epoch's time.
-std::string HsTime(std::int64_t utcMs)
-{
-    const std::int64_t day = (utcMs / 1000) % 86400;
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d%02d%02d.%02d", int(day / 3600), int(day / 60 % 60), int(day % 60),
-                  int(utcMs % 1000 / 10));
-    return text;
-}
-
 } // namespace
 
 void HemisphereReceiver::AddFault(HemisphereFault fault, int count)
@@ -142,7 +125,7 @@ std::string HemisphereReceiver::Answer(const std::string& line)
         return "$>JT,DGPS\r\n";
     if (line == "$JFREQ") {
         const double mhz = m_FrequencyKhz / 1000.0;
-        return HsFormat("$>JLBEAM,Sent %.4f Used %.4f Bitrate ", mhz, mhz) + std::to_string(m_DataRate) + "\r\n";
+        return FormatNumbers("$>JLBEAM,Sent %.4f Used %.4f Bitrate ", mhz, mhz) + std::to_string(m_DataRate) + "\r\n";
     }
     if (HsStarts(line, "$JFREQ,")) {
         m_FrequencyKhz = std::atof(line.c_str() + 7);
@@ -174,8 +157,8 @@ std::string HemisphereReceiver::Epoch(const ReceiverState& state)
         sentences.push_back(gga);
     }
     if (on("GPGST"))
-        sentences.push_back(Sentence("GPGST," + HsTime(s.UtcMs) +
-                                     HsFormat(",0.8,0.02,0.01,45.0,%.3f,%.3f,%.3f", 0.012, 0.010, 0.021)));
+        sentences.push_back(Sentence("GPGST," + NmeaTimeOfDay(s.UtcMs) +
+                                     FormatNumbers(",0.8,0.02,0.01,45.0,%.3f,%.3f,%.3f", 0.012, 0.010, 0.021)));
     if (on("GPGSA"))
         for (const std::string& gsa : MakeGsa(s))
             sentences.push_back(gsa);
@@ -183,10 +166,10 @@ std::string HemisphereReceiver::Epoch(const ReceiverState& state)
         for (const std::string& gsv : MakeGsv(s))
             sentences.push_back(gsv);
     if (on("GPVTG"))
-        sentences.push_back(Sentence(HsFormat("GPVTG,%.1f,T,,M,%.2f,N,%.2f,K", s.Course, s.Speed * 3600.0 / 1852.0,
+        sentences.push_back(Sentence(FormatNumbers("GPVTG,%.1f,T,,M,%.2f,N,%.2f,K", s.Course, s.Speed * 3600.0 / 1852.0,
                                               s.Speed * 3.6)));
     if (m_Application == 2 && !m_Outputs.empty())
-        sentences.push_back(Sentence("RD1," + HsTime(s.UtcMs) + HsFormat(",%.0f", m_FrequencyKhz) + "," +
+        sentences.push_back(Sentence("RD1," + NmeaTimeOfDay(s.UtcMs) + FormatNumbers(",%.0f", m_FrequencyKhz) + "," +
                                      std::to_string(m_DataRate) + ",0,12,68.5"));
     std::string out;
     const bool spoil = Take(HemisphereFault::BadChecksum);

@@ -129,6 +129,15 @@ const System kSystems[] = {System::Gps, System::Glonass, System::Galileo, System
 
 } // namespace
 
+std::string NmeaTimeOfDay(std::int64_t utcMs) { return TimeOfDay(utcMs); }
+
+std::string FormatNumbers(const char* format, double a, double b, double c)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, format, a, b, c);
+    return text;
+}
+
 std::string MakeGga(const ReceiverState& s)
 {
     std::string body = "GGA," + TimeOfDay(s.UtcMs) + "," + Angle(s.Latitude, 2, 'N', 'S') + ","

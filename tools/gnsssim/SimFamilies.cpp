@@ -5,6 +5,7 @@
 #include "GnssSimSetup.h"
 #include "HemisphereSim.h"
 #include "KqGeoSim.h"
+#include "ListenerSim.h"
 #include "UbloxSim.h"
 #include "Novatel3Sim.h"
 #include "NovatelSim.h"
@@ -61,6 +62,12 @@ std::shared_ptr<Peripheral> MakeKestrin(const std::string&) { return std::make_s
 
 std::shared_ptr<Peripheral> MakeHemisphere(const std::string&) { return std::make_shared<HemisphereReceiver>(); }
 std::shared_ptr<Peripheral> MakeUblox(const std::string&) { return std::make_shared<UbloxReceiver>(); }
+std::shared_ptr<Peripheral> MakeListener(const std::string& name)
+{
+    ListenerReceiver::Script script = ListenerReceiver::Script::None;
+    ListenerScriptOf(name, script);
+    return std::make_shared<ListenerReceiver>(script);
+}
 template <int Model>
 std::shared_ptr<Peripheral> MakeKqGeo(const std::string&) { return std::make_shared<KqGeoReceiver>(Model); }
 
@@ -115,6 +122,12 @@ const std::vector<SimFamily>& SimFamilies()
          "a KQ GEO receiver with electronic bubble and magnetometer"},
         {"--kqgeo", "4", 0, MakeKqGeo<4>, kKqGeoInertialModelId, kKqGeoProfileName,
          "a KQ GEO receiver with an inertial tilt sensor"},
+        {"--nmea-script", "plain", 0, MakeListener, kSimulatorModelId, kListenerProfileName,
+         "a listen-only NMEA receiver (streams at once, answers nothing)"},
+        {"--nmea-script", "qelmor-novatel", 0, MakeListener, kQelmorNovatelScriptModelId,
+         kScriptedListenerProfileName, "a listen-only receiver switched on by a NovAtel ASCII start-up script"},
+        {"--nmea-script", "qelmor-ashtech", 0, MakeListener, kQelmorAshtechScriptModelId,
+         kScriptedListenerProfileName, "a listen-only receiver switched on by a $PASHS start-up script"},
     };
     return rows;
 }

@@ -8,8 +8,12 @@
 #include "DriverScript.h"
 #include "G2KQGEO.h"
 #include "GPSConfig.h"
+#include "PtyWire.h"
+#include "TestSupport.h"
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <tuple>
 #include <unistd.h>
@@ -176,6 +180,54 @@ TEST(KqGeoPackets, OverlongProfileTextsAreRefused)
     EXPECT_EQ(rig.driver.SetRoverMode(2), 1);
 }
 
+// The packets that carry the modem's and the caster's passwords (the
+// rover's network set-up 104, its radio relay over the modem 106, the
+// base over the modem 105 and the source-table request 211) travel as
+// secret writes: the port's trace never holds a password.
+TEST(KqGeoPackets, PasswordPacketsAreSecretInTheTrace)
+{
+    drivertest::TraceEveryLink tracing;
+    std::filesystem::create_directories(vl::test::HostPath(L"\\KqTrace"));
+    KqRig rig(0x80180001, KqProbe::LINK_MODEM);
+    vl::links::test::Pty pty(9);
+    drivertest::PtyWire wire;
+    wire.Start(pty.master);
+    rig.driver.GetPort()->TracePath = L"\\KqTrace\\TraceGNSS.txt";
+    ASSERT_EQ(rig.driver.GetPort()->OpenPort(9, 115200, 8, 1, 0, 0, 1, 0), CGPSSerial::OPEN_OK);
+    std::strcpy(rig.profile->GSM.APN, "apn.example");
+    std::strcpy(rig.profile->GSM.Password, "gsmsecret");
+    std::strcpy(rig.profile->NTRIP.IPAddress, "caster.example");
+    std::strcpy(rig.profile->NTRIP.Username, "rover");
+    std::strcpy(rig.profile->NTRIP.Password, "castersecret");
+    std::strcpy(rig.profile->NTRIP.CasterMountpoint, "KQ01");
+    std::strcpy(rig.profile->NetServer.IPAddress, "10.0.0.1");
+    rig.clock.SetScript([&rig](const std::string& command) {
+        // The table comes while the modem's state is polled.
+        if (command.size() > 5 && BYTE(command[5]) == 202)
+            rig.Feed(KqPacket(211, "STR;KQ01;RTCM 3"));
+        return drvscript::Reply::Ack;
+    });
+    EXPECT_EQ(rig.driver.SendKq(203, nullptr, 0), 0) << "a plain packet, traced as it is";
+    rig.profile->Mobile.Mode = 8;
+    EXPECT_EQ(rig.driver.SetRoverMode(2), 1);
+    rig.profile->Mobile.Mode = 1024;
+    EXPECT_EQ(rig.driver.SetRoverMode(2), 1);
+    EXPECT_EQ(rig.driver.GetNtripSourceTable(0), 1);
+    rig.driver.SetBaseMode(47.5, 8.5, 500.0, 1, 2);
+    rig.driver.GetPort()->ClosePort();
+    std::vector<int> types;
+    for (const std::string& c : rig.clock.Commands())
+        types.push_back(c.size() > 5 ? BYTE(c[5]) : -1);
+    for (int type : {104, 106, 211, 105})
+        EXPECT_NE(std::find(types.begin(), types.end(), type), types.end()) << type;
+    const std::string sent = wire.Wire(1);
+    EXPECT_NE(sent.find("castersecret"), std::string::npos) << "the passwords reach the receiver";
+    const std::string trace = vl::test::ReadHostFile(vl::test::HostPath(L"\\KqTrace\\TraceGNSS.txt"));
+    EXPECT_NE(trace.find("KQ1"), std::string::npos) << "nothing traced";
+    EXPECT_EQ(trace.find("gsmsecret"), std::string::npos);
+    EXPECT_EQ(trace.find("castersecret"), std::string::npos);
+}
+
 // A long correction chunk leaves as type-109 packets of at most 1,024 bytes
 // whose payloads join to the chunk.
 TEST(KqGeoPackets, CorrectionsSplitIntoPackets)
@@ -329,6 +381,25 @@ TEST(KqGeoStream, NmeaAndOtherFamiliesPackets)
     rig.Feed(log);
     EXPECT_EQ(rig.driver.GetBufferFill(), 0);
     EXPECT_EQ(rig.config.StatusFlags.load() & 0x5000u, 0x1000u) << "the detection changes once";
+}
+
+// Sentences the port cut into text frames before the link went raw come
+// without their carriage returns: the identity reply after them still
+// answers the request.
+TEST(KqGeoStream, AReplyAfterLinesWithoutTheirEndsIsTaken)
+{
+    KqRig rig;
+    rig.driver.SetPending(KqPacket(203, ""));
+    for (const char* line : {"$GNZDA,101010.00,05,03,2023,,*7F", "$GNGGA,101010.00,4807.038,N,01131.000,E,4,08,"
+                                                                  "0.9,545.4,M,46.9,M,,*47"})
+        EXPECT_EQ(rig.Feed(line), -1);
+    std::string identity(48, '\0');
+    identity.replace(28, 6, "KQ-M10");
+    int result = 0;
+    EXPECT_EQ(rig.Feed(KqPacket(203, identity), &result), 0);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(rig.driver.HardwareTexts().m_GroupB[1], CString(L"KQ-M10"));
+    EXPECT_EQ(rig.driver.GetBufferFill(), 0);
 }
 
 // Calibrations run on the driver's clock: the level grows 5 % a second until

@@ -38,14 +38,13 @@ inline int StartRecordedCaster(ntriptest::Peer& peer, const std::string& name, c
                                              "--interval", "0.01", "--hold"});
 }
 
-// A new project, then the reconnect question answered; the wait windows
-// of the connection, the correction link (shot), the caster's plain-text
-// question (yes) and its mount point, each counted in `waits`.
-inline void AnswerControllerInternetStart(const std::wstring& project, const char* linkShot, int& waits)
+// The wait windows of the connection, the correction link (shot), the
+// caster's plain-text question (yes) and its mount point, each counted in
+// `waits`.
+inline void AnswerControllerInternetWaits(const char* linkShot, int& waits)
 {
     using vl::ui::test::AnswerNextModal;
     using vl::ui::test::ModalScript;
-    AnswerNewProjectThenReconnect(project);
     const auto keepWait = [&waits](const char* shot) {
         return ModalScript()
             .Run([&waits, shot](CWnd* w) {
@@ -72,4 +71,11 @@ inline void AnswerControllerInternetStart(const std::wstring& project, const cha
     AnswerNextModal(keepWait(linkShot));
     AnswerNextModal(ModalScript().Press(IDYES));
     AnswerNextModal(keepWait(nullptr));
+}
+
+// A new project, then the reconnect question answered, then those waits.
+inline void AnswerControllerInternetStart(const std::wstring& project, const char* linkShot, int& waits)
+{
+    AnswerNewProjectThenReconnect(project);
+    AnswerControllerInternetWaits(linkShot, waits);
 }

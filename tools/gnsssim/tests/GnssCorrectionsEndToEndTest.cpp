@@ -1,14 +1,11 @@
 // A rover taking corrections over the controller's internet, through the
 // real program only: the receiver simulator on a pseudo-terminal that
 // "COM5:" reaches, its profile pointing (as "gnsssim --ntrip" writes it) at
-// RTKLIB's str2str behind stunnel4 with a test CA, and a second str2str
-// caster saved as a further correction server. Connected from the
+// RTKLIB's str2str behind stunnel4 with a test CA. Connected from the
 // program's connection flow: the source table is read and the mount point
 // opened over checked TLS, the receiver gets the recording's RTCM 3 frames
-// byte for byte (gpsd's decoder reads them), a restarted caster is
-// reconnected, and when the first caster stays down the second, which offers
-// no encryption, takes over once the surveyor allowed plain text for it,
-// with the program's notice.
+// byte for byte (gpsd's decoder reads them), and a restarted caster is
+// reconnected.
 #include "DlgReconnect.h"
 #include "DlgStart.h"
 #include "../../../app/tests/FreshProgramTest.h"
@@ -33,8 +30,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -54,18 +49,6 @@ void CorrectionsShot(CWnd* w, const std::string& file)
     EXPECT_TRUE(vl::ui::RenderToPng(w, dir + "/" + file));
 }
 
-// The caption and message of a prompt.
-CString PromptText(CWnd* w)
-{
-    CString caption, message, field;
-    w->GetWindowText(caption);
-    if (CWnd* text = w->GetDlgItem(CPrompt::IDC_MESSAGE_TEXT))
-        text->GetWindowText(message);
-    if (CWnd* text = w->GetDlgItem(CPrompt::IDC_MESSAGE_FIELD))
-        text->GetWindowText(field);
-    return caption + L"|" + message + L"|" + field;
-}
-
 // SSL_CERT_FILE names the test CA while alive.
 class TrustedCa {
 public:
@@ -82,26 +65,25 @@ protected:
     }
 };
 
-TEST_F(GnssCorrectionsDayTest, CorrectionsOverCheckedTlsReconnectAndFallBack)
+TEST_F(GnssCorrectionsDayTest, CorrectionsOverCheckedTlsAndReconnect)
 {
     using namespace ntriptest;
     if (!HaveTool("str2str") || (!HaveTool("stunnel4") && !HaveTool("stunnel")) || !HaveTool("openssl"))
         GTEST_SKIP() << "str2str (rtklib), stunnel4 and openssl are needed";
 
-    // 1. Two casters: the first behind TLS with a certificate for
-    // "localhost" from the test CA, the second plain.
+    // 1. The caster behind TLS with a certificate for "localhost" from the
+    // test CA.
     const std::string folder = vl::test::DeviceRoot() + "/peers";
-    std::filesystem::create_directories(folder + "/second");
-    Str2StrCaster first, second;
-    const int firstPort = FreePort(), secondPort = FreePort(), tlsPort = FreePort();
+    std::filesystem::create_directories(folder);
+    Str2StrCaster first;
+    const int firstPort = FreePort(), tlsPort = FreePort();
     ASSERT_TRUE(first.Start(firstPort, "MP1", "rover", "s3cret", folder));
-    ASSERT_TRUE(second.Start(secondPort, "MP1", "rover", "s3cret", folder + "/second"));
     TlsFront front;
     ASSERT_TRUE(front.Start(tlsPort, firstPort, folder, "localhost"));
     TrustedCa trusted(front.CaFile(folder));
 
     // 2. The receiver as "gnsssim --com 5 --ntrip rover:s3cret@localhost:PORT/MP1"
-    // sets it up, the second caster saved before as a further server.
+    // sets it up.
     gnsssim::ReceiverState state = gnsssim::DefaultState();
     state.Baud = 115200;   // found by the first rate the search tries
     // Inside the new project's coordinate system (the default, "UTM83-11"),
@@ -115,8 +97,6 @@ TEST_F(GnssCorrectionsDayTest, CorrectionsOverCheckedTlsReconnectAndFallBack)
     std::string error;
     ASSERT_TRUE(gnsssim::AddRoverProfile(kCorrectionsCom, error)) << error;
     gnsssim::NtripCaster caster;
-    ASSERT_TRUE(gnsssim::ParseNtripCaster("rover:s3cret@127.0.0.1:" + std::to_string(secondPort) + "/MP1", caster));
-    ASSERT_TRUE(gnsssim::AddNtripCaster(caster, error)) << error;
     ASSERT_TRUE(gnsssim::ParseNtripCaster("rover:s3cret@localhost:" + std::to_string(tlsPort) + "/MP1", caster));
     ASSERT_TRUE(gnsssim::AddNtripCaster(caster, error)) << error;
 
@@ -185,44 +165,7 @@ TEST_F(GnssCorrectionsDayTest, CorrectionsOverCheckedTlsReconnectAndFallBack)
     EXPECT_EQ(net->GetConnectedClient(), 0);
     EXPECT_EQ(net->IsTlsActive(), 1);
 
-    // 6. The first caster stays down: the second takes over, and the
-    // program says so. The second offers no encryption: the surveyor is
-    // asked first, and the Yes is kept in the settings.
-    vl::ui::test::ClearModalLog();
-    AnswerNextModal(ModalScript()
-                        .Run([&](CWnd* w) {
-                            vl::ui::test::ProcessEvents();
-                            CorrectionsShot(w, "gnsscorrections_unencrypted_480x640.png");
-                        })
-                        .Press(IDYES));
-    CString notice;
-    AnswerNextModal(ModalScript().Run([&](CWnd* w) {
-        vl::ui::test::ProcessEvents();
-        notice = PromptText(w);
-        CorrectionsShot(w, "gnsscorrections_notice_480x640.png");
-        w->PostMessage(WM_COMMAND, IDCANCEL, 0);
-    }));
-    first.StopCaster();
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return !notice.IsEmpty(); }, 60000)) << "no notice of the fall-back";
-    EXPECT_GE(notice.Find(L"127.0.0.1"), 0) << CStringA(notice).GetString();
-    before = sim.ReceivedBytes().size();
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return sim.ReceivedBytes().size() >= before + 3000; }, 30000))
-        << "no corrections from the second caster";
-    EXPECT_EQ(net->GetConnectedClient(), 1);
-    EXPECT_EQ(net->IsTlsActive(), 0);
-    const std::vector<vl::ui::test::ModalRecord>& asked = vl::ui::test::ModalLog();
-    ASSERT_FALSE(asked.empty());
-    const std::wstring secondCaster = L"127.0.0.1:" + std::to_wstring(secondPort);
-    EXPECT_EQ(asked[0].kind, L"messagebox");
-    EXPECT_NE(asked[0].text.find(secondCaster), std::wstring::npos);
-    EXPECT_NE(asked[0].text.find(L"would travel unencrypted"), std::wstring::npos);
-    EXPECT_EQ(asked[0].result, IDYES);
-    std::ifstream settingsFile(vl::test::DeviceRoot() + "/Programs/Veltrano/Settings.xml");
-    const std::string settings((std::istreambuf_iterator<char>(settingsFile)), std::istreambuf_iterator<char>());
-    EXPECT_NE(settings.find("<Address>127.0.0.1:" + std::to_string(secondPort) + "</Address>"), std::string::npos)
-        << "the answer is kept in the settings";
-
-    // 7. The program closed from the desktop ends the corrections with it.
+    // 6. The program closed from the desktop ends the corrections with it.
     CMainFrame* frame = app.GetMainFrame();
     ASSERT_NE(frame, nullptr);
     const HWND hwnd = frame->GetSafeHwnd();

@@ -518,7 +518,8 @@ TEST_F(GnssRoverDayTest, ConnectStreamDropOutAndLeave)
     // The receiver's threads end with the connection; the screens keep theirs.
     const int threadsDisconnected = RoverThreadCount();
     EXPECT_LT(threadsDisconnected, threadsConnected);
-    EXPECT_EQ(items, (std::vector<int>{9, 0, 1, 2, 3, 25, 11}));
+    // The listened-to receiver takes a correction link (item 8).
+    EXPECT_EQ(items, (std::vector<int>{9, 0, 8, 1, 2, 3, 25, 11}));
     EXPECT_EQ(g2->IsConnected(), 0);
     EXPECT_EQ(g2->GetDriver(), nullptr);
 
@@ -534,8 +535,8 @@ TEST_F(GnssRoverDayTest, ConnectStreamDropOutAndLeave)
 // The instrument bar and the observation bar with the receiver fixed on
 // RTK, through the real program: the status button shows the whole solution
 // and the satellite button the satellites of all four GSA sentences, the
-// precision page shows the deviations the receiver does not send as
-// unknown, and Continuous Topo, picked from the mode button's page and
+// precision page shows the deviations the driver estimates from the DOPs
+// (the receiver sends no GST), and Continuous Topo, picked from the mode button's page and
 // started by the measure button, shows how many points it has recorded on
 // the project's system (UTM zone 32, where the receiver stands).
 TEST_F(GnssRoverDayTest, TheBarsShowTheWholeFixTheSatellitesAndContinuousTopo)
@@ -576,17 +577,17 @@ TEST_F(GnssRoverDayTest, TheBarsShowTheWholeFixTheSatellitesAndContinuousTopo)
     EXPECT_EQ(data.m_Satellites.CountSystem(G2_SYSTEM_GALILEO), 5);
     EXPECT_EQ(data.m_Satellites.CountSystem(G2_SYSTEM_BEIDOU), 4);
 
-    // The precision page: plain NMEA gives no deviations.
+    // The precision page: without GST the deviations of the RTK fix are
+    // 0.01 x the DOPs: sqrt(2) x 0.009 m across, 0.013 m up.
     CObservationToolbar* obs = frame->GetObservationBar();
     ASSERT_NE(obs, nullptr);
     if (!obs->IsWindowVisible())
         ASSERT_NO_FATAL_FAILURE(TapObservationBarButton(frame));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return obs->IsWindowVisible() && obs->GetPageCount() >= 4; }, 5000));
     ASSERT_TRUE(TapToObservationPage(obs, 1, 3)) << "no precision page";
-    const CString unknown(CLoadStr(65420));
     EXPECT_TRUE(vl::ui::test::PumpUntil(
-        [&] { return obs->GetValueText(1) == unknown && obs->GetValueText(2) == unknown; }, 5000))
-        << CStringA(obs->GetValueText(1)).GetString();
+        [&] { return obs->GetValueText(1).Find(L"0.013") == 0 && obs->GetValueText(2).Find(L"0.013") == 0; }, 5000))
+        << CStringA(obs->GetValueText(1)).GetString() << " / " << CStringA(obs->GetValueText(2)).GetString();
     RoverShot(frame, "gnssbars_fixed_480x640.png");
 
     // Continuous Topo from the mode button's page, started by the measure

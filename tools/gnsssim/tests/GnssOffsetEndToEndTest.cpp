@@ -21,6 +21,7 @@
 #include "GnssSimSetup.h"
 #include "QelmorSim.h"
 #include "SvPnts.h"
+#include "SysMetrics.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"
 #include "VeltranoApp.h"

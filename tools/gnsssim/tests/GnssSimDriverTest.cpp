@@ -18,7 +18,8 @@ namespace {
 class QueryingDriver : public G2NMEA {
 public:
     // Only the receiver's answers to its queries judge the command awaiting
-    // its reply; the NMEA listener leaves the verdict alone for data.
+    // its reply; its sentences (a GGA answers a listened-to receiver's
+    // waiting command) judge none here.
     int ParseData(const char* frame, int length, int& verdict) override
     {
         std::string text(frame, static_cast<std::size_t>(length));
@@ -27,7 +28,8 @@ public:
             verdict = text.find(",ACK") != std::string::npos ? VERDICT_ACK : VERDICT_REFUSED;
             return 1;
         }
-        return G2NMEA::ParseData(frame, length, verdict);
+        int sentenceVerdict = verdict;
+        return G2NMEA::ParseData(frame, length, sentenceVerdict);
     }
     int SetBaudRate(int baud) override
     {

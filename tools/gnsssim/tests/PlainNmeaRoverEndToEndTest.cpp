@@ -1,12 +1,12 @@
-// A plain NMEA rover (GGA without GST: no precision) through the real
-// program only (its start-up, frame, bars and dialogs, driven by taps): the
-// simulator on a pseudo-terminal that "COM5:" reaches, its profile holding
-// the receiver's rate as "gnsssim --com 5" writes it. The connection answers
-// at the profile's rate without a search; the antenna page's OK applies the
-// height without a word of refusal (the receiver has no antenna command);
-// the measure-point mode averages the fixes, shows the precision as unknown
-// and says why, and storing asks the surveyor: No keeps the measurement
-// open, Yes stores the point with its precision unknown.
+// A plain NMEA rover (GGA without GST) through the real program only (its
+// start-up, frame, bars and dialogs, driven by taps): the simulator on a
+// pseudo-terminal that "COM5:" reaches, its profile holding the receiver's
+// rate as "gnsssim --com 5" writes it. The connection answers at the
+// profile's rate without a search; the antenna page's OK applies the height
+// without a word of refusal (the receiver has no antenna command); the
+// measure-point mode averages the fixes with the precision the driver
+// estimates from the HDOP of the RTK fix (0.01 x HDOP each way), and the
+// point is stored with it, in the points and in the raw file.
 #include "../../../app/tests/FreshProgramTest.h"
 #include "../../../app/tests/MenuTapSupport.h"
 #include "../../../app/tests/PersonInput.h"
@@ -21,7 +21,6 @@
 #include "LoadStr.h"
 #include "PageGPSCfgAnt.h"
 #include "Prompt.h"
-#include "RawRecord.h"
 #include "SvPnts.h"
 #include "SysMetrics.h"
 #include "T2DialogBar.h"
@@ -36,6 +35,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,7 +47,7 @@ using vl::ui::test::ModalScript;
 
 constexpr int kPlainRoverCom = 5;
 constexpr int kPlainMeasurePointMode = 16;
-constexpr UINT kPlainCompleteUnknown = 72644;
+constexpr UINT kPlainComplete = 27056;
 
 struct PlainLayout {
     int width, height;
@@ -56,7 +56,7 @@ struct PlainLayout {
 
 class PlainNmeaRoverTest : public FreshProgramTest, public ::testing::WithParamInterface<PlainLayout> {};
 
-TEST_P(PlainNmeaRoverTest, StoresAMeasuredPointWithItsPrecisionUnknown)
+TEST_P(PlainNmeaRoverTest, StoresAMeasuredPointWithThePrecisionEstimatedFromHdop)
 {
     const PlainLayout layout = GetParam();
     vl::ui::SetScreenSize(layout.width, layout.height);
@@ -124,9 +124,8 @@ TEST_P(PlainNmeaRoverTest, StoresAMeasuredPointWithItsPrecisionUnknown)
         << "a prompt after the antenna page: " << CStringA(CPrompt::Shown().back().message).GetString();
     EXPECT_NEAR(g2->GetConfig()->CopyActiveProfile()->Antenna.Height, 1.8, 1e-9);
 
-    // 4. Measure Point: the averaging completes with the precision unknown,
-    // said on the screen; Store asks, No stays, Yes goes on to the store
-    // dialog.
+    // 4. Measure Point: the averaging completes with a precision; Store
+    // goes on to the store dialog without a question.
     AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), kPlainMeasurePointMode); }));
     TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MODE));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
@@ -136,8 +135,7 @@ TEST_P(PlainNmeaRoverTest, StoresAMeasuredPointWithItsPrecisionUnknown)
     ASSERT_NE(store, nullptr);
     const int pointsBefore = store->GetPointCount();
     CString status, horizontal, vertical;
-    bool stayedAfterNo = false;
-    CString question;
+    const std::size_t promptsBeforeStore = CPrompt::Shown().size();
     AnswerNextModal(PersonStep([&](CWnd* w) {
                         ASSERT_NE(dynamic_cast<CGPSMeasureDlg*>(w), nullptr);
                         EXPECT_TRUE(vl::ui::test::PumpUntil(
@@ -147,12 +145,6 @@ TEST_P(PlainNmeaRoverTest, StoresAMeasuredPointWithItsPrecisionUnknown)
                         w->GetDlgItemText(CGPSMeasureDlg::IDC_RT_HORZ, horizontal);
                         w->GetDlgItemText(CGPSMeasureDlg::IDC_RT_VERT, vertical);
                         ReceiverShot(w, "plain_nmea_measure_" + suffix + ".png");
-                        CPrompt::ScriptAnswer(0);
-                        TapAsPerson(w->GetDlgItem(IDOK));
-                        stayedAfterNo = w->IsWindowVisible() == TRUE;
-                        if (!CPrompt::Shown().empty())
-                            question = CPrompt::Shown().back().message;
-                        CPrompt::ScriptAnswer(1);
                         TapAsPerson(w->GetDlgItem(IDOK));
                     }).Keep());
     AnswerNextModal(PersonStep([&](CWnd* w) {
@@ -163,49 +155,38 @@ TEST_P(PlainNmeaRoverTest, StoresAMeasuredPointWithItsPrecisionUnknown)
     TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MEASURE));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000));
 
-    EXPECT_EQ(status, CString(CLoadStr(kPlainCompleteUnknown)));
+    EXPECT_EQ(status, CString(CLoadStr(kPlainComplete)));
     const CString unknown = CString(CLoadStr(CGPSMeasureDlg::IDS_PRECISION_NOT_SENT));
-    EXPECT_EQ(horizontal, unknown);
-    EXPECT_EQ(vertical, unknown);
-    EXPECT_TRUE(stayedAfterNo) << "No to the question left the measurement";
-    EXPECT_NE(question.Find(L"no precision"), -1) << CStringA(question).GetString();
+    EXPECT_NE(horizontal, unknown);
+    EXPECT_NE(vertical, unknown);
+    EXPECT_EQ(CPrompt::Shown().size(), promptsBeforeStore) << "storing asked about the precision";
 
-    // 5. The point is stored at the receiver's position, its precision
-    // unknown (0), never a made-up one.
+    // 5. The point is stored at the receiver's position with the mean of
+    // the estimates: RTK fixed, 0.01 x HDOP 0.9 for latitude and longitude,
+    // 0.01 x VDOP 1.3 for the height, over the root of the epochs averaged.
+    const std::string raw = vl::test::ReadHostFile(vl::test::DeviceRoot() + "/VL Projects/Plain/Plain.raw");
+    const std::size_t statisticsAt = raw.rfind("--GNSS Statistics RT:");
+    ASSERT_NE(statisticsAt, std::string::npos) << raw;
+    const std::string statistics = raw.substr(statisticsAt, raw.find_first_of("\r\n", statisticsAt) - statisticsAt);
+    const std::size_t obsAt = statistics.find("Obs=");
+    ASSERT_NE(obsAt, std::string::npos) << statistics;
+    const double epochs = std::atof(statistics.c_str() + obsAt + 4);
+    ASSERT_GT(epochs, 0.0) << statistics;
     EXPECT_EQ(store->GetPointCount(), pointsBefore + 1);
     CgPoint* stored = store->FindPoint(L"NM1");
     ASSERT_NE(stored, nullptr);
     ASSERT_EQ(stored->HasGeodetic(), 1);
     EXPECT_NEAR(stored->GetLat(), state.Latitude, 1e-7);
     EXPECT_NEAR(stored->GetLon(), state.Longitude, 1e-7);
-    EXPECT_EQ(stored->GetLatStdDev(), 0.0);
-    const std::string raw = vl::test::ReadHostFile(vl::test::DeviceRoot() + "/VL Projects/Plain/Plain.raw");
+    EXPECT_NEAR(stored->GetLatStdDev(), 0.01 * state.Hdop / std::sqrt(epochs), 1e-6);
+    EXPECT_NEAR(stored->GetLonStdDev(), 0.01 * state.Hdop / std::sqrt(epochs), 1e-6);
+    EXPECT_NEAR(stored->GetHgtStdDev(), 0.01 * state.Vdop / std::sqrt(epochs), 1e-6);
     EXPECT_NE(raw.find("GS,PNNM1,"), std::string::npos) << raw;
 
-    // 6. The raw file says the precision is unknown (empty fields), never
-    // 0, and the raw reader takes the empty fields as unknown.
-    const auto lineStarting = [&raw](const std::string& head) {
-        const std::size_t at = raw.rfind("\n" + head);
-        if (at == std::string::npos)
-            return std::string();
-        const std::size_t end = raw.find_first_of("\r\n", at + 1);
-        return raw.substr(at + 1, end - at - 1);
-    };
-    const std::string statistics = lineStarting("--GNSS Statistics RT:");
-    EXPECT_NE(statistics.find(",StdDevH=,StdDevV=,"), std::string::npos) << statistics;
-    const std::string epoch = lineStarting("EP,");
-    ASSERT_FALSE(epoch.empty()) << raw;
-    EXPECT_TRUE(epoch.find(",RN,RE,RV,") != std::string::npos || epoch.find(",RH,RV,") != std::string::npos)
-        << epoch;
-    EXPECT_EQ(raw.find("0.000m,StdDevV"), std::string::npos) << raw;
-    CRawRecord epochRecord, statisticsRecord;
-    ASSERT_EQ(epochRecord.ParseLine(CString::FromUtf8(epoch), nullptr), 1);
-    ASSERT_EQ(statisticsRecord.ParseLine(CString::FromUtf8(statistics), nullptr), 1);
-    for (const int field : {CRawRecord::T_PREC1, CRawRecord::T_PREC2, CRawRecord::T_PREC3})
-        EXPECT_TRUE(epochRecord.m_Texts[field].IsEmpty()) << field;
-    EXPECT_NEAR(epochRecord.m_Latitude, state.Latitude, 1e-7);
-    EXPECT_TRUE(statisticsRecord.m_Texts[CRawRecord::T_SD_H].IsEmpty());
-    EXPECT_TRUE(statisticsRecord.m_Texts[CRawRecord::T_SD_V].IsEmpty());
+    // 6. The raw file's statistics carry the precision, never empty.
+    EXPECT_EQ(statistics.find(",StdDevH=,"), std::string::npos) << statistics;
+    EXPECT_EQ(statistics.find(",StdDevV=,"), std::string::npos) << statistics;
+    EXPECT_NE(statistics.find(",StdDevH=0.0"), std::string::npos) << statistics;
 
     EXPECT_TRUE(DisconnectByTaskMenu(bar));
     ASSERT_TRUE(LeaveProgram(frame)) << "the frame stayed open";

@@ -27,6 +27,7 @@
 #include "PageGPSCfgSen.h"
 #include "PageGPSCfgTol.h"
 #include "Prompt.h"
+#include "SysMetrics.h"
 #include "T2DialogBar.h"
 #include "TopoToolbar1.h"
 #include "TestSupport.h"

@@ -18,6 +18,7 @@
 #include "LoadStr.h"
 #include "OptionTree.h"
 #include "OptionTreeItems.h"
+#include "SysMetrics.h"
 #include "UiTestHooks.h"
 
 #include <gtest/gtest.h>

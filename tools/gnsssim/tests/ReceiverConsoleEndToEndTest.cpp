@@ -20,6 +20,7 @@
 #include "MainFrm.h"
 #include "Menu1Dlg.h"
 #include "NovatelSim.h"
+#include "SysMetrics.h"
 #include "T2DialogBar.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"

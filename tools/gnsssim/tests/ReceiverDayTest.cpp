@@ -24,6 +24,8 @@
 #include "GnssSimSetup.h"
 #include "HemisphereSim.h"
 #include "KqGeoSim.h"
+#include "ListenerSim.h"
+#include "G2NMEA.h"
 #include "UbloxSim.h"
 #include "Novatel3Sim.h"
 #include "NovatelSim.h"
@@ -45,6 +47,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -424,6 +427,55 @@ bool KqGeoFixed(const ReceiverDay& day)
     return false;
 }
 
+// The listen-only receivers: the lines they heard (a script, or none).
+std::size_t ListenerLinesOf(gnsssim::Peripheral& p)
+{
+    return dynamic_cast<gnsssim::ListenerReceiver&>(p).Lines().size();
+}
+
+// Nothing is sent to a receiver that is only listened to.
+void ListenerConfigured(const ReceiverDay& day)
+{
+    ASSERT_NE(dynamic_cast<G2NMEA*>(day.Gnss->GetDriver()), nullptr);
+    EXPECT_TRUE(day.As<gnsssim::ListenerReceiver>().Lines().empty());
+}
+
+// Its precision, with no GST, is estimated from the HDOP of the RTK fix:
+// 0.01 x 0.9 m each way, sqrt(2) x 0.009 = 0.013 m on the precision page.
+void ListenerBars(const ReceiverDay&, CObservationToolbar* obs)
+{
+    ASSERT_TRUE(TapToObservationPage(obs, 1, 3)) << "no precision page";
+    EXPECT_TRUE(PumpUntil([&] { return obs->GetValueText(1).Find(L"0.013") >= 0; }, 5000))
+        << CStringA(obs->GetValueText(1)).GetString();
+}
+
+// The start-up script heard whole, the sentences it names switched on,
+// and the receiver's second port now the profile's correction port.
+void ScriptedListenerConfigured(const ReceiverDay& day)
+{
+    const auto& receiver = day.As<gnsssim::ListenerReceiver>();
+    EXPECT_EQ(receiver.Lines().size(), 16u);
+    EXPECT_EQ(receiver.Outputs(), (std::set<std::string>{"ZDA", "GGA", "VTG", "GST", "GSA", "GSV"}));
+    const auto profile = day.Gnss->GetConfig()->CopyActiveProfile();
+    EXPECT_EQ(profile->Internet.DataPort, 4);
+    EXPECT_EQ(profile->Correction.Port.Baud, 38400);
+}
+
+// The baseline of the VEC sentences reaches the snapshot.
+bool ScriptedListenerFixed(const ReceiverDay& day)
+{
+    const double* b = gnsssim::ListenerReceiver::kBaseline;
+    const double length = std::sqrt(b[0] * b[0] + b[1] * b[1] + b[2] * b[2]);
+    G2Data data;
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            return day.Gnss->GetCurrentData(data) == 1 && std::fabs(data.m_Correction.m_BaselineLength - length) < 1e-3;
+        },
+        10000))
+        << data.m_Correction.m_BaselineLength;
+    return false;
+}
+
 using SC = SatelliteCount;
 const ReceiverFamilyRow kReceiverFamilies[] = {
     {"oem3", "--novatel", "oem3", 8, CommandsOf<gnsssim::Novatel3Receiver>, 3, SC::InUse, nullptr, Oem3Configured},
@@ -457,6 +509,12 @@ const ReceiverFamilyRow kReceiverFamilies[] = {
      UbloxFixed},
     {"kqgeo", "--kqgeo", "1", 13, CommandsOf<gnsssim::KqGeoReceiver>, 2, SC::Twenty, nullptr, KqGeoConfigured,
      KqGeoFixed},
+    {"listener", "--nmea-script", "plain", 14, ListenerLinesOf, 0, SC::Twenty, nullptr, ListenerConfigured, nullptr,
+     ListenerBars},
+    {"listener_novatel", "--nmea-script", "qelmor-novatel", 14, ListenerLinesOf, 3, SC::Twenty, nullptr,
+     ScriptedListenerConfigured, ScriptedListenerFixed},
+    {"listener_ashtech", "--nmea-script", "qelmor-ashtech", 14, ListenerLinesOf, 3, SC::Twenty, nullptr,
+     ScriptedListenerConfigured, ScriptedListenerFixed},
 };
 
 using ReceiverDayParam = std::tuple<ReceiverFamilyRow, std::pair<int, int>>;

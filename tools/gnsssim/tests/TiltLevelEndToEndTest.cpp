@@ -23,6 +23,7 @@
 
 #include "QelmorRoverSteps.h"
 #include "ReceiverProjectSteps.h"
+#include "TiltPauseLayoutTest.h"
 
 #include <gtest/gtest.h>
 
@@ -54,23 +55,7 @@ COptionTreeItem* TiltRowLabelled(COptionTree& tree, LPCTSTR label)
     return nullptr;
 }
 
-class TiltLevelDayTest : public FreshProgramTest, public ::testing::WithParamInterface<std::pair<int, int>> {
-protected:
-    void SetUp() override
-    {
-        FreshProgramTest::SetUp();
-        vl::ui::SetScreenSize(GetParam().first, GetParam().second);
-        m_PreviousPause = SetTiltDialogPause([](DWORD) {});
-    }
-    void TearDown() override
-    {
-        SetTiltDialogPause(m_PreviousPause);
-        FreshProgramTest::TearDown();
-    }
-    std::string Size() const { return std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second); }
-
-    TiltDialogPause m_PreviousPause;
-};
+class TiltLevelDayTest : public TiltPauseLayoutTest {};
 
 TEST_P(TiltLevelDayTest, LevelEntryOpensTheDialogAndTheSettingsAreSaved)
 {
