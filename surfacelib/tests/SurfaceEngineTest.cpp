@@ -348,6 +348,53 @@ TEST_F(SurfaceEngine, MergeSortIsStableOnRepeatedKeys)
     EXPECT_EQ(d[1].x, 2);
 }
 
+// Every run length up to a few leaves, in orders that drive the merge's
+// front and back to the ends of their runs: the stable order each time,
+// and the tags of tagged points stay with their points.
+TEST_F(SurfaceEngine, MergeSortIsStableAtEveryShortLength)
+{
+    auto stable = [](std::vector<structDFPoint> v) {
+        std::stable_sort(v.begin(), v.end(), [](const structDFPoint& a, const structDFPoint& b) {
+            return a.y != b.y ? a.y < b.y : a.x < b.x;
+        });
+        return v;
+    };
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> key(0, 3);
+    for (int order = 0; order < 4; ++order) {
+        for (std::size_t n = 0; n <= 70; ++n) {
+            std::vector<structDFPoint> pts(n);
+            for (std::size_t i = 0; i < n; ++i) {
+                const double k = order == 0 ? key(rng) : order == 1 ? double(i) : order == 2 ? double(n - i) : 1.0;
+                pts[i] = {static_cast<double>(key(rng)) * (order == 0), k, static_cast<double>(i)};
+            }
+            const auto expected = stable(pts);
+            sort_points_yx(pts.data(), n);
+            for (std::size_t i = 0; i < n; ++i)
+                ASSERT_EQ(pts[i].z, expected[i].z) << "order " << order << ", " << n << " points, at " << i;
+        }
+    }
+
+    std::vector<structDFPoint> pts(997);
+    for (std::size_t i = 0; i < pts.size(); ++i)
+        pts[i] = {static_cast<double>(key(rng)), static_cast<double>(key(rng) * 10 + key(rng)), static_cast<double>(i)};
+    Surface& s = EngWithPoints("TAGS", pts);
+    engine().current = &s;
+    s.point_tags.resize(pts.size());
+    for (std::size_t i = 0; i < pts.size(); ++i)
+        s.point_tags[i] = static_cast<std::int32_t>(i);
+    EXPECT_EQ(sort_and_drop_stacked_points(), 0);
+    auto expected = stable(pts);
+    expected.erase(std::unique(expected.begin(), expected.end(),
+                               [](const structDFPoint& a, const structDFPoint& b) { return a.x == b.x && a.y == b.y; }),
+                   expected.end());
+    ASSERT_EQ(s.points.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(s.points[i].z, expected[i].z) << i;
+        EXPECT_EQ(s.point_tags[i], static_cast<std::int32_t>(s.points[i].z)) << i;
+    }
+}
+
 TEST_F(SurfaceEngine, StackedBreakVerticesGoToTheKeptPoint)
 {
     // Two points stacked where a break line starts: cleaning keeps the
