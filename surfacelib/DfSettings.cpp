@@ -131,3 +131,10 @@ double dfGetExportedMaxElev()
 }
 
 } // extern "C"
+
+void vl::surf::restore_contour_interval(double interval)
+{
+    std::lock_guard<std::recursive_mutex> guard(engine_lock());
+    if (interval == 0.0 || interval >= kSmallest)
+        Set().contourInterval = interval;
+}
