@@ -10,6 +10,10 @@
 #include <mutex>
 #include <new>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace vl::surf {
 namespace {
 
@@ -55,7 +59,29 @@ void WidenByRun(Surface& s, const structDFPoint* run, std::size_t n)
 {
     double lx = s.point_min.x, ly = s.point_min.y, lz = s.point_min.z;
     double hx = s.point_max.x, hy = s.point_max.y, hz = s.point_max.z;
-    for (std::size_t k = 0; k < n; ++k) {
+    std::size_t k = 0;
+#ifdef __SSE2__
+    // Two points are six coordinates, three pairs: (x, y), (z, x'), (y',
+    // z'), each pair with its own running minimum and maximum, two
+    // coordinates an instruction. minpd and maxpd keep the running value
+    // when the coordinate is not a number, as the comparisons below do.
+    __m128d lo0 = _mm_set_pd(ly, lx), hi0 = _mm_set_pd(hy, hx);
+    __m128d lo1 = _mm_set_pd(lx, lz), hi1 = _mm_set_pd(hx, hz);
+    __m128d lo2 = _mm_set_pd(lz, ly), hi2 = _mm_set_pd(hz, hy);
+    const double* d = &run[0].x;
+    for (; k + 1 < n; k += 2, d += 6) {
+        const __m128d a = _mm_loadu_pd(d), b = _mm_loadu_pd(d + 2), c = _mm_loadu_pd(d + 4);
+        lo0 = _mm_min_pd(a, lo0), hi0 = _mm_max_pd(a, hi0);
+        lo1 = _mm_min_pd(b, lo1), hi1 = _mm_max_pd(b, hi1);
+        lo2 = _mm_min_pd(c, lo2), hi2 = _mm_max_pd(c, hi2);
+    }
+    double l[6], h[6];
+    _mm_storeu_pd(l, lo0), _mm_storeu_pd(l + 2, lo1), _mm_storeu_pd(l + 4, lo2);
+    _mm_storeu_pd(h, hi0), _mm_storeu_pd(h + 2, hi1), _mm_storeu_pd(h + 4, hi2);
+    lx = std::min(l[0], l[3]), ly = std::min(l[1], l[4]), lz = std::min(l[2], l[5]);
+    hx = std::max(h[0], h[3]), hy = std::max(h[1], h[4]), hz = std::max(h[2], h[5]);
+#endif
+    for (; k < n; ++k) {
         const structDFPoint& p = run[k];
         lx = p.x < lx ? p.x : lx;
         hx = p.x > hx ? p.x : hx;

@@ -582,11 +582,18 @@ TEST_F(SurfaceEngine, IntakeGrowsByBlocksFiltersAndReports)
 {
     std::vector<structDFPoint> pts(2500);
     for (std::size_t i = 0; i < pts.size(); ++i)
-        pts[i] = {static_cast<double>(i), 0.5 * static_cast<double>(i), 1.0};
+        pts[i] = {static_cast<double>(i * 37 % 2500), 0.5 * static_cast<double>(i), 1.0 + static_cast<double>(i % 3)};
+    pts[1234].z = std::nan("");   // left out of the extents
     intake_points("BLOCKS", 0, 1, pts.size(), pts.data(), true);
     EXPECT_EQ(engine().capacityLog, (std::vector<std::size_t>{1000, 2000, 3000}));
     Surface* s = find_surface("BLOCKS");
     EXPECT_EQ(s->points.size(), 2500u);
+    EXPECT_EQ(s->point_min.x, 0);
+    EXPECT_EQ(s->point_max.x, 2499);
+    EXPECT_EQ(s->point_min.y, 0);
+    EXPECT_EQ(s->point_max.y, 1249.5);
+    EXPECT_EQ(s->point_min.z, 1);
+    EXPECT_EQ(s->point_max.z, 3);
     EXPECT_EQ(s->vertex_count, 2500u);
     EXPECT_EQ(engine().current, s);
     EXPECT_TRUE(s->flags & kFlagModified);
