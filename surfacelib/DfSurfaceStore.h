@@ -172,6 +172,10 @@ public:
     std::atomic<std::uint64_t> openList{0};
     std::uint64_t listsStarted = 0;
     std::thread::id listOwner;
+    // The points the starting thread has gathered (its stage in
+    // DfSurfaces.cpp), so that whichever thread ends the stream hands them
+    // over. Cleared when that thread releases its stage.
+    void* listStage = nullptr;
     // Raised whenever the elevation filter changes, so that the stream's
     // own thread reads it again.
     std::atomic<std::uint32_t> filterSerial{0};

@@ -112,7 +112,8 @@ struct StreamStage {
 };
 
 // The stage of this thread: made when it starts a stream, released when it
-// ends one. A plain pointer, so that reading it costs no call.
+// ends one or when the thread ends. A plain pointer, so that reading it
+// costs no call.
 thread_local StreamStage* t_stage __attribute__((tls_model("initial-exec"))) = nullptr;
 
 // Whether the stage feeds the open stream with the filter as it stands.
@@ -190,6 +191,29 @@ __attribute__((noinline)) int AddListPntLocked(StreamStage* st, double x, double
     return 1;
 }
 
+// Releases the stage of a thread that ends while it still has one: the
+// points it gathered for a stream that is still open go to that stream.
+struct StageRelease {
+    ~StageRelease()
+    {
+        StreamStage* st = t_stage;
+        if (!st)
+            return;
+        t_stage = nullptr;
+        {
+            Guard guard(vl::surf::engine_lock());
+            Engine& e = Eng();
+            if (e.listStage == st) {
+                if (st->count != 0)
+                    FlushStage(e, *st, false);
+                e.listStage = nullptr;
+            }
+        }
+        delete st;
+    }
+};
+thread_local StageRelease t_stageRelease;
+
 } // namespace
 
 extern "C" {
@@ -265,9 +289,12 @@ int dfAddListStart(const char* name)
     e.listBlock.clear();
     e.openList.store(++e.listsStarted, std::memory_order_release);
     e.listOwner = std::this_thread::get_id();
-    if (!t_stage)
+    if (!t_stage) {
+        (void)&t_stageRelease;   // makes the thread's release run at its end
         t_stage = new StreamStage;
+    }
     ReadStage(e, *t_stage);
+    e.listStage = t_stage;
     return 1;
 }
 
@@ -287,7 +314,9 @@ int dfAddListEnd()
     Engine& e = Eng();
     if (!e.listOpen)
         return Fail(e, "No point list was started");
-    StreamStage* st = t_stage;
+    // The starting thread's points go in whichever thread ends the stream
+    // (the caller orders its adds before the end).
+    StreamStage* st = static_cast<StreamStage*>(e.listStage);
     if (st && st->list == e.openList.load(std::memory_order_relaxed)) {
         const bool last = e.listBlock.empty();
         if (last || st->count != 0)
@@ -297,8 +326,11 @@ int dfAddListEnd()
     } else {
         FlushListBlock(e, true);
     }
-    delete st;
-    t_stage = nullptr;
+    e.listStage = nullptr;
+    if (t_stage) {
+        delete t_stage;
+        t_stage = nullptr;
+    }
     e.listOpen = false;
     e.openList.store(0, std::memory_order_release);
     return 1;

@@ -81,10 +81,10 @@ MESAFORM_API int dfSetPoints(const char* name, unsigned int count, const structD
 // appended to the surface in place. Appending drops the surface's TIN. A
 // point at the x and y of an earlier one stays out of the TIN (the first
 // is kept). The thread that started the stream gathers its points without
-// the library's lock and hands them over a block at a time, so end the
-// stream on that thread: points it gathered are dropped when another
-// thread ends or restarts the stream (points other threads give go in
-// under the lock).
+// the library's lock and hands them over a block at a time; the rest go in
+// when the stream ends, on whichever thread, or when that thread ends.
+// Points other threads give go in under the lock. As before, restarting
+// the stream drops the points not yet handed over.
 MESAFORM_API int dfAddListStart(const char* name);
 MESAFORM_API int dfAddListPnt(double x, double y, double z);
 MESAFORM_API int dfAddListEnd();

@@ -531,6 +531,21 @@ TEST_F(Surfaces, PointStreamFollowsFilterChangesAndOtherThreads)
     feeder.join();
     EXPECT_EQ(count("Handed over"), 2500u);
     EXPECT_EQ(dfAddListPnt(0, 0, 0), 0);   // no stream open
+
+    // Points the starting thread gathered reach the surface when another
+    // thread ends the stream, and when the starting thread ends first.
+    ASSERT_EQ(dfAddListStart("Ended elsewhere"), 1);
+    for (int i = 0; i < 1500; ++i)
+        ASSERT_EQ(dfAddListPnt(i, 300 + i % 3, 3.0), 1);
+    std::thread([] { EXPECT_EQ(dfAddListEnd(), 1); }).join();
+    EXPECT_EQ(count("Ended elsewhere"), 1500u);
+    std::thread([] {
+        ASSERT_EQ(dfAddListStart("Left open"), 1);
+        for (int i = 0; i < 700; ++i)
+            ASSERT_EQ(dfAddListPnt(i % 20, 400 + i / 20, 4.0), 1);
+    }).join();
+    EXPECT_EQ(dfAddListEnd(), 1);
+    EXPECT_EQ(count("Left open"), 700u);
 }
 
 TEST_F(Surfaces, EngineStartMakesTheBuiltInSurfaceCurrent)
