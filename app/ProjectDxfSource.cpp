@@ -143,6 +143,6 @@ int CProjectDxfSource::WriteContours(FILE* file, const char* headerFormat, const
                 ++written;
         }
     }
-    dfSetContourInterval(kept);
+    vl::surf::restore_contour_interval(kept);   // automatic (0) too
     return written ? 1 : 0;
 }

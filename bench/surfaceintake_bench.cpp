@@ -4,7 +4,9 @@
 // merge sort beside numpy's lexsort((x, y)) with the gather
 // (bench/surface_numpy.py, when python3-numpy is there), and the deep copy
 // of a triangulated surface beside a memcpy of its arrays. The ratios are
-// printed after the runs.
+// printed after the runs, of processor time (numpy's too), so that other
+// work on the machine does not skew them; run pinned to one processor
+// (taskset -c N) for steady figures.
 //
 // Run: build/bench/vl_bench_surfaceintake
 #include "DfSort.h"
@@ -177,7 +179,8 @@ public:
     {
         for (const Run& run : runs) {
             if (!run.error_occurred && (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean"))
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
+                times[run.run_name.function_name] =
+                    run.run_name.function_name == "BM_Numpy" ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }

@@ -4,47 +4,146 @@
 #include "DfMessages.h"
 #include "DfSurfaceStore.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
 #include <new>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace vl::surf {
 namespace {
 
-// Adds one point to the surface, growing the (logical) point array by
-// whole blocks; false when it was refused.
-bool AddPoint(Engine& e, Surface& s, const structDFPoint& p)
+// Raises the (logical) capacity of the point array by one block; the
+// array itself grows geometrically underneath, so that appending blocks in
+// place stays linear. False (and no more points accepted) when the memory
+// cannot be had.
+bool GrowByBlock(Engine& e, Surface& s, std::size_t block)
 {
-    e.tooManyPoints = true;
-    const std::size_t block = e.pointBlockSize < 1 ? 1000 : e.pointBlockSize;
-    if (s.point_count >= e.pointCapacity && e.acceptingPoints) {
-        try {
-            // The array itself grows geometrically underneath, so that
-            // appending blocks in place stays linear.
-            if (s.points.capacity() < e.pointCapacity + block)
-                s.points.reserve(std::max(e.pointCapacity + block, 2 * s.points.capacity()));
-            e.pointCapacity += block;
-            e.capacityLog.push_back(e.pointCapacity);
-        } catch (const std::bad_alloc&) {
-            e.acceptingPoints = false;
-            if (e.pointCapacity == 0)
-                cad_printf(message_text(20296, "\nInsufficient memory for %ld points").c_str(), static_cast<long>(block));
-        }
+    try {
+        if (s.points.capacity() < e.pointCapacity + block)
+            s.points.reserve(std::max(e.pointCapacity + block, 2 * s.points.capacity()));
+        e.pointCapacity += block;
+        e.capacityLog.push_back(e.pointCapacity);
+        return true;
+    } catch (const std::bad_alloc&) {
+        e.acceptingPoints = false;
+        if (e.pointCapacity == 0)
+            cad_printf(message_text(20296, "\nInsufficient memory for %ld points").c_str(), static_cast<long>(block));
+        return false;
     }
-    if (!e.acceptingPoints)
-        return false;
-    e.tooManyPoints = false;
+}
+
+// Lowers the point minimum or else raises the maximum, per coordinate (as
+// widen_extents, inlined for the intake's loop).
+inline void Widen(double& lo, double& hi, double v)
+{
+    if (v < lo)
+        lo = v;
+    else if (v > hi)
+        hi = v;
+}
+
+// Whether each coordinate's minimum is at or below its maximum (not so for
+// a flat surface's z below 0 once finished, nor with a coordinate that is
+// not a number).
+bool OrderedExtents(const Surface& s)
+{
+    return s.point_min.x <= s.point_max.x && s.point_min.y <= s.point_max.y && s.point_min.z <= s.point_max.z;
+}
+
+void WidenByRun(Surface& s, const structDFPoint* run, std::size_t n)
+{
+    double lx = s.point_min.x, ly = s.point_min.y, lz = s.point_min.z;
+    double hx = s.point_max.x, hy = s.point_max.y, hz = s.point_max.z;
+    std::size_t k = 0;
+#ifdef __SSE2__
+    // Two points are six coordinates, three pairs: (x, y), (z, x'), (y',
+    // z'), each pair with its own running minimum and maximum, two
+    // coordinates an instruction. minpd and maxpd keep the running value
+    // when the coordinate is not a number, as the comparisons below do.
+    __m128d lo0 = _mm_set_pd(ly, lx), hi0 = _mm_set_pd(hy, hx);
+    __m128d lo1 = _mm_set_pd(lx, lz), hi1 = _mm_set_pd(hx, hz);
+    __m128d lo2 = _mm_set_pd(lz, ly), hi2 = _mm_set_pd(hz, hy);
+    const double* d = &run[0].x;
+    for (; k + 1 < n; k += 2, d += 6) {
+        const __m128d a = _mm_loadu_pd(d), b = _mm_loadu_pd(d + 2), c = _mm_loadu_pd(d + 4);
+        lo0 = _mm_min_pd(a, lo0), hi0 = _mm_max_pd(a, hi0);
+        lo1 = _mm_min_pd(b, lo1), hi1 = _mm_max_pd(b, hi1);
+        lo2 = _mm_min_pd(c, lo2), hi2 = _mm_max_pd(c, hi2);
+    }
+    double l[6], h[6];
+    _mm_storeu_pd(l, lo0), _mm_storeu_pd(l + 2, lo1), _mm_storeu_pd(l + 4, lo2);
+    _mm_storeu_pd(h, hi0), _mm_storeu_pd(h + 2, hi1), _mm_storeu_pd(h + 4, hi2);
+    lx = std::min(l[0], l[3]), ly = std::min(l[1], l[4]), lz = std::min(l[2], l[5]);
+    hx = std::max(h[0], h[3]), hy = std::max(h[1], h[4]), hz = std::max(h[2], h[5]);
+#endif
+    for (; k < n; ++k) {
+        const structDFPoint& p = run[k];
+        lx = p.x < lx ? p.x : lx;
+        hx = p.x > hx ? p.x : hx;
+        ly = p.y < ly ? p.y : ly;
+        hy = p.y > hy ? p.y : hy;
+        lz = p.z < lz ? p.z : lz;
+        hz = p.z > hz ? p.z : hz;
+    }
+    s.point_min = {lx, ly, lz};
+    s.point_max = {hx, hy, hz};
+}
+
+// Appends the points to the surface, one block of capacity at a time: each
+// run is copied at once, then the points outside the elevation filter are
+// squeezed out of it and the extents widened by the rest. The same points,
+// extents, capacities and flags as taking the points one by one.
+void AddPoints(Engine& e, Surface& s, const structDFPoint* points, std::size_t count)
+{
+    if (count == 0)
+        return;
+    const std::size_t block = e.pointBlockSize < 1 ? 1000 : e.pointBlockSize;
     const EngineSettings& set = e.settings;
-    if (set.filterElev && (p.z < set.filterMin || p.z > set.filterMax))
-        return false;
-    if (s.point_count == 0)
-        s.point_min = s.point_max = p;
-    else
-        widen_extents(s, p);
-    s.points.push_back(p);
-    ++s.point_count;
-    return true;
+    const bool filter = set.filterElev;
+    const double zlo = set.filterMin, zhi = set.filterMax;
+    std::size_t i = 0;
+    while (i < count) {
+        if (s.point_count >= e.pointCapacity && e.acceptingPoints)
+            GrowByBlock(e, s, block);
+        if (!e.acceptingPoints) {
+            e.tooManyPoints = true;
+            return;
+        }
+        e.tooManyPoints = false;
+        const std::size_t take = std::min(e.pointCapacity - s.point_count, count - i);
+        const std::size_t at = s.points.size();
+        s.points.insert(s.points.end(), points + i, points + i + take);
+        i += take;
+        structDFPoint* run = s.points.data() + at;
+        std::size_t kept = 0;
+        if (!filter && s.point_count != 0 && OrderedExtents(s)) {
+            // Nothing to squeeze out, and with the minimum at or below the
+            // maximum the run's own minimum and maximum widen the extents
+            // as the points one by one would.
+            WidenByRun(s, run, take);
+            kept = take;
+        }
+        for (std::size_t k = kept; k < take; ++k) {
+            const structDFPoint p = run[k];
+            if (filter && (p.z < zlo || p.z > zhi))
+                continue;
+            if (s.point_count == 0 && kept == 0) {
+                s.point_min = s.point_max = p;
+            } else {
+                Widen(s.point_min.x, s.point_max.x, p.x);
+                Widen(s.point_min.y, s.point_max.y, p.y);
+                Widen(s.point_min.z, s.point_max.z, p.z);
+            }
+            run[kept++] = p;
+        }
+        s.points.resize(at + kept);
+        s.point_count += static_cast<std::uint32_t>(kept);
+    }
 }
 
 void FinishPointList(Engine& e, Surface& s, bool trim)
@@ -66,7 +165,9 @@ void FinishPointList(Engine& e, Surface& s, bool trim)
         cad_printf(message_text(20293, "\n%ld point%s total in surface.").c_str(), static_cast<long>(s.point_count),
                    s.point_count == 1 ? "" : message_text(20126, "s").c_str());
     }
-    if (trim)
+    // Trimmed once at the end; a little spare room is not worth copying
+    // the whole array for.
+    if (trim && s.points.capacity() - s.points.size() > s.points.size() / 8)
         s.points.shrink_to_fit();
     s.flags |= kFlagModified;
 }
@@ -137,8 +238,7 @@ void intake_points(const char* name, int replace, int select, std::size_t count,
         } catch (const std::bad_alloc&) {
         }
     }
-    for (std::size_t i = 0; i < count; ++i)
-        AddPoint(e, *s, points[i]);
+    AddPoints(e, *s, points, count);
     FinishPointList(e, *s, trim);
     if (s->BreakVertexCount() != 0) {
         Surface* was = e.current;

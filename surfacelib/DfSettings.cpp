@@ -42,6 +42,7 @@ void dfSetMinElev(double elevation)
 {
     std::lock_guard<std::recursive_mutex> guard(engine_lock());
     Set().filterMin = elevation;
+    engine().filterSerial.fetch_add(1, std::memory_order_release);
 }
 
 double dfGetMaxElev()
@@ -54,6 +55,7 @@ void dfSetMaxElev(double elevation)
 {
     std::lock_guard<std::recursive_mutex> guard(engine_lock());
     Set().filterMax = elevation;
+    engine().filterSerial.fetch_add(1, std::memory_order_release);
 }
 
 int dfGetFilterElev()
@@ -66,6 +68,7 @@ void dfSetFilterElev(int on)
 {
     std::lock_guard<std::recursive_mutex> guard(engine_lock());
     Set().filterElev = on != 0;
+    engine().filterSerial.fetch_add(1, std::memory_order_release);
 }
 
 double dfGetGridSize()
@@ -128,3 +131,10 @@ double dfGetExportedMaxElev()
 }
 
 } // extern "C"
+
+void vl::surf::restore_contour_interval(double interval)
+{
+    std::lock_guard<std::recursive_mutex> guard(engine_lock());
+    if (interval == 0.0 || interval >= kSmallest)
+        Set().contourInterval = interval;
+}

@@ -33,3 +33,10 @@ MESAFORM_API void dfSetTinOrTgrid(int value);
 MESAFORM_API double dfGetExportedMinElev();
 MESAFORM_API double dfGetExportedMaxElev();
 }
+
+namespace vl::surf {
+// Puts back a contour interval read with dfGetContourInterval after a run
+// that set its own: 0 (automatic) included, which the setter refuses.
+// Other values below 0.001 are refused as by the setter.
+MESAFORM_API void restore_contour_interval(double interval);
+} // namespace vl::surf

@@ -5,6 +5,7 @@
 #include "DfBuild.h"
 #include "DfSurfaceStore.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -28,10 +29,16 @@ inline int CompareYX(const void* pa, const void* pb)
 }
 
 // The merge passes over elements of `Width` bytes (0: the width given at
-// run time) ordered by `Compare`, which the compiler can inline for the
-// point comparator.
+// run time) ordered by `Compare`. With a fixed width and a comparator that
+// says `Greater` without a call, short runs are sorted by insertion and
+// runs are merged an element at a time without branches on the data
+// (random input defeats the branch predictor, and a block copy of one or
+// two elements costs more than it moves); otherwise runs of two are sorted
+// directly and merged by blocks. Both are stable.
 template <typename Compare, std::size_t Width>
 struct Sorter {
+    static constexpr bool kFast = Width != 0 && Compare::kGreater;
+    static constexpr std::size_t kLeaf = 12;   // runs sorted by insertion
     std::size_t width;
     Compare compare;
 
@@ -39,9 +46,17 @@ struct Sorter {
     const char* At(const char* base, std::size_t i) const { return base + i * W(); }
     char* At(char* base, std::size_t i) const { return base + i * W(); }
     void Copy(char* to, const char* from, std::size_t count) const { std::memcpy(to, from, count * W()); }
+    // Whether a sorts after b (compare(a, b) >= 1).
+    bool Greater(const char* a, const char* b) const
+    {
+        if constexpr (kFast)
+            return compare.Greater(a, b);
+        else
+            return compare(a, b) >= 1;
+    }
 
     // Merges runs l (nl) and r (nr) into out, copying blocks.
-    void Merge(const char* l, std::size_t nl, const char* r, std::size_t nr, char* out) const
+    void MergeBlocks(const char* l, std::size_t nl, const char* r, std::size_t nr, char* out) const
     {
         std::size_t i = 0, j = 0;
         while (i < nl && j < nr) {
@@ -70,10 +85,70 @@ struct Sorter {
             Copy(out, At(r, j), nr - j);
     }
 
+    // Picks a if `second` is 0, b if it is 1, without a jump.
+    static const char* Pick(const char* a, const char* b, std::size_t second)
+    {
+        const std::uintptr_t mask = 0 - static_cast<std::uintptr_t>(second);
+        const auto ai = reinterpret_cast<std::uintptr_t>(a), bi = reinterpret_cast<std::uintptr_t>(b);
+        return reinterpret_cast<const char*>(ai ^ ((ai ^ bi) & mask));
+    }
+
+    // Merges runs l (nl) and r (nr, nl or nl + 1, nl at least 1) into out
+    // an element at a time, from both ends at once: the front takes the
+    // left element unless the right one sorts strictly before it, the back
+    // the right element unless the left one sorts strictly after it, nl
+    // steps each, so that neither runs off its runs; with nr = nl + 1 one
+    // element is left between them. Two independent chains of loads and
+    // compares instead of one.
+    void MergeElements(const char* l, std::size_t nl, const char* r, std::size_t nr, char* out) const
+    {
+        const char* lt = l + (nl - 1) * Width;   // last of the left run
+        const char* rt = r + (nr - 1) * Width;   // last of the right run
+        char* back = out + (nl + nr - 1) * Width;
+        for (std::size_t k = 0; k < nl; ++k) {
+            const std::size_t front = Greater(l, r);
+            std::memcpy(out, Pick(l, r, front), Width);
+            out += Width;
+            r += front * Width;
+            l += (1 - front) * Width;
+            const std::size_t tail = Greater(lt, rt);
+            std::memcpy(back, Pick(rt, lt, tail), Width);
+            back -= Width;
+            lt -= tail * Width;
+            rt -= (1 - tail) * Width;
+        }
+        if (nr > nl)
+            std::memcpy(out, l <= lt ? l : r, Width);
+    }
+
+    // Stable insertion sort of n elements in place.
+    void Insertion(char* a, std::size_t n) const
+    {
+        typename Compare::Element held;
+        static_assert(sizeof held == Width);
+        for (std::size_t i = 1; i < n; ++i) {
+            char* at = a + i * Width;
+            if (!Greater(at - Width, at))
+                continue;
+            std::memcpy(&held, at, Width);
+            do {
+                std::memcpy(at, at - Width, Width);
+                at -= Width;
+            } while (at != a && Greater(at - Width, reinterpret_cast<const char*>(&held)));
+            std::memcpy(at, &held, Width);
+        }
+    }
+
     // Sorts n elements at a with scratch c; 0 when the result is in a, 1
     // when in c.
     int Pass(char* a, char* c, std::size_t n) const
     {
+        if constexpr (kFast) {
+            if (n <= kLeaf) {
+                Insertion(a, n);
+                return 0;
+            }
+        }
         if (n <= 1)
             return 0;
         if (n == 2) {
@@ -101,21 +176,40 @@ struct Sorter {
         }
         char* from = side == 0 ? a : c;
         char* to = side == 0 ? c : a;
-        if (compare(At(from, nl - 1), At(from, nl)) < 1)
+        if (!Greater(At(from, nl - 1), At(from, nl)))
             return side;
         Engine& e = engine();
         if (e.progressCountdown-- == 1 && e.progressInterval != 0)
             e.progressCountdown = e.progressInterval;
-        Merge(from, nl, from + nl * W(), nr, to);
+        if constexpr (kFast)
+            MergeElements(from, nl, from + nl * W(), nr, to);
+        else
+            MergeBlocks(from, nl, from + nl * W(), nr, to);
         return side == 0 ? 1 : 0;
     }
 };
 
+// By y, then x, exactly, as CompareYX: a sorts after b when a.y - b.y is
+// above 0, or it is 0 and a.x - b.x is above 0 (no branches).
+inline bool GreaterYX(const structDFPoint* a, const structDFPoint* b)
+{
+    const double dy = a->y - b->y, dx = a->x - b->x;
+    const int above = dy > 0.0, level = dy == 0.0, right = dx > 0.0;
+    return (above | (level & right)) != 0;
+}
+
 struct PointsYX {
+    using Element = structDFPoint;
+    static constexpr bool kGreater = true;
     int operator()(const void* a, const void* b) const { return CompareYX(a, b); }
+    bool Greater(const void* a, const void* b) const
+    {
+        return GreaterYX(static_cast<const structDFPoint*>(a), static_cast<const structDFPoint*>(b));
+    }
 };
 
 struct ByFunction {
+    static constexpr bool kGreater = false;
     CompareFn f;
     int operator()(const void* a, const void* b) const { return f(a, b); }
 };
@@ -130,6 +224,17 @@ int CompareTagged(const void* a, const void* b)
 {
     return compare_points_yx(&static_cast<const TaggedPoint*>(a)->p, &static_cast<const TaggedPoint*>(b)->p);
 }
+
+// Tagged points by their point (the tag takes no part).
+struct TaggedYX {
+    using Element = TaggedPoint;
+    static constexpr bool kGreater = true;
+    int operator()(const void* a, const void* b) const { return CompareTagged(a, b); }
+    bool Greater(const void* a, const void* b) const
+    {
+        return GreaterYX(&static_cast<const TaggedPoint*>(a)->p, &static_cast<const TaggedPoint*>(b)->p);
+    }
+};
 
 bool SameXY(const structDFPoint& a, const structDFPoint& b) { return a.x == b.x && a.y == b.y; }
 
@@ -151,6 +256,8 @@ void merge_sort(void* base, std::size_t n, std::size_t width, CompareFn compare)
     int side;
     if (compare == compare_points_yx && width == sizeof(structDFPoint))
         side = Sorter<PointsYX, sizeof(structDFPoint)>{width, {}}.Pass(a, scratch.get(), n);
+    else if (compare == CompareTagged && width == sizeof(TaggedPoint))
+        side = Sorter<TaggedYX, sizeof(TaggedPoint)>{width, {}}.Pass(a, scratch.get(), n);
     else
         side = Sorter<ByFunction, 0>{width, {compare}}.Pass(a, scratch.get(), n);
     if (side == 1)

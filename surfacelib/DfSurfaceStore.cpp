@@ -368,6 +368,8 @@ void clear_all_surfaces()
     e.current = &e.dot;
     e.currentName.clear();
     e.listBlock.clear();
+    if (e.listOpen)   // points gathered for the stream go too
+        e.openList.store(++e.listsStarted, std::memory_order_release);
     e.meshBuilt = false;
 }
 
@@ -428,6 +430,7 @@ int reset_engine_settings()
         e.settings.colourMap[k - 1] = static_cast<std::uint8_t>(k);
     (void)map;
     e.coordinateTolerance = 0.0;
+    e.filterSerial.fetch_add(1, std::memory_order_release);
     return 0;
 }
 

@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vl::surf {
@@ -162,7 +164,21 @@ public:
     // Point intake (streams and blocks).
     std::string listTarget;                           // surface name of the open stream
     bool listOpen = false;
-    std::vector<structDFPoint> listBlock;
+    std::vector<structDFPoint> listBlock;             // points of threads other than the stream's own
+    // The number of the open stream (0: none), read without the lock by
+    // the thread that started it, which gathers its points on its own and
+    // hands them over a block at a time; a new number makes what that
+    // thread gathered stale. Changed under the lock only.
+    std::atomic<std::uint64_t> openList{0};
+    std::uint64_t listsStarted = 0;
+    std::thread::id listOwner;
+    // The points the starting thread has gathered (its stage in
+    // DfSurfaces.cpp), so that whichever thread ends the stream hands them
+    // over. Cleared when that thread releases its stage.
+    void* listStage = nullptr;
+    // Raised whenever the elevation filter changes, so that the stream's
+    // own thread reads it again.
+    std::atomic<std::uint32_t> filterSerial{0};
     std::uint32_t pointBlockSize = 1000;
     std::size_t pointCapacity = 0;
     bool acceptingPoints = true, tooManyPoints = false;

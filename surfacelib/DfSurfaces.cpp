@@ -12,7 +12,9 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <thread>
 
 using vl::surf::Engine;
 using vl::surf::Surface;
@@ -96,6 +98,122 @@ void FlushListBlock(Engine& e, bool last)
     e.listBlock.clear();
 }
 
+// The points the thread that started the open stream gathers without the
+// engine's lock, with the elevation filter as it was when last read. The
+// lock is taken once a block (and for a refused point), not once a point.
+struct StreamStage {
+    Engine* engine = nullptr;
+    std::uint64_t list = 0;          // the stream they are for (Engine::openList)
+    std::uint32_t filterSerial = 0;  // Engine::filterSerial when the filter was read
+    bool filter = false;
+    double zmin = 0.0, zmax = 0.0;
+    std::size_t blockSize = 0, count = 0;
+    std::unique_ptr<structDFPoint[]> points;   // room for blockSize points
+};
+
+// The stage of this thread: made when it starts a stream, released when it
+// ends one or when the thread ends. A plain pointer, so that reading it
+// costs no call.
+thread_local StreamStage* t_stage __attribute__((tls_model("initial-exec"))) = nullptr;
+
+// Whether the stage feeds the open stream with the filter as it stands.
+// Read without the lock: both numbers change only under it.
+inline bool StageCurrent(const StreamStage* st)
+{
+    return st && st->list != 0 && st->list == st->engine->openList.load(std::memory_order_acquire) &&
+           st->filterSerial == st->engine->filterSerial.load(std::memory_order_acquire);
+}
+
+// Under the lock: makes this thread's stage feed the open stream with the
+// filter as it stands. Points gathered for an earlier stream are dropped.
+void ReadStage(Engine& e, StreamStage& st)
+{
+    const std::uint64_t list = e.openList.load(std::memory_order_relaxed);
+    if (st.list != list)
+        st.count = 0;
+    st.engine = &e;
+    st.list = list;
+    st.filterSerial = e.filterSerial.load(std::memory_order_relaxed);
+    st.filter = e.settings.filterElev;
+    st.zmin = e.settings.filterMin;
+    st.zmax = e.settings.filterMax;
+    const std::size_t block = std::max<std::uint32_t>(e.pointBlockSize, 1);
+    if (block > st.blockSize || !st.points) {
+        auto room = std::make_unique<structDFPoint[]>(block);
+        std::copy(st.points.get(), st.points.get() + st.count, room.get());
+        st.points = std::move(room);
+    }
+    st.blockSize = block;
+}
+
+// Under the lock: hands the stage's points to the open stream.
+void FlushStage(Engine& e, StreamStage& st, bool last)
+{
+    if (st.list == e.openList.load(std::memory_order_relaxed))
+        vl::surf::intake_points(e.listTarget.c_str(), 0, 1, st.count, st.points.get(), last);
+    st.count = 0;
+}
+
+__attribute__((noinline)) void FlushFullStage(StreamStage& st)
+{
+    Guard guard(vl::surf::engine_lock());
+    FlushStage(*st.engine, st, false);
+}
+
+// Adds a point to the stage, handing the block over when full.
+inline void StagePoint(StreamStage& st, double x, double y, double z)
+{
+    st.points[st.count++] = {x, y, z};
+    if (st.count >= st.blockSize)
+        FlushFullStage(st);
+}
+
+// dfAddListPnt under the lock: a refused point, a point of another thread
+// than the stream's own, or the first after the filter changed.
+__attribute__((noinline)) int AddListPntLocked(StreamStage* st, double x, double y, double z)
+{
+    Guard guard(vl::surf::engine_lock());
+    Engine& e = Eng();
+    if (!e.listOpen)
+        return Fail(e, "No point list was started");
+    if (!Finite(x, y, z))
+        return Fail(e, "A point has a coordinate that is not a number");
+    if (e.settings.filterElev && (z < e.settings.filterMin || z > e.settings.filterMax))
+        return Fail(e, "The point lies outside the elevation filter");
+    if (st && e.listOwner == std::this_thread::get_id()) {
+        ReadStage(e, *st);
+        StagePoint(*st, x, y, z);
+        return 1;
+    }
+    e.listBlock.push_back({x, y, z});
+    if (e.listBlock.size() >= std::max<std::uint32_t>(e.pointBlockSize, 1))
+        FlushListBlock(e, false);
+    return 1;
+}
+
+// Releases the stage of a thread that ends while it still has one: the
+// points it gathered for a stream that is still open go to that stream.
+struct StageRelease {
+    ~StageRelease()
+    {
+        StreamStage* st = t_stage;
+        if (!st)
+            return;
+        t_stage = nullptr;
+        {
+            Guard guard(vl::surf::engine_lock());
+            Engine& e = Eng();
+            if (e.listStage == st) {
+                if (st->count != 0)
+                    FlushStage(e, *st, false);
+                e.listStage = nullptr;
+            }
+        }
+        delete st;
+    }
+};
+thread_local StageRelease t_stageRelease;
+
 } // namespace
 
 extern "C" {
@@ -169,23 +287,25 @@ int dfAddListStart(const char* name)
     e.listTarget = s == &e.dot ? std::string(".") : s->name;
     e.listOpen = true;
     e.listBlock.clear();
+    e.openList.store(++e.listsStarted, std::memory_order_release);
+    e.listOwner = std::this_thread::get_id();
+    if (!t_stage) {
+        (void)&t_stageRelease;   // makes the thread's release run at its end
+        t_stage = new StreamStage;
+    }
+    ReadStage(e, *t_stage);
+    e.listStage = t_stage;
     return 1;
 }
 
 int dfAddListPnt(double x, double y, double z)
 {
-    Guard guard(vl::surf::engine_lock());
-    Engine& e = Eng();
-    if (!e.listOpen)
-        return Fail(e, "No point list was started");
-    if (!Finite(x, y, z))
-        return Fail(e, "A point has a coordinate that is not a number");
-    if (e.settings.filterElev && (z < e.settings.filterMin || z > e.settings.filterMax))
-        return Fail(e, "The point lies outside the elevation filter");
-    e.listBlock.push_back({x, y, z});
-    if (e.listBlock.size() >= std::max<std::uint32_t>(e.pointBlockSize, 1))
-        FlushListBlock(e, false);
-    return 1;
+    StreamStage* st = t_stage;
+    if (StageCurrent(st) && Finite(x, y, z) && !(st->filter && (z < st->zmin || z > st->zmax))) {
+        StagePoint(*st, x, y, z);
+        return 1;
+    }
+    return AddListPntLocked(st, x, y, z);
 }
 
 int dfAddListEnd()
@@ -194,8 +314,25 @@ int dfAddListEnd()
     Engine& e = Eng();
     if (!e.listOpen)
         return Fail(e, "No point list was started");
-    FlushListBlock(e, true);
+    // The starting thread's points go in whichever thread ends the stream
+    // (the caller orders its adds before the end).
+    StreamStage* st = static_cast<StreamStage*>(e.listStage);
+    if (st && st->list == e.openList.load(std::memory_order_relaxed)) {
+        const bool last = e.listBlock.empty();
+        if (last || st->count != 0)
+            FlushStage(e, *st, last);
+        if (!last)
+            FlushListBlock(e, true);
+    } else {
+        FlushListBlock(e, true);
+    }
+    e.listStage = nullptr;
+    if (t_stage) {
+        delete t_stage;
+        t_stage = nullptr;
+    }
     e.listOpen = false;
+    e.openList.store(0, std::memory_order_release);
     return 1;
 }
 

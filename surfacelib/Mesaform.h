@@ -14,7 +14,8 @@
 // mesh build).
 //
 // Results: 1 (non-zero) for success, 0 for failure; dfGetLastError gives a
-// text for the last failure. All calls are serialised by one lock.
+// text for the last failure. All calls are serialised by one lock (the
+// point stream's own thread takes it once a block).
 #pragma once
 
 #include <stdio.h>
@@ -79,7 +80,11 @@ MESAFORM_API int dfSetPoints(const char* name, unsigned int count, const structD
 // skipped: 0); full blocks of 1000 points, and the rest at dfAddListEnd, are
 // appended to the surface in place. Appending drops the surface's TIN. A
 // point at the x and y of an earlier one stays out of the TIN (the first
-// is kept).
+// is kept). The thread that started the stream gathers its points without
+// the library's lock and hands them over a block at a time; the rest go in
+// when the stream ends, on whichever thread, or when that thread ends.
+// Points other threads give go in under the lock. As before, restarting
+// the stream drops the points not yet handed over.
 MESAFORM_API int dfAddListStart(const char* name);
 MESAFORM_API int dfAddListPnt(double x, double y, double z);
 MESAFORM_API int dfAddListEnd();

@@ -252,6 +252,13 @@ TEST_F(DxfExport, TheSourceTakesPointsFiguresCodesAndContouredSurfaces)
     EXPECT_NE(text.find("H 14.000000\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("H 10.000000\n"), std::string::npos) << text;
     EXPECT_EQ(dfGetContourInterval(), interval);
+    // With the library's interval automatic (its start value) the export
+    // contours at its own and leaves the interval automatic.
+    vl::surf::restore_contour_interval(0.0);
+    EXPECT_EQ(contours(source), 1);
+    EXPECT_NE(vl::test::ReadHostFile(host).find("H 11.000000\n"), std::string::npos);
+    EXPECT_EQ(dfGetContourInterval(), 0.0);
+    vl::surf::restore_contour_interval(interval);
     m_surface->ClearState(SurfaceVL::STATE_CONTOUR);
     EXPECT_EQ(contours(source), 0);
     CProjectDxfSource empty(static_cast<CVeltranoDoc*>(nullptr), 1.0);

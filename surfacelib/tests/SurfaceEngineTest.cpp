@@ -1,7 +1,8 @@
 // The surface engine inside the library: records and the surface list,
 // number texts and prompts, engine start and colour map, sorting and
 // stacked points, name checks and selection, the command table, point
-// intake and the TIN with break lines.
+// intake and the TIN with break lines; the sort and the TIN also against
+// numpy and scipy where python3 has them.
 #include "DfBuild.h"
 #include "DfCadHost.h"
 #include "DfCommands.h"
@@ -18,11 +19,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <stdlib.h>
 
 using namespace vl::surf;
 
@@ -93,6 +101,54 @@ bool EngSame(const std::vector<structDFPoint>& a, const std::vector<structDFPoin
 CadReply EngReply(const char* text, int result = kRtNorm)
 {
     return {result, Widen(text)};
+}
+
+// Runs a shell command; its output with errors, ok false when it failed.
+std::string EngRun(const std::string& command, bool& ok)
+{
+    std::string out;
+    std::FILE* p = ::popen((command + " 2>&1").c_str(), "r");
+    ok = p != nullptr;
+    if (!p)
+        return out;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
+        out.append(buf, n);
+    ok = ::pclose(p) == 0;
+    return out;
+}
+
+// Whether python3 can import `module` (the peers numpy and scipy).
+bool EngPythonHas(const char* module)
+{
+    bool ok = false;
+    EngRun(std::string("/usr/bin/python3 -c 'import ") + module + "'", ok);
+    return ok;
+}
+
+// Runs a Python program that reads float64 values from the file argv[1]
+// and writes int64 values to the file argv[2], both in a fresh folder
+// removed after; the values it wrote, its output in `out`.
+std::vector<std::int64_t> EngPythonInts(const std::string& program, const std::vector<double>& in, std::string& out)
+{
+    std::string folder = (std::filesystem::temp_directory_path() / "vl-surfpeer-XXXXXX").string();
+    if (!::mkdtemp(folder.data())) {
+        out = "no temporary folder";
+        return {};
+    }
+    std::ofstream(folder + "/peer.py") << program;
+    std::ofstream(folder + "/in.bin", std::ios::binary)
+        .write(reinterpret_cast<const char*>(in.data()), in.size() * sizeof(double));
+    bool ok = false;
+    out = EngRun("/usr/bin/python3 '" + folder + "/peer.py' '" + folder + "/in.bin' '" + folder + "/out.bin'", ok);
+    std::string bytes;
+    if (std::ifstream result{folder + "/out.bin", std::ios::binary}; ok && result)
+        bytes.assign(std::istreambuf_iterator<char>(result), std::istreambuf_iterator<char>());
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    std::vector<std::int64_t> v(bytes.size() / sizeof(std::int64_t));
+    std::memcpy(v.data(), bytes.data(), v.size() * sizeof(std::int64_t));
+    return v;
 }
 
 } // namespace
@@ -348,6 +404,101 @@ TEST_F(SurfaceEngine, MergeSortIsStableOnRepeatedKeys)
     EXPECT_EQ(d[1].x, 2);
 }
 
+// 100,000 points on few distinct coordinates, so that most keys repeat,
+// among them 0 and -0 (equal) and neighbouring doubles (not equal): both
+// the points' own merge and the merge through any comparator put them in
+// exactly the order of numpy's stable lexsort((x, y)).
+TEST_F(SurfaceEngine, MergeSortGivesNumpysStableLexsortOrder)
+{
+    if (!EngPythonHas("numpy"))
+        GTEST_SKIP() << "python3-numpy is not installed";
+    const double special[] = {-0.0, 0.0, -12.5, 3.0, std::nextafter(3.0, 4.0), 500000.125,
+                              std::nextafter(500000.125, 0.0), -1e6, 1e-310};
+    std::mt19937 rng(29);
+    std::uniform_int_distribution<int> pick(0, 49);
+    auto coordinate = [&] {
+        const int k = pick(rng);
+        return k < 9 ? special[k] : static_cast<double>(k - 30);
+    };
+    std::vector<structDFPoint> pts(100000);
+    std::vector<double> xyz;
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+        pts[i] = {coordinate(), coordinate(), static_cast<double>(i)};
+        xyz.insert(xyz.end(), {pts[i].x, pts[i].y, pts[i].z});
+    }
+    std::string out;
+    const auto order = EngPythonInts("import sys\n"
+                                     "import numpy as np\n"
+                                     "p = np.fromfile(sys.argv[1]).reshape(-1, 3)\n"
+                                     "np.lexsort((p[:, 0], p[:, 1])).astype(np.int64).tofile(sys.argv[2])\n",
+                                     xyz, out);
+    ASSERT_EQ(order.size(), pts.size()) << out;
+
+    const struct {
+        const char* path;
+        void (*sort)(std::vector<structDFPoint>&);
+    } sorts[] = {
+        {"points", [](std::vector<structDFPoint>& v) { sort_points_yx(v.data(), v.size()); }},
+        {"comparator", [](std::vector<structDFPoint>& v) {
+             merge_sort(v.data(), v.size(), sizeof(structDFPoint),
+                        [](const void* a, const void* b) { return compare_points_yx(a, b); });
+         }},
+    };
+    for (const auto& s : sorts) {
+        auto sorted = pts;
+        s.sort(sorted);
+        for (std::size_t i = 0; i < sorted.size(); ++i)
+            ASSERT_EQ(sorted[i].z, static_cast<double>(order[i])) << s.path << " merge, at " << i;
+    }
+}
+
+// Every run length up to a few leaves, in orders that drive the merge's
+// front and back to the ends of their runs: the stable order each time,
+// and the tags of tagged points stay with their points.
+TEST_F(SurfaceEngine, MergeSortIsStableAtEveryShortLength)
+{
+    auto stable = [](std::vector<structDFPoint> v) {
+        std::stable_sort(v.begin(), v.end(), [](const structDFPoint& a, const structDFPoint& b) {
+            return a.y != b.y ? a.y < b.y : a.x < b.x;
+        });
+        return v;
+    };
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> key(0, 3);
+    for (int order = 0; order < 4; ++order) {
+        for (std::size_t n = 0; n <= 70; ++n) {
+            std::vector<structDFPoint> pts(n);
+            for (std::size_t i = 0; i < n; ++i) {
+                const double k = order == 0 ? key(rng) : order == 1 ? double(i) : order == 2 ? double(n - i) : 1.0;
+                pts[i] = {static_cast<double>(key(rng)) * (order == 0), k, static_cast<double>(i)};
+            }
+            const auto expected = stable(pts);
+            sort_points_yx(pts.data(), n);
+            for (std::size_t i = 0; i < n; ++i)
+                ASSERT_EQ(pts[i].z, expected[i].z) << "order " << order << ", " << n << " points, at " << i;
+        }
+    }
+
+    std::vector<structDFPoint> pts(997);
+    for (std::size_t i = 0; i < pts.size(); ++i)
+        pts[i] = {static_cast<double>(key(rng)), static_cast<double>(key(rng) * 10 + key(rng)), static_cast<double>(i)};
+    Surface& s = EngWithPoints("TAGS", pts);
+    engine().current = &s;
+    s.point_tags.resize(pts.size());
+    for (std::size_t i = 0; i < pts.size(); ++i)
+        s.point_tags[i] = static_cast<std::int32_t>(i);
+    EXPECT_EQ(sort_and_drop_stacked_points(), 0);
+    auto expected = stable(pts);
+    expected.erase(std::unique(expected.begin(), expected.end(),
+                               [](const structDFPoint& a, const structDFPoint& b) { return a.x == b.x && a.y == b.y; }),
+                   expected.end());
+    ASSERT_EQ(s.points.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(s.points[i].z, expected[i].z) << i;
+        EXPECT_EQ(s.point_tags[i], static_cast<std::int32_t>(s.points[i].z)) << i;
+    }
+}
+
 TEST_F(SurfaceEngine, StackedBreakVerticesGoToTheKeptPoint)
 {
     // Two points stacked where a break line starts: cleaning keeps the
@@ -535,11 +686,18 @@ TEST_F(SurfaceEngine, IntakeGrowsByBlocksFiltersAndReports)
 {
     std::vector<structDFPoint> pts(2500);
     for (std::size_t i = 0; i < pts.size(); ++i)
-        pts[i] = {static_cast<double>(i), 0.5 * static_cast<double>(i), 1.0};
+        pts[i] = {static_cast<double>(i * 37 % 2500), 0.5 * static_cast<double>(i), 1.0 + static_cast<double>(i % 3)};
+    pts[1234].z = std::nan("");   // left out of the extents
     intake_points("BLOCKS", 0, 1, pts.size(), pts.data(), true);
     EXPECT_EQ(engine().capacityLog, (std::vector<std::size_t>{1000, 2000, 3000}));
     Surface* s = find_surface("BLOCKS");
     EXPECT_EQ(s->points.size(), 2500u);
+    EXPECT_EQ(s->point_min.x, 0);
+    EXPECT_EQ(s->point_max.x, 2499);
+    EXPECT_EQ(s->point_min.y, 0);
+    EXPECT_EQ(s->point_max.y, 1249.5);
+    EXPECT_EQ(s->point_min.z, 1);
+    EXPECT_EQ(s->point_max.z, 3);
     EXPECT_EQ(s->vertex_count, 2500u);
     EXPECT_EQ(engine().current, s);
     EXPECT_TRUE(s->flags & kFlagModified);
@@ -632,6 +790,9 @@ TEST_F(SurfaceEngine, BreakLinesAreEdgesOfTheTinWithCrossingsAdded)
     EXPECT_EQ(s.point_count, s.points.size());
     std::set<std::pair<unsigned, unsigned>> edges;
     s.ForEachTriangle([&](unsigned a, unsigned b, unsigned c) {
+        const double pa[2] = {s.points[a].x, s.points[a].y}, pb[2] = {s.points[b].x, s.points[b].y},
+                     pc[2] = {s.points[c].x, s.points[c].y};
+        ASSERT_GT(Orient2d(pa, pb, pc), 0.0);   // fans counter-clockwise with the break lines too
         for (auto [p, q] : {std::pair{a, b}, std::pair{b, c}, std::pair{c, a}})
             edges.insert({std::min(p, q), std::max(p, q)});
     });
@@ -657,6 +818,50 @@ TEST_F(SurfaceEngine, BreakLinesAreEdgesOfTheTinWithCrossingsAdded)
     EXPECT_DOUBLE_EQ(s.points[shared[0]].x, 50);
     for (std::size_t i = 1; i < s.vertex_count; ++i)
         ASSERT_EQ(compare_points_yx(&s.points[i - 1], &s.points[i]), -1);
+}
+
+// Points in general position have one Delaunay triangulation: without
+// break lines the TIN has exactly the triangles scipy's (Qhull's) has.
+TEST_F(SurfaceEngine, TinWithoutBreakLinesHasScipysDelaunayTriangles)
+{
+    if (!EngPythonHas("scipy.spatial"))
+        GTEST_SKIP() << "python3-scipy is not installed";
+    const auto pts = EngRandomPoints(400, 37, 1000.0);
+    std::vector<double> xy;
+    for (const auto& p : pts)
+        xy.insert(xy.end(), {p.x, p.y});
+    std::string out;
+    const auto simplices = EngPythonInts("import sys\n"
+                                         "import numpy as np\n"
+                                         "from scipy.spatial import Delaunay\n"
+                                         "p = np.fromfile(sys.argv[1]).reshape(-1, 2)\n"
+                                         "Delaunay(p).simplices.astype(np.int64).tofile(sys.argv[2])\n",
+                                         xy, out);
+    ASSERT_FALSE(simplices.empty()) << out;
+    ASSERT_EQ(simplices.size() % 3, 0u);
+    std::set<std::vector<std::pair<double, double>>> expected;
+    for (std::size_t i = 0; i < simplices.size(); i += 3) {
+        std::vector<std::pair<double, double>> t;
+        for (std::size_t k = i; k < i + 3; ++k)
+            t.emplace_back(pts[simplices[k]].x, pts[simplices[k]].y);
+        std::sort(t.begin(), t.end());
+        expected.insert(t);
+    }
+    ASSERT_EQ(expected.size(), simplices.size() / 3);
+
+    Surface& s = EngWithPoints("SCIPY", pts);
+    engine().current = &s;
+    ASSERT_EQ(triangulate_surface(), 0);
+    ASSERT_EQ(s.vertex_count, pts.size());
+    std::size_t listed = 0;
+    s.ForEachTriangle([&](unsigned, unsigned, unsigned) { ++listed; });
+    EXPECT_EQ(listed, expected.size());   // each triangle once, in the fan of its last vertex
+    const auto got = EngTriangles(s);
+    std::vector<std::vector<std::pair<double, double>>> differ;
+    std::set_symmetric_difference(got.begin(), got.end(), expected.begin(), expected.end(),
+                                  std::back_inserter(differ));
+    EXPECT_TRUE(differ.empty()) << differ.size() << " triangles in only one of the two, first at ("
+                                << differ.front()[0].first << ", " << differ.front()[0].second << ")";
 }
 
 TEST_F(SurfaceEngine, SegmentMeetingKinds)

@@ -12,6 +12,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -489,6 +490,62 @@ TEST_F(Surfaces, PointStreamHonoursTheElevationFilterAndRefusesNonNumbers)
     const structDFPoint bad[] = {{0, 0, 0}, {1, std::nan(""), 0}, {0, 1, 0}};
     EXPECT_EQ(dfSetPoints("Filter", 3, bad), 0);
     dfSetFilterElev(0);
+}
+
+// The stream's own thread gathers points without the lock: a filter set
+// in the middle of a block refuses at once and the block's earlier points
+// are filtered when handed over; points another thread gives, and a stream
+// started on one thread then fed and ended on another, lose nothing.
+TEST_F(Surfaces, PointStreamFollowsFilterChangesAndOtherThreads)
+{
+    auto count = [](const char* name) {
+        unsigned int counts[3] = {};
+        EXPECT_EQ(dfGetStats(name, nullptr, counts, nullptr, nullptr, 0, nullptr), 1);
+        return counts[0];
+    };
+    ASSERT_EQ(dfAddListStart("Threads"), 1);
+    for (int i = 0; i < 1500; ++i)   // one block handed over, 500 gathered
+        ASSERT_EQ(dfAddListPnt(i, i % 7, i < 1200 ? 50.0 : 5.0), 1);
+    dfSetMaxElev(10);
+    dfSetFilterElev(1);
+    EXPECT_EQ(dfAddListPnt(0, 100, 11), 0);
+    EXPECT_EQ(dfAddListPnt(1, 100, 9), 1);
+    std::thread other([] {
+        for (int i = 0; i < 1200; ++i)
+            EXPECT_EQ(dfAddListPnt(i, 200 + i % 5, 1.0), 1);
+    });
+    other.join();
+    EXPECT_EQ(dfAddListEnd(), 1);
+    // 1000 from the first block, 300 of the gathered 500 pass the filter,
+    // one more of the own thread's and 1200 of the other's.
+    EXPECT_EQ(count("Threads"), 1000u + 300u + 1u + 1200u);
+    dfSetFilterElev(0);
+    dfSetMaxElev(90000);
+
+    ASSERT_EQ(dfAddListStart("Handed over"), 1);
+    std::thread feeder([] {
+        for (int i = 0; i < 2500; ++i)
+            EXPECT_EQ(dfAddListPnt(i % 50, i / 50, 2.0), 1);
+        EXPECT_EQ(dfAddListEnd(), 1);
+    });
+    feeder.join();
+    EXPECT_EQ(count("Handed over"), 2500u);
+    EXPECT_EQ(dfAddListPnt(0, 0, 0), 0);   // no stream open
+
+    // Points the starting thread gathered reach the surface when another
+    // thread ends the stream, and when the starting thread ends first.
+    ASSERT_EQ(dfAddListStart("Ended elsewhere"), 1);
+    for (int i = 0; i < 1500; ++i)
+        ASSERT_EQ(dfAddListPnt(i, 300 + i % 3, 3.0), 1);
+    std::thread([] { EXPECT_EQ(dfAddListEnd(), 1); }).join();
+    EXPECT_EQ(count("Ended elsewhere"), 1500u);
+    std::thread([] {
+        ASSERT_EQ(dfAddListStart("Left open"), 1);
+        for (int i = 0; i < 700; ++i)
+            ASSERT_EQ(dfAddListPnt(i % 20, 400 + i / 20, 4.0), 1);
+    }).join();
+    EXPECT_EQ(dfAddListEnd(), 1);
+    EXPECT_EQ(count("Left open"), 700u);
 }
 
 TEST_F(Surfaces, EngineStartMakesTheBuiltInSurfaceCurrent)
