@@ -342,6 +342,11 @@ bool CAutoLocator::TakeSingleShot(Shot& observation, Pnt& point, int* error, CAu
         WriteLogLine("; TakeSingleShot DistoPulse_TakeShot failed");
         return false;
     }
+    // The hit is computed with the target height the aims are computed
+    // with (the selected preset, none without one), whatever height the
+    // driver reports for its own targets: otherwise every hit lies off the
+    // surface by the difference and the search never settles on the point.
+    observation.m_TargetHeight = GetLayoutTargetHeight();
     point.InitPnt();
     if (!instrument->ComputeObservedPoint(observation, &point, m_pSetup)) {
         WriteLogLine("; TakeSingleShot CalcPoint failed");

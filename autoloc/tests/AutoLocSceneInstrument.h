@@ -31,6 +31,7 @@ struct SceneWallFace {
 class SceneInstrument : public AutoLocInstrument {
 public:
     static constexpr double kDeg = 0.017453292519943295;
+    static constexpr int kMaxMeasures = 1000;
 
     // The instrument over the station (easting, northing, elevation) with
     // the instrument height; its circle reads azimuths minus orientation.
@@ -60,6 +61,9 @@ public:
     int FailMeasures = 0;
     // A slope distance every measurement reports instead of the scene's.
     std::optional<double> ForcedSlope;
+    // The target height every measurement reports (the driver's own
+    // targets').
+    double ReportedTargetHeight = 0.0;
     double Hz = 0.0, V = 90.0;
     std::vector<Shot> Turns;
     int Measures = 0;
@@ -83,7 +87,12 @@ public:
 
     int Measure(Shot* shot, int* error) override
     {
-        ++Measures;
+        // A search that never settles fails here rather than running on.
+        if (++Measures > kMaxMeasures) {
+            if (error)
+                *error = 1;
+            return 0;
+        }
         const std::optional<double> d = FailMeasures > 0 ? std::nullopt : Distance();
         if (FailMeasures > 0)
             --FailMeasures;
@@ -92,7 +101,7 @@ public:
                 *error = 64;
             return 0;
         }
-        *shot = Shot {Hz, V, ForcedSlope ? *ForcedSlope : *d, 0.0};
+        *shot = Shot {Hz, V, ForcedSlope ? *ForcedSlope : *d, ReportedTargetHeight};
         return 1;
     }
 

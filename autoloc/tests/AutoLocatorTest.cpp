@@ -503,16 +503,20 @@ TEST_F(AutoLocatorTest, FloorAndCeilingRunsLocateOnTheSurface)
         std::size_t plane;
         double e, n, designZ;
         int noFirstTurn;
+        double reportedTargetHeight;
     } cases[] = {
-        {"floor, design elevation unknown", CAutoLocator::kFloor, 0, 6.0, 8.0, 0.0, 0},
-        {"floor, far", CAutoLocator::kFloor, 0, -12.0, 15.0, 1.0, 0},
-        {"ceiling", CAutoLocator::kCeiling, 1, 4.0, -7.0, 2.0, 0},
-        {"ceiling, first shot where pointing", CAutoLocator::kCeiling, 1, -3.0, -2.0, 2.0, 1},
+        {"floor, design elevation unknown", CAutoLocator::kFloor, 0, 6.0, 8.0, 0.0, 0, 0.0},
+        {"floor, far", CAutoLocator::kFloor, 0, -12.0, 15.0, 1.0, 0, 0.0},
+        {"floor, the driver reports a target height of its own", CAutoLocator::kFloor, 0, 8.0, 6.0, 0.0, 0, 0.1},
+        {"ceiling", CAutoLocator::kCeiling, 1, 4.0, -7.0, 2.0, 0, 0.0},
+        {"ceiling, first shot where pointing", CAutoLocator::kCeiling, 1, -3.0, -2.0, 2.0, 1, 0.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         m_Services.Ends.clear();
         m_Services.Stored = 0;
+        m_Instrument.Measures = 0;
+        m_Instrument.ReportedTargetHeight = c.reportedTargetHeight;
         // The telescope starts pointing up for a ceiling, down for a floor.
         m_Instrument.V = c.mode == CAutoLocator::kFloor ? 120.0 : 60.0;
         m_Services.Method = c.mode;
