@@ -205,7 +205,8 @@ bool CAutoLocator::DeterminePipeShotLimits(const CAutoLocShot** lower, const CAu
     if (m_Shots.size() < 2)
         return false;
     auto logShot = [this](const CAutoLocShot& s) {
-        WriteLogf("; DeterminePipeShotLimits - Short:%d\t\tSta:%.3f\t\tOffset:%.3f", s.m_Short, s.m_Station,
+        if (IsLogOpen())
+            WriteLogf("; DeterminePipeShotLimits - Short:%d\t\tSta:%.3f\t\tOffset:%.3f", s.m_Short, s.m_Station,
                   s.m_Offset);
     };
     logShot(*m_Shots[0]);

@@ -13,6 +13,7 @@
 #include "WinTime.h"
 
 #include <clocale>
+#include <charconv>
 #include <cstdarg>
 #include <locale.h>
 
@@ -29,6 +30,14 @@ int FormatC(char* out, std::size_t size, const char* format, va_list args)
     return n;
 }
 
+// A number with the decimals, independent of any locale.
+void AppendFixed(std::string& out, double value, int decimals)
+{
+    char buffer[64];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    out.append(buffer, r.ec == std::errc() ? r.ptr : buffer);
+}
+
 Pnt Traverse(const Pnt& from, double azimuth, double distance)
 {
     Pnt out;
@@ -37,6 +46,14 @@ Pnt Traverse(const Pnt& from, double azimuth, double distance)
 }
 
 } // namespace
+
+void CAutoLocator::DropLog()
+{
+    FlushLog();
+    if (m_pLog)
+        std::fclose(m_pLog);
+    m_pLog = nullptr;
+}
 
 CString CAutoLocator::LogFileName()
 {
@@ -51,9 +68,7 @@ CString CAutoLocator::LogFileName()
 
 bool CAutoLocator::OpenLog()
 {
-    if (m_pLog)
-        std::fclose(m_pLog);
-    m_pLog = nullptr;
+    DropLog();
     m_nShotLayer = 1;
     m_nReferenceLayer = 9001;
     const CString path = AutoLocServices::Get().GetProjectFolder() + LogFileName();
@@ -65,9 +80,20 @@ bool CAutoLocator::WriteLogLine(const char* text)
 {
     if (!m_pLog)
         return false;
-    std::fputs(text, m_pLog);
-    std::fputc('\n', m_pLog);
+    // Lines are gathered and written in blocks: a run writes many short
+    // lines between instrument steps.
+    m_LogPending += text;
+    m_LogPending += '\n';
+    if (m_LogPending.size() >= kLogBlock)
+        FlushLog();
     return true;
+}
+
+void CAutoLocator::FlushLog()
+{
+    if (m_pLog && !m_LogPending.empty())
+        std::fwrite(m_LogPending.data(), 1, m_LogPending.size(), m_pLog);
+    m_LogPending.clear();
 }
 
 void CAutoLocator::WriteLogf(const char* format, ...)
@@ -81,6 +107,21 @@ void CAutoLocator::WriteLogf(const char* format, ...)
     va_end(args);
     if (n >= 0)
         WriteLogLine(line);
+}
+
+void CAutoLocator::WritePointLine(const char* prefix, const Pnt& p)
+{
+    if (!m_pLog)
+        return;
+    m_LogPending += prefix;
+    AppendFixed(m_LogPending, p.x, 5);
+    m_LogPending += ',';
+    AppendFixed(m_LogPending, p.y, 5);
+    m_LogPending += ',';
+    AppendFixed(m_LogPending, p.z, 5);
+    m_LogPending += '\n';
+    if (m_LogPending.size() >= kLogBlock)
+        FlushLog();
 }
 
 Pnt CAutoLocator::InstrumentPoint() const
@@ -101,7 +142,7 @@ bool CAutoLocator::WriteLogHeader(int mode)
                              "-LAYER n OCCUPY s OCCUPY c 1 OCCUPY", "", "-LAYER n NEXTSHOT c 6 NEXTSHOT", ""})
         WriteLogLine(line);
     const Pnt i = InstrumentPoint();
-    WriteLogf("LINE %.5f,%.5f,%.5f", i.x, i.y, i.z);
+    WritePointLine("LINE ", i);
     WriteLogf("@%.5f<%.5f", 10.0, m_pSetup ? m_pSetup->m_BacksightAzimuth : 0.0);
     WriteLogLine("");
     return true;
@@ -111,15 +152,17 @@ bool CAutoLocator::LogShot(int layer, const CAutoLocShot& shot)
 {
     if (!m_pLog)
         return false;
-    WriteLogf("-LAYER n SHOT%d s SHOT%d c 3 SHOT%d", layer, layer, layer);
+    const std::string n = std::to_string(layer);
+    const std::string layerLine = "-LAYER n SHOT" + n + " s SHOT" + n + " c 3 SHOT" + n;
+    WriteLogLine(layerLine.c_str());
     WriteLogLine("");
     const Pnt i = InstrumentPoint();
     const Pnt& h = shot.m_Point;
-    WriteLogf("LINE %.5f,%.5f,%.5f", i.x, i.y, i.z);
-    WriteLogf("%.5f,%.5f,%.5f", h.x, h.y, h.z);
+    WritePointLine("LINE ", i);
+    WritePointLine("", h);
     const Pnt* station = StationPnt();
     const Pnt tick = Traverse(h, normang((station ? azm(*station, h) : 0.0) + 90.0), 0.1);
-    WriteLogf("%.5f,%.5f,%.5f", tick.x, tick.y, tick.z);
+    WritePointLine("", tick);
     WriteLogLine("");
     return true;
 }
@@ -130,8 +173,8 @@ bool CAutoLocator::LogNextShot(const Pnt& last, const Pnt& next)
         return false;
     WriteLogLine("-LAYER s NEXTSHOT");
     WriteLogLine("");
-    WriteLogf("LINE %.5f,%.5f,%.5f", last.x, last.y, last.z);
-    WriteLogf("%.5f,%.5f,%.5f", next.x, next.y, next.z);
+    WritePointLine("LINE ", last);
+    WritePointLine("", next);
     WriteLogLine("");
     return true;
 }
@@ -155,14 +198,14 @@ bool CAutoLocator::LogPipe(const CAutoLocPipeData& line)
     before.z += g;
     Pnt after = Traverse(e2, a, 10.0);
     after.z -= g;
-    WriteLogf("LINE %.5f,%.5f,%.5f", before.x, before.y, before.z);
+    WritePointLine("LINE ", before);
     for (const Pnt* p : {&e1, &e2, &after})
-        WriteLogf("%.5f,%.5f,%.5f", p->x, p->y, p->z);
+        WritePointLine("", *p);
     WriteLogLine("");
     for (const Pnt* e : {&e1, &e2}) {
         const Pnt tick = Traverse(*e, normang(a + 90.0), 0.1);
-        WriteLogf("LINE %.5f,%.5f,%.5f", e->x, e->y, e->z);
-        WriteLogf("%.5f,%.5f,%.5f", tick.x, tick.y, tick.z);
+        WritePointLine("LINE ", *e);
+        WritePointLine("", tick);
         WriteLogLine("");
     }
     return true;
@@ -177,27 +220,27 @@ bool CAutoLocator::LogWall(const Pnt& w1, const Pnt& w2, const Pnt& d)
     const double a = normang(azm(w1, w2));
     const Pnt before = Traverse(w1, normang(a + 180.0), 10.0);
     const Pnt after = Traverse(w2, a, 10.0);
-    WriteLogf("LINE %.5f,%.5f,%.5f", before.x, before.y, before.z);
+    WritePointLine("LINE ", before);
     for (const Pnt* p : {&w1, &w2, &after})
-        WriteLogf("%.5f,%.5f,%.5f", p->x, p->y, p->z);
+        WritePointLine("", *p);
     WriteLogLine("");
     for (const Pnt* e : {&w1, &w2}) {
         const Pnt tick = Traverse(*e, normang(a + 90.0), 0.1);
-        WriteLogf("LINE %.5f,%.5f,%.5f", e->x, e->y, e->z);
-        WriteLogf("%.5f,%.5f,%.5f", tick.x, tick.y, tick.z);
+        WritePointLine("LINE ", *e);
+        WritePointLine("", tick);
         WriteLogLine("");
     }
     WriteLogLine("-LAYER n LAYOUT_POINT s LAYOUT_POINT c 2 LAYOUT_POINT");
     WriteLogLine("");
     const Pnt left = Traverse(d, normang(a - 90.0), 10.0);
     const Pnt right = Traverse(d, normang(a + 90.0), 10.0);
-    WriteLogf("LINE %.5f,%.5f,%.5f", left.x, left.y, left.z);
-    WriteLogf("%.5f,%.5f,%.5f", d.x, d.y, d.z);
-    WriteLogf("%.5f,%.5f,%.5f", right.x, right.y, right.z);
+    WritePointLine("LINE ", left);
+    WritePointLine("", d);
+    WritePointLine("", right);
     WriteLogLine("");
     const Pnt tick = Traverse(d, a, 0.1);
-    WriteLogf("LINE %.5f,%.5f,%.5f", d.x, d.y, d.z);
-    WriteLogf("%.5f,%.5f,%.5f", tick.x, tick.y, tick.z);
+    WritePointLine("LINE ", d);
+    WritePointLine("", tick);
     WriteLogLine("");
     return true;
 }
@@ -208,7 +251,6 @@ bool CAutoLocator::CloseLog()
         return false;
     WriteLogLine("ZOOM E");
     WriteLogLine("FILEDIA 1");
-    std::fclose(m_pLog);
-    m_pLog = nullptr;
+    DropLog();
     return true;
 }

@@ -295,25 +295,29 @@ int CAutoLocator::RunPoint(int cancel, int mode, int noFirstTurn, const Pnt* des
     }
 }
 
-namespace {
-
-// The common loop of the pipe and wall runs: search along the line until
-// located, cancelled or failed; a search that cannot go on asks whether to
-// search again.
-template <class Locate, class Again>
-int LineRunLoop(Locate locate, Again again, int& lastStatus)
+// The search of the pipe and wall runs: along the line until located,
+// cancelled or failed; a search that cannot go on asks whether to search
+// again.
+int CAutoLocator::SearchAlongLine(const Pnt* firstAim, CAutoLocPipeData& line, Shot& observation,
+                                  CProgressWnd*& progress, UINT retryMessage)
 {
+    CAutoLocServices& services = AutoLocServices::Get();
     for (;;) {
-        const int status = locate();
-        lastStatus = status;
-        if (status != CAutoLocator::kCannotGoOn)
-            return status;
-        if (!again())
-            return status;
+        ClearShots();
+        m_nLastStatus = LocateOnLine(firstAim, line, observation, progress);
+        if (m_nLastStatus != kCannotGoOn)
+            break;
+        if (m_pProgress)
+            m_pProgress->Hide();
+        services.PlaySound(kSoundGiveUp);
+        if (services.AskSearchAgain(retryMessage) != 1)
+            return m_nLastStatus;
+        progress = ShowProgress();
     }
+    if (m_nLastStatus == kLocated && m_pPresets && m_pPresets->IsEnabled(0))
+        services.PlaySound(kSoundLocated);
+    return m_nLastStatus;
 }
-
-} // namespace
 
 int CAutoLocator::RunPipe(int cancel, CAutoLocPipeData* line)
 {
@@ -334,23 +338,7 @@ int CAutoLocator::RunPipe(int cancel, CAutoLocPipeData* line)
     if (aimFirst)
         line->GetMidpoint(mid);
     LogPipe(*line);
-    const int status = LineRunLoop(
-        [&] {
-            ClearShots();
-            return LocateOnLine(aimFirst ? &mid : nullptr, *line, observation, progress);
-        },
-        [&] {
-            if (m_pProgress)
-                m_pProgress->Hide();
-            services.PlaySound(kSoundGiveUp);
-            if (services.AskSearchAgain(kMessageRetryPipe) != 1)
-                return false;
-            progress = ShowProgress();
-            return true;
-        },
-        m_nLastStatus);
-    if (status == kLocated && m_pPresets && m_pPresets->IsEnabled(0))
-        services.PlaySound(kSoundLocated);
+    SearchAlongLine(aimFirst ? &mid : nullptr, *line, observation, progress, kMessageRetryPipe);
     return EndRun(1, observation);
 }
 
@@ -407,22 +395,6 @@ int CAutoLocator::RunWall(int cancel, CAutoLocPipeData* line, const Pnt* design)
         return EndRun(1, observation);
     }
     firstAim.z = design->z;
-    const int status = LineRunLoop(
-        [&] {
-            ClearShots();
-            return LocateOnLine(&firstAim, *line, observation, progress);
-        },
-        [&] {
-            if (m_pProgress)
-                m_pProgress->Hide();
-            services.PlaySound(kSoundGiveUp);
-            if (services.AskSearchAgain(kMessageRetryWall) != 1)
-                return false;
-            progress = ShowProgress();
-            return true;
-        },
-        m_nLastStatus);
-    if (status == kLocated && m_pPresets && m_pPresets->IsEnabled(0))
-        services.PlaySound(kSoundLocated);
+    SearchAlongLine(&firstAim, *line, observation, progress, kMessageRetryWall);
     return EndRun(1, observation);
 }

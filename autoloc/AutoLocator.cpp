@@ -83,10 +83,8 @@ CAutoLocator::~CAutoLocator()
 {
     m_nRunDepth = 0;
     ReleaseAll();
-    // A log left open is dropped without its trailer.
-    if (m_pLog)
-        std::fclose(m_pLog);
-    m_pLog = nullptr;
+    // A log left open is closed without its trailer.
+    DropLog();
 }
 
 void CAutoLocator::ReleaseAll()

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 class AutoLocInstrument;
@@ -163,10 +164,19 @@ private:
     bool ShotLayerLine(int layer, const Pnt& hit);
     Pnt InstrumentPoint() const;
     int EndRun(int result, const Shot& lastObservation);
+    int SearchAlongLine(const Pnt* firstAim, CAutoLocPipeData& line, Shot& observation, CProgressWnd*& progress,
+                        UINT retryMessage);
     bool ClampFirstAim(Shot& aim) const;
     void WriteLogf(const char* format, ...);
+    void FlushLog();
+    // A point as "%.5f,%.5f,%.5f" after the prefix, as one log line.
+    void WritePointLine(const char* prefix, const Pnt& point);
+    // Closes the file (pending lines written) without the trailer.
+    void DropLog();
 
+    static constexpr std::size_t kLogBlock = 32768;
     FILE* m_pLog = nullptr;
+    std::string m_LogPending;
     int m_nShotLayer = 1;
     int m_nReferenceLayer = 9001;
     std::unique_ptr<CProgressWnd> m_pProgress;

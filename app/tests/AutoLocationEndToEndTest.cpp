@@ -179,6 +179,19 @@ TEST_F(AutoLocationEndToEnd, FloorPointLocatedAndStoredAndALayoutCancelled)
     dlg->GetDlgItemText(CAutoLocPointDlg::IDC_POINT, shownName);
     EXPECT_EQ(shownName, CString(L"F1"));
     Shot(dlg, "autoloc_floor_point_480x640.png");
+    // Next and Previous step through the points to stake and switch the
+    // find-nearest option off.
+    StkManager* stk = m_app.GetStakeManager();
+    TapAsPerson(dlg->GetDlgItem(CAutoLocPointDlg::IDC_NEAREST));
+    EXPECT_EQ(stk->m_FindNextNearest, 1);
+    TypeAsPerson(dlg, CAutoLocPointDlg::IDC_POINT, L"F1");
+    TapAsPerson(dlg->GetDlgItem(CAutoLocPointDlg::IDC_NEXT));
+    EXPECT_EQ(stk->m_FindNextNearest, 0);
+    dlg->GetDlgItemText(CAutoLocPointDlg::IDC_POINT, shownName);
+    EXPECT_NE(shownName, CString(L"F1"));
+    TapAsPerson(dlg->GetDlgItem(CAutoLocPointDlg::IDC_PREVIOUS));
+    dlg->GetDlgItemText(CAutoLocPointDlg::IDC_POINT, shownName);
+    EXPECT_EQ(shownName, CString(L"F1"));
 
     CString name, description;
     CgPoint* located = LocateAndStore(dlg, "autoloc_floor_store_480x640.png", &name, &description);

@@ -43,7 +43,8 @@ public:
     std::function<void()> OnObservation;
 
     int IsLogOn() override { return LogOn; }
-    CString GetProjectFolder() override { return kLocatorFolder; }
+    CString Folder = kLocatorFolder;
+    CString GetProjectFolder() override { return Folder; }
     double GetTolerance() override { return Tol; }
     int GetStakingMethod() override { return Method; }
     void PlaySound(int kind) override { Sounds.push_back(kind); }
@@ -607,6 +608,31 @@ TEST_F(AutoLocatorTest, CancelFailureAndGiveUp)
     EXPECT_EQ(m_Services.HeightDialogs, 1);
     EXPECT_EQ(m_Services.HeightDialogMode, 1);
     EXPECT_TRUE(m_Services.Played(9));
+}
+
+// A project closed while a run pumps messages: the run stops at its next
+// pump and what it works with is released only after its end. A log that
+// cannot be opened does not stop a run.
+TEST_F(AutoLocatorTest, ReleaseDuringARunAndALogThatCannotOpen)
+{
+    m_Instrument.Planes = {ScenePlane {-0.2}};
+    m_Services.OnObservation = [&] {
+        m_Locator.ReleaseAll();
+        EXPECT_EQ(m_Locator.GetPresets(), &m_Presets);   // still there during the run
+    };
+    EXPECT_EQ(RunPoint(0, CAutoLocator::kFloor, 0, P(10, 0, 0.5)), 1);
+    EXPECT_EQ(m_Locator.GetLastStatus(), CAutoLocator::kCancelled);
+    EXPECT_EQ(m_Locator.GetPresets(), nullptr);
+    EXPECT_EQ(m_Locator.GetProgressWindow(), nullptr);
+    EXPECT_EQ(m_Instrument.AutoLocatingCalls.back(), 0);
+    m_Services.OnObservation = nullptr;
+
+    m_Locator.Prepare(&m_Presets, &m_Setup, 1.5);
+    m_Services.LogOn = 1;
+    m_Services.Folder = L"\\No Such Folder\\";
+    EXPECT_EQ(RunPoint(0, CAutoLocator::kFloor, 0, P(10, 0, 0)), 1);
+    EXPECT_EQ(m_Locator.GetLastStatus(), CAutoLocator::kLocated);
+    EXPECT_FALSE(m_Locator.IsLogOpen());
 }
 
 // A pipe run along line data set directly, and a wall run whose first hit
