@@ -1,6 +1,8 @@
 // The stake bar's view of the program: the frame's observation bar, stake
 // view and measuring bar, the program settings, the active surface and the
 // map's rotation.
+#include "AutoLocResultsDlg.h"
+#include "AutoLocator.h"
 #include "MainFrm.h"
 #include "HBaseView.h"
 #include "Mesaform.h"
@@ -137,6 +139,38 @@ public:
     }
 
 private:
+    int ShowAutoLocResults(int method, CString* id, CString* description, int* keep) override
+    {
+        CAutoLocator* locator = Locator();
+        if (!locator)
+            return 0;
+        CAutoLocResultsDlg dlg;
+        dlg.Init(locator, method);
+        if (dlg.DoModal() != IDOK)
+            return 0;
+        dlg.GetResults(id, description, keep);
+        return 1;
+    }
+    int GetAutoLocLastResult(Pnt* point, Shot* shot) override
+    {
+        CAutoLocator* locator = Locator();
+        return locator && locator->GetLastShot(point, shot) ? 1 : 0;
+    }
+    CString GetAutoLocDescription(int method) override
+    {
+        CAutoLocator* locator = Locator();
+        return locator ? locator->GetDescription(method) : CString();
+    }
+    void SetAutoLocDescription(int method, LPCTSTR text) override
+    {
+        if (CAutoLocator* locator = Locator())
+            locator->SetDescription(method, CString(text));
+    }
+    static CAutoLocator* Locator()
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        return app ? app->GetAutoLocator() : nullptr;
+    }
     static CMainFrame* Frame()
     {
         CVeltranoApp* app = GetVeltranoApp();

@@ -1,9 +1,14 @@
 // The map view's services, answered by the application.
 #include "AlignmentVL.h"
+#include "AutoLocator.h"
+#include "CgPoint.h"
 #include "MainFrm.h"
 #include "PointLabels.h"
 #include "ServiceAdapters.h"
+#include "StakeBar.h"
+#include "StkManager.h"
 #include "SurfaceMgrDlg.h"
+#include "TraverseCtrl.h"
 #include "T2.h"
 #include "VeltranoApp.h"
 #include "VeltranoDoc.h"
@@ -67,6 +72,33 @@ public:
         s.hudFontSize = app->m_HUDFontSize > 0 ? app->m_HUDFontSize : s.hudFontSize;
         s.mapColour = app->m_MapColour;
         s.fontRebuild = &app->m_HUDFontChanged;
+    }
+
+    void GetLabelTargets(PointLabelTargets& targets) override
+    {
+        CVeltranoApp* app = App();
+        if (!app)
+            return;
+        if (TraverseCtrl* traverse = app->GetTraverseCtrl()) {
+            const COrientate* setup = traverse->GetOrientation();
+            for (const CgPoint* p : {setup->GetStationPoint(), setup->GetBacksightPoint()})
+                if (p)
+                    targets.points.push_back(p->getName());
+        }
+        CStakeBar* bar = Frame() ? Frame()->GetStakeBar() : nullptr;
+        const bool staking = bar && Frame()->GetCurrentMode() == 7 && !bar->GetTarget().GetIdTxt().IsEmpty();
+        StkManager* stake = app->GetStakeManager();
+        const int method = stake ? stake->GetStakingMethod() : 0;
+        if (method == 4 || method == 5) {
+            if (staking)
+                targets.stakeTargets.push_back(bar->GetTarget().GetIdTxt());
+            if (CAutoLocPipeData* line = app->GetAutoLocator() ? app->GetAutoLocator()->GetPipeData() : nullptr)
+                for (const CString& end : {line->GetFirstName(), line->GetSecondName()})
+                    if (!end.IsEmpty())
+                        targets.stakeTargets.push_back(end);
+        } else if (staking) {
+            targets.points.push_back(bar->GetTarget().GetIdTxt());
+        }
     }
 
     int CanInstrumentSearch() override

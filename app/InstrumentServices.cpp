@@ -5,6 +5,7 @@
 // use, resume or check a station setup once a project or a link came up, and
 // the instrument services framekit code calls (laser distance meter, GNSS
 // point, current reading, measure context menu, trace line).
+#include "AutoLocator.h"
 #include "VeltranoApp.h"
 
 #include "DlgManualShot.h"
@@ -422,6 +423,12 @@ public:
             traverse->DrawSetup(nullptr);
         if (NDCView* view = app->GetNDCView())
             view->Update(0);
+    }
+    void SetAutoLocationTargets(int on, CTargetCollection* targets) override
+    {
+        CVeltranoApp* app = App();
+        if (CAutoLocator* locator = app ? app->GetAutoLocator() : nullptr)
+            locator->SetLayoutTargets(on, targets);
     }
     void PostObservation(const Shot& observation, const CString& note, const ObservationTarget& target) override
     {

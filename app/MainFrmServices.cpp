@@ -1,5 +1,6 @@
 #include "MainFrmServices.h"
 
+#include "AutoLocator.h"
 #include "CgPoint.h"
 #include "ChainEditor.h"
 #include "CgPointsVL.h"
@@ -7,6 +8,8 @@
 #include "G2.h"
 #include "GroupCodeEngine.h"
 #include "MultiSetRoboticListDlg.h"
+#include "ProfileT2.h"
+#include "SurveyUtility.h"
 #include "SvPnts.h"
 #include "LXDocVL.h"
 #include "MainFrm.h"
@@ -44,7 +47,43 @@ int IsAutoLocationEnabled(CVeltranoApp* app)
     return t2 ? t2->IsAutoLocationEnabled() : 0;
 }
 
-void SetupAutoLocator(CVeltranoApp*, int, Object*, CgPoint*) {}
+void SetupAutoLocator(CVeltranoApp* app, int method, Object* target, CgPoint* point)
+{
+    T2* t2 = app ? app->GetT2() : nullptr;
+    CAutoLocator* locator = app ? app->GetAutoLocator() : nullptr;
+    TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr;
+    if (!t2 || !locator || !traverse || method < 2 || method > 5)
+        return;
+    auto* profile = dynamic_cast<CProfileT2*>(t2->GetActiveProfile());
+    CSurveyUtility* util = app->GetUtil();
+    const double metres = t2->GetTargetHeight(4);
+    locator->Prepare(profile ? profile->GetTargetHeightPresets() : nullptr, traverse->GetOrientation(),
+                     util ? util->ConvertLength(metres, 1, 0) : metres);
+    (void)target;
+    switch (method) {
+    case 2:
+    case 3:
+        if (point)
+            locator->StartPointLayout(method, point->getPnt());
+        break;
+    case 4:
+        if (point) {
+            const Pnt design = point->getPnt();
+            locator->StartWallFromPoint(&design);
+        } else {
+            locator->StartWallFromLine(nullptr);
+        }
+        break;
+    default:
+        if (point) {
+            const Pnt start = point->getPnt();
+            locator->StartPipeFromPoint(&start);
+        } else {
+            locator->StartPipeFromLine(nullptr);
+        }
+        break;
+    }
+}
 
 void SetTrackDataFeed(CVeltranoApp* app, int on)
 {

@@ -2,6 +2,7 @@
 
 void InstallServiceAdapters()
 {
+    InstallAutoLocServices();
     InstallAutomapServices();
     InstallCogoToolServices();
     InstallCoordsServices();

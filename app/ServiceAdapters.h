@@ -6,6 +6,7 @@
 
 void InstallServiceAdapters();
 
+void InstallAutoLocServices();
 void InstallAutomapServices();
 void InstallCogoServices();
 void InstallCogoToolServices();

@@ -56,6 +56,7 @@ enum : UINT {
     IDS_SHOW_STAKED = 15333,
     IDS_USE_LIST = 15336,
     IDS_NEXT_NEAREST = 15505,
+    IDS_LOG_AUTOLOC = 70872,
 
     IDS_ROADS_PAGE = 28952,
     IDS_STATION_FORMAT = 28953,
@@ -139,6 +140,7 @@ public:
         m_pShowStaked = AddCheck(IDS_SHOW_STAKED, stake->m_ShowStakedStoredPoints);
         m_pUseList = AddCheck(IDS_USE_LIST, stake->m_UseStakeList);
         m_pNextNearest = AddCheck(IDS_NEXT_NEAREST, stake->m_FindNextNearest);
+        m_pLogAutoLoc = AddCheck(IDS_LOG_AUTOLOC, app.m_LogAutoLocator);
     }
 
     int Apply(SettingsInvalid&) override
@@ -189,6 +191,7 @@ public:
         stake->m_UseStakeList = Checked(m_pUseList, stake->m_UseStakeList);
         if (m_pNextNearest)
             stake->SetFindNextNearest(Checked(m_pNextNearest, stake->m_FindNextNearest));
+        app.m_LogAutoLocator = Checked(m_pLogAutoLoc, app.m_LogAutoLocator);
         return notice;
     }
 
@@ -343,6 +346,7 @@ private:
     COptionTreeItemCheckBox* m_pShowStaked = nullptr;
     COptionTreeItemCheckBox* m_pUseList = nullptr;
     COptionTreeItemCheckBox* m_pNextNearest = nullptr;
+    COptionTreeItemCheckBox* m_pLogAutoLoc = nullptr;
     std::vector<SurfaceVL*> m_Surfaces;
 };
 

@@ -279,7 +279,7 @@ void CVeltranoDoc::DeleteContents()
     m_pScanParameters = nullptr;
     if (app)
         if (CAutoLocator* locator = app->GetAutoLocator())
-            locator->ClearResults();
+            locator->ReleaseAll();
     delete m_pBackgroundManager;
     m_pBackgroundManager = nullptr;
 

@@ -33,7 +33,7 @@ struct DxfExportOptions {
 
 class CDlgExportDXF : public CKWDialog {
 public:
-    enum : UINT { IDD = 3471 };
+    enum : UINT { IDD = 64960 };
     enum : int {
         IDC_FOLDER = 1002,
         IDC_FOLDER_LABEL = 1003,

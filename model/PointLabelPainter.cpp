@@ -1,12 +1,9 @@
 // The map view's label painting: after each redraw the painter hands the
 // project's point set (and, in all-labels mode, the point sets of the LandXML
 // background layers) its settings, the points to label and the view's window.
-//
-// Stand-in part: the points labelled outside the all-labels mode (the
+// Outside the all-labels mode only the named points are labelled: the
 // setup's occupied station and backsight, the stake bar's current point and
-// the auto-locator's pipe points) are not named here until the setup,
-// stakeout and auto-location subsystems give them; FillContext is where they
-// go (PointLabelTargets).
+// the ends of the auto-locator's line (PointLabelTargets, from the program).
 #include "PointLabelPainter.h"
 
 #include "BackgroundManager.h"
@@ -120,11 +117,8 @@ void FillContext(PointLabelContext& context)
     if (StkManagerBase* stake = app->GetStakeManagerBase()) {
         context.targets.fadeStakedOut = stake->m_FadeStakedOut;
         context.targets.showStakedStoredPoints = stake->m_ShowStakedStoredPoints;
-        // The occupied station and backsight of the setup, the stake bar's
-        // point and the auto-locator's pipe points come with the setup,
-        // stakeout and auto-location subsystems; until then no point is
-        // named, and outside the all-labels mode nothing is labelled.
     }
+    ViewServices::Get().GetLabelTargets(context.targets);
 }
 
 } // namespace

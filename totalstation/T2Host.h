@@ -216,6 +216,13 @@ public:
     virtual void SetInstrumentMode(int type) { (void)type; }
     // Redraws the instrument setup on the map (after a disconnect).
     virtual void RedrawSetupOnMap() {}
+    // Auto-location was switched on or off: the auto-locator selects (on)
+    // or restores (off) the measuring targets of the collection.
+    virtual void SetAutoLocationTargets(int on, class CTargetCollection* targets)
+    {
+        (void)on;
+        (void)targets;
+    }
 
 };
 

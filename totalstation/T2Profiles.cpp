@@ -620,8 +620,12 @@ void T2::SetAutoLocationEnabled(int on)
 {
     const int old = AutoLocationEnabled;
     AutoLocationEnabled = on;
-    // The laser pointer follows the auto-locator, and the auto-locator
-    // hears of the state, once those operations exist.
+    // Instruments that are pointed by the auto-locator measure to its
+    // reflectorless targets, and their laser pointer shows the aim.
+    if (!CanAutoLocate(1)) {
+        GetT2Host()->SetAutoLocationTargets(on, GetTargetCollection());
+        SetLaserPointer(on, nullptr);
+    }
     if (old != on)
         GetT2Host()->NotifyMeasuringBar();
 }

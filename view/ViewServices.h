@@ -20,6 +20,7 @@ class DXFCollectionVL;
 class LXDocVL;
 class SurfaceVL;
 struct PointLabelSettings;
+struct PointLabelTargets;
 
 class CViewServices {
 public:
@@ -63,6 +64,10 @@ public:
     virtual int GetMapForegroundLevel() { return 0; }
     // The point labels' settings; without a program they keep their own.
     virtual void GetLabelSettings(PointLabelSettings& settings) { (void)settings; }
+    // The points labelled outside the all-labels mode: the setup's occupied
+    // station and backsight, the stake bar's point and the ends of the
+    // auto-locator's line. Without a program none.
+    virtual void GetLabelTargets(PointLabelTargets& targets) { (void)targets; }
 
     // ---- The connected instrument
     // 1 when the connected total station can search for its prism (the map

@@ -182,7 +182,7 @@ bool ParseScene(const std::string& text, Scene& scene, std::string& error)
             if (words.size() < 2 || words.size() > 3 || (words.size() == 3 && words[2] != "I" && words[2] != "II"))
                 return fail("\"aim\" needs a prism id and optionally the face, I or II");
             parsed.Aim = SceneAim {words[1], words.size() == 3 && words[2] == "II" ? 2 : 1};
-        } else if (what == "wall" || what == "tilt") {
+        } else if (what == "wall" || what == "tilt" || what == "floor" || what == "ceiling") {
             std::string why;
             if (!ParseSurfaceStatement(words, parsed, why))
                 return fail(why);

@@ -46,6 +46,16 @@ struct SceneWall {
     double Bottom = 0.0, Top = 0.0;
 };
 
+// A floor or a ceiling: a plane through the elevation at the station's
+// plan position, rising by the grades (metres per metre) north and east. It
+// answers a reflectorless measurement wherever the line of sight meets it
+// and no prism is seen.
+struct ScenePlane {
+    double Elevation = 0.0;
+    double GradeNorth = 0.0, GradeEast = 0.0;
+    bool Ceiling = false;
+};
+
 // The instrument's tilts (seconds of arc) that its level readings report.
 struct SceneTilt {
     double CrossSeconds = 0.0;
@@ -60,6 +70,7 @@ struct Scene {
     SceneNoise Noise;
     std::optional<SceneAim> Aim;
     std::vector<SceneWall> Walls;
+    std::vector<ScenePlane> Planes;
     std::optional<SceneTilt> Tilt;
 
     const ScenePrism* FindPrism(const std::string& id) const;
@@ -106,11 +117,11 @@ struct SceneHit {
 };
 std::optional<SceneHit> Observe(const Scene& scene, double hz, double v, double orientation);
 
-// The slope distance along the line of sight to the nearest wall it meets;
-// empty when it meets none.
+// The slope distance along the line of sight to the nearest wall, floor or
+// ceiling it meets; empty when it meets none.
 std::optional<double> WallDistance(const Scene& scene, double hz, double v, double orientation);
-// The statements "wall" and "tilt" into the scene; false with the reason
-// when their numbers do not read.
+// The statements "wall", "floor", "ceiling" and "tilt" into the scene; false
+// with the reason when their numbers do not read.
 bool ParseSurfaceStatement(const std::vector<std::string>& words, Scene& scene, std::string& why);
 // The scene's tilts (radians) into the instrument, when the scene sets them.
 void PlaceTilt(const Scene& scene, InstrumentState& state);
@@ -123,6 +134,8 @@ void PlaceTilt(const Scene& scene, InstrumentState& state);
 //   noise <seed> <angle seconds> <distance mm>
 //   aim <prism id> [I|II]
 //   wall <north1> <east1> <north2> <east2> <bottom> <top>   a vertical wall
+//   floor <elevation> [<grade north> <grade east>]          a floor plane
+//   ceiling <elevation> [<grade north> <grade east>]        a ceiling plane
 //   tilt <cross seconds> <length seconds>                   the level's tilts
 // Station is required; ids are unique; numbers are read in the C locale.
 // False with a message naming the line on the first error.

@@ -1,4 +1,5 @@
-// The scene's walls (reflectorless measurements) and the instrument's tilts.
+// The scene's walls, floors and ceilings (reflectorless measurements) and
+// the instrument's tilts.
 #include "Scene.h"
 #include "TsSim.h"
 
@@ -21,6 +22,18 @@ constexpr double kArcSecond = std::numbers::pi / 180.0 / 3600.0;
 
 bool ParseSurfaceStatement(const std::vector<std::string>& words, Scene& scene, std::string& why)
 {
+    if (words[0] == "floor" || words[0] == "ceiling") {
+        double v[3] = {};
+        bool read = words.size() == 2 || words.size() == 4;
+        for (std::size_t i = 1; read && i < words.size(); ++i)
+            read = ReadSurfaceNumber(words[i], v[i - 1]);
+        if (!read) {
+            why = "\"" + words[0] + "\" needs an elevation and optionally the grades north and east";
+            return false;
+        }
+        scene.Planes.push_back({v[0], v[1], v[2], words[0] == "ceiling"});
+        return true;
+    }
     const bool wall = words[0] == "wall";
     const std::size_t count = wall ? 6 : 2;
     double v[6] = {};
@@ -70,6 +83,16 @@ std::optional<double> WallDistance(const Scene& scene, double hz, double v, doub
             continue;
         // t runs along the full (unit) line of sight, so it is the slope distance.
         if (!nearest || t < *nearest)
+            nearest = t;
+    }
+    for (const ScenePlane& p : scene.Planes) {
+        // h0 + t du = z0 + gn t dn + ge t de: the plane through the
+        // elevation at the station's plan position.
+        const double along = du - p.GradeNorth * dn - p.GradeEast * de;
+        if (std::fabs(along) < 1e-12)
+            continue;
+        const double t = (p.Elevation - h0) / along;
+        if (t > 0.0 && (!nearest || t < *nearest))
             nearest = t;
     }
     return nearest;

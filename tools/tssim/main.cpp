@@ -57,6 +57,7 @@ int Usage()
                  "                  noise <seed> <angle seconds> <distance mm>\n"
                  "                  aim <prism id> [I|II]\n"
                  "                  wall <north1> <east1> <north2> <east2> <bottom> <top>\n"
+                 "                  floor|ceiling <elevation> [<grade north> <grade east>]\n"
                  "                  tilt <cross seconds> <length seconds>\n"
                  "                a reading measures the nearest prism within 30\" of the line of sight\n";
     return 2;
