@@ -28,6 +28,7 @@
 #include "PersonInput.h"
 #include "SimulatorProcess.h"
 #include "StationProjectSupport.h"
+#include "SysMetrics.h"
 #include "TraverseCtrl.h"
 #include "SvPnts.h"
 #include "CgPoint.h"
