@@ -106,10 +106,12 @@ function(vl_add_tests name)
   target_compile_options(${name} PRIVATE -fPIC)
   vl_use_pch(${name} vl_pch_tests)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  # Test files are compiled sixteen to a unit (vl_unity_unit): most of a test
-  # file's compile time is parsing the same headers (GoogleTest, Qt, the
-  # platform layer), so batching them roughly halves the time the tests take
-  # to build. Helpers local to a test file therefore need names unique within
+  # Test files are compiled thirty-two to a unit (vl_unity_unit): much of a
+  # test file's compile time is parsing the same headers (GoogleTest, the
+  # platform layer, the program's headers), so batching them roughly halves
+  # the time the tests take to build, and units of thirty-two take about 30 %
+  # less than two of sixteen (two units of vl_app_tests: 84 -> 59
+  # CPU-seconds, 1.4 GB at most). Helpers local to a test file therefore need names unique within
   # its folder (scripts/test-name-clashes). GCC warns about fixtures in
   # anonymous namespaces only when their file is not the unit's main file,
   # which in a unity build it never is.
@@ -118,7 +120,7 @@ function(vl_add_tests name)
   foreach(source ${T_SOURCES})
     list(APPEND batch ${source})
     list(LENGTH batch count)
-    if(count EQUAL 16)
+    if(count EQUAL 32)
       vl_unity_unit(${name} ${name}_${unit} ${batch})
       math(EXPR unit "${unit} + 1")
       set(batch "")
