@@ -35,6 +35,52 @@ function(vl_unity_unit target unit)
   target_sources(${target} PRIVATE ${out})
 endfunction()
 
+# Precompiled headers. Most of the compile time of a small file (a benchmark,
+# a fuzz target) and much of a test unit's goes into parsing the same
+# standard-library, GoogleTest and Google Benchmark headers, so each kind of
+# target shares one precompiled header: vl_pch_program for the program's
+# libraries and the fuzz targets, vl_pch_tests (at the tests' -O0) for the
+# test executables, vl_pch_bench for the benchmarks. A header is named in
+# angle brackets, so the generated header holds no path of the checkout and
+# ccache (with the sloppiness scripts/build sets) reuses its objects from any
+# clone. A target uses a shared header only when its code-generation options
+# match (-fPIC, optimisation level); GCC says so with -Winvalid-pch otherwise.
+option(VL_PRECOMPILED_HEADERS "Share precompiled headers between targets" ON)
+set(VL_PCH_STD
+  <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib>
+  <cstring> <cwchar> <filesystem> <fstream> <functional> <map> <memory>
+  <mutex> <optional> <set> <sstream> <string> <string_view> <thread>
+  <unordered_map> <utility> <vector>)
+
+# vl_pch_host(<host> HEADERS <headers...> [LIBS <libraries...>] [OPTIONS <options...>])
+# An object library that compiles only the precompiled header the other
+# targets reuse (vl_use_pch); LIBS and OPTIONS give it their compile flags.
+function(vl_pch_host host)
+  if(NOT VL_PRECOMPILED_HEADERS)
+    return()
+  endif()
+  cmake_parse_arguments(P "" "" "HEADERS;LIBS;OPTIONS" ${ARGN})
+  set(source ${CMAKE_BINARY_DIR}/pch/${host}.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "/* Compiles the precompiled header of ${host}. */\n")
+  add_library(${host} OBJECT ${source})
+  target_link_libraries(${host} PRIVATE ${P_LIBS})
+  target_compile_options(${host} PRIVATE ${P_OPTIONS})
+  target_precompile_headers(${host} PRIVATE ${P_HEADERS})
+endfunction()
+
+# vl_use_pch(<target> <host>): the target compiles with the host's header.
+function(vl_use_pch target host)
+  if(VL_PRECOMPILED_HEADERS)
+    target_precompile_headers(${target} REUSE_FROM ${host})
+  endif()
+endfunction()
+
+vl_pch_host(vl_pch_program HEADERS ${VL_PCH_STD})
+if(VL_BUILD_TESTS)
+  vl_pch_host(vl_pch_tests HEADERS ${VL_PCH_STD} <gtest/gtest.h> <gmock/gmock.h>
+              LIBS GTest::gtest GTest::gmock OPTIONS -O0)
+endif()
+
 # The shuffled one-process runs, each in the order of a fixed seed, so that
 # a failure repeats. Three seeds by default; CI runs one (VL_SHUFFLE_SEEDS=1
 # in .ci/run), since each seed costs about as much as the whole suite again.
@@ -56,11 +102,17 @@ function(vl_add_tests name)
   # macros, lambdas, tables) cost a third more CPU time to optimise, and it
   # runs the program's code, which stays optimised, only once.
   target_compile_options(${name} PRIVATE -O0)
+  # Position-independent code like the shared test header (vl_pch_tests);
+  # the tests that link Qt are compiled so already.
+  target_compile_options(${name} PRIVATE -fPIC)
+  vl_use_pch(${name} vl_pch_tests)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  # Test files are compiled sixteen to a unit (vl_unity_unit): most of a test
-  # file's compile time is parsing the same headers (GoogleTest, Qt, the
-  # platform layer), so batching them roughly halves the time the tests take
-  # to build. Helpers local to a test file therefore need names unique within
+  # Test files are compiled thirty-two to a unit (vl_unity_unit): much of a
+  # test file's compile time is parsing the same headers (GoogleTest, the
+  # platform layer, the program's headers), so batching them roughly halves
+  # the time the tests take to build, and units of thirty-two take about 30 %
+  # less than two of sixteen (two units of vl_app_tests: 84 -> 59
+  # CPU-seconds, 1.4 GB at most). Helpers local to a test file therefore need names unique within
   # its folder (scripts/test-name-clashes). GCC warns about fixtures in
   # anonymous namespaces only when their file is not the unit's main file,
   # which in a unity build it never is.
@@ -69,7 +121,7 @@ function(vl_add_tests name)
   foreach(source ${T_SOURCES})
     list(APPEND batch ${source})
     list(LENGTH batch count)
-    if(count EQUAL 16)
+    if(count EQUAL 32)
       vl_unity_unit(${name} ${name}_${unit} ${batch})
       math(EXPR unit "${unit} + 1")
       set(batch "")
@@ -179,6 +231,7 @@ function(vl_define_program)
       target_link_libraries(${lib} PUBLIC vl_platform_ui)
     endif()
     target_compile_definitions(${lib} PUBLIC VL_VERSION_TEXT=L"${VL_VERSION_TEXT}")
+    vl_use_pch(${lib} vl_pch_program)
     list(APPEND libs ${lib})
   endforeach()
   add_library(vl_program INTERFACE)

@@ -17,6 +17,7 @@
 #include "DfSettings.h"
 #include "DlgEditPnts.h"
 #include "DlgAutomapList.h"
+#include "DocFrame.h"
 #include "Encoding.h"
 #include "EdFcfDocBase.h"
 #include "Figures.h"
@@ -61,14 +62,6 @@ namespace {
 
 using vl::ui::test::AnswerNextModal;
 using vl::ui::test::ModalScript;
-
-// A frame whose active document is the one given (the program's frame gets
-// it from its view).
-class DocFrame : public CFrameWnd {
-public:
-    CDocument* GetActiveDocument() override { return m_pDoc; }
-    CDocument* m_pDoc = nullptr;
-};
 
 class AppServicesTest : public LangbaseTest {
 protected:

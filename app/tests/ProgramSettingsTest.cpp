@@ -12,6 +12,7 @@
 #include "T2.h"
 #include "TDSRaw.h"
 #include "TestSupport.h"
+#include "../../foundation/tests/SettingsTestSupport.h"
 #include "TraverseCtrl.h"
 #include "MessageBox.h"
 #include "UiTestHooks.h"
@@ -34,7 +35,7 @@ namespace {
 const wchar_t kIni[] = L"\\Programs\\Veltrano\\Tessar.ini";
 const wchar_t kSettingsXml[] = L"\\Programs\\Veltrano\\Settings.xml";
 
-std::string Host(const wchar_t* devicePath) { return vl::path::ToHost(devicePath); }
+using vl::test::Host;
 
 std::set<std::string> ProgramFolderNames()
 {

@@ -48,7 +48,7 @@ constexpr int kTiltOffsetMode = 37;
 constexpr double kMetresPerDegree = 111195.0;
 // The measuring dialog's real-time status line, which reads "Complete" once
 // enough fixes were accepted.
-enum : UINT { kMeasureComplete = 27056 };
+enum : UINT { kTiltMeasureComplete = 27056 };
 enum : int { kMeasureStatus = 3028 };
 
 // The measuring dialog of one slot: it completes on the receiver's fixes and
@@ -58,7 +58,7 @@ ModalScript TiltSlotMeasurement(bool* completed)
     return ModalScript().Run([completed](CWnd* w) {
         auto* measure = dynamic_cast<CKWDialog*>(w);
         ASSERT_NE(measure, nullptr);
-        const CString complete = CString(CLoadStr(kMeasureComplete));
+        const CString complete = CString(CLoadStr(kTiltMeasureComplete));
         *completed = vl::ui::test::PumpUntil([&] {
             CString status;
             measure->GetDlgItemText(kMeasureStatus, status);
