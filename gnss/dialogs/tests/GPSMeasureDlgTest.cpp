@@ -180,6 +180,9 @@ protected:
         m_g2 = m_app.GetG2();
         m_app.SetInstrumentType(4);
         m_app.CreateTraverseCtrl();
+        // The program makes its survey utility at start-up, before any
+        // receiver thread can ask for it.
+        m_app.CreateSurveyUtility();
         m_traverse.Get()->SetPointId(L"100", 0, 0);
         m_g2->GetPosition()->m_Converter = FlatGrid;
         m_g2->GetPosition()->m_Ticks = [this] { return m_tick.load(); };
