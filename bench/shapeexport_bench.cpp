@@ -16,6 +16,7 @@
 // Run: taskset -c 2 build/bench/vl_bench_shapeexport. The project is made
 // in "vl_bench_shapeexport" under $TMPDIR (or /tmp; VL_BENCH_ROOT
 // overrides) and removed at the end.
+#include "BenchArcFigure.h"
 #include "BenchFolder.h"
 #include "BenchPointsApp.h"
 #include "CgPointDB.h"
@@ -147,26 +148,14 @@ struct ExportProject {
             std::abort();
     }
 
-    // Straight runs with a quarter circle in every fourth segment: the
-    // second node of each group of four is the centre of the arc from the
-    // node before it to the node after it.
+    // Every tenth figure a kerb, the others edges of pavement.
     static void FillFigures(CFigures& figures)
     {
         for (int f = 1; f <= kFigures; ++f) {
             auto* figure = new FigInfo;
             figure->number = static_cast<short>(f);
             figure->name = f % 10 == 0 ? L"KERB" : L"EP";
-            double e = 1000.0 + f * 3.0, n = 5000.0;
-            for (int k = 0; k < kFigureNodes; ++k) {
-                if (k % 4 == 2) {
-                    figure->Append(e + 10.0, n, 100.0, 1, 2, 0);
-                    e += 10.0;
-                    n += 10.0;
-                } else {
-                    figure->Append(e, n, 100.0 + k * 0.1, 0, 0, 0);
-                    n += 5.0;
-                }
-            }
+            AppendQuarterArcNodes(*figure, 1000.0 + f * 3.0, 5000.0, kFigureNodes);
             figures.AddFigure(figure, 0);
         }
     }
