@@ -14,6 +14,7 @@
 // Run: build/bench/vl_bench_featuredb. The tables are made in
 // "vl_bench_featuredb" under $TMPDIR (or /tmp; VL_BENCH_ROOT overrides) and
 // removed at the end.
+#include "BenchArcFigure.h"
 #include "BenchFolder.h"
 #include "BenchRatio.h"
 #include "DXFObject.h"
@@ -153,19 +154,7 @@ std::vector<std::unique_ptr<FigInfo>>& Figures()
     for (int f = 0; f < kFigures; ++f) {
         auto figure = std::make_unique<FigInfo>();
         figure->number = static_cast<short>(f % 30000);
-        double e = 1000.0 + f * 3.0, n = 5000.0;
-        for (int k = 0; k < kFigureNodes; ++k) {
-            if (k % 4 == 2) {
-                // A centre node: the arc from the previous node to the next
-                // turns 90 degrees about it.
-                figure->Append(e + 10.0, n, 100.0, 1, 2, 0);
-                e += 10.0;
-                n += 10.0;
-            } else {
-                figure->Append(e, n, 100.0 + k * 0.1, 0, 0, 0);
-                n += 5.0;
-            }
-        }
+        AppendQuarterArcNodes(*figure, 1000.0 + f * 3.0, 5000.0, kFigureNodes);
         figures.push_back(std::move(figure));
     }
     return figures;

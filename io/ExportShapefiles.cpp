@@ -21,6 +21,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -84,10 +87,18 @@ bool CreateOutput(const char* tablePath, int shapeType, ShapeOutput& out)
     return out.shp && out.dbf;
 }
 
-// Declares the attribute columns of the source table's columns; skip tells
-// which columns to leave out. The source column number of each declared
-// column, or false for a type no shapefile column can hold.
-bool DeclareColumns(DATA4* table, DBFHandle dbf, bool builtInPoints, std::vector<int>& columns)
+// One attribute column of the output and the source column it is taken
+// from, with what its writer needs to know of it.
+struct OutputColumn {
+    FIELD4* field = nullptr;
+    char type = 'C';
+    int decimals = 0;
+};
+
+// Declares the attribute columns of the source table's columns; builtInPoints
+// leaves out the point database's own columns. The source columns in output
+// order, or false for a type no shapefile column can hold.
+bool DeclareColumns(DATA4* table, DBFHandle dbf, bool builtInPoints, std::vector<OutputColumn>& columns)
 {
     for (int j = 1; j <= d4numFields(table); ++j) {
         FIELD4* field = d4fieldJ(table, j);
@@ -104,33 +115,42 @@ bool DeclareColumns(DATA4* table, DBFHandle dbf, bool builtInPoints, std::vector
         }
         if (DBFAddField(dbf, f4name(field), type, static_cast<int>(f4len(field)), f4decimals(field)) < 0)
             return false;
-        columns.push_back(j);
+        columns.push_back(OutputColumn{field, static_cast<char>(f4type(field)), f4decimals(field)});
     }
     return true;
 }
 
-std::string Trimmed(std::string_view text)
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The text without the blanks around it, in out (reused from row to row:
+// text columns are mostly padding).
+void TrimInto(std::string_view text, std::string& out)
 {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos)
-        return std::string();
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return std::string(text.substr(first, last - first + 1));
+    std::size_t first = 0, last = text.size();
+    while (last > 0 && IsBlank(text[last - 1]))
+        --last;
+    while (first < last && IsBlank(text[first]))
+        ++first;
+    out.assign(text.data() + first, last - first);
 }
 
-bool WriteValues(DATA4* table, DBFHandle dbf, int row, const std::vector<int>& columns)
+bool WriteValues(DBFHandle dbf, int row, const std::vector<OutputColumn>& columns, std::string& text)
 {
     for (std::size_t c = 0; c < columns.size(); ++c) {
-        FIELD4* field = d4fieldJ(table, columns[c]);
+        const OutputColumn& column = columns[c];
         const int col = static_cast<int>(c);
         int ok = 0;
-        switch (f4type(field)) {
+        switch (column.type) {
         case 'N':
         case 'F':
-            ok = f4decimals(field) > 0 ? DBFWriteDoubleAttribute(dbf, row, col, f4double(field))
-                                       : DBFWriteIntegerAttribute(dbf, row, col, static_cast<int>(f4long(field)));
+            ok = column.decimals > 0
+                     ? DBFWriteDoubleAttribute(dbf, row, col, f4double(column.field))
+                     : DBFWriteIntegerAttribute(dbf, row, col, static_cast<int>(f4long(column.field)));
             break;
-        default: ok = DBFWriteStringAttribute(dbf, row, col, Trimmed(f4view(field)).c_str()); break;
+        default:
+            TrimInto(f4view(column.field), text);
+            ok = DBFWriteStringAttribute(dbf, row, col, text.c_str());
+            break;
         }
         if (!ok)
             return false;
@@ -138,21 +158,45 @@ bool WriteValues(DATA4* table, DBFHandle dbf, int row, const std::vector<int>& c
     return true;
 }
 
-int WriteShape(ShapeOutput& out, int type, const std::vector<Pnt>& vertices)
-{
+// Reads of a table walked from top to bottom come from 64 KB blocks for the
+// walk; nothing writes the table meanwhile.
+struct WalkReadAhead {
+    DATA4* table;
+    explicit WalkReadAhead(DATA4* t) : table(t) { d4readAhead(table, 1); }
+    ~WalkReadAhead() { d4readAhead(table, 0); }
+    WalkReadAhead(const WalkReadAhead&) = delete;
+    WalkReadAhead& operator=(const WalkReadAhead&) = delete;
+};
+
+// The coordinate arrays of one shape, kept from shape to shape.
+struct ShapeArrays {
     std::vector<double> x, y, z;
-    for (const Pnt& p : vertices) {
-        x.push_back(p.x);
-        y.push_back(p.y);
-        z.push_back(p.z == Pnt::kUnset ? 0.0 : p.z);
+};
+
+int WriteShape(ShapeOutput& out, int type, const Pnt* vertices, std::size_t count, ShapeArrays& arrays)
+{
+    arrays.x.resize(count);
+    arrays.y.resize(count);
+    arrays.z.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Pnt& p = vertices[i];
+        arrays.x[i] = p.x;
+        arrays.y[i] = p.y;
+        arrays.z[i] = p.z == Pnt::kUnset ? 0.0 : p.z;
     }
-    SHPObject* shape = SHPCreateSimpleObject(type, static_cast<int>(vertices.size()), x.data(), y.data(), z.data());
+    SHPObject* shape = SHPCreateSimpleObject(type, static_cast<int>(count), arrays.x.data(), arrays.y.data(),
+                                             arrays.z.data());
     if (!shape)
         return -1;
     SHPComputeExtents(shape);
     const int row = SHPWriteObject(out.shp, -1, shape);
     SHPDestroyObject(shape);
     return row;
+}
+
+int WriteShape(ShapeOutput& out, int type, const std::vector<Pnt>& vertices, ShapeArrays& arrays)
+{
+    return WriteShape(out, type, vertices.data(), vertices.size(), arrays);
 }
 
 CSvPnts* Points()
@@ -190,7 +234,7 @@ int CFeatureDB::WritePointShapefile(FeatureDef& feature, const CString& keyColum
     ShapeOutput out;
     if (!feature.table || !CreateOutput(d4fileName(feature.table), SHPT_POINTZ, out))
         return 0;
-    std::vector<int> columns;
+    std::vector<OutputColumn> columns;
     if (!DeclareColumns(feature.table, out.dbf, builtIn, columns))
         return 0;
     FIELD4* key = d4field(feature.table, ToEngineText(keyColumn).c_str());
@@ -213,14 +257,17 @@ int CFeatureDB::WritePointShapefile(FeatureDef& feature, const CString& keyColum
                 db->DBIndexOpen(1);
         }
     } pause(db);
+    WalkReadAhead walk(feature.table);
+    ShapeArrays arrays;
+    std::string text;
     int ok = 1;
     for (int rc = d4top(feature.table); rc == r4success && ok; rc = d4skip(feature.table, 1)) {
         Pnt point;
-        const CString id = FromEngineText(Trimmed(f4view(key)));
-        if (!points->GetPnt(point, id))
+        TrimInto(f4view(key), text);
+        if (!points->GetPnt(point, FromEngineText(text)))
             continue;
-        const int row = WriteShape(out, SHPT_POINTZ, {point});
-        ok = row >= 0 && WriteValues(feature.table, out.dbf, row, columns);
+        const int row = WriteShape(out, SHPT_POINTZ, &point, 1, arrays);
+        ok = row >= 0 && WriteValues(out.dbf, row, columns, text);
     }
     return ok;
 }
@@ -234,13 +281,14 @@ int CFeatureDB::WriteFigureShapefile(FeatureDef& feature)
         return 0;
     DBFAddField(out.dbf, "FIG_NUM", FTInteger, 16, 0);
     DBFAddField(out.dbf, "CODE", FTString, 32, 0);
+    std::vector<Pnt> vertices;
+    ShapeArrays arrays;
     for (int i = 0; i < figures->GetFigureCount(); ++i) {
         const FigInfo* figure = figures->GetFigure(i);
         if (!figure || figure->Count() < 1)
             continue;
-        std::vector<Pnt> vertices;
         const int whole = FigureVertices(*figure, vertices);
-        const int row = WriteShape(out, SHPT_ARCZ, vertices);
+        const int row = WriteShape(out, SHPT_ARCZ, vertices, arrays);
         if (row < 0 || !whole)
             return 0;
         const CString code = CFigures::UnlistedCodeOf(figure).IsEmpty() && figure->feature
@@ -259,18 +307,33 @@ int CFeatureDB::WriteFigureFeatureShapefile(FeatureDef& feature)
     ShapeOutput out;
     if (!feature.table || !figures || !CreateOutput(d4fileName(feature.table), SHPT_ARCZ, out))
         return 0;
-    std::vector<int> columns;
+    std::vector<OutputColumn> columns;
     if (!DeclareColumns(feature.table, out.dbf, false, columns))
         return 0;
+    // The figures by number, the first of a number as FindFigure finds it,
+    // so that each record's figure is found without a walk of the list.
+    std::unordered_map<int, const FigInfo*> byNumber;
+    byNumber.reserve(static_cast<std::size_t>(figures->GetFigureCount()));
+    for (int i = 0; i < figures->GetFigureCount(); ++i)
+        if (const FigInfo* figure = figures->GetFigure(i); figure && figure->number != 0)
+            byNumber.emplace(figure->number, figure);
     FIELD4* first = d4fieldJ(feature.table, 1);
+    WalkReadAhead walk(feature.table);
+    std::vector<Pnt> vertices;
+    ShapeArrays arrays;
+    std::string text;
     for (int rc = d4top(feature.table); rc == r4success; rc = d4skip(feature.table, 1)) {
-        const FigInfo* figure = first ? figures->FindFigure(std::atoi(Trimmed(f4view(first)).c_str())) : nullptr;
+        const FigInfo* figure = nullptr;
+        if (first) {
+            TrimInto(f4view(first), text);
+            const auto found = byNumber.find(std::atoi(text.c_str()));
+            figure = found == byNumber.end() ? nullptr : found->second;
+        }
         if (!figure || figure->Count() < 1)
             continue;
-        std::vector<Pnt> vertices;
         const int whole = FigureVertices(*figure, vertices);
-        const int row = WriteShape(out, SHPT_ARCZ, vertices);
-        if (row < 0 || !whole || !WriteValues(feature.table, out.dbf, row, columns))
+        const int row = WriteShape(out, SHPT_ARCZ, vertices, arrays);
+        if (row < 0 || !whole || !WriteValues(out.dbf, row, columns, text))
             return 0;
     }
     return 1;

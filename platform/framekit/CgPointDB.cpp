@@ -1185,7 +1185,18 @@ int CCgPointDB::DBIndexOpen(int /*rebuild*/)
         return 0;
     const long cur = m_cur;
     m_indexOpen = true;
-    BuildIndex();
+    if (m_scanned && !m_batch) {
+        // The records and their names are current (every write through this
+        // object keeps them): the index is made from them, without reading
+        // the table again.
+        m_index.clear();
+        m_index.reserve(m_live.size() + m_live.size() / 4 + 1024);
+        for (const long rec : m_live)
+            if (static_cast<std::size_t>(rec) < m_nameOf.size())
+                m_index.emplace(m_nameOf[static_cast<std::size_t>(rec)], rec);
+    } else {
+        BuildIndex();
+    }
     if (cur >= 0)
         RecGoto(cur + 1);
     return 1;

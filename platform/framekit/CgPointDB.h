@@ -222,7 +222,8 @@ public:
     int InDeleteBatch() const { return m_batch ? 1 : 0; }
 
     // The name index: closed, RecFind reads the table; opened again, it is
-    // rebuilt from the table. Open after DBOpen.
+    // rebuilt from the records as this object last read or wrote them (from
+    // the table when they were not read yet). Open after DBOpen.
     void DBIndexClose();
     int DBIndexOpen(int rebuild = 1);
 

@@ -151,6 +151,32 @@ TEST(CgPointDB, StoreFindUpdateDeleteAndReopen)
     EXPECT_EQ(db.RecFind(L"CP3"), 1);
 }
 
+TEST(CgPointDB, TheIndexOpenedAgainHoldsWhatWasWrittenWhileItWasClosed)
+{
+    MakeDatabase();
+    CCgPointDB db;
+    ASSERT_EQ(db.DBOpen(kPath), 1);
+    ASSERT_EQ(db.RecFind(L"2"), 1);   // the table is read with the index open
+    db.DBIndexClose();
+    ASSERT_EQ(db.RecFind(L"P1"), 1);
+    ASSERT_EQ(db.RecUpdate(CgPoint(L"P9", 1.0, 2.0, 3.0), 1), 1);
+    ASSERT_EQ(db.RecAdd(CgPoint(L"N4", 4.0, 5.0, 6.0), 1), 1);
+    ASSERT_EQ(db.RecFind(L"CP3"), 1);
+    ASSERT_EQ(db.RecDel(), 1);
+    ASSERT_EQ(db.DBIndexOpen(1), 1);
+
+    const std::vector<std::pair<const wchar_t*, int>> expected = {
+        {L"P9", 1}, {L"2", 1}, {L"N4", 1}, {L"P1", 0}, {L"CP3", 0}};
+    for (const auto& [name, found] : expected) {
+        EXPECT_EQ(db.RecFind(name), found) << vl::enc::ToUtf8(name);
+        if (found) {
+            CgPoint p;
+            ASSERT_EQ(db.RecGet(p), 1);
+            EXPECT_EQ(p.getName(), CString(name));
+        }
+    }
+}
+
 TEST(CgPointDB, FlushedWritesAreOnDiskBeforeTheDatabaseIsClosed)
 {
     MakeDatabase();
