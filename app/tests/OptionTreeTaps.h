@@ -73,7 +73,11 @@ inline std::string FocusOwnerTitle()
 
 inline void TypeTreeValue(COptionTree& tree, COptionTreeItemEdit* edit, const wchar_t* text)
 {
-    ASSERT_NO_FATAL_FAILURE(TapTreeRow(tree, edit));
+    // A row whose field is already open is not tapped again: a person's tap
+    // lands on the field over it, which the desktop tap below does (a tap
+    // sent to the list under it would close the field and reopen it).
+    if (!edit->IsWindowVisible())
+        ASSERT_NO_FATAL_FAILURE(TapTreeRow(tree, edit));
     ASSERT_TRUE(edit->IsWindowVisible());
     // The page in front for the keys (a list just closed took the focus along).
     tree.GetParent()->SetForegroundWindow();
