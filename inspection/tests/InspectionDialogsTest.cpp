@@ -94,7 +94,8 @@ TEST_F(InspectionDialogsTest, AutomapCodeDialogFilters)
     AddCode(L"CULVERT", L"Culvert pipe", L"m", 1);
     AddCode(L"ACURB", L"Access curb", L"m", 1);
     AddCode(L"WALL", L"Retaining wall", L"m2", 2);
-    for (const auto& [w, h] : {std::pair{480, 640}, std::pair{640, 480}}) {
+    for (const auto& size : {std::pair{480, 640}, std::pair{640, 480}}) {
+        const int w = size.first, h = size.second;
         Screen(w, h);
         m_Topo.m_Topo = L"KEEP";
         CAutomapDlg dialog;
@@ -146,7 +147,8 @@ TEST_F(InspectionDialogsTest, EventDialogs)
     AddEvent(manager, L"20260512-01", L"Ann");
     AddEvent(manager, L"20260512-02", L"Bob")->SetReportCreated(1);
     AddEvent(manager, L"20260513-03", L"Cy");
-    for (const auto& [w, h] : {std::pair{480, 640}, std::pair{640, 480}}) {
+    for (const auto& size : {std::pair{480, 640}, std::pair{640, 480}}) {
+        const int w = size.first, h = size.second;
         Screen(w, h);
         CPrompt::ResetTestHook();
         CEventNewDlg added(&manager);
@@ -193,7 +195,8 @@ TEST_F(InspectionDialogsTest, EventDialogs)
 // code; only the tick column changes a record; the close box cancels.
 TEST_F(InspectionDialogsTest, ReportDialogTabsAndTicks)
 {
-    for (const auto& [w, h] : {std::pair{480, 640}, std::pair{640, 480}}) {
+    for (const auto& size : {std::pair{480, 640}, std::pair{640, 480}}) {
+        const int w = size.first, h = size.second;
         Screen(w, h);
         ConstInspGeoms geoms;
         const wchar_t* codes[5] = {L"WALL", L"CURB", L"ABUT", L"CURB", L"DITCH"};
@@ -275,7 +278,8 @@ TEST_F(InspectionDialogsTest, StorePointDialogCodeKeysAndAntenna)
         g2->GetConfig()->GetActiveProfile()->Antenna.Model = 100;
         g2->GetConfig()->GetActiveProfile()->Antenna.Height = 2.0;
     }
-    for (const auto& [w, h] : {std::pair{480, 640}, std::pair{640, 480}}) {
+    for (const auto& size : {std::pair{480, 640}, std::pair{640, 480}}) {
+        const int w = size.first, h = size.second;
         Screen(w, h);
         {
             auto lock = g2->GetConfig()->LockActive();
