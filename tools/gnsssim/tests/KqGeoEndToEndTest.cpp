@@ -191,7 +191,7 @@ TEST_P(KqGeoBubbleDayTest, LevelAndMagnetometerCalibrationsRunInTheReceiver)
     TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 90000));
     EXPECT_TRUE(bubbleShown) << "the bubble page offers both calibrations";
-    const CString completed(CLoadStr(CGPSDlgLevelCalib::IDS_COMPLETED));
+    const CString completed = CString(CLoadStr(CGPSDlgLevelCalib::IDS_COMPLETED));
     EXPECT_EQ(levelEnded, completed);
     EXPECT_EQ(magnetometerEnded, completed);
     std::vector<int> types;
