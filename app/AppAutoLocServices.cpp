@@ -56,17 +56,17 @@ public:
     }
     void ShowObservation(const Shot& shot) override
     {
-        if (CT2DialogBar* bar = T2Bar())
+        if (CT2DialogBar* bar = AppT2Bar())
             bar->ShowObservation(shot);
     }
     void ShowInstrumentError(const Shot* shot, int error) override
     {
-        if (CT2DialogBar* bar = T2Bar())
+        if (CT2DialogBar* bar = AppT2Bar())
             bar->OnMeasureDone(shot ? *shot : Shot {}, 0, error);
     }
     void StakeTarget(const Pnt& point) override
     {
-        CStakeBar* bar = Bar();
+        CStakeBar* bar = AppStakeBar();
         if (!bar)
             return;
         const bool staking = bar->GetTarget().GetIdTxt() == point.GetIdTxt();
@@ -78,19 +78,19 @@ public:
     }
     Pnt GetStakeTarget() override
     {
-        CStakeBar* bar = Bar();
+        CStakeBar* bar = AppStakeBar();
         return bar ? bar->GetTarget() : Pnt();
     }
     void EndStaking(int keepOpen) override
     {
         if (keepOpen)
             return;
-        if (CStakeBar* bar = Bar())
+        if (CStakeBar* bar = AppStakeBar())
             bar->CloseStakeBar(1);
     }
     void StoreLocatedPoint() override
     {
-        if (CStakeBar* bar = Bar())
+        if (CStakeBar* bar = AppStakeBar())
             bar->StoreAutoLocatedPoint();
     }
     void UpdateMap() override
@@ -98,11 +98,7 @@ public:
         if (CVeltranoApp* app = GetVeltranoApp())
             app->UpdateMapView(0);
     }
-    CWnd* GetProgressParent() override
-    {
-        CVeltranoApp* app = GetVeltranoApp();
-        return app ? app->GetMainFrame() : nullptr;
-    }
+    CWnd* GetProgressParent() override { return AppMainFrame(); }
     int RunTargetHeightDialog(CTH_Data* presets, int mode) override
     {
         (void)mode;
@@ -122,21 +118,6 @@ private:
     {
         CVeltranoApp* app = GetVeltranoApp();
         return app ? app->GetStakeManager() : nullptr;
-    }
-    static CMainFrame* Frame()
-    {
-        CVeltranoApp* app = GetVeltranoApp();
-        return app ? app->GetMainFrame() : nullptr;
-    }
-    static CT2DialogBar* T2Bar()
-    {
-        CMainFrame* frame = Frame();
-        return frame ? frame->GetT2Bar() : nullptr;
-    }
-    static CStakeBar* Bar()
-    {
-        CMainFrame* frame = Frame();
-        return frame ? frame->GetStakeBar() : nullptr;
     }
 };
 

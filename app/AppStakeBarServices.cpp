@@ -23,12 +23,12 @@ class CAppStakeBarServices : public CStakeBarServices {
 public:
     CObservationToolbar* GetObservationBar() override
     {
-        CMainFrame* frame = Frame();
+        CMainFrame* frame = AppMainFrame();
         return frame ? frame->GetObservationBar() : nullptr;
     }
     void ShowStakeView(int on, LPCTSTR title) override
     {
-        if (CMainFrame* frame = Frame())
+        if (CMainFrame* frame = AppMainFrame())
             frame->ShowStakeView(on, title);
     }
     void UpdateStakeView(int procedure, double delta1, double delta2, double cutFill, double speed, double heading,
@@ -36,7 +36,7 @@ public:
     {
         const double values[] = {static_cast<double>(procedure), delta1, delta2, cutFill, speed, heading,
                                  targetAngle, turn};
-        if (CMainFrame* frame = Frame())
+        if (CMainFrame* frame = AppMainFrame())
             frame->UpdateStakeView(values, 8);
     }
     void ShowNotice(LPCTSTR title, LPCTSTR text) override
@@ -45,17 +45,17 @@ public:
     }
     void SetMeasureMode(int code) override
     {
-        if (CT2DialogBar* bar = T2Bar())
+        if (CT2DialogBar* bar = AppT2Bar())
             bar->SetMeasureMode(code);
     }
     int GetMeasureMode() override
     {
-        CT2DialogBar* bar = T2Bar();
+        CT2DialogBar* bar = AppT2Bar();
         return bar ? bar->GetMeasureMode() : -1;
     }
     void ReportInstrumentError(int error) override
     {
-        if (CT2DialogBar* bar = T2Bar())
+        if (CT2DialogBar* bar = AppT2Bar())
             bar->OnMeasureDone(Shot{}, 0, error);
     }
     void SaveProgramSettings() override
@@ -84,7 +84,7 @@ public:
     }
     HC_KEY ShowSectionView(int on) override
     {
-        CMainFrame* frame = Frame();
+        CMainFrame* frame = AppMainFrame();
         if (!frame)
             return HC_NO_KEY;
         frame->ShowSectionViewBar(on);
@@ -100,7 +100,7 @@ public:
     int FitSectionView(const stakeguide::SectionWindow& w, stakeguide::SectionViewport* visible,
                        double* exaggeration) override
     {
-        CMainFrame* frame = Frame();
+        CMainFrame* frame = AppMainFrame();
         CNDCSectionViewbar* bar = frame ? frame->GetSectionViewBar() : nullptr;
         CNDCControl* control = bar ? bar->GetControl() : nullptr;
         if (!control || !control->IsReady() || !control->GetView())
@@ -170,16 +170,6 @@ private:
     {
         CVeltranoApp* app = GetVeltranoApp();
         return app ? app->GetAutoLocator() : nullptr;
-    }
-    static CMainFrame* Frame()
-    {
-        CVeltranoApp* app = GetVeltranoApp();
-        return app ? app->GetMainFrame() : nullptr;
-    }
-    static CT2DialogBar* T2Bar()
-    {
-        CMainFrame* frame = Frame();
-        return frame ? frame->GetT2Bar() : nullptr;
     }
 };
 

@@ -193,24 +193,24 @@ public:
     }
     void ShowResectionToolbar(int on) override
     {
-        if (CMainFrame* frame = Frame())
+        if (CMainFrame* frame = AppMainFrame())
             frame->ShowResectionToolbar(on);
     }
     void AddResectionObservation(const Shot& shot) override
     {
-        CMainFrame* frame = Frame();
+        CMainFrame* frame = AppMainFrame();
         if (CResectionToolbar* bar = frame ? frame->GetResectionToolbar() : nullptr)
             bar->AddObservation(shot);
     }
     int ResectionHasTargetPoint() override
     {
-        CMainFrame* frame = Frame();
+        CMainFrame* frame = AppMainFrame();
         CResectionToolbar* bar = frame ? frame->GetResectionToolbar() : nullptr;
         return bar ? bar->HasTargetPoint() : 0;
     }
     void ShowGroupCodeToolbar(int on) override
     {
-        if (CMainFrame* frame = Frame())
+        if (CMainFrame* frame = AppMainFrame())
             frame->ShowGroupCodeToolbar(on);
     }
     // Two of the group-code measure modes advance the group after each point,
@@ -223,17 +223,17 @@ public:
     }
     int IsGroupCodeToolbarCurrent() override
     {
-        CMainFrame* frame = Frame();
+        CMainFrame* frame = AppMainFrame();
         return frame && dynamic_cast<CGroupCodeToolbar*>(frame->GetActiveBar()) ? 1 : 0;
     }
     void ShowTopoBar() override
     {
-        if (CMainFrame* frame = Frame())
+        if (CMainFrame* frame = AppMainFrame())
             frame->ShowTopoBar(1);
     }
     void SetFrameMode(int mode) override
     {
-        CMainFrame* frame = Frame();
+        CMainFrame* frame = AppMainFrame();
         if (!frame)
             return;
         // The invert tool is a bar of its own: showing it makes its mode.
@@ -254,13 +254,13 @@ public:
     }
     void ShowObservation(const Shot& shot) override
     {
-        CMainFrame* frame = Frame();
+        CMainFrame* frame = AppMainFrame();
         if (CObservationToolbar* bar = frame ? frame->GetObservationBar() : nullptr)
             bar->ShowTotalStationObservation(shot, shot, L"");
     }
     void StakeBarTakeShot(const Shot& shot) override
     {
-        if (CMainFrame* frame = Frame())
+        if (CMainFrame* frame = AppMainFrame())
             if (CStakeBar* stake = frame->GetStakeBar())
                 stake->OnShot(shot);
     }
@@ -272,7 +272,7 @@ public:
     }
     void UpdateTrackingMarker(const Pnt& point) override
     {
-        if (CMainFrame* frame = Frame())
+        if (CMainFrame* frame = AppMainFrame())
             frame->PostTrackUpdate(point.getNorthing(), point.getEasting(), point.getElevation(), 0.0, 0.0);
     }
     void RecenterOnPoint(const Pnt& point) override
@@ -353,16 +353,16 @@ public:
     void RunLevelDialog() override
     {
         if (T2* t2 = Driver())
-            GetT2MenuDialogs()->OpenLevelDialog(*t2, Frame());
+            GetT2MenuDialogs()->OpenLevelDialog(*t2, AppMainFrame());
     }
     void RunScanDialog() override
     {
         if (T2* t2 = Driver())
-            GetT2MenuDialogs()->OpenScanDialog(*t2, Frame());
+            GetT2MenuDialogs()->OpenScanDialog(*t2, AppMainFrame());
     }
     CT2DialogBar* GetFrameBar() override
     {
-        CMainFrame* frame = Frame();
+        CMainFrame* frame = AppMainFrame();
         return frame ? frame->GetT2Bar() : nullptr;
     }
     // The GNSS buttons' pages: the project's coordinate system, the antenna.
@@ -388,11 +388,6 @@ public:
     }
 
 private:
-    static CMainFrame* Frame()
-    {
-        CVeltranoApp* app = GetVeltranoApp();
-        return app ? app->GetMainFrame() : nullptr;
-    }
     static T2* Driver()
     {
         CVeltranoApp* app = GetVeltranoApp();

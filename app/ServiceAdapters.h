@@ -6,6 +6,15 @@
 
 void InstallServiceAdapters();
 
+class CMainFrame;
+class CStakeBar;
+class CT2DialogBar;
+
+// The run's main frame and two of its bars, or nullptr while there is none.
+CMainFrame* AppMainFrame();
+CT2DialogBar* AppT2Bar();
+CStakeBar* AppStakeBar();
+
 void InstallAutoLocServices();
 void InstallAutomapServices();
 void InstallCogoServices();
