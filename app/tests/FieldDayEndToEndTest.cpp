@@ -886,19 +886,8 @@ void FieldUntickRoboticStaking(CVeltranoApp& app)
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return dlg->IsWindowVisible() != 0; }, 5000));
     COptionTree& tree = dlg->GetTree();
     CWnd* list = tree.GetListWnd();
-    COptionTreeItem* page = tree.GetRootItem()->GetChild();
-    while (page && page->GetLabelText() != CString(CLoadStr(28929)))
-        page = page->GetNextSibling();
-    ASSERT_NE(page, nullptr) << "no staking page";
-    tree.ExpandAndScrollTo(page);
-    vl::ui::test::ProcessEvents();
-    COptionTreeItem* row = page->GetChild();
-    while (row && row->GetLabelText() != CString(L"Robotic staking"))
-        row = row->GetNextSibling();
-    auto* box = dynamic_cast<COptionTreeItemCheckBox*>(row);
-    ASSERT_NE(box, nullptr) << "no Robotic staking row";
-    tree.ExpandAndScrollTo(row);
-    vl::ui::test::ProcessEvents();
+    COptionTreeItemCheckBox* box = SettingsCheckBoxRow(tree, 28929, L"Robotic staking");
+    ASSERT_NE(box, nullptr) << "no Robotic staking row on the staking page";
     ASSERT_TRUE(box->GetCheck());
     const CRect value = box->GetAttributeRect();
     vl::ui::test::Tap(list, POINT{value.left + 8, value.CenterPoint().y});

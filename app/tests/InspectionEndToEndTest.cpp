@@ -12,6 +12,7 @@
 #include "ComboTestSupport.h"
 #include "FreshProgramTest.h"
 #include "MenuTapSupport.h"
+#include "OptionTreeTaps.h"
 #include "PersonInput.h"
 #include "SimulatorProcess.h"
 
@@ -148,19 +149,8 @@ protected:
         ASSERT_NE(dlg, nullptr);
         ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return dlg->IsWindowVisible() != 0; }, 5000));
         COptionTree& tree = dlg->GetTree();
-        COptionTreeItem* page = tree.GetRootItem()->GetChild();
-        while (page && page->GetLabelText() != CString(CLoadStr(28907)))
-            page = page->GetNextSibling();
-        ASSERT_NE(page, nullptr) << "no System page";
-        tree.ExpandAndScrollTo(page);
-        vl::ui::test::ProcessEvents();
-        COptionTreeItem* row = page->GetChild();
-        while (row && row->GetLabelText() != CString(L"Construction inspection"))
-            row = row->GetNextSibling();
-        auto* box = dynamic_cast<COptionTreeItemCheckBox*>(row);
-        ASSERT_NE(box, nullptr) << "no Construction inspection row";
-        tree.ExpandAndScrollTo(row);
-        vl::ui::test::ProcessEvents();
+        COptionTreeItemCheckBox* box = SettingsCheckBoxRow(tree, 28907, L"Construction inspection");
+        ASSERT_NE(box, nullptr) << "no Construction inspection row on the System page";
         ASSERT_FALSE(box->GetCheck());
         const CRect value = box->GetAttributeRect();
         vl::ui::test::Tap(tree.GetListWnd(), POINT{value.left + 8, value.CenterPoint().y});

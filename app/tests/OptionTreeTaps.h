@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "LoadStr.h"
 #include "OptionTree.h"
 #include "OptionTreeItems.h"
 #include "PersonInput.h"
@@ -22,6 +23,29 @@ inline void TapTreeRow(COptionTree& tree, COptionTreeItem* row)
     const CRect value = row->GetAttributeRect();
     vl::ui::test::Tap(tree.GetListWnd(), POINT{value.left + 8, value.CenterPoint().y});
     vl::ui::test::ProcessEvents();
+}
+
+// The check-box row labelled `label` on the settings page titled by text
+// `pageText`, the page expanded and the row scrolled into view; nullptr
+// when the page or the row is not there.
+inline COptionTreeItemCheckBox* SettingsCheckBoxRow(COptionTree& tree, UINT pageText, const wchar_t* label)
+{
+    COptionTreeItem* page = tree.GetRootItem()->GetChild();
+    while (page && page->GetLabelText() != CString(CLoadStr(pageText)))
+        page = page->GetNextSibling();
+    if (!page)
+        return nullptr;
+    tree.ExpandAndScrollTo(page);
+    vl::ui::test::ProcessEvents();
+    COptionTreeItem* row = page->GetChild();
+    while (row && row->GetLabelText() != CString(label))
+        row = row->GetNextSibling();
+    auto* box = dynamic_cast<COptionTreeItemCheckBox*>(row);
+    if (box) {
+        tree.ExpandAndScrollTo(row);
+        vl::ui::test::ProcessEvents();
+    }
+    return box;
 }
 
 // A drop-down row: tapped open, then moved to the entry with the arrow keys
