@@ -65,7 +65,7 @@ TEST_P(TiltLevelDayTest, LevelEntryOpensTheDialogAndTheSettingsAreSaved)
                                             gnsssim::kQelmorTiltModelId, &receiver));
 
     CVeltranoApp app;
-    AnswerNewProject(L"Tilt");
+    AnswerNewProjectInUtm32(L"Tilt");
     AnswerOtherInstrument(gnsssim::kQelmorProfileName, "tilt_level_chooser_" + Size() + ".png");
     AnswerNextModal(ModalScript()
                         .Run([&receiver](CWnd*) {
@@ -132,8 +132,9 @@ TEST_P(TiltLevelDayTest, LevelEntryOpensTheDialogAndTheSettingsAreSaved)
     EXPECT_TRUE(opened);
     EXPECT_TRUE(backOnBubble) << "saved and back on the bubble page";
     const std::vector<vl::ui::test::ModalRecord>& log = vl::ui::test::ModalLog();
-    // The dialog of the screen's orientation was run (other windows, such as
-    // the coordinate-system choice after the first fix, may come later).
+    // The dialog of the screen's orientation was run. The project is in
+    // UTM 32, where the simulator stands, so the first fix brings no
+    // coordinate-system notice that could come before the menu's dialog.
     const UINT expected = GetParam().first > GetParam().second ? kLevelTemplateLandscape : kLevelTemplate;
     EXPECT_TRUE(std::any_of(log.begin(), log.end(),
                             [expected](const vl::ui::test::ModalRecord& r) { return r.templateId == expected; }));
