@@ -57,7 +57,11 @@ std::size_t FieldEnd(std::string_view line, std::size_t start)
                 return after;
         }
     }
-    return line.find(',', start);
+    // Fields are short: a plain scan beats a library search call per field.
+    for (std::size_t i = start; i < line.size(); ++i)
+        if (line[i] == ',')
+            return i;
+    return std::string_view::npos;
 }
 
 bool Field(std::string_view line, int index, std::string_view& out)
@@ -132,10 +136,11 @@ CString Widen(std::string_view s)
 // allocation once it is large enough); a NUL byte ends the text.
 const wchar_t* WidenInto(std::wstring& buffer, std::string_view s)
 {
-    s = s.substr(0, s.find('\0'));
     buffer.resize(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i)
-        buffer[i] = static_cast<wchar_t>(static_cast<unsigned char>(s[i]));
+    std::size_t n = 0;
+    for (; n < s.size() && s[n] != '\0'; ++n)
+        buffer[n] = static_cast<wchar_t>(static_cast<unsigned char>(s[n]));
+    buffer.resize(n);
     return buffer.c_str();
 }
 
