@@ -1,6 +1,7 @@
 // Figure geometry beside GEOS on the same lines:
 // - the area of a closed 100,000-vertex figure against GEOSArea on the same
-//   ring (target: at most 1.0x);
+//   ring (target: at most 1.0x), and the bare walk of the figure's linked
+//   nodes, the floor any area over them meets;
 // - stations: the point at a figure station (PointAtFigureStation) against
 //   GEOSInterpolate, and the station and offset of a point along the whole
 //   figure (PointToFigureStationOffset; PointToStationOffset on each
@@ -97,6 +98,30 @@ void BM_AreaAndPerimeterOurs(benchmark::State& state)
     }
 }
 BENCHMARK(BM_AreaAndPerimeterOurs)->Unit(benchmark::kMicrosecond);
+
+// The floor of any walk over the figure's nodes: the bare shoelace sum over
+// the linked nodes, reading x and y and nothing else (no kinds, no unset
+// checks). Each node is its own allocation reached through the one before,
+// so this is what the node list costs before any geometry is done.
+void BM_AreaNodeWalkFloor(benchmark::State& state)
+{
+    FigInfo f;
+    FillFigure(f, Vertices(true));
+    f.closed = 1;
+    for (auto _ : state) {
+        const SegmentPnt* first = f.First();
+        const double x0 = first->point.x, y0 = first->point.y;
+        double twice = 0.0, px = 0.0, py = 0.0;
+        for (const SegmentPnt* v = first->next; v; v = v->next) {
+            const double x = v->point.x - x0, y = v->point.y - y0;
+            twice += px * y - x * py;
+            px = x;
+            py = y;
+        }
+        benchmark::DoNotOptimize(twice);
+    }
+}
+BENCHMARK(BM_AreaNodeWalkFloor)->Unit(benchmark::kMicrosecond);
 
 void BM_AreaGeos(benchmark::State& state)
 {
@@ -209,18 +234,19 @@ public:
     {
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean")
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
+                times[run.run_name.function_name] = run.GetAdjustedCPUTime();   // CPU: the machine may be loaded
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
 };
 
-void PrintRatio(const RatioReporter& r, const char* what, const char* ours, const char* theirs)
+void PrintRatio(const RatioReporter& r, const char* what, const char* ours, const char* theirs,
+                const char* label = "ours/GEOS")
 {
     const auto a = r.times.find(ours), b = r.times.find(theirs);
     if (a == r.times.end() || b == r.times.end() || b->second <= 0.0)
         return;
-    std::printf("%s: ratio ours/GEOS %.2f\n", what, a->second / b->second);
+    std::printf("%s: ratio %s %.2f\n", what, label, a->second / b->second);
 }
 
 } // namespace
@@ -234,6 +260,10 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     PrintRatio(reporter, "area of a closed 100,000-vertex figure", "BM_AreaOurs", "BM_AreaGeos");
+    PrintRatio(reporter, "bare walk of the figure's linked nodes (the floor of the area)", "BM_AreaNodeWalkFloor",
+               "BM_AreaGeos", "walk/GEOS");
+    PrintRatio(reporter, "area of a closed 100,000-vertex figure", "BM_AreaOurs", "BM_AreaNodeWalkFloor",
+               "ours/walk");
     PrintRatio(reporter, "station queries on a 100,000-vertex line", "BM_StationsOurs", "BM_StationsGeos");
     for (const char* name : {"BM_StationsOurs", "BM_StationsGeos"}) {
         const auto t = reporter.times.find(name);
