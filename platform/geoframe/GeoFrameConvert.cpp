@@ -49,6 +49,8 @@ std::map<std::string, PjPtr> g_Factors;   // projected system per key, for proj_
 // user systems looks each one up.
 std::unordered_map<std::string, cs_Csprm_*> g_CacheIndex;
 PjPtr g_Geocentric;
+// The definition of the geocentric conversion set up last (empty: none).
+std::string g_GeocentricDefinition;
 
 std::string Text(const unsigned char* record, int offset, int size)
 {
@@ -421,20 +423,31 @@ double CS_scale(const char* key, const double ll[3])
     return geographic ? 1.0 : f.meridional_scale;
 }
 
+// The set-up checks the ellipsoid's axes and keeps the conversion's
+// definition; the conversion itself is made on first use, so that a start
+// that converts nothing does not pay for the projection library's database.
 int CS_geoctrSetUp(const char* ellipsoid)
 {
     std::lock_guard<std::recursive_mutex> guard(Lock());
+    g_Geocentric.reset();
+    g_GeocentricDefinition.clear();
     std::string text = "+proj=cart +ellps=WGS84";
-    if (std::unique_ptr<cs_Eldef_> e{CS_eldef(ellipsoid)})
-        text = "+proj=cart +a=" + Num(GetDouble(e->bytes, EL_EQUATORIAL)) + " +b=" + Num(GetDouble(e->bytes, EL_POLAR));
-    g_Geocentric.reset(proj_create(Context(), text.c_str()));
-    return g_Geocentric ? 0 : Fail(cs_CNVRT_FAIL, "The geocentric conversion cannot be set up.");
+    if (std::unique_ptr<cs_Eldef_> e{CS_eldef(ellipsoid)}) {
+        const double a = GetDouble(e->bytes, EL_EQUATORIAL), b = GetDouble(e->bytes, EL_POLAR);
+        if (!std::isfinite(a) || !std::isfinite(b) || b <= 0.0 || a < b)
+            return Fail(cs_CNVRT_FAIL, "The geocentric conversion cannot be set up.");
+        text = "+proj=cart +a=" + Num(a) + " +b=" + Num(b);
+    }
+    g_GeocentricDefinition = std::move(text);
+    return 0;
 }
 
 namespace {
 int Geocentric(PJ_DIRECTION direction, double out[3], const double in[3])
 {
     std::lock_guard<std::recursive_mutex> guard(Lock());
+    if (!g_Geocentric && !g_GeocentricDefinition.empty())
+        g_Geocentric.reset(proj_create(Context(), g_GeocentricDefinition.c_str()));
     if (!g_Geocentric || !out || !in)
         return Fail(cs_CNVRT_FAIL, "The geocentric conversion is not set up.");
     PJ_COORD c = direction == PJ_FWD ? proj_coord(proj_torad(in[0]), proj_torad(in[1]), in[2], 0)
