@@ -226,6 +226,9 @@ TEST_F(AutoLocationEndToEnd, FloorPointLocatedAndStoredAndALayoutCancelled)
     CString shownName;
     dlg->GetDlgItemText(CAutoLocPointDlg::IDC_POINT, shownName);
     EXPECT_EQ(shownName, CString(L"F1"));
+    CString listLabel;
+    dlg->GetDlgItemText(CAutoLocPointDlg::IDC_STAKING_LIST, listLabel);
+    EXPECT_FALSE(listLabel.IsEmpty()) << "the staking-list button stands empty";
     Shot(dlg, "autoloc_floor_point_480x640.png");
     // Next and Previous step through the points to stake and switch the
     // find-nearest option off.
