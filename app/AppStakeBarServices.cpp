@@ -166,6 +166,11 @@ private:
         if (CAutoLocator* locator = Locator())
             locator->SetDescription(method, CString(text));
     }
+    int DescribeAutoLocLine(CString* text) override
+    {
+        CAutoLocator* locator = Locator();
+        return locator && text && locator->GetPipeData()->Describe(*text) ? 1 : 0;
+    }
     static CAutoLocator* Locator()
     {
         CVeltranoApp* app = GetVeltranoApp();

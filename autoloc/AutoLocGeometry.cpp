@@ -150,7 +150,7 @@ bool CAutoLocator::ClassifyPipeShot(CAutoLocShot& shot, const CAutoLocPipeData& 
     const Pnt* stationPtr = StationPnt();
     if (!stationPtr)
         return false;
-    const Pnt station = *stationPtr;
+    const Pnt& station = *stationPtr;
     const CAutoLocShot* first = m_Shots.empty() ? nullptr : m_Shots.front().get();
     Pnt x, y;
     if (!line.IntersectRay(station, GetShotAzimuth(shot), x)
@@ -202,43 +202,48 @@ bool CAutoLocator::GetStationAlongLine(const CAutoLocPipeData& line, const Pnt& 
 bool CAutoLocator::DeterminePipeShotLimits(const CAutoLocShot** lower, const CAutoLocShot** upper)
 {
     *lower = *upper = nullptr;
-    if (m_Shots.size() < 2)
+    const std::size_t n = m_Shots.size();
+    if (n < 2 || m_ShotKeys.size() != n)
         return false;
-    auto logShot = [this](const CAutoLocShot& s) {
-        if (IsLogOpen())
-            WriteLogf("; DeterminePipeShotLimits - Short:%d\t\tSta:%.3f\t\tOffset:%.3f", s.m_Short, s.m_Station,
-                  s.m_Offset);
-    };
-    logShot(*m_Shots[0]);
-    for (std::size_t i = 0; i + 1 < m_Shots.size(); ++i) {
-        const CAutoLocShot* a = m_Shots[i].get();
-        const CAutoLocShot* b = m_Shots[i + 1].get();
-        const CAutoLocShot* c = i >= 1 ? m_Shots[i - 1].get() : nullptr;
-        logShot(*b);
-        if (a->m_Short != b->m_Short) {
-            if (a->m_Station - b->m_Station < 0.0001) {
-                *lower = a;
-                *upper = b;
+    // The walk runs at every step of a search: it reads the shots' keys in
+    // a row, asks the log once and hands the limits over at the end.
+    if (IsLogOpen())
+        for (const auto& s : m_Shots)
+            WriteLogf("; DeterminePipeShotLimits - Short:%d\t\tSta:%.3f\t\tOffset:%.3f", s->m_Short, s->m_Station,
+                      s->m_Offset);
+    const ShotKey* keys = m_ShotKeys.data();
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::size_t low = kNone, up = kNone;
+    for (std::size_t i = 1; i < n; ++i) {
+        const ShotKey& a = keys[i - 1];
+        const ShotKey& b = keys[i];
+        const bool hasC = i >= 2;
+        if (a.shortFlag != b.shortFlag) {
+            if (a.station - b.station < 0.0001) {
+                low = i - 1;
+                up = i;
             } else {
-                *lower = b;
-                *upper = a;
+                low = i;
+                up = i - 1;
             }
-        } else if (b->m_Station - a->m_Station < 0.0001) {
-            if (b->m_Offset - a->m_Offset < 0.01)
-                *upper = b;
-            else if (c && a->m_Offset - c->m_Offset < 0.01)
-                *lower = b;
+        } else if (b.station - a.station < 0.0001) {
+            if (b.offset - a.offset < 0.01)
+                up = i;
+            else if (hasC && a.offset - keys[i - 2].offset < 0.01)
+                low = i;
             else
-                *lower = a;
+                low = i - 1;
         } else {
-            if (b->m_Offset - a->m_Offset < 0.01)
-                *lower = b;
-            else if (c && a->m_Offset - c->m_Offset < 0.01)
-                *upper = b;
+            if (b.offset - a.offset < 0.01)
+                low = i;
+            else if (hasC && a.offset - keys[i - 2].offset < 0.01)
+                up = i;
             else
-                *upper = a;
+                up = i - 1;
         }
     }
+    *lower = low == kNone ? nullptr : m_Shots[low].get();
+    *upper = up == kNone ? nullptr : m_Shots[up].get();
     return true;
 }
 
@@ -313,7 +318,7 @@ bool CAutoLocator::DetermineNextPoint_Pipe(const CAutoLocPipeData& line, Pnt& ne
     const Pnt* stationPtr = StationPnt();
     if (!stationPtr)
         return false;
-    const Pnt station = *stationPtr;
+    const Pnt& station = *stationPtr;
     const std::size_t n = m_Shots.size();
     double o = 0.0, h = 0.0;
     if (n == 0) {

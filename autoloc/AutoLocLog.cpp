@@ -12,10 +12,12 @@
 #include "WinFile.h"
 #include "WinTime.h"
 
-#include <clocale>
 #include <charconv>
+#include <clocale>
+#include <cmath>
 #include <cstdarg>
 #include <locale.h>
+#include <string_view>
 
 namespace {
 
@@ -30,12 +32,38 @@ int FormatC(char* out, std::size_t size, const char* format, va_list args)
     return n;
 }
 
-// A number with the decimals, independent of any locale.
-void AppendFixed(std::string& out, double value, int decimals)
+// A number with five decimals, independent of any locale, as to_chars
+// writes it. Most numbers are written from integer digits: when the scaled
+// value lies well inside the range of exact integers and clear of a
+// rounding tie, its rounding cannot differ from the exact decimal rounding;
+// the others go through to_chars.
+void AppendFixed5(std::string& out, double value)
 {
-    char buffer[64];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    out.append(buffer, r.ec == std::errc() ? r.ptr : buffer);
+    const double scaled = std::fabs(value * 100000.0);
+    const double whole = std::floor(scaled);
+    const double rest = scaled - whole;
+    if (!(scaled < 1e12) || std::fabs(rest - 0.5) <= 1e-3) {
+        char buffer[64];
+        const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 5);
+        out.append(buffer, r.ec == std::errc() ? r.ptr : buffer);
+        return;
+    }
+    const auto n = static_cast<unsigned long long>(whole) + (rest > 0.5 ? 1u : 0u);
+    char buffer[32];
+    char* end = buffer + sizeof buffer;
+    char* p = end;
+    unsigned long long fraction = n % 100000;
+    for (int i = 0; i < 5; ++i, fraction /= 10)
+        *--p = static_cast<char>('0' + fraction % 10);
+    *--p = '.';
+    unsigned long long integer = n / 100000;
+    do {
+        *--p = static_cast<char>('0' + integer % 10);
+        integer /= 10;
+    } while (integer);
+    if (std::signbit(value))
+        *--p = '-';
+    out.append(p, end);
 }
 
 Pnt Traverse(const Pnt& from, double azimuth, double distance)
@@ -72,7 +100,9 @@ bool CAutoLocator::OpenLog()
     m_nShotLayer = 1;
     m_nReferenceLayer = 9001;
     const CString path = AutoLocServices::Get().GetProjectFolder() + LogFileName();
-    m_pLog = _wfopen(path.GetString(), L"at");
+    // Binary: the log writes its own CR LF line ends, so that a block goes
+    // to the file as it is.
+    m_pLog = _wfopen(path.GetString(), L"ab");
     return m_pLog != nullptr;
 }
 
@@ -83,10 +113,15 @@ bool CAutoLocator::WriteLogLine(const char* text)
     // Lines are gathered and written in blocks: a run writes many short
     // lines between instrument steps.
     m_LogPending += text;
-    m_LogPending += '\n';
+    EndLogLine();
+    return true;
+}
+
+void CAutoLocator::EndLogLine()
+{
+    m_LogPending += "\r\n";
     if (m_LogPending.size() >= kLogBlock)
         FlushLog();
-    return true;
 }
 
 void CAutoLocator::FlushLog()
@@ -114,20 +149,18 @@ void CAutoLocator::WritePointLine(const char* prefix, const Pnt& p)
     if (!m_pLog)
         return;
     m_LogPending += prefix;
-    AppendFixed(m_LogPending, p.x, 5);
+    AppendFixed5(m_LogPending, p.x);
     m_LogPending += ',';
-    AppendFixed(m_LogPending, p.y, 5);
+    AppendFixed5(m_LogPending, p.y);
     m_LogPending += ',';
-    AppendFixed(m_LogPending, p.z, 5);
-    m_LogPending += '\n';
-    if (m_LogPending.size() >= kLogBlock)
-        FlushLog();
+    AppendFixed5(m_LogPending, p.z);
+    EndLogLine();
 }
 
-Pnt CAutoLocator::InstrumentPoint() const
+Pnt CAutoLocator::InstrumentPoint(const Pnt* station) const
 {
     Pnt p;
-    if (const Pnt* station = StationPnt())
+    if (station)
         p.SetCoords(station->x, station->y, station->z + (m_pSetup ? m_pSetup->m_InstrumentHeight : 0.0));
     return p;
 }
@@ -141,7 +174,7 @@ bool CAutoLocator::WriteLogHeader(int mode)
     for (const char* line : {"FILEDIA 0", "ANGBASE 90", "ANGDIR 1", "AUPREC 8", "AUNITS 0", "LUPREC 5",
                              "-LAYER n OCCUPY s OCCUPY c 1 OCCUPY", "", "-LAYER n NEXTSHOT c 6 NEXTSHOT", ""})
         WriteLogLine(line);
-    const Pnt i = InstrumentPoint();
+    const Pnt i = InstrumentPoint(StationPnt());
     WritePointLine("LINE ", i);
     WriteLogf("@%.5f<%.5f", 10.0, m_pSetup ? m_pSetup->m_BacksightAzimuth : 0.0);
     WriteLogLine("");
@@ -152,15 +185,19 @@ bool CAutoLocator::LogShot(int layer, const CAutoLocShot& shot)
 {
     if (!m_pLog)
         return false;
-    const std::string n = std::to_string(layer);
-    const std::string layerLine = "-LAYER n SHOT" + n + " s SHOT" + n + " c 3 SHOT" + n;
-    WriteLogLine(layerLine.c_str());
-    WriteLogLine("");
-    const Pnt i = InstrumentPoint();
+    char number[16];
+    const char* numberEnd = std::to_chars(number, number + sizeof number, layer).ptr;
+    const std::string_view n(number, static_cast<std::size_t>(numberEnd - number));
+    for (const std::string_view part : {std::string_view("-LAYER n SHOT"), n, std::string_view(" s SHOT"), n,
+                                        std::string_view(" c 3 SHOT"), n})
+        m_LogPending += part;
+    EndLogLine();
+    EndLogLine();
+    const Pnt* station = StationPnt();
+    const Pnt i = InstrumentPoint(station);
     const Pnt& h = shot.m_Point;
     WritePointLine("LINE ", i);
     WritePointLine("", h);
-    const Pnt* station = StationPnt();
     const Pnt tick = Traverse(h, normang((station ? azm(*station, h) : 0.0) + 90.0), 0.1);
     WritePointLine("", tick);
     WriteLogLine("");

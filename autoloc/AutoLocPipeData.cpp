@@ -3,13 +3,24 @@
 #include "AutoLocShot.h"
 #include "Cogo.h"
 #include "DXFObject.h"
+#include "EdFcfDocBase.h"
+#include "Figures.h"
+#include "LoadStr.h"
+#include "ProjectFigures.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
 // Degrees to radians as the line geometry has always converted them.
 constexpr double kRad = 0.017453292519943334;
+// Texts of the segment description: the label of a figure without a
+// feature name, and the segment with and without a following point.
+constexpr UINT kTextFigureLabel = 22769;
+constexpr UINT kTextSegmentBetween = 15654;
+constexpr UINT kTextSegmentAt = 15655;
 // A ray whose angle with the line has a smaller sine is taken as parallel.
 constexpr double kParallelSine = 1e-12;
 
@@ -34,6 +45,7 @@ CAutoLocPipeData& CAutoLocPipeData::operator=(const CAutoLocPipeData& other)
         m_First[i] = other.m_First[i];
         m_Second[i] = other.m_Second[i];
     }
+    Changed();
     m_FirstShotChoice = other.m_FirstShotChoice;
     m_FirstName = other.m_FirstName;
     m_SecondName = other.m_SecondName;
@@ -48,6 +60,7 @@ void CAutoLocPipeData::Reset()
 {
     for (int i = 0; i < 3; ++i)
         m_First[i] = m_Second[i] = kCogoUnset;
+    Changed();
     m_FirstName.Empty();
     m_SecondName.Empty();
     m_pWall1.reset();
@@ -59,6 +72,7 @@ void CAutoLocPipeData::SetFirstEnd(double easting, double northing, double eleva
     m_First[0] = easting;
     m_First[1] = northing;
     m_First[2] = elevation;
+    Changed();
 }
 
 void CAutoLocPipeData::SetSecondEnd(double easting, double northing, double elevation)
@@ -66,6 +80,7 @@ void CAutoLocPipeData::SetSecondEnd(double easting, double northing, double elev
     m_Second[0] = easting;
     m_Second[1] = northing;
     m_Second[2] = elevation;
+    Changed();
 }
 
 void CAutoLocPipeData::GetFirstEnd(Pnt& out) const { Fill(out, m_First); }
@@ -80,28 +95,67 @@ void CAutoLocPipeData::GetMidpoint(Pnt& out) const
     Fill(out, mid);
 }
 
+void CAutoLocPipeData::Changed()
+{
+    m_Cache.valid = false;
+    m_RayCount = 0;
+    m_RayNext = 0;
+    m_Projected.set = false;
+}
+
+const CAutoLocPipeData::LineCache& CAutoLocPipeData::Line() const
+{
+    if (m_Cache.valid)
+        return m_Cache;
+    Pnt a, b;
+    GetFirstEnd(a);
+    GetSecondEnd(b);
+    m_Cache = LineCache();
+    m_Cache.valid = true;
+    m_Cache.ok = a.IsDefined() && b.IsDefined() && dist(a, b, 1) >= kMinLineLength;
+    if (m_Cache.ok) {
+        m_Cache.azimuth = azm(a, b);
+        m_Cache.length = dist(a, b, 1);
+        const double radians = m_Cache.azimuth * kDegToRad;
+        m_Cache.sinAzimuth = std::sin(radians);
+        m_Cache.cosAzimuth = std::cos(radians);
+    }
+    return m_Cache;
+}
+
+void CAutoLocPipeData::AlongFromFirst(double distance, Pnt& out) const
+{
+    const LineCache& line = Line();
+    out.x = m_First[0] + distance * line.sinAzimuth;
+    out.y = m_First[1] + distance * line.cosAzimuth;
+    out.z = m_First[2];
+}
+
 bool CAutoLocPipeData::Ends(Pnt& first, Pnt& second) const
 {
     GetFirstEnd(first);
     GetSecondEnd(second);
-    return first.IsDefined() && second.IsDefined() && dist(first, second, 1) >= kMinLineLength;
+    return Line().ok;
 }
 
 bool CAutoLocPipeData::GetAzimuth(double& azimuth) const
 {
-    Pnt a, b;
-    if (!Ends(a, b))
+    if (!Line().ok)
         return false;
-    azimuth = azm(a, b);
+    azimuth = m_Cache.azimuth;
     return true;
 }
 
 bool CAutoLocPipeData::IsAlong(double azimuth) const
 {
-    Pnt a, b;
-    GetFirstEnd(a);
-    GetSecondEnd(b);
-    const double x = normang(azm(a, b) - azimuth);
+    double line = 0.0;
+    if (!GetAzimuth(line)) {
+        Pnt a, b;
+        GetFirstEnd(a);
+        GetSecondEnd(b);
+        line = azm(a, b);
+    }
+    const double x = normang(line - azimuth);
     return x <= 1.0 || x >= 359.0;
 }
 
@@ -110,8 +164,23 @@ bool CAutoLocPipeData::IntersectRay(const Pnt& start, double azimuth, Pnt& out) 
     Pnt first, second;
     if (!Ends(first, second) || !start.IsDefined())
         return false;
+    // A search asks for the same sight lines again (the first shot's at
+    // every step, each new shot's in its classification and at the next
+    // step): the last few crossings are kept, and a sight line with the
+    // same start and azimuth, bit for bit, gets the crossing it got before.
+    const std::uint64_t key[3] = {std::bit_cast<std::uint64_t>(start.x), std::bit_cast<std::uint64_t>(start.y),
+                                  std::bit_cast<std::uint64_t>(azimuth)};
+    for (int i = 0; i < m_RayCount; ++i) {
+        const RayMemo& memo = m_Rays[i];
+        if (memo.key[0] == key[0] && memo.key[1] == key[1] && memo.key[2] == key[2]) {
+            out.x = memo.x;
+            out.y = memo.y;
+            out.z = memo.z;
+            return true;
+        }
+    }
     // The sine rule in the triangle start, first end, crossing.
-    const double b = azm(first, second);
+    const double b = m_Cache.azimuth;
     const double c = azm(start, first);
     const double d = dist(start, first, 1);
     const double e = normang(b - (c - 180.0));
@@ -122,10 +191,14 @@ bool CAutoLocPipeData::IntersectRay(const Pnt& start, double azimuth, Pnt& out) 
     const double s = std::sin(e * kRad) / sinF * d;
     Pnt q;
     dcalc_trav(start, azimuth, s, q, 1);
-    q.z = first.z + dist(first, q, 1) / dist(first, second, 1) * (second.z - first.z);
+    q.z = first.z + dist(first, q, 1) / m_Cache.length * (second.z - first.z);
     out.x = q.x;
     out.y = q.y;
     out.z = q.z;
+    RayMemo& memo = m_Rays[m_RayNext];
+    m_RayNext = (m_RayNext + 1) % kRayMemos;
+    m_RayCount = m_RayCount < kRayMemos ? m_RayCount + 1 : kRayMemos;
+    memo = RayMemo{{key[0], key[1], key[2]}, q.x, q.y, q.z};
     return true;
 }
 
@@ -134,13 +207,26 @@ bool CAutoLocPipeData::ProjectPoint(const Pnt& point, double& offset, double& dz
     Pnt first, second;
     if (!Ends(first, second) || !point.IsDefined())
         return false;
-    const double b = azm(first, second);
+    // The last point projected is kept: a search projects its last hit in
+    // the tolerance test and again for the next aim.
+    const std::uint64_t key[3] = {std::bit_cast<std::uint64_t>(point.x), std::bit_cast<std::uint64_t>(point.y),
+                                  std::bit_cast<std::uint64_t>(point.z)};
+    if (m_Projected.set && m_Projected.key[0] == key[0] && m_Projected.key[1] == key[1] &&
+        m_Projected.key[2] == key[2]) {
+        offset = m_Projected.offset;
+        dz = m_Projected.dz;
+        foot.x = m_Projected.x;
+        foot.y = m_Projected.y;
+        foot.z = m_Projected.z;
+        return true;
+    }
+    const double b = m_Cache.azimuth;
     const double c = azm(first, point);
     const double d = dist(first, point, 1);
     const double t = normang(c - b) * kRad;
     Pnt f;
-    dcalc_trav(first, b, std::cos(t) * d, f, 1);
-    double r = dist(first, f, 1) / dist(first, second, 1) * (second.z - first.z);
+    AlongFromFirst(std::cos(t) * d, f);
+    double r = dist(first, f, 1) / m_Cache.length * (second.z - first.z);
     if (!IsAlong(azm(first, f)))
         r = -r;
     f.z = first.z + r;
@@ -149,6 +235,7 @@ bool CAutoLocPipeData::ProjectPoint(const Pnt& point, double& offset, double& dz
     foot.x = f.x;
     foot.y = f.y;
     foot.z = f.z;
+    m_Projected = ProjectMemo{true, {key[0], key[1], key[2]}, offset, dz, f.x, f.y, f.z};
     return true;
 }
 
@@ -183,9 +270,11 @@ void CAutoLocPipeData::OrderEndsFrom(const Pnt& point)
     Pnt a, b;
     GetFirstEnd(a);
     GetSecondEnd(b);
-    if (dist(point, b, 1) - dist(point, a, 1) < -0.001)
+    if (dist(point, b, 1) - dist(point, a, 1) < -0.001) {
         for (int i = 0; i < 3; ++i)
             std::swap(m_First[i], m_Second[i]);
+        Changed();
+    }
 }
 
 void CAutoLocPipeData::SetSource(const CString& firstName, const CString& secondName, const SegmentPnt* segment)
@@ -193,6 +282,34 @@ void CAutoLocPipeData::SetSource(const CString& firstName, const CString& second
     m_FirstName = firstName;
     m_SecondName = secondName;
     m_FigureLink = segment ? segment->key : -1;
+}
+
+bool CAutoLocPipeData::Describe(CString& text) const
+{
+    CFigures* figures = m_FigureLink != -1 ? ProjectFigures() : nullptr;
+    const SegmentPnt* node = figures ? figures->FindSegmentByObject(m_FigureLink) : nullptr;
+    const FigInfo* figure = node ? node->owner : nullptr;
+    if (!figure)
+        return false;
+    // The feature's name becomes part of a format: a '%' in it is doubled
+    // so that it stays text.
+    CString format = CLoadStr(kTextFigureLabel);
+    if (const FeatureControl* feature = figure->feature) {
+        CString name = !feature->m_strCode.IsEmpty() ? feature->m_strCode : feature->m_strDescription;
+        if (!name.IsEmpty()) {
+            name.Replace(L"%", L"%%");
+            format = name + L":%d";
+        }
+    }
+    CString label;
+    label.Format(format, static_cast<int>(figure->index));
+    const CString name = node->point.GetIdTxt();
+    if (node->next)
+        text.Format(CString(CLoadStr(kTextSegmentBetween)), label.GetString(), name.GetString(),
+                    node->next->point.GetIdTxt().GetString());
+    else
+        text.Format(CString(CLoadStr(kTextSegmentAt)), label.GetString(), name.GetString());
+    return true;
 }
 
 void CAutoLocPipeData::SetWallPoints(const Pnt* first, const Pnt* second)

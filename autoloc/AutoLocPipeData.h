@@ -12,6 +12,7 @@
 #include "Pnt.h"
 #include "WinString.h"
 
+#include <cstdint>
 #include <memory>
 
 class CAutoLocShot;
@@ -68,6 +69,12 @@ public:
     CString GetFirstName() const { return m_FirstName; }
     CString GetSecondName() const { return m_SecondName; }
     long GetFigureLink() const { return m_FigureLink; }
+    // Names the figure segment of the open project the line was picked
+    // from: its figure's label (the feature's code or description and the
+    // figure's number within that feature) and the segment's point names.
+    // false, and the text left alone, when the line came from no segment
+    // or the segment is gone.
+    bool Describe(CString& text) const;
 
     // Both points or none are kept.
     void SetWallPoints(const Pnt* first, const Pnt* second);
@@ -77,6 +84,37 @@ public:
     int GetFirstShotChoice() const { return m_FirstShotChoice; }
 
 private:
+    // The line's azimuth, plan length and the sine and cosine of its
+    // azimuth, worked out once after the ends change: the searches ask for
+    // them at every step.
+    struct LineCache {
+        bool valid = false;
+        bool ok = false;
+        double azimuth = 0.0;
+        double length = 0.0;
+        double sinAzimuth = 0.0;
+        double cosAzimuth = 0.0;
+    };
+    const LineCache& Line() const;
+    // The ends changed: the line's figures and the kept crossings go.
+    void Changed();
+    // Crossings of sight lines kept by IntersectRay: the start's easting
+    // and northing and the azimuth as bits, and the crossing.
+    struct RayMemo {
+        std::uint64_t key[3];
+        double x, y, z;
+    };
+    static constexpr int kRayMemos = 4;
+    // The last projection kept by ProjectPoint: the point as bits and what
+    // it gave.
+    struct ProjectMemo {
+        bool set;
+        std::uint64_t key[3];
+        double offset, dz, x, y, z;
+    };
+    // The point by the distance along the line's azimuth from the first end
+    // (as dcalc_trav with the line's azimuth).
+    void AlongFromFirst(double distance, Pnt& out) const;
     bool Ends(Pnt& first, Pnt& second) const;
 
     double m_First[3];
@@ -87,4 +125,9 @@ private:
     long m_FigureLink = -1;
     std::unique_ptr<Pnt> m_pWall1;
     std::unique_ptr<Pnt> m_pWall2;
+    mutable LineCache m_Cache;
+    mutable RayMemo m_Rays[kRayMemos] = {};
+    mutable int m_RayCount = 0;
+    mutable int m_RayNext = 0;
+    mutable ProjectMemo m_Projected = {};
 };

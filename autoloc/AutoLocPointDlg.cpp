@@ -95,7 +95,13 @@ BOOL CAutoLocPointDlg::OnInitDialog()
                                  {IDC_TURN_FIRST, kTurnFirst, 1},        {IDC_STAKING_LIST, 0, 0}};
     for (int i = 0; i < 6; ++i) {
         m_Buttons[i] = std::make_unique<CBtn>();
-        const CString label = specs[i].label ? CString(CLoadStr(specs[i].label)) : CString();
+        // The staking-list button has no text of its own: it keeps its
+        // template's label, so that it does not stand empty.
+        CString label;
+        if (specs[i].label)
+            label = CLoadStr(specs[i].label);
+        else
+            GetDlgItemText(specs[i].id, label);
         m_Buttons[i]->Initialize(this, static_cast<UINT>(specs[i].id), 0, label, specs[i].checkMode, 32, 1);
     }
     if (m_pEdit->SubclassDlgItem(IDC_POINT, this))

@@ -187,7 +187,7 @@ int CAutoLocator::MeasureWallLine(Pnt& first, Pnt& second, const Pnt& design, Sh
     if (m_Shots.size() == 2) {
         m_pWall2 = std::move(m_Shots[1]);
         m_pWall1 = std::move(m_Shots[0]);
-        m_Shots.clear();
+        ClearShotList();
     }
     first = hit;
     second = hit2;

@@ -110,7 +110,19 @@ void CAutoLocator::ReleaseAll()
 void CAutoLocator::ClearShots()
 {
     m_pReference.reset();
+    ClearShotList();
+}
+
+void CAutoLocator::AppendShot(std::unique_ptr<CAutoLocShot> shot)
+{
+    m_ShotKeys.push_back(ShotKey{shot->m_Short, shot->m_Station, shot->m_Offset});
+    m_Shots.push_back(std::move(shot));
+}
+
+void CAutoLocator::ClearShotList()
+{
     m_Shots.clear();
+    m_ShotKeys.clear();
 }
 
 void CAutoLocator::Prepare(CTH_Data* presets, COrientate* setup, double startHeight)
@@ -361,7 +373,7 @@ bool CAutoLocator::TakeSingleShot(Shot& observation, Pnt& point, int* error, CAu
     } else {
         if (draw == 1)
             LogShot(m_nShotLayer++, *shot);
-        m_Shots.push_back(std::move(shot));
+        AppendShot(std::move(shot));
     }
     AutoLocServices::Get().ShowObservation(observation);
     return true;

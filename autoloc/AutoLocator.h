@@ -143,7 +143,7 @@ public:
 
     // ---- The shots of the search (oldest first), read by the stake bar's
     // drawing; AddShot appends a copy (replays and tests)
-    void AddShot(const CAutoLocShot& shot) { m_Shots.push_back(std::make_unique<CAutoLocShot>(shot)); }
+    void AddShot(const CAutoLocShot& shot) { AppendShot(std::make_unique<CAutoLocShot>(shot)); }
     const std::vector<std::unique_ptr<CAutoLocShot>>& GetShots() const { return m_Shots; }
     const CAutoLocShot* GetReferenceShot() const { return m_pReference.get(); }
     CTH_Data* GetPresets() const { return m_pPresets; }
@@ -153,6 +153,15 @@ public:
 
 private:
     class RunScope;
+    // What the line search's walk over the shots compares, kept beside the
+    // list in the same order: one small record a shot, read in a row.
+    struct ShotKey {
+        int shortFlag;
+        double station;
+        double offset;
+    };
+    void AppendShot(std::unique_ptr<CAutoLocShot> shot);
+    void ClearShotList();
 
     AutoLocInstrument* Instrument();
     const Pnt* StationPnt() const;
@@ -162,7 +171,8 @@ private:
     void ShowStepText(CProgressWnd* progress);
     void ShowError(const Shot* shot, int error);
     bool ShotLayerLine(int layer, const Pnt& hit);
-    Pnt InstrumentPoint() const;
+    // The telescope over the station (unset without one).
+    Pnt InstrumentPoint(const Pnt* station) const;
     int EndRun(int result, const Shot& lastObservation);
     int SearchAlongLine(const Pnt* firstAim, CAutoLocPipeData& line, Shot& observation, CProgressWnd*& progress,
                         UINT retryMessage);
@@ -171,6 +181,8 @@ private:
     void FlushLog();
     // A point as "%.5f,%.5f,%.5f" after the prefix, as one log line.
     void WritePointLine(const char* prefix, const Pnt& point);
+    // Ends the pending line (CR LF), writing the block when it is full.
+    void EndLogLine();
     // Closes the file (pending lines written) without the trailer.
     void DropLog();
 
@@ -184,6 +196,7 @@ private:
     COrientate* m_pSetup = nullptr;
     double m_StartHeight = 0.0;
     std::vector<std::unique_ptr<CAutoLocShot>> m_Shots;
+    std::vector<ShotKey> m_ShotKeys;
     std::unique_ptr<CAutoLocShot> m_pReference;
     std::unique_ptr<CAutoLocShot> m_pWall1;
     std::unique_ptr<CAutoLocShot> m_pWall2;

@@ -14,24 +14,42 @@ class BenchRatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs)
+        for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean")
                 times[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (run.aggregate_name == "min")
+                minTimes[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
-    // The real times of both runs; false when one of them did not run.
+    // The real times of both runs (the fastest repetition when both were
+    // repeated with a "min" statistic, else the mean or the single run);
+    // false when one of them did not run.
     bool Times(const char* ours, const char* theirs, double& a, double& b) const
     {
-        const auto x = times.find(ours);
-        const auto y = times.find(theirs);
-        if (x == times.end() || y == times.end() || y->second <= 0.0)
+        const bool repeated = minTimes.count(ours) && minTimes.count(theirs);
+        const std::map<std::string, double>& from = repeated ? minTimes : times;
+        const auto x = from.find(ours);
+        const auto y = from.find(theirs);
+        if (x == from.end() || y == from.end() || y->second <= 0.0)
             return false;
         a = x->second;
         b = y->second;
         return true;
     }
     std::map<std::string, double> times;
+    std::map<std::string, double> minTimes;
 };
+
+// The fastest of a run's repetitions: on a loaded machine the other
+// repetitions measure the load as well.
+inline double BenchMinimum(const std::vector<double>& values)
+{
+    double m = values.empty() ? 0.0 : values.front();
+    for (double v : values)
+        m = v < m ? v : m;
+    return m;
+}
 
 // Prints "<what>: ours .. ms, theirs .. ms, ratio .. (target at most ..:
 // met)" for two runs of the reporter.

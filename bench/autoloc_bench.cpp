@@ -6,11 +6,14 @@
 //   for the feet, GEOSIntersection_r of the sight segment for the
 //   crossings). Target: ours at most 1.0 x GEOS.
 // - "pass": one pass of a pipe search with 300 shots in the list (next aim,
-//   its aim observation and the shot's classification), against one
+//   its aim observation and the classification of a new shot), against one
 //   shotcalc_shotToPnt plus one IntersectRay plus one walk over the shots.
 //   Target: at most 3.0 x.
 // - "log": a 2,000-shot script log written line by line, against one fwrite
-//   of the same bytes. Target: at most 3.0 x (a third of fwrite's rate).
+//   of the same bytes into a new file. Target: at most 3.0 x (a third of
+//   fwrite's rate).
+// The pass and the log runs are repeated and compared by their fastest
+// repetition, which the load of a shared machine disturbs least.
 #include "../autoloc/tests/AutoLocSceneInstrument.h"
 #include "AutoLocServices.h"
 #include "AutoLocator.h"
@@ -156,10 +159,20 @@ struct PassScene {
 void BM_PassOurs(benchmark::State& state)
 {
     PassScene scene;
-    CAutoLocShot probe = *scene.locator.GetShots().back();
+    // The shot each pass classifies is a new one, as the instrument's next
+    // hit is: a cycle of shots near the line, longer than anything the
+    // line keeps between passes.
+    std::vector<CAutoLocShot> probes;
+    for (int i = 0; i < 64; ++i) {
+        const Pnt p(L"", 30.2 + 0.013 * i, 10.6 - 0.004 * i, 1);
+        const Shot obs {azm(Pnt(L"", 0, 0, 0), p), 90.0, dist(Pnt(L"", 0, 0, 0), p, 1), 0.0};
+        probes.emplace_back(obs, p);
+    }
+    std::size_t k = 0;
     for (auto _ : state) {
         Pnt next;
         Shot aim;
+        CAutoLocShot& probe = probes[k++ % probes.size()];
         scene.locator.DetermineNextPoint_Pipe(scene.line, next);
         scene.locator.AimFor(next, aim);
         scene.locator.ClassifyPipeShot(probe, scene.line);
@@ -229,16 +242,26 @@ void BM_LogFwrite(benchmark::State& state)
         FILE* f = std::fopen(host.c_str(), "wb");
         std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
+        // A new file each time, as each log is.
+        state.PauseTiming();
+        std::remove(host.c_str());
+        state.ResumeTiming();
     }
-    std::remove(host.c_str());
 }
 
 BENCHMARK(BM_LineOurs)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_LineGeos)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_PassOurs)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PassBaseline)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LogOurs)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LogFwrite)->Unit(benchmark::kMillisecond);
+// The pass and the log are short and the machine is shared: each is
+// repeated and compared by its fastest repetition.
+constexpr int kRepetitions = 15;
+BENCHMARK(BM_PassOurs)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions)
+    ->ComputeStatistics("min", BenchMinimum)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PassBaseline)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions)
+    ->ComputeStatistics("min", BenchMinimum)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LogOurs)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)
+    ->ComputeStatistics("min", BenchMinimum)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LogFwrite)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)
+    ->ComputeStatistics("min", BenchMinimum)->ReportAggregatesOnly(true);
 
 } // namespace
 

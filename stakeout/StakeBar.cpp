@@ -33,6 +33,8 @@ namespace {
 constexpr const wchar_t* kUpdateMessageName = L"StakeToolbarUpdate_Message";
 constexpr UINT IDS_PAGE_LABEL = 69604;
 constexpr UINT IDS_STORE_AUTOLOC = 15670, IDS_STORE = 70801;
+constexpr UINT IDS_AUTOLOCATE = 15671, IDS_AUTOLOCATE_POINT = 15690;
+constexpr int kStakeMethodWall = 4;
 constexpr int kMeasureModeStake = 18;
 
 // Page list entries: page and text.
@@ -994,6 +996,16 @@ void CStakeBar::UpdateCaption()
             m_Title.Format(L"Stk: CP %s %s %.3f", static_cast<LPCTSTR>(station), static_cast<LPCTSTR>(SideWord(o)),
                            std::fabs(o));
         }
+    }
+    // Auto-location along a line: the pipe method names the figure segment
+    // the line was picked from (the caption stays when it came from none),
+    // the wall method the point laid out on the wall.
+    if (StkManager* stk = Manager()) {
+        CString line;
+        if (stk->IsStakeMethod(StkManager::STAKE_METHOD_PIPE) && StakeBarServices::Get().DescribeAutoLocLine(&line))
+            m_Title = CString(CLoadStr(IDS_AUTOLOCATE)) + line;
+        else if (stk->IsStakeMethod(kStakeMethodWall))
+            m_Title.Format(CString(CLoadStr(IDS_AUTOLOCATE_POINT)), m_TargetId.GetString());
     }
     if (GetSafeHwnd())
         SetDlgItemText(IDC_TITLE, m_Title);

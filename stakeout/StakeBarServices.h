@@ -104,6 +104,13 @@ public:
         (void)method;
         (void)text;
     }
+    // The text naming the figure segment the auto-locator's line was picked
+    // from (the pipe method's caption); 0 when the line came from none.
+    virtual int DescribeAutoLocLine(CString* text)
+    {
+        (void)text;
+        return 0;
+    }
     // The map's rotation (degrees) and its change with a caption.
     virtual double GetMapRotation() { return 0.0; }
     virtual void SetMapRotation(double degrees, LPCTSTR caption)

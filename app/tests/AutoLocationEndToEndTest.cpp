@@ -19,25 +19,32 @@
 #include "MapTapSteps.h"
 #include "Menu1Dlg.h"
 #include "MenuTapSupport.h"
+#include "OptionTreeTaps.h"
 #include "PersonInput.h"
 #include "PointTool.h"
 #include "Prompt.h"
+#include "SettingsDlg.h"
 #include "SimulatorProcess.h"
 #include "StakeBar.h"
 #include "StationProjectSupport.h"
 #include "StkManager.h"
+#include "SvPnts.h"
 #include "SysMetrics.h"
 #include "T2.h"
 #include "T2DialogBar.h"
 #include "TextCutLog.h"
+#include "TopoToolbar1.h"
 #include "UiTestHooks.h"
 #include "VeltranoApp.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -51,6 +58,8 @@ constexpr int kRoomsFloorMethod = 3, kRoomsCeilingMethod = 4;
 // The floor: 50 at the station, rising 0.02 per metre north; the ceiling.
 constexpr double kRoomsFloorZ = 50.0, kRoomsFloorGradeNorth = 0.02, kRoomsCeilingZ = 53.2;
 constexpr double kRoomsStationNorth = 2000.0;
+// The program settings' stakeout page.
+constexpr UINT kRoomsStakeoutPage = 28929;
 
 // Design points: F1 on the floor (its design elevation is not the floor's),
 // C1 on the ceiling, F2 further along the floor.
@@ -123,6 +132,37 @@ protected:
         ASSERT_NO_FATAL_FAILURE(PumpModals());
         ASSERT_EQ(m_app.GetT2()->IsAutoLocationEnabled(), 1) << StationShownLog();
     }
+    // Menu, Settings, Program settings: "Log auto-location" ticked on the
+    // stakeout page, OK.
+    void TickAutoLocationLog()
+    {
+        AnswerNextModal(RoomsMenuTap(1));   // Settings
+        AnswerNextModal(RoomsMenuTap(0));   // Program settings
+        TapAsPerson(m_app.GetMainFrame()->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
+        ASSERT_NO_FATAL_FAILURE(PumpModals());
+        CSettingsDlg* dlg = m_app.GetSettingsDlg();
+        ASSERT_NE(dlg, nullptr);
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return dlg->IsWindowVisible() != 0; }, 5000));
+        COptionTree& tree = dlg->GetTree();
+        COptionTreeItemCheckBox* box = SettingsCheckBoxRow(tree, kRoomsStakeoutPage, L"Log auto-location");
+        ASSERT_NE(box, nullptr) << "no Log auto-location row on the stakeout page";
+        ASSERT_FALSE(box->GetCheck());
+        ASSERT_NO_FATAL_FAILURE(TapSettingsCheckBox(tree, box));
+        ASSERT_TRUE(box->GetCheck());
+        vl::ui::test::Tap(dlg->GetBottomButton(0), POINT{10, 10});
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return dlg->IsWindowVisible() == 0; }, 5000));
+    }
+    // The script logs in the project folder, by name.
+    static std::vector<std::string> ScriptLogs()
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(vl::test::DeviceRoot() + "/VL Projects/Rooms")) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("AutoLoc_", 0) == 0 && entry.path().extension() == ".SCR")
+                names.push_back(name);
+        }
+        return names;
+    }
     // The design point tapped on the map, the point tool's Stake, and the
     // staking method picked: the layout dialog opens on the point.
     CAutoLocPointDlg* StakeWithMethod(const RoomsPoint& p, int method)
@@ -140,19 +180,27 @@ protected:
         EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return dlg->IsWindowVisible() != 0; }, 5000)) << StationShownLog();
         return dlg;
     }
-    // Locate with the turn to the point first; the results dialog answered
-    // with the proposed name and description after its picture; the
-    // located point is returned.
-    CgPoint* LocateAndStore(CAutoLocPointDlg* dlg, const std::string& shotName, CString* name, CString* description)
+    // Locate with the turn to the point first; the results dialog read
+    // (the proposed name and description) and pictured, then the surveyor's
+    // entries (none: the proposals stand), OK, and what the dialog holds
+    // after OK; the point stored under the proposed name is returned.
+    using ResultsStep = std::function<void(CAutoLocResultsDlg*)>;
+    CgPoint* LocateAndStore(CAutoLocPointDlg* dlg, const std::string& shotName, CString* name, CString* description,
+                            ResultsStep entries = {}, ResultsStep afterOk = {})
     {
-        AnswerNextModal(ModalScript().Run([this, shotName, name, description](CWnd* w) {
+        AnswerNextModal(ModalScript().Run([this, shotName, name, description, entries, afterOk](CWnd* w) {
             vl::ui::test::ProcessEvents();
             auto* results = dynamic_cast<CAutoLocResultsDlg*>(w);
             ASSERT_NE(results, nullptr) << StationShownLog();
             w->GetDlgItemText(CAutoLocResultsDlg::IDC_NAME, *name);
             w->GetDlgItemText(CAutoLocResultsDlg::IDC_DESCRIPTION, *description);
-            Shot(w, shotName);
+            if (!shotName.empty())
+                Shot(w, shotName);
+            if (entries)
+                entries(results);
             TapAsPerson(w->GetDlgItem(IDOK));
+            if (afterOk)
+                afterOk(results);
         }));
         TapAsPerson(dlg->GetDlgItem(CAutoLocPointDlg::IDC_TURN_FIRST));
         TapAsPerson(dlg->GetDlgItem(IDOK));
@@ -178,6 +226,9 @@ TEST_F(AutoLocationEndToEnd, FloorPointLocatedAndStoredAndALayoutCancelled)
     CString shownName;
     dlg->GetDlgItemText(CAutoLocPointDlg::IDC_POINT, shownName);
     EXPECT_EQ(shownName, CString(L"F1"));
+    CString listLabel;
+    dlg->GetDlgItemText(CAutoLocPointDlg::IDC_STAKING_LIST, listLabel);
+    EXPECT_FALSE(listLabel.IsEmpty()) << "the staking-list button stands empty";
     Shot(dlg, "autoloc_floor_point_480x640.png");
     // Next and Previous step through the points to stake and switch the
     // find-nearest option off.
@@ -201,6 +252,8 @@ TEST_F(AutoLocationEndToEnd, FloorPointLocatedAndStoredAndALayoutCancelled)
               0.03 * std::sqrt(2.0));
     EXPECT_NEAR(located->getElevation(), RoomsFloorAt(located->getNorthing()), 0.002);
     EXPECT_EQ(located->getDesc(), CString(CLoadStr(16279)));
+    // "Log auto-location" is off: the run wrote no script.
+    EXPECT_TRUE(ScriptLogs().empty());
 
     // Staking goes on with the next point: its layout opens, and the
     // surveyor cancels it. Nothing is stored and staking ends.
@@ -215,9 +268,15 @@ TEST_F(AutoLocationEndToEnd, FloorPointLocatedAndStoredAndALayoutCancelled)
     dlg->GetDlgItemText(CAutoLocPointDlg::IDC_POINT, shownName);
     EXPECT_FALSE(shownName.IsEmpty());
     EXPECT_NE(shownName, CString(L"F1"));
+    // The staking list ticked and the layout cancelled: the stake manager
+    // keeps its own choice.
+    ASSERT_EQ(stk->m_UseStakeList, 0);
+    TapAsPerson(dlg->GetDlgItem(CAutoLocPointDlg::IDC_USE_LIST));
+    EXPECT_EQ(dlg->IsDlgButtonChecked(CAutoLocPointDlg::IDC_USE_LIST), 1u);
     TapAsPerson(dlg->GetDlgItem(IDCANCEL));
     ASSERT_NO_FATAL_FAILURE(PumpModals());
     EXPECT_FALSE(dlg->IsWindowVisible());
+    EXPECT_EQ(stk->m_UseStakeList, 0);
     EXPECT_EQ(storeDialogs(), 1);
     EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return m_app.GetMainFrame()->GetCurrentMode() != 7; }, 5000));
 }
@@ -226,6 +285,7 @@ TEST_F(AutoLocationEndToEnd, CeilingPointLocatedAndStoredInLandscape)
 {
     vl::ui::SetScreenSize(640, 480);
     ASSERT_NO_FATAL_FAILURE(StartWithAutoLocation());
+    ASSERT_NO_FATAL_FAILURE(TickAutoLocationLog());
     CAutoLocPointDlg* dlg = StakeWithMethod(kRoomsC1, kRoomsCeilingMethod);
     ASSERT_NE(dlg, nullptr);
     EXPECT_EQ(dlg->GetTitle(), CString(CLoadStr(16270)));
@@ -234,11 +294,63 @@ TEST_F(AutoLocationEndToEnd, CeilingPointLocatedAndStoredInLandscape)
     EXPECT_EQ(label, CString(CLoadStr(16274)));
     Shot(dlg, "autoloc_ceiling_point_640x480.png");
 
+    // The staking list ticked: OK hands the choice to the stake manager
+    // before the search starts. The list is empty, so after the store the
+    // stake manager offers to turn it off, and the surveyor does.
+    StkManager* stk = m_app.GetStakeManager();
+    ASSERT_EQ(stk->m_UseStakeList, 0);
+    TapAsPerson(dlg->GetDlgItem(CAutoLocPointDlg::IDC_USE_LIST));
+    CPrompt::ResetTestHook();
+    CPrompt::ScriptAnswer(1);   // "Turn Off 'Use Staking List' option."
+    int useListDuringRun = -1;
     CString name, description;
-    CgPoint* located = LocateAndStore(dlg, "autoloc_ceiling_store_640x480.png", &name, &description);
+    CgPoint* located = LocateAndStore(dlg, "autoloc_ceiling_store_640x480.png", &name, &description,
+                                      [&](CAutoLocResultsDlg*) { useListDuringRun = stk->m_UseStakeList; });
+    EXPECT_EQ(useListDuringRun, 1);
     EXPECT_EQ(description, CString(CLoadStr(16280)));
     ASSERT_NE(located, nullptr) << CStringA(name).GetString() << StationShownLog();
     EXPECT_LE(std::hypot(located->getEasting() - kRoomsC1.east, located->getNorthing() - kRoomsC1.north),
               0.03 * std::sqrt(2.0));
     EXPECT_NEAR(located->getElevation(), kRoomsCeilingZ, 0.002);
+    EXPECT_EQ(stk->m_UseStakeList, 0);
+    // "Log auto-location" is on: the run wrote its script, which draws the
+    // located point's shot.
+    const std::vector<std::string> logs = ScriptLogs();
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0].size(), std::string("AutoLoc_20260303_090703.SCR").size()) << logs[0];
+    std::string script = vl::test::ReadHostFile(vl::test::DeviceRoot() + "/VL Projects/Rooms/" + logs[0]);
+    script.erase(std::remove(script.begin(), script.end(), '\r'), script.end());
+    EXPECT_EQ(script.rfind("; Point Stake Mode: CEILING\nFILEDIA 0\n", 0), 0u) << script.substr(0, 80);
+    EXPECT_NE(script.find("-LAYER n SHOT1 s SHOT1 c 3 SHOT1"), std::string::npos);
+    EXPECT_NE(script.find("; CheckTolerances SUCCESS"), std::string::npos);
+    EXPECT_NE(script.find("FILEDIA 1"), std::string::npos);
+
+    // The next layout opens. Its point is stored under the name just used:
+    // the surveyor types it and chooses to overwrite, and the dialog
+    // returns the name with the overwrite flag; no point is stored under
+    // the proposed name.
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return dlg->IsWindowVisible() != 0; }, 10000)) << StationShownLog();
+    const CString firstName = name;
+    CPrompt::ScriptAnswer(1);   // the existing name: "Overwrite"
+    CString chosen, chosenDescription;
+    int overwrite = -1;
+    CString proposed, proposedDescription;
+    LocateAndStore(
+        dlg, "", &proposed, &proposedDescription,
+        [&](CAutoLocResultsDlg* results) {
+            TypeAsPerson(results, CAutoLocResultsDlg::IDC_NAME, firstName.GetString());
+            TypeAsPerson(results, CAutoLocResultsDlg::IDC_DESCRIPTION, L"Hook");
+        },
+        [&](CAutoLocResultsDlg* results) { results->GetResults(&chosen, &chosenDescription, &overwrite); });
+    EXPECT_EQ(overwrite, 1);
+    EXPECT_EQ(chosen, firstName);
+    EXPECT_EQ(chosenDescription, CString(L"Hook"));
+    EXPECT_NE(proposed, firstName);
+    EXPECT_EQ(m_app.FindPoint(proposed), nullptr);
+    ASSERT_NE(m_app.FindPoint(firstName), nullptr);
+    EXPECT_EQ(m_app.FindPoint(firstName)->getDesc(), CString(L"Hook"));
+    const auto& prompts = CPrompt::Shown();
+    EXPECT_TRUE(std::any_of(prompts.begin(), prompts.end(), [](const CPrompt::Record& r) {
+        return r.labels[0] == CString(CLoadStr(CSvPnts::IDS_OVERWRITE));
+    }));
 }

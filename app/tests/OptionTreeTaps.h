@@ -48,6 +48,20 @@ inline COptionTreeItemCheckBox* SettingsCheckBoxRow(COptionTree& tree, UINT page
     return box;
 }
 
+// A check-box row of the settings ticked or unticked as a person does:
+// its value tapped open, then its box tapped.
+inline void TapSettingsCheckBox(COptionTree& tree, COptionTreeItemCheckBox* box)
+{
+    ASSERT_NE(box, nullptr);
+    const CRect value = box->GetAttributeRect();
+    vl::ui::test::Tap(tree.GetListWnd(), POINT{value.left + 8, value.CenterPoint().y});
+    vl::ui::test::ProcessEvents();
+    ASSERT_TRUE(box->IsWindowVisible());
+    const CRect check = box->GetCheckRect();
+    vl::ui::test::Tap(box, POINT{check.left + 2, check.top + 2});
+    vl::ui::test::ProcessEvents();
+}
+
 // A drop-down row: tapped open, then moved to the entry with the arrow keys
 // on the list, each of which takes the entry it reaches; Enter closes it.
 inline void ChooseTreeEntry(COptionTree& tree, COptionTreeItemComboBox* combo, long data)

@@ -86,11 +86,19 @@ public:
         remembered[method].MakeUpper();
     }
 
+    int DescribeAutoLocLine(CString* text) override
+    {
+        if (lineText.IsEmpty())
+            return 0;
+        *text = lineText;
+        return 1;
+    }
+
     CObservationToolbar* obs = nullptr;
     std::function<void()> reenter;
     int obsAsked = 0, viewsOff = 0, resultsShown = 0, shownMethod = -1;
     int confirm = 1, answerKeep = 0, hasResult = 1;
-    CString answerId, answerDesc;
+    CString answerId, answerDesc, lineText;
     Pnt located;
     Shot lastShot{kStoreUnset, kStoreUnset, kStoreUnset, 0.0};
     CString remembered[6];
@@ -301,6 +309,35 @@ TEST_F(StakeStoreTest, AutoLocatedPointByAnswer)
         vl::ui::test::ClearModalLog();
     }
     m_app.GetTraverseCtrl()->GetOrientation()->SetStationPoint(static_cast<CgPoint*>(nullptr));
+}
+
+// The caption of the auto-location methods along a line: the pipe names
+// the figure segment its line was picked from and keeps the point's caption
+// when the line came from none; the wall names the point laid out; the
+// floor keeps the point's caption.
+TEST_F(StakeStoreTest, AutoLocationCaptionNamesTheLineOrThePoint)
+{
+    CgPoint* design = Add(L"D7", 100.0, 200.0, 10.0);
+    const struct {
+        const char* name;
+        int method;
+        const wchar_t* line;    // the line's description, empty: none
+        const wchar_t* title;   // null: the point's own caption
+    } cases[] = {
+        {"pipe picked from a segment", 5, L"EP:3 from 1 to 2", L"Auto-locate EP:3 from 1 to 2"},
+        {"pipe typed as two names", 5, L"", nullptr},
+        {"wall", 4, L"EP:3 from 1 to 2", L"Auto-locate D7"},
+        {"floor", 2, L"EP:3 from 1 to 2", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_locator.lineText = c.line;
+        Stk().m_StakeMethod = c.method;
+        StartGnss(*design);
+        EXPECT_EQ(m_bar.GetTitle(), c.title ? CString(c.title) : m_bar.GetCaption());
+        EXPECT_NE(m_bar.GetCaption().Find(L"D7"), -1) << CStringA(m_bar.GetCaption()).GetString();
+    }
+    Stk().m_StakeMethod = 1;
 }
 
 // Storing, closing and zooming each return at once when called again while

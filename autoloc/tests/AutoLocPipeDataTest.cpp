@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <random>
 
 namespace {
@@ -161,6 +162,49 @@ TEST(AutoLocPipeData, NoLineAnswersFalse)
     Pnt mid;
     reset.GetMidpoint(mid);
     EXPECT_FALSE(mid.IsDefined());
+}
+
+// The line keeps its figures and its last crossings and projection
+// between calls: every change of the ends answers from the new line.
+TEST(AutoLocPipeData, ChangedEndsAnswerFromTheNewLine)
+{
+    CAutoLocPipeData line = LineData(0, 0, 10, 10, 0, 20);
+    const Pnt start = At(5, 5, 0), point = At(4, 3, 0);
+    Pnt x, foot;
+    double offset = 0, dz = 0, azimuth = 0;
+    ASSERT_TRUE(line.IntersectRay(start, 180.0, x));
+    ASSERT_TRUE(line.ProjectPoint(point, offset, dz, foot));
+    EXPECT_NEAR(offset, -3.0, 1e-12);   // left of east
+
+    // Values from Python: the signed distance of (4, 3) from the line and
+    // the line's azimuth.
+    const struct {
+        const char* name;
+        std::function<void(CAutoLocPipeData&)> change;
+        double crossingNorth, offset, azimuth;
+    } cases[] = {
+        {"second end moved", [](CAutoLocPipeData& l) { l.SetSecondEnd(10, 2, 20); }, 1.0, -2.1572774865200244,
+         78.69006752597979},
+        {"first end moved", [](CAutoLocPipeData& l) { l.SetFirstEnd(0, 1, 10); }, 1.5, -1.5920595043359826,
+         84.28940686250037},
+        {"ends swapped from a point", [](CAutoLocPipeData& l) { l.OrderEndsFrom(At(20, 1, 0)); }, 1.5,
+         1.5920595043359826, 264.28940686250036},
+        {"copied from another line", [](CAutoLocPipeData& l) { l = LineData(0, -1, 0, 10, -1, 0); }, -1.0, -4.0, 90.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change(line);
+        ASSERT_TRUE(line.IntersectRay(start, 180.0, x));
+        EXPECT_NEAR(x.x, 5.0, 1e-9);
+        EXPECT_NEAR(x.y, c.crossingNorth, 1e-9);
+        ASSERT_TRUE(line.ProjectPoint(point, offset, dz, foot));
+        EXPECT_NEAR(offset, c.offset, 1e-9);
+        ASSERT_TRUE(line.GetAzimuth(azimuth));
+        EXPECT_NEAR(azimuth, c.azimuth, 1e-9);
+    }
+    line.Reset();
+    EXPECT_FALSE(line.IntersectRay(start, 180.0, x));
+    EXPECT_FALSE(line.ProjectPoint(point, offset, dz, foot));
 }
 
 TEST(AutoLocPipeData, WallPointsBothOrNone)

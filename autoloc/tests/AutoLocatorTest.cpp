@@ -456,6 +456,18 @@ TEST_F(AutoLocatorTest, LogNameHeaderAndUnknownMode)
               "-LAYER n OCCUPY s OCCUPY c 1 OCCUPY\n\n-LAYER n NEXTSHOT c 6 NEXTSHOT\n\n"
               "LINE 0.00000,0.00000,1.50000\n@10.00000<45.25000\n\nZOOM E\nFILEDIA 1\n");
 
+    // Every line ends in CR LF on the disk.
+    std::string raw;
+    vl::file::ReadAllBytes((CString(kLocatorFolder) + L"AutoLoc_20260303_090703.SCR").GetString(), raw);
+    std::size_t lines = 0, crlf = 0;
+    for (std::size_t i = 0; i < raw.size(); ++i)
+        if (raw[i] == '\n') {
+            ++lines;
+            crlf += i > 0 && raw[i - 1] == '\r' ? 1 : 0;
+        }
+    EXPECT_EQ(lines, 16u);
+    EXPECT_EQ(crlf, lines);
+
     // Another log in the same second appends; an unknown mode says so.
     ASSERT_TRUE(m_Locator.OpenLog());
     ASSERT_TRUE(m_Locator.WriteLogHeader(7));

@@ -35,7 +35,18 @@ double NormalizeAzimuth(double degrees)
 {
     if (!std::isfinite(degrees))
         return 0.0;
-    double a = std::fmod(degrees, 360.0);
+    // Most angles lie within a turn of the range, where the remainder is
+    // the angle itself or the angle less one turn (that subtraction is
+    // exact, as the remainder is): the same value without the division.
+    double a;
+    if (degrees >= 0.0 && degrees < 360.0)
+        a = degrees;
+    else if (degrees >= 360.0 && degrees < 720.0)
+        a = degrees - 360.0;
+    else if (degrees > -360.0 && degrees < 0.0)
+        a = degrees;
+    else
+        a = std::fmod(degrees, 360.0);
     if (a < 0)
         a += 360.0;
     if (a >= 360.0)
