@@ -6,6 +6,7 @@
 #include "BackGndMgrFixture.h"
 #include "BackgroundManager.h"
 
+#include "ConverterStandIn.h"
 #include "DwgConverter.h"
 #include "FileBrowse.h"
 #include "FileBrowseScript.h"
@@ -318,13 +319,8 @@ TEST_F(BackGndAddFileTest, DwgDrawingThroughTheConverter)
     EXPECT_EQ(m_mgr->GetFileCount(), 1);   // the feature-code group only
 
     m_app.SetExeDir(L"\\Programs\\Veltrano");
-    std::filesystem::create_directories(vl::test::HostPath(L"\\Programs\\Veltrano"));
-    std::filesystem::copy_file(VL_DWGCONVERT_DOUBLE, vl::test::HostPath(L"\\Programs\\Veltrano\\DwgConvert.exe"),
-                               std::filesystem::copy_options::overwrite_existing);
-    const std::string script = vl::test::HostPath(L"\\converter-script.txt");
-    vl::test::WriteHostFile(script, "progress 50\ncopy " + vl::test::SourceDir() +
-                                        "/testdata/dxf/every_r12.dxf\nprogress 100\n");
-    setenv("VL_DWGCONVERT_SCRIPT", script.c_str(), 1);
+    InstallConverterStandIn(L"\\Programs\\Veltrano",
+                            "progress 50\ncopy " + vl::test::SourceDir() + "/testdata/dxf/every_r12.dxf\nprogress 100\n");
     CPrompt::ResetTestHook();
     AnswerNextModal(ChooseFileScript(L"Site.DWG"));
     CPrompt::ScriptAnswer(0);   // keep the copy already there
