@@ -395,15 +395,12 @@ int CVeltranoApp::CmdImportAscii()
     return result == IDOK ? 1 : 0;
 }
 
-int CVeltranoApp::CmdExportDxf()
+DxfExportOptions CVeltranoApp::GetDxfExportOptions()
 {
-    CDlgExportDXF dlg;
-    dlg.m_strFolder = GetProjectFolder();
-    DxfExportOptions& o = dlg.m_Options;
+    DxfExportOptions o;
     o.points = m_DXFExportPoints;
     o.lines = m_DXFExportLines;
     o.contours = m_DXFExportContours;
-    o.contourInterval = GetContourInterval();
     o.ids = m_DXFExportID;
     o.idLayer = m_DXFExportIDLayer;
     o.descriptions = m_DXFExportDesc;
@@ -413,15 +410,13 @@ int CVeltranoApp::CmdExportDxf()
     o.elevations = m_DXFExportElev;
     o.elevationLayer = m_DXFExportElevLayer;
     o.textHeight = m_DXFExportTextHgt;
-    CVeltranoDoc* doc = IsProjectOpen() ? GetProjDoc() : nullptr;
-    DXFCollectionVL* drawings = doc ? doc->GetDXFCollection() : nullptr;
-    CProjectDxfSource source(doc, o.contourInterval);
-    dlg.m_pWriter = drawings ? drawings->GetReader() : nullptr;
-    dlg.m_pSource = &source;
-    if (dlg.DoModal() != IDOK)
-        return 0;
-    // The options written are kept for the next export (the contour
-    // interval stays the surface settings' own).
+    o.contourInterval = GetContourInterval();
+    return o;
+}
+
+void CVeltranoApp::SetDxfExportOptions(const DxfExportOptions& o)
+{
+    // The contour interval stays the surface settings' own.
     m_DXFExportPoints = o.points;
     m_DXFExportLines = o.lines;
     m_DXFExportContours = o.contours;
@@ -434,6 +429,24 @@ int CVeltranoApp::CmdExportDxf()
     m_DXFExportElev = o.elevations;
     m_DXFExportElevLayer = o.elevationLayer;
     m_DXFExportTextHgt = o.textHeight;
+}
+
+int CVeltranoApp::CmdExportDxf()
+{
+    CDlgExportDXF dlg;
+    dlg.m_strFolder = GetProjectFolder();
+    dlg.m_Options = GetDxfExportOptions();
+    CVeltranoDoc* doc = IsProjectOpen() ? GetProjDoc() : nullptr;
+    DXFCollectionVL* drawings = doc ? doc->GetDXFCollection() : nullptr;
+    CProjectDxfSource source(doc, dlg.m_Options.contourInterval);
+    dlg.m_pWriter = drawings ? drawings->GetReader() : nullptr;
+    dlg.m_pSource = &source;
+    if (dlg.DoModal() != IDOK)
+        return 0;
+    // An export that reached the writer keeps its options for the next one,
+    // also when the file could not be written.
+    SetDxfExportOptions(dlg.m_Options);
+    SaveProgramSettings();
     return dlg.m_nResult == 1 ? 1 : 0;
 }
 

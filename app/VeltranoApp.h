@@ -22,6 +22,7 @@
 #include <mutex>
 
 class CMainFrame;
+struct DxfExportOptions;
 class FeatureControl;
 class G2DataStatistics;
 class CWnd;
@@ -808,6 +809,9 @@ public:
     int CmdImportSima();
     int CmdImportAscii();
     int CmdExportDxf();
+    // The DXF export options of the program settings, copied out and in.
+    DxfExportOptions GetDxfExportOptions();
+    void SetDxfExportOptions(const DxfExportOptions& options);
     int CmdExportShapefile();
     // The open project's feature attribute database; null without one.
     virtual class CFeatureDB* GetFeatureDB();

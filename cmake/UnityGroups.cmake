@@ -89,7 +89,7 @@ vl_unity_group(codes codes_1 DlgAutomapList.cpp TemplateFile.cpp TopoToolbar2.cp
 vl_unity_group(codes codes_2 DlgNewFig.cpp FigureInfo.cpp Figures.cpp GroupCodeToolbar.cpp)
 vl_unity_group(codes codes_3 FigureListDlg.cpp GroupCodeCollectDlg.cpp TopoToolbar3.cpp)
 vl_unity_group(io io_0 AsciiOutEngine.cpp AsciiOutFormatCollection.cpp AsciiOutFormatDlg.cpp AsciiOutSpec.cpp)
-vl_unity_group(io io_1 AsciiOutSpecDlg.cpp DlgExportDXF.cpp DwgConverter.cpp ExportReportBase.cpp ExportShapefiles.cpp ExportStandIns.cpp ExportXyzCst.cpp ImportShape.cpp ImportShapeDlg.cpp)
+vl_unity_group(io io_1 AsciiOutSpecDlg.cpp CutSheetRpt.cpp DlgExportDXF.cpp DwgConverter.cpp ExportReportBase.cpp ExportShapefiles.cpp ExportStandIns.cpp ExportXyzCst.cpp ImportShape.cpp ImportShapeDlg.cpp)
 vl_unity_group(io io_2 FeatureDB.cpp PntAverageReport.cpp TextFields.cpp)
 vl_unity_group(surfaces surfaces_0 SurfaceMgrDlg.cpp SurfaceToolbar.cpp SurfaceVolumeDlg.cpp)
 vl_unity_group(autoloc autoloc_0 AutoLocGeometry.cpp AutoLocLog.cpp AutoLocPipeData.cpp AutoLocPointDlg.cpp AutoLocRuns.cpp AutoLocator.cpp CameraHolder.cpp)

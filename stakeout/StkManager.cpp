@@ -17,6 +17,7 @@
 #include "AlignmentDlg.h"
 #endif
 #include "CgPoint.h"
+#include "CutSheetRpt.h"
 #include "CurveEditor.h"
 #include "G2.h"
 #include "G2Data.h"
@@ -805,9 +806,8 @@ void StkManager::ShowCurveCalculator()
 
 void StkManager::ShowCutSheetReport()
 {
-    // Least form: the cut sheet report is not built yet; the surveyor is
-    // told so instead of a dialog that writes nothing.
-    TellOneButton(IDS_CUT_SHEET_TITLE, Title(IDS_CUT_SHEET_NOT_AVAILABLE));
+    CCutSheetRpt dlg;
+    dlg.DoModal();
 }
 
 int StkManager::CheckAlignmentLength(AlignmentVL* road)

@@ -6,6 +6,7 @@
 #include "BackGndMgrFixture.h"
 #include "BackgroundManager.h"
 
+#include "ConverterStandIn.h"
 #include "DwgConverter.h"
 #include "FileBrowse.h"
 #include "FileBrowseScript.h"
@@ -58,13 +59,15 @@ TEST(BackGndAddPaths, ChooserFiltersByKindAndPreselection)
     EXPECT_EQ(index, 1);
 }
 
-TEST(BackGndAddPaths, ConverterRefusesOtherFilesAndHasNoConverter)
+TEST(BackGndAddPaths, ConverterRefusesOtherFilesAndMissingDrawings)
 {
     CDwgConverter converter;
     CString dxf = L"x", error;
     EXPECT_EQ(converter.ConvertToDxf(L"\\P\\Site.DWG", &dxf, &error), 0);
-    EXPECT_TRUE(dxf.IsEmpty());
-    EXPECT_EQ(error, CString(CLoadStr(CDwgConverter::IDS_NO_CONVERTER)));
+    EXPECT_EQ(dxf, CString(L"x"));
+    CString missing;
+    missing.Format(CString(CLoadStr(CDwgConverter::IDS_SOURCE_MISSING)), L"\\P\\Site.DWG");
+    EXPECT_EQ(error, missing);
     EXPECT_EQ(converter.ConvertToDxf(L"\\P\\site.dxf", &dxf, &error), 0);
     EXPECT_EQ(error, CString(CLoadStr(CDwgConverter::IDS_NOT_A_DRAWING)));
 }
@@ -297,18 +300,36 @@ TEST_F(BackGndAddFileTest, ReplacingTheProjectsOwnLandXMLFileSaysSo)
     EXPECT_EQ(Project(L"plan.xml"), own);
 }
 
-// A DWG drawing is copied and handed to the converter, which is not on this
-// device: its text is shown and nothing is added.
-TEST_F(BackGndAddFileTest, DwgDrawingWithoutConverter)
+// A DWG drawing is copied and handed to the converter: without one in the
+// program folder its text is shown and nothing is added; with one, the DXF
+// drawing it writes into the project folder (under the next free name) is
+// shown with its layers.
+TEST_F(BackGndAddFileTest, DwgDrawingThroughTheConverter)
 {
     PutData(L"Site.DWG", "AC1027 not a real drawing");
     m_mgr->EnsureTree();
     AnswerNextModal(ChooseFileScript(L"Site.DWG"));
     EXPECT_EQ(m_mgr->AddFile(1, 0), 1);
     EXPECT_EQ(Project(L"Site.DWG"), "AC1027 not a real drawing");
-    ASSERT_EQ(CPrompt::Shown().size(), 1u);
-    EXPECT_EQ(CPrompt::Shown()[0].message, CString(CLoadStr(CDwgConverter::IDS_NO_CONVERTER)));
+    ASSERT_EQ(CPrompt::Shown().size(), 2u);
+    EXPECT_EQ(CPrompt::Shown()[0].title, CString(L"DXF Converter"));
+    CString notInstalled;
+    notInstalled.Format(CString(CLoadStr(CDwgConverter::IDS_NO_CONVERTER)), L"DWG");
+    EXPECT_EQ(CPrompt::Shown()[1].message, notInstalled);
     EXPECT_EQ(m_mgr->GetFileCount(), 1);   // the feature-code group only
+
+    m_app.SetExeDir(L"\\Programs\\Veltrano");
+    InstallConverterStandIn(L"\\Programs\\Veltrano",
+                            "progress 50\ncopy " + vl::test::SourceDir() + "/testdata/dxf/every_r12.dxf\nprogress 100\n");
+    CPrompt::ResetTestHook();
+    AnswerNextModal(ChooseFileScript(L"Site.DWG"));
+    CPrompt::ScriptAnswer(0);   // keep the copy already there
+    EXPECT_EQ(m_mgr->AddFile(1, 0), 1);
+    unsetenv("VL_DWGCONVERT_SCRIPT");
+    EXPECT_EQ(Project(L"site-01.dxf"), Corpus("every_r12.dxf"));
+    RecTree* drawing = Node(kNodeDrawingFile, L"site-01.dxf");
+    ASSERT_NE(drawing, nullptr);
+    EXPECT_FALSE(m_mgr->Children(drawing).empty());
 }
 
 // A drawing that cannot be read shows the reader's text and adds no node;

@@ -9,6 +9,7 @@
 #include "ProjectDxfSource.h"
 
 #include "AutomapFile.h"
+#include "ConverterStandIn.h"
 #include "DfSettings.h"
 #include "Encoding.h"
 #include "Figures.h"
@@ -18,6 +19,7 @@
 #include "MainFrm.h"
 #include "Mesaform.h"
 #include "NDCModel.h"
+#include "OptionTreeTaps.h"
 #include "NewProjEngine.h"
 #include "Prompt.h"
 #include "SurfacesVL.h"
@@ -159,34 +161,32 @@ protected:
         ASSERT_TRUE(m_surface->IsBuilt());
     }
 
-    // Ticks or unticks a check box of the dialog by a tap on it.
-    static void TapCheck(CWnd* dlg, int id, bool on)
+    // Ticks or unticks a check-box row of the export's tree as a person
+    // does: a tap on the row, then on its box.
+    static void DxfTreeTick(CDlgExportDXF* dlg, COptionTreeItemCheckBox* box, bool on)
     {
-        CWnd* box = dlg->GetDlgItem(id);
         ASSERT_NE(box, nullptr);
-        if ((dlg->IsDlgButtonChecked(id) != 0) != on)
-            vl::ui::test::Tap(box, POINT{6, 6});
-        vl::ui::test::ProcessEvents();
-        EXPECT_EQ(dlg->IsDlgButtonChecked(id) != 0, on);
+        COptionTree& tree = *dlg->GetTree();
+        if ((box->GetCheck() != 0) != on) {
+            ASSERT_NO_FATAL_FAILURE(TapTreeRow(tree, box));
+            ASSERT_TRUE(box->IsWindowVisible());
+            const CRect check = box->GetCheckRect();
+            vl::ui::test::Tap(box, POINT{check.left + 2, check.top + 2});
+            vl::ui::test::ProcessEvents();
+        }
+        EXPECT_EQ(box->GetCheck() != 0, on) << CStringA(box->GetLabelText()).GetString();
     }
-    // Replaces a field's text by typing it.
-    static void Type(CWnd* dlg, int id, const std::wstring& text)
-    {
-        CWnd* field = dlg->GetDlgItem(id);
-        ASSERT_NE(field, nullptr);
-        vl::ui::test::Tap(field, POINT{6, 6});
-        field->SetWindowText(L"");
-        for (wchar_t c : text)
-            vl::ui::test::PressKey(field, static_cast<UINT>(std::towupper(c)), c);
-        vl::ui::test::ProcessEvents();
-        CString typed;
-        field->GetWindowText(typed);
-        EXPECT_EQ(typed, CString(text.c_str()));
-    }
+    static CDlgExportDXF* DxfDialog(CWnd* wnd) { return static_cast<CDlgExportDXF*>(wnd); }
     static void TapExport(CWnd* dlg)
     {
         vl::ui::test::Tap(dlg->GetDlgItem(IDOK), POINT{8, 8});
         vl::ui::test::ProcessEvents();
+    }
+    static std::string DxfShot(const std::string& name)
+    {
+        const std::string shots = vl::test::BuildDir() + "/shots";
+        std::filesystem::create_directories(shots);
+        return shots + "/" + name;
     }
     static bool HasTool(const std::string& command)
     {
@@ -277,28 +277,29 @@ TEST_F(DxfExport, TheExportDialogWritesAFileThatBothPeersRead)
     m_app.m_DXFExportContours = 0;
     m_app.m_DXFExportID = 0;
     const double surfaceInterval = m_app.GetContourInterval();
-    const std::string shots = vl::test::BuildDir() + "/shots";
-    std::filesystem::create_directories(shots);
 
     CPrompt::ScriptAnswer(1);   // the notice on the interval 0
     AnswerNextModal(ModalScript()
-                        .Run([&](CWnd* dlg) {
+                        .Run([&](CWnd* wnd) {
                             vl::ui::test::ProcessEvents();
+                            CDlgExportDXF* dlg = DxfDialog(wnd);
+                            const CDlgExportDXF::Items& items = dlg->GetItems();
+                            COptionTree& tree = *dlg->GetTree();
                             // Contours off: the interval cannot be edited.
-                            EXPECT_FALSE(dlg->GetDlgItem(CDlgExportDXF::IDC_INTERVAL)->IsWindowEnabled());
-                            EXPECT_FALSE(dlg->GetDlgItem(CDlgExportDXF::IDC_ID_LAYER)->IsWindowEnabled());
-                            TapCheck(dlg, CDlgExportDXF::IDC_CONTOURS, true);
-                            EXPECT_TRUE(dlg->GetDlgItem(CDlgExportDXF::IDC_INTERVAL)->IsWindowEnabled());
-                            TapCheck(dlg, CDlgExportDXF::IDC_ID, true);
-                            EXPECT_TRUE(dlg->GetDlgItem(CDlgExportDXF::IDC_ID_LAYER)->IsWindowEnabled());
-                            Type(dlg, CDlgExportDXF::IDC_INTERVAL, L"0");
+                            EXPECT_TRUE(items.contourInterval->IsReadOnly());
+                            EXPECT_TRUE(items.idLayer->IsReadOnly());
+                            DxfTreeTick(dlg, items.contours, true);
+                            EXPECT_FALSE(items.contourInterval->IsReadOnly());
+                            DxfTreeTick(dlg, items.ids, true);
+                            EXPECT_FALSE(items.idLayer->IsReadOnly());
+                            TypeTreeValue(tree, items.contourInterval, L"0");
                             TapExport(dlg);
                             // Refused: told, still open.
                             ASSERT_EQ(CPrompt::Shown().size(), 1u);
                             EXPECT_EQ(CPrompt::Shown()[0].message, CString(CLoadStr(CDlgExportDXF::IDS_BAD_INTERVAL)));
                             EXPECT_TRUE(dlg->IsWindowVisible());
-                            Type(dlg, CDlgExportDXF::IDC_INTERVAL, L"1");
-                            EXPECT_TRUE(vl::ui::RenderToPng(dlg, shots + "/export_dxf_ticked_480x640.png"));
+                            TypeTreeValue(tree, items.contourInterval, L"1");
+                            EXPECT_TRUE(vl::ui::RenderToPng(dlg, DxfShot("export_dxf_ticked_480x640.png")));
                             TapExport(dlg);
                         })
                         .Keep());
@@ -358,21 +359,33 @@ TEST_F(DxfExport, WrongHeightsAndLayerNamesAreRefused)
     m_app.m_DXFExportID = 1;
     m_app.m_DXFExportTextHgt = 0.2;
     const struct {
-        int field;
+        COptionTreeItemEdit* CDlgExportDXF::Items::*field;
         const wchar_t* text;
         UINT notice;
-    } cases[] = {{CDlgExportDXF::IDC_HEIGHT, L"-1", CDlgExportDXF::IDS_BAD_HEIGHT},
-                 {CDlgExportDXF::IDC_HEIGHT, L"abc", CDlgExportDXF::IDS_BAD_HEIGHT},
-                 {CDlgExportDXF::IDC_ID_LAYER, L"", CDlgExportDXF::IDS_BAD_LAYER},
-                 {CDlgExportDXF::IDC_ID_LAYER, L"A:B", CDlgExportDXF::IDS_BAD_LAYER}};
+    } cases[] = {{&CDlgExportDXF::Items::textHeight, L"-1", CDlgExportDXF::IDS_BAD_HEIGHT},
+                 {&CDlgExportDXF::Items::textHeight, L"abc", CDlgExportDXF::IDS_BAD_HEIGHT},
+                 {&CDlgExportDXF::Items::idLayer, L"", CDlgExportDXF::IDS_BAD_LAYER},
+                 {&CDlgExportDXF::Items::idLayer, L"A:B", CDlgExportDXF::IDS_BAD_LAYER}};
     for (const auto& c : cases) {
         SCOPED_TRACE(vl::enc::ToUtf8(c.text));
         CPrompt::ResetTestHook();
         CPrompt::ScriptAnswer(1);
+        const auto field = c.field;
+        const std::wstring text = c.text;
         AnswerNextModal(ModalScript()
-                            .SetText(c.field, c.text)
-                            .Press(IDOK)
-                            .Run([](CWnd* dlg) { EXPECT_TRUE(dlg->IsWindowVisible()); })
+                            .Run([field, text](CWnd* wnd) {
+                                vl::ui::test::ProcessEvents();
+                                CDlgExportDXF* dlg = DxfDialog(wnd);
+                                COptionTreeItemEdit* edit = dlg->GetItems().*field;
+                                if (text.empty()) {
+                                    ASSERT_NO_FATAL_FAILURE(TapTreeRow(*dlg->GetTree(), edit));
+                                    edit->SetWindowText(L"");
+                                } else {
+                                    TypeTreeValue(*dlg->GetTree(), edit, text.c_str());
+                                }
+                                TapExport(dlg);
+                                EXPECT_TRUE(dlg->IsWindowVisible());
+                            })
                             .Press(IDCANCEL));
         EXPECT_EQ(m_app.CmdExportDxf(), 0);
         ASSERT_EQ(CPrompt::Shown().size(), 1u);
@@ -380,6 +393,151 @@ TEST_F(DxfExport, WrongHeightsAndLayerNamesAreRefused)
         EXPECT_EQ(m_app.m_DXFExportTextHgt, 0.2);
         EXPECT_EQ(m_app.m_DXFExportIDLayer, CString(L"PNT_ID"));
     }
+}
+
+// With points off no label, layer or height row can be changed; switching
+// points on makes the label rows available at once and each layer row
+// with its label. The colour warning shows at each switch on, never at a
+// switch off. The stored height shows with six decimals. Rendered on both
+// screens; Cancel keeps the options.
+TEST_F(DxfExport, AvailabilityAndTheColourWarning)
+{
+    m_app.m_DXFExportPoints = 0;
+    m_app.m_DXFExportID = 0;
+    m_app.m_DXFExportDesc = 1;
+    m_app.m_DXFExportTextHgt = 0.2;
+    AnswerNextModal(ModalScript()
+                        .Run([&](CWnd* wnd) {
+                            vl::ui::test::ProcessEvents();
+                            CDlgExportDXF* dlg = DxfDialog(wnd);
+                            const CDlgExportDXF::Items& items = dlg->GetItems();
+                            COptionTree& tree = *dlg->GetTree();
+                            EXPECT_EQ(items.textHeight->GetEditText(), CString(L"0.200000"));
+                            COptionTreeItem* const pointRows[] = {
+                                items.ids,   items.idLayer,        items.descriptions, items.descriptionLayer,
+                                items.notes, items.noteLayer,      items.elevations,   items.elevationLayer,
+                                items.textHeight};
+                            for (COptionTreeItem* row : pointRows)
+                                EXPECT_TRUE(row->IsReadOnly()) << CStringA(row->GetLabelText()).GetString();
+                            // A tap on an unavailable row changes nothing.
+                            ASSERT_NO_FATAL_FAILURE(TapTreeRow(tree, items.ids));
+                            EXPECT_FALSE(items.ids->IsWindowVisible());
+                            EXPECT_FALSE(items.ids->GetCheck());
+                            EXPECT_FALSE(items.lines->IsReadOnly());
+
+                            DxfTreeTick(dlg, items.points, true);
+                            for (COptionTreeItem* row : {static_cast<COptionTreeItem*>(items.ids),
+                                                         static_cast<COptionTreeItem*>(items.descriptions),
+                                                         static_cast<COptionTreeItem*>(items.notes),
+                                                         static_cast<COptionTreeItem*>(items.elevations),
+                                                         static_cast<COptionTreeItem*>(items.textHeight),
+                                                         static_cast<COptionTreeItem*>(items.descriptionLayer)})
+                                EXPECT_FALSE(row->IsReadOnly()) << CStringA(row->GetLabelText()).GetString();
+                            EXPECT_TRUE(items.idLayer->IsReadOnly());
+                            EXPECT_TRUE(items.noteLayer->IsReadOnly());
+                            DxfTreeTick(dlg, items.ids, true);
+                            EXPECT_FALSE(items.idLayer->IsReadOnly());
+
+                            CPrompt::ResetTestHook();
+                            DxfTreeTick(dlg, items.coloursByLayer, true);
+                            ASSERT_EQ(CPrompt::Shown().size(), 1u);
+                            EXPECT_EQ(CPrompt::Shown()[0].title, CString(L"Export colors as by layer"));
+                            EXPECT_EQ(CPrompt::Shown()[0].message.Left(10), CString(L"Warning:\r\n"));
+                            DxfTreeTick(dlg, items.coloursByLayer, false);
+                            EXPECT_EQ(CPrompt::Shown().size(), 1u);
+                            DxfTreeTick(dlg, items.coloursByLayer, true);
+                            EXPECT_EQ(CPrompt::Shown().size(), 2u);
+                            EXPECT_TRUE(vl::ui::RenderToPng(dlg, DxfShot("export_dxf_tree_480x640.png")));
+                        })
+                        .Press(IDCANCEL));
+    EXPECT_EQ(m_app.CmdExportDxf(), 0);
+    EXPECT_EQ(m_app.m_DXFExportPoints, 0);
+    EXPECT_EQ(m_app.m_DXFExportID, 0);
+
+    vl::ui::SetScreenSize(640, 480);
+    m_frame->MoveWindow(0, 0, 640, 480);
+    vl::ui::test::ProcessEvents();
+    AnswerNextModal(ModalScript()
+                        .Run([&](CWnd* wnd) {
+                            vl::ui::test::ProcessEvents();
+                            CRect client;
+                            wnd->GetClientRect(&client);
+                            EXPECT_GT(client.Width(), client.Height());
+                            EXPECT_TRUE(vl::ui::RenderToPng(wnd, DxfShot("export_dxf_tree_640x480.png")));
+                        })
+                        .Press(IDCANCEL));
+    EXPECT_EQ(m_app.CmdExportDxf(), 0);
+    vl::ui::SetScreenSize(480, 640);
+}
+
+// A DWG export into a folder that holds site.dxf writes the drawing as
+// site-01.dxf, leaves site.dxf alone and hands the new file to the
+// converter; a converter without DWG support has its text shown, the DXF
+// stays, and the options are saved all the same (crudini reads them). A
+// cancelled chooser saves nothing.
+TEST_F(DxfExport, DwgExportThroughTheConverterKeepsTheOptions)
+{
+    const std::string script = InstallConverterStandIn(L"\\Programs\\Veltrano", "progress 40\nerror 3\n");
+    const std::string folder = vl::test::HostPath(L"\\VL Projects\\Dxf1");
+    vl::test::WriteHostFile(folder + "/site.dxf", "older");
+    const std::string ini = vl::test::HostPath(L"\\Programs\\Veltrano\\Tessar.ini");
+    m_app.m_DXFExportID = 0;
+    m_app.m_DXFExportTextHgt = 0.2;
+    const bool iniBefore = std::filesystem::exists(ini);
+    const std::string settingsBefore = iniBefore ? vl::test::ReadHostFile(ini) : std::string();
+
+    // The chooser cancelled: the dialog stays open, nothing is saved.
+    AnswerNextModal(ModalScript()
+                        .Run([&](CWnd* wnd) {
+                            vl::ui::test::ProcessEvents();
+                            CDlgExportDXF* dlg = DxfDialog(wnd);
+                            DxfTreeTick(dlg, dlg->GetItems().ids, true);
+                            TapExport(dlg);
+                            EXPECT_TRUE(dlg->IsWindowVisible());
+                        })
+                        .Press(IDCANCEL));
+    AnswerNextModal(IDCANCEL);   // the chooser
+    EXPECT_EQ(m_app.CmdExportDxf(), 0);
+    EXPECT_EQ(m_app.m_DXFExportID, 0);
+    EXPECT_EQ(std::filesystem::exists(ini), iniBefore);
+    if (iniBefore)
+        EXPECT_EQ(vl::test::ReadHostFile(ini), settingsBefore);
+
+    AnswerNextModal(ModalScript()
+                        .Run([&](CWnd* wnd) {
+                            vl::ui::test::ProcessEvents();
+                            CDlgExportDXF* dlg = DxfDialog(wnd);
+                            const CDlgExportDXF::Items& items = dlg->GetItems();
+                            DxfTreeTick(dlg, items.dwg, true);
+                            DxfTreeTick(dlg, items.ids, true);
+                            TypeTreeValue(*dlg->GetTree(), items.textHeight, L"0.35");
+                            TapExport(dlg);
+                        })
+                        .Keep());
+    AnswerNextModal(ChooseFileScript(L"site.dwg"));
+    EXPECT_EQ(m_app.CmdExportDxf(), 0);
+    unsetenv("VL_DWGCONVERT_SCRIPT");
+    EXPECT_EQ(vl::test::ReadHostFile(folder + "/site.dxf"), "older");
+    ASSERT_TRUE(std::filesystem::exists(folder + "/site-01.dxf"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/site.dwg"));
+    ASSERT_FALSE(CPrompt::Shown().empty());
+    EXPECT_EQ(CPrompt::Shown().back().message, CString(CLoadStr(16338)));
+    const std::string arguments = vl::test::ReadHostFile(script + ".argv");
+    EXPECT_EQ(arguments, "-InputFile=" + folder + "/site-01.dxf" + std::string(1, '\0') + "-OutputFile=" + folder +
+                             "/site.dwg" + std::string(1, '\0'));
+
+    EXPECT_EQ(m_app.m_DXFExportID, 1);
+    EXPECT_EQ(m_app.m_DXFExportTextHgt, 0.35);
+    if (!HasTool("command -v crudini"))
+        GTEST_SKIP() << "crudini is not installed; the saved file was not read back";
+    bool ok = false;
+    EXPECT_EQ(vl::test::RunCommand("crudini --get '" + ini + "' DXF DXFExportID", ok), "1\n");
+    EXPECT_EQ(vl::test::RunCommand("crudini --get '" + ini + "' DXF DXFExportTextHgt", ok), "0.35\n");
+    if (!HasTool("/usr/bin/python3 -c 'import ezdxf'"))
+        GTEST_SKIP() << "python3-ezdxf is not installed; the intermediate drawing was not audited";
+    const std::string audit =
+        vl::test::RunCommand("/usr/bin/python3 -m ezdxf audit '" + folder + "/site-01.dxf' 2>&1", ok);
+    EXPECT_NE(audit.find("No errors found"), std::string::npos) << audit;
 }
 
 } // namespace

@@ -105,6 +105,7 @@
 #include "PersonInput.h"
 #include "FieldDayAsciiSteps.h"
 #include "FieldDayShapeSteps.h"
+#include "FieldDayDrawingSteps.h"
 #include "CoordSysByTaps.h"
 #include "ResectionToolbar.h"
 #include "Prompt.h"
@@ -4823,6 +4824,9 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     ASSERT_NO_FATAL_FAILURE(FieldPointSurface(again, &surfacePoints));
     // 42. A pond's outline imported from a shapefile.
     ASSERT_NO_FATAL_FAILURE(FieldShapeImport(again.GetMainFrame(), again));
+    // 43. A cut sheet of the day's staking; the project as a DWG drawing.
+    ASSERT_NO_FATAL_FAILURE(FieldDrawingCutSheet(again, folder, 4));
+    ASSERT_NO_FATAL_FAILURE(FieldDrawingDwgExport(again, folder));
 
     again.ExitProgram();
     vl::ui::test::ProcessEvents();

@@ -358,7 +358,7 @@ TEST_F(ImportExportTest, DialogCommands)
     EXPECT_EQ(m_app.m_nResets, 1);
 
     AnswerNextModal(ModalScript()
-                        .Run([&folder](CWnd* wnd) { wnd->GetDlgItemText(CDlgExportDXF::IDC_FOLDER, folder); })
+                        .Run([&folder](CWnd* wnd) { folder = static_cast<CDlgExportDXF*>(wnd)->m_strFolder; })
                         .Press(IDCANCEL));
     EXPECT_EQ(m_app.CmdExportDxf(), 0);
     EXPECT_EQ(folder, CString(L"\\VL Projects\\Job1\\"));

@@ -791,21 +791,15 @@ TEST_F(MenuAppTest, TransformationServicesReachTheLocalisation)
 
 namespace {
 
-// The cut sheet report is not built yet: the surveyor is told so. Surface
-// staking stakes the active surface, which the surface library must hold;
-// without one the surveyor is told to make one active.
-TEST_F(MenuAppTest, CutSheetReportAndSurfaceStakingInTheirLeastForms)
+// Surface staking stakes the active surface, which the surface library must
+// hold; without one the surveyor is told to make one active.
+TEST_F(MenuAppTest, SurfaceStakingNeedsASurfaceOfTheLibrary)
 {
     CMenuServices services(&m_app);
     CPrompt::ResetTestHook();
-    services.ShowCutSheetReport();
-    ASSERT_EQ(CPrompt::Shown().size(), 1u);
-    EXPECT_EQ(CPrompt::Shown()[0].title, CString(CLoadStr(69500)));
-    EXPECT_EQ(CPrompt::Shown()[0].message, CString(CLoadStr(69501)));
-
     EXPECT_EQ(services.RunSurfaceSelect(), 0);
-    ASSERT_EQ(CPrompt::Shown().size(), 2u);
-    EXPECT_EQ(CPrompt::Shown()[1].message, CString(CLoadStr(69508)));
+    ASSERT_EQ(CPrompt::Shown().size(), 1u);
+    EXPECT_EQ(CPrompt::Shown()[0].message, CString(CLoadStr(69508)));
 
     // Active, but not in the library: still refused.
     SurfaceVL surface;
@@ -817,7 +811,7 @@ TEST_F(MenuAppTest, CutSheetReportAndSurfaceStakingInTheirLeastForms)
     ASSERT_EQ(dfSetPoints("STAKEPAD", 3, corners), 1);
     ASSERT_EQ(dfCallTri(), 1);
     EXPECT_EQ(services.RunSurfaceSelect(), 1);
-    EXPECT_EQ(CPrompt::Shown().size(), 3u);
+    EXPECT_EQ(CPrompt::Shown().size(), 2u);
     services.StartSurfaceStaking();
     EXPECT_EQ(m_app.GetStakeManager()->m_SurfaceActive, 1);
     m_app.SetActiveSurface(nullptr);
