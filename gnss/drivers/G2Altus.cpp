@@ -334,9 +334,10 @@ int G2Altus::SetAntenna(CString& text)
                 m_AntennaCheckPassed = 1;
                 std::lock_guard<std::mutex> guard(m_StateLock);
                 auto relock = catalogue.Lock();
+                // The receiver reports metres; the catalogue holds millimetres.
                 if (Antenna* entry = catalogue.FindById(a.Model)) {
-                    entry->L1Offset = m_AntennaOffset[0];
-                    entry->L2Offset = m_AntennaOffset[1];
+                    entry->L1Offset = m_AntennaOffset[0] * 1000.0;
+                    entry->L2Offset = m_AntennaOffset[1] * 1000.0;
                 }
             } else {
                 failed = true;
