@@ -9,6 +9,7 @@
 #include "GnssServices.h"
 #include "LoadStr.h"
 #include "VLBaseApp.h"
+#include "WinSync.h"
 
 #include <cstdio>
 #include <cstring>
@@ -84,8 +85,11 @@ G2Altus::G2Altus() = default;
 
 G2Altus::~G2Altus()
 {
-    StopThreads();
+    // The reconnection ends first (its waits wake on the driver's end), then
+    // the threads of the base.
+    SetEvent(m_hShutdown);
     JoinReconnect();
+    StopThreads();
 }
 
 unsigned G2Altus::ModelCode() { return Profile()->Model; }
@@ -98,9 +102,10 @@ int G2Altus::InstrumentKind()
     return app ? app->GetInstrumentType() : Profile()->Mode;
 }
 
+// The parser's view of the awaited command: the reader thread calls the
+// parser with the command lock held.
 CString G2Altus::PendingText()
 {
-    std::lock_guard<std::mutex> guard(m_CommandLock);
     return CString::FromLatin1(std::string_view(m_LastCommand, std::strlen(m_LastCommand)));
 }
 

@@ -15,16 +15,7 @@ using namespace altus;
 
 int G2Altus::ListFiles() { return SendTextCommand("lstDiskInfo, DSK1") == 0 ? 1 : 0; }
 
-int G2Altus::GetLoggingStatus(CString& fileName, int& value)
-{
-    (void)value;
-    const int result = ListFiles();
-    if (result == 1) {
-        fileName.Empty();
-        m_FileList.GetCurrentFile(fileName);
-    }
-    return result;
-}
+int G2Altus::GetLoggingStatus(CString& fileName, int& value) { return GetLoggingStatusFromFiles(*this, fileName, value); }
 
 int G2Altus::DeleteFile(const char* fileName, int length)
 {

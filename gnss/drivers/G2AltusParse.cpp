@@ -11,6 +11,7 @@
 #include "LoadStr.h"
 #include "SbfBlocks.h"
 #include "VLBaseApp.h"
+#include "WinSync.h"
 
 #include <cmath>
 #include <cstring>
@@ -431,8 +432,8 @@ void G2Altus::StartReconnect()
 {
     std::lock_guard<std::mutex> guard(m_ReconnectLock);
     // One reconnection at a time: a second "connection ended" notice while
-    // one runs changes nothing.
-    if (m_Reconnecting.load())
+    // one runs changes nothing; none starts once the driver is ending.
+    if (m_Reconnecting.load() || WaitForSingleObject(m_hShutdown, 0) == WAIT_OBJECT_0)
         return;
     if (m_ReconnectThread.joinable())
         m_ReconnectThread.join();
@@ -441,14 +442,19 @@ void G2Altus::StartReconnect()
     m_ReconnectThread = std::thread([this] { ReconnectMain(); });
 }
 
+// Sets the data link up again as operation 2 does, on this thread: a wait
+// window belongs to the user-interface thread, so none is shown. Nothing
+// runs while a worker operation does or once the driver is ending.
 void G2Altus::ReconnectMain()
 {
-    G2DataCorrection& c = m_WorkingData.m_Correction;
-    const CString host = c.m_ServerHost;
-    const unsigned short port = c.m_ServerPort;
-    RunOperation(2, nullptr);
-    c.m_ServerHost = host;
-    c.m_ServerPort = port;
+    if (!IsWorkerRunning() && WaitForSingleObject(m_hShutdown, 0) != WAIT_OBJECT_0) {
+        G2DataCorrection& c = m_WorkingData.m_Correction;
+        const CString host = c.m_ServerHost;
+        const unsigned short port = c.m_ServerPort;
+        RunOperationBody(2);
+        c.m_ServerHost = host;
+        c.m_ServerPort = port;
+    }
     m_Reconnecting = 0;
 }
 

@@ -10,8 +10,10 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -74,6 +76,13 @@ std::string AlAsciiIn(const std::string& text, int lengthField = -1)
         .Put<std::uint16_t>(18, std::uint16_t(lengthField >= 0 ? lengthField : int(text.size())))
         .Text(80, text)
         .Finish();
+}
+
+bool PumpWhile(const std::function<bool()>& busy)
+{
+    for (int i = 0; i < 1000 && busy(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return !busy();
 }
 
 // The block with one byte changed and its CRC made good again.
@@ -362,10 +371,11 @@ TEST(AltusBlocks, CorrectionCountsLBandAndReceiverSetup)
     EXPECT_EQ(d.GetUpTime(), 19u);
 }
 
-// Services whose wait window stays open until the test lets it end.
+// Services that hold the reconnection's first status text until the test
+// lets it go on.
 class AlHeldServices : public gnsstest::RecordingGnssServices {
 public:
-    int RunWaitDialog(LPCTSTR t, LPCTSTR s, int cancel) override
+    void SetWaitStatus(LPCTSTR text) override
     {
         {
             std::unique_lock<std::mutex> guard(m_HoldLock);
@@ -373,7 +383,7 @@ public:
             m_HoldWake.notify_all();
             m_HoldWake.wait_for(guard, std::chrono::seconds(10), [this] { return m_Released; });
         }
-        return RecordingGnssServices::RunWaitDialog(t, s, cancel);
+        RecordingGnssServices::SetWaitStatus(text);
     }
     bool WaitOpened()
     {
@@ -410,11 +420,16 @@ TEST(AltusBlocks, ConnectionEndedStartsOneReconnectionAtATime)
     EXPECT_EQ(d.IsReconnecting(), 1);
     EXPECT_EQ(d.Working().m_Correction.m_LinkStatus, CString(L"Connection terminated"));
     held.Release();
+    EXPECT_TRUE(PumpWhile([&] { return d.IsReconnecting() == 1; }));
+    EXPECT_EQ(d.Working().m_Correction.m_ServerHost, CString(L"10.0.0.5")) << "the modem's address was kept";
+    d.Feed(AlAsciiIn("+MIPSTAT: 1,2"));
+    EXPECT_EQ(d.ReconnectStarts(), 2) << "a later notice reconnects again";
     d.StopThreads();
     GnssServices::Install(previous);
 }
 
 // ---- Text lines ----
+
 
 TEST(AltusReplies, EchoErrorPromptAndNotices)
 {
