@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 namespace gnsssim {
 
@@ -327,8 +328,22 @@ std::string AltusReceiver::Body(const std::string& line, bool& known)
     if (word == "getPVTMode")
         return "PVTMode, Rover, " + m_PvtMode + ", auto\r\n";
     if (word == "setPVTMode") {
-        if (f.size() >= 3 && f[1] == "Rover" && !f[2].empty() && f[2] != "all")
-            m_PvtMode = f[2];
+        // The receiver takes the mode words in any case and reports them in its own.
+        if (f.size() >= 3 && f[1] == "Rover" && !f[2].empty() && f[2] != "all") {
+            static const char* const kWords[] = {"StandAlone", "SBAS", "DGPS", "RTKFloat", "RTKFixed", "PPP"};
+            std::string mode;
+            std::size_t start = 0;
+            while (start <= f[2].size()) {
+                const std::size_t plus = std::min(f[2].find('+', start), f[2].size());
+                std::string part = f[2].substr(start, plus - start);
+                for (const char* known : kWords)
+                    if (strcasecmp(part.c_str(), known) == 0)
+                        part = known;
+                mode += (mode.empty() ? "" : "+") + part;
+                start = plus + 1;
+            }
+            m_PvtMode = mode;
+        }
         return body;
     }
     if (word == "getDataInOut" || word == "setDataInOut" || word == "setDatainOut") {

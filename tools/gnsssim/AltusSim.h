@@ -97,7 +97,7 @@ private:
     bool m_Stream5 = false, m_Stream6 = false;
     bool m_Com1Joined = false, m_Com3Joined = false;
     std::string m_PortIn[3] = {"CMD", "CMD", "CMD"}, m_PortOut[3] = {"SBF", "none", "SBF+NMEA"};
-    std::string m_PvtMode = "StandAlone+RTKFixed";
+    std::string m_PvtMode = "StandAlone+RTKFixed+PPP";
     std::string m_Tracking = "GPS+GLONASS+GALILEO";
     std::string m_NamingType = "Incremental", m_NamingName = "veltr";
     std::string m_AntennaName = "NULL                ";
