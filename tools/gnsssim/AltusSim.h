@@ -32,9 +32,9 @@ enum class AltusFault {
     BadCrc,            // the next blocks carry a wrong CRC
     CountPastBlock,    // the next ChannelStatus announces more satellites than it holds
     PromptWithoutEcho, // the next command gets only the prompt
-    ShortUpTime,       // the receiver reports 5 s up time
-    OneOffsetLine,     // the antenna listing holds one offset line
-    ThreeOffsetLines,  // the antenna listing holds three offset lines
+    ShortUpTime,       // while set: the receiver reports 5 s up time
+    OneOffsetLine,     // while set: the antenna listing holds one offset line
+    ThreeOffsetLines,  // while set: the antenna listing holds three offset lines
     RefuseStaticPosition   // "setStaticPosGeodetic" is refused
 };
 
