@@ -117,47 +117,19 @@ std::string G2Altus::GetPortProtocol(int port, bool output)
     return output ? m_PortOut[port - 1] : m_PortIn[port - 1];
 }
 
-std::string G2Altus::GetFileNamingType()
-{
-    std::lock_guard<std::mutex> guard(m_StateLock);
-    return m_NamingType;
-}
+std::string G2Altus::GetFileNamingType() { return Locked(m_NamingType); }
 
-std::string G2Altus::GetFileNamingName()
-{
-    std::lock_guard<std::mutex> guard(m_StateLock);
-    return m_NamingName;
-}
+std::string G2Altus::GetFileNamingName() { return Locked(m_NamingName); }
 
-CString G2Altus::GetPvtModeText()
-{
-    std::lock_guard<std::mutex> guard(m_StateLock);
-    return m_PvtMode;
-}
+CString G2Altus::GetPvtModeText() { return Locked(m_PvtMode); }
 
-CString G2Altus::GetTrackedList()
-{
-    std::lock_guard<std::mutex> guard(m_StateLock);
-    return m_TrackedList;
-}
+CString G2Altus::GetTrackedList() { return Locked(m_TrackedList); }
 
-CString G2Altus::GetAntennaName()
-{
-    std::lock_guard<std::mutex> guard(m_StateLock);
-    return m_AntennaName;
-}
+CString G2Altus::GetAntennaName() { return Locked(m_AntennaName); }
 
-G2DataPosGeod G2Altus::GetLastFix()
-{
-    std::lock_guard<std::mutex> guard(m_StateLock);
-    return m_LastFix;
-}
+G2DataPosGeod G2Altus::GetLastFix() { return Locked(m_LastFix); }
 
-G2DataPosGeod G2Altus::GetStaticPosition()
-{
-    std::lock_guard<std::mutex> guard(m_StateLock);
-    return m_StaticPosition;
-}
+G2DataPosGeod G2Altus::GetStaticPosition() { return Locked(m_StaticPosition); }
 
 void G2Altus::SetCorrectionPort(const std::string& port, const std::string& input)
 {
@@ -388,15 +360,16 @@ int G2Altus::QueryReceiverInfo()
 {
     bool ok = false;
     StopDataOutput();
-    if (SendTextCommand("exeSBFOnce, COM3, ReceiverSetup") == 0) {
-        const int queries = SendTextCommand("getDataInOut, COM1") | SendTextCommand("getDataInOut, COM3");
+    const bool setup = SendTextCommand("exeSBFOnce, COM3, ReceiverSetup") == 0;
+    const int queries = setup ? SendTextCommand("getDataInOut, COM1") | SendTextCommand("getDataInOut, COM3") : 1;
+    if (setup && queries == 0) {
         // From the first joining command on, COM1 and COM3 may be joined:
         // whatever happens next, the S characters and the restore run, so
         // that the controller's next commands reach the receiver again.
         const int joined =
             SendTextCommand("setDataInOut, COM1, DC1, DC2") | SendTextCommand("setDataInOut, COM3, DC2, DC1");
         bool board = false;
-        if (queries == 0 && joined == 0) {
+        if (joined == 0) {
             m_Port.SetFrameMode(2, 0);
             char kept[5] = {};
             m_Port.GetTerminators(kept);
@@ -407,26 +380,25 @@ int G2Altus::QueryReceiverInfo()
             m_Port.SetFrameMode(32, 0);
         }
         SendTextCommand("SSSSSSSSSS", 0, -1, 2);
-        const std::string in3 = GetPortProtocol(3, false), out3 = GetPortProtocol(3, true);
-        const std::string in1 = GetPortProtocol(1, false), out1 = GetPortProtocol(1, true);
-        char line[kCommandSize];
-        if (!in3.empty() && !out3.empty())
-            std::snprintf(line, sizeof line, "setDataInOut, COM3, %s, %s", in3.c_str(), out3.c_str());
-        else
-            std::snprintf(line, sizeof line, "setDataInOut, COM3, CMD, SBF+NMEA");
-        const int restore3 = SendTextCommand(line);
-        if (!in1.empty() && !out1.empty())
-            std::snprintf(line, sizeof line, "setDataInOut, COM1, %s, %s", in1.c_str(), out1.c_str());
-        else
-            std::snprintf(line, sizeof line, "setDataInOut, COM1, CMD, SBF+NMEA");
-        const int restore1 = SendTextCommand(line);
-        ok = queries == 0 && joined == 0 && board && restore3 == 0 && restore1 == 0;
+        const int restored = RestorePort(3) | RestorePort(1);
+        ok = joined == 0 && board && restored == 0;
     }
     if (m_Port.InactivityNotices.load() != 0 && StartDataOutput() != 1)
         ok = false;
     if (!ok)
         m_Hardware.Clear();
     return ok ? 1 : 0;
+}
+
+int G2Altus::RestorePort(int port)
+{
+    const std::string in = GetPortProtocol(port, false), out = GetPortProtocol(port, true);
+    char line[kCommandSize];
+    if (!in.empty() && !out.empty())
+        std::snprintf(line, sizeof line, "setDataInOut, COM%d, %s, %s", port, in.c_str(), out.c_str());
+    else
+        std::snprintf(line, sizeof line, "setDataInOut, COM%d, CMD, SBF+NMEA", port);
+    return SendTextCommand(line);
 }
 
 int G2Altus::StartDataOutput()

@@ -155,6 +155,9 @@ protected:
     // when it may be sent.
     bool CheckCommandText(const char* text, const wchar_t* field);
     int SendFormatted(const char* format, const char* value);
+    // "setDataInOut, COM<port>, <in>, <out>" with the texts the receiver
+    // reported, or "CMD, SBF+NMEA" when it reported none.
+    int RestorePort(int port);
 
     // Parser pieces (G2AltusParse.cpp).
     int ParseBlock(const BYTE* frame, int length);
@@ -205,6 +208,13 @@ protected:
     double m_AntennaOffset[2] = {};
     int m_AntennaSeen[2] = {};
     int m_AntennaCheckPassed = 0;
+
+    // A copy of a text the parser writes, taken under the lock.
+    template <class T> T Locked(const T& value)
+    {
+        std::lock_guard<std::mutex> guard(m_StateLock);
+        return value;
+    }
 
     std::thread m_ReconnectThread;
     std::mutex m_ReconnectLock;

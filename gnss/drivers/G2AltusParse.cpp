@@ -17,6 +17,8 @@
 #include <cstring>
 #include <cstdio>
 #include <cwchar>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace altus {
@@ -62,6 +64,16 @@ double LeadingNumber(const CString& text)
             break;
     }
     return digits.empty() ? 0.0 : std::wcstod(digits.c_str(), nullptr);
+}
+
+// The satellite-system bits of the words a text holds.
+int MaskOfWords(const CString& text, std::initializer_list<std::pair<const wchar_t*, int>> words)
+{
+    int mask = 0;
+    for (const auto& word : words)
+        if (Holds(text, word.first))
+            mask |= word.second;
+    return mask;
 }
 
 std::string Narrow(const CString& text) { return std::string(CStringA(text).GetString()); }
@@ -653,18 +665,8 @@ void G2Altus::ParseBody(const CString& line, const CString& pending, int& status
 {
     G2DataLBandConfig& lband = m_LBandConfig;
     if (Holds(line, L"ReceiverCapabilities,") && Holds(pending, L"getReceiverCapabilities")) {
-        int mask = 0;
-        if (Holds(line, L"GPSL1"))
-            mask |= 4;
-        if (Holds(line, L"GLOL1"))
-            mask |= 8;
-        if (Holds(line, L"GAL"))
-            mask |= 0x10;
-        if (Holds(line, L"CMP") || Holds(line, L"BDS"))
-            mask |= 0x20;
-        if (Holds(line, L"GEOL1"))
-            mask |= 0x40;
-        m_ReceiverSystems = mask;
+        m_ReceiverSystems = MaskOfWords(
+            line, {{L"GPSL1", 4}, {L"GLOL1", 8}, {L"GAL", 0x10}, {L"CMP", 0x20}, {L"BDS", 0x20}, {L"GEOL1", 0x40}});
         status = 0;
     }
     if (Holds(line, L"DataInOut") && Holds(pending, L"getDataInOut")) {
@@ -749,18 +751,8 @@ void G2Altus::ParseBody(const CString& line, const CString& pending, int& status
                 std::lock_guard<std::mutex> guard(m_StateLock);
                 m_TrackedList = list;
             }
-            int mask = 0;
-            if (Holds(list, L"+G"))
-                mask |= 4;
-            if (Holds(list, L"+R"))
-                mask |= 8;
-            if (Holds(list, L"+E"))
-                mask |= 0x10;
-            if (Holds(list, L"+C"))
-                mask |= 0x20;
-            if (Holds(list, L"+S"))
-                mask |= 0x40;
-            m_ConstellationSettings = mask;
+            m_ConstellationSettings =
+                MaskOfWords(list, {{L"+G", 4}, {L"+R", 8}, {L"+E", 0x10}, {L"+C", 0x20}, {L"+S", 0x40}});
             status = 0;
         }
     }
@@ -769,14 +761,8 @@ void G2Altus::ParseBody(const CString& line, const CString& pending, int& status
 void G2Altus::ParseListing(const CString& line, const CString& pending, int& status)
 {
     if (Holds(pending, L"lstInternalFile, Permissions") && Holds(line, L"val=\"1\"")) {
-        if (Holds(line, L"<glo"))
-            m_EnabledSystems |= 8;
-        if (Holds(line, L"<gal"))
-            m_EnabledSystems |= 0x10;
-        if (Holds(line, L"<cmp") || Holds(line, L"<bds"))
-            m_EnabledSystems |= 0x20;
-        if (Holds(line, L"<geol5"))
-            m_EnabledSystems |= 0x40;
+        m_EnabledSystems |=
+            MaskOfWords(line, {{L"<glo", 8}, {L"<gal", 0x10}, {L"<cmp", 0x20}, {L"<bds", 0x20}, {L"<geol5", 0x40}});
         status = 0;
     }
     if ((Begins(line, L"VeriposAccess,") || Begins(line, L"-LBAS1-Access,")) &&

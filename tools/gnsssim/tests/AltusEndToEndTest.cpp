@@ -3,9 +3,10 @@
 // receiver chosen on the instrument screen and connected; its RTK fix from
 // the binary blocks on the bars; the receiver's information with the power
 // board's batteries; a recording started and stopped on the receiver's
-// disk; the RTK reset; the L-band service read and written; the PPP seed
+// disk and a file deleted; the RTK reset; the L-band service read and written; the PPP seed
 // typed as project grid coordinates; the disconnect from the task menu.
 #include "../../../app/tests/FreshProgramTest.h"
+#include "../../../app/tests/SimulatorDayScript.h"
 #include "AltusSim.h"
 #include "Btn.h"
 #include "G2.h"
@@ -13,10 +14,12 @@
 #include "GPSDlgInfo.h"
 #include "GPSDlgLBand.h"
 #include "GPSDlgLogCtrl.h"
+#include "GPSDlgLogView.h"
 #include "GPSDlgSeed.h"
 #include "OptionTreeItems.h"
 #include "GnssSim.h"
 #include "GnssSimSetup.h"
+#include "Prompt.h"
 #include "SysMetrics.h"
 #include "T2DialogBar.h"
 #include "TestSupport.h"
@@ -66,15 +69,6 @@ ModalScript AlKeepWait(const std::string& shot)
         .Keep();
 }
 
-std::string AlModalTrail()
-{
-    std::string trail;
-    for (const auto& record : vl::ui::test::ModalLog())
-        trail += " | " + std::to_string(record.templateId) + " " + CStringA(record.caption.c_str()).GetString() + " " +
-                 CStringA(record.text.c_str()).GetString() + (record.answered ? "" : " (unanswered)");
-    return trail;
-}
-
 // Opens the task menu from the instrument bar and taps the entry of the
 // action; `then` answers what it opens, in order.
 bool AlTask(CT2DialogBar* bar, int action, const std::vector<ModalScript>& then, DWORD waitMs = 40000)
@@ -120,8 +114,8 @@ TEST_P(AltusDayTest, ConnectFixInformationRecordingLBandAndSeed)
     ASSERT_TRUE(PumpUntil([&] { return app.IsProjectOpen() == 1; }, 20000));
     G2* g2 = app.GetG2();
     ASSERT_NE(g2, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return g2->IsConnected() == 1; }, 40000)) << AlModalTrail();
-    ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000)) << AlModalTrail();
+    ASSERT_TRUE(PumpUntil([&] { return g2->IsConnected() == 1; }, 40000)) << WindowsAndPromptsLog();
+    ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000)) << WindowsAndPromptsLog();
     CMainFrame* frame = app.GetMainFrame();
     ASSERT_NE(frame, nullptr);
     CT2DialogBar* bar = frame->GetT2Bar();
@@ -171,7 +165,7 @@ TEST_P(AltusDayTest, ConnectFixInformationRecordingLBandAndSeed)
         ReceiverShot(w, Shot("information"));
         TapAsPerson(info->GetBottomButton(0));
     });
-    ASSERT_TRUE(AlTask(bar, 0, {information})) << AlModalTrail();
+    ASSERT_TRUE(AlTask(bar, 0, {information})) << WindowsAndPromptsLog();
     EXPECT_FALSE(receiver->Joined()) << "the ports were left joined";
 
     // A recording on the receiver's disk, started and stopped.
@@ -186,6 +180,32 @@ TEST_P(AltusDayTest, ConnectFixInformationRecordingLBandAndSeed)
         ReceiverShot(dialog, Shot("recording"));
         TapAsPerson(dialog->GetDlgItem(CGPSDlgLogCtrl::IDC_START_STOP));
         EXPECT_TRUE(PumpUntil([&] { return receiver->RecordingName().empty(); }, 20000)) << "still recording";
+        // The receiver's files: one picked and deleted.
+        AnswerNextModal(PersonStep([&](CWnd* v) {
+            auto* files = dynamic_cast<CGPSDlgLogView*>(v);
+            ASSERT_NE(files, nullptr) << "not the receiver's files";
+            CGridCtrl& grid = files->Grid();
+            int row = -1;
+            for (int r = 1; r < grid.GetRowCount(); ++r)
+                if (grid.GetItemText(r, 0) == L"VELT0020.26_")
+                    row = r;
+            ASSERT_GT(row, 0) << "the file is not listed";
+            EXPECT_EQ(grid.GetRowCount(), 4) << "two files and the recording";
+            ReceiverShot(v, Shot("files"));
+            CRect cell;
+            ASSERT_TRUE(grid.GetCellRect(row, 0, &cell));
+            vl::ui::test::Tap(&grid, cell.CenterPoint());
+            vl::ui::test::ProcessEvents();
+            CPrompt::ResetTestHook();
+            CPrompt::ScriptAnswer(1);   // delete it?
+            TapAsPerson(files->GetBottomButton(0));
+            EXPECT_EQ(grid.GetRowCount(), 3) << "the list was not read again";
+            TapAsPerson(files->GetBottomButton(1));
+        }));
+        TapAsPerson(dialog->GetDlgItem(CGPSDlgLogCtrl::IDC_FILES));
+        EXPECT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000));
+        for (const auto& file : receiver->Files())
+            EXPECT_NE(file.Name, "VELT0020.26_") << "the file was not deleted";
         for (int i = 0; i < 4; ++i) {
             CBtn* close = dialog->GetBottomButton(i);
             if (close && close->IsWindowVisible()) {
@@ -194,14 +214,14 @@ TEST_P(AltusDayTest, ConnectFixInformationRecordingLBandAndSeed)
             }
         }
     });
-    ASSERT_TRUE(AlTask(bar, 4, {recording})) << AlModalTrail();
+    ASSERT_TRUE(AlTask(bar, 4, {recording})) << WindowsAndPromptsLog();
     const auto comments = receiver->Comments();
     ASSERT_FALSE(comments.empty());
     EXPECT_EQ(comments.front(), "\"ANTENNA;APS_APS-3       NONE;0.114;0.094\"");
 
     // The RTK reset from the task menu: the receiver acquires every
     // satellite again.
-    ASSERT_TRUE(AlTask(bar, 12, {})) << AlModalTrail();
+    ASSERT_TRUE(AlTask(bar, 12, {})) << WindowsAndPromptsLog();
     EXPECT_TRUE(receiver->WaitForCommand("exeResetVizFilter, all", std::chrono::seconds(10)));
     EXPECT_TRUE(receiver->WaitForCommand("setSatelliteTracking, none", std::chrono::seconds(10)));
 
@@ -218,7 +238,7 @@ TEST_P(AltusDayTest, ConnectFixInformationRecordingLBandAndSeed)
     });
     // Reading when the dialog opens, writing on OK.
     ASSERT_TRUE(AlTask(bar, 21, {AlKeepWait(std::string()), lband, AlKeepWait(std::string())}, 60000))
-        << AlModalTrail();
+        << WindowsAndPromptsLog();
     EXPECT_EQ(receiver->UserBeams().size(), 3u);
     EXPECT_EQ(receiver->SelectedBeam(), "LBAS1|AORW");
     EXPECT_TRUE(receiver->WaitForCommand("setPPPAutoSeed, DGPS", std::chrono::seconds(5))) << "the seeding read back";
@@ -244,7 +264,7 @@ TEST_P(AltusDayTest, ConnectFixInformationRecordingLBandAndSeed)
         ReceiverShot(w, Shot("seed"));
         TapAsPerson(dialog->GetBottomButton(0));
     });
-    ASSERT_TRUE(AlTask(bar, 5, {seed})) << AlModalTrail();
+    ASSERT_TRUE(AlTask(bar, 5, {seed})) << WindowsAndPromptsLog();
     ASSERT_TRUE(PumpUntil([&] { return !receiver->LastSeed().empty(); }, 10000));
     double latitude = 0, longitude = 0, height = 0;
     ASSERT_EQ(std::sscanf(receiver->LastSeed().c_str(), "%lf, %lf, %lf", &latitude, &longitude, &height), 3)
