@@ -836,6 +836,8 @@ void G2Altus::ParseListing(const CString& line, const CString& pending, int& sta
         m_FileList.SetTotalSpace(static_cast<long long>(total >> 10));
         m_FileList.SetFreeSpace(static_cast<long long>(free >> 10));
         m_FileList.RemoveAll();
+        // The listing gives names and sizes only: the file list shows those.
+        m_FileList.m_Columns = 1 | 2;
     }
     if (Holds(line, L"<File ")) {
         const CString fields = ListingFields(line);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -160,6 +161,12 @@ TEST(AltusBlocks, EpochReachesUsersOnlyAtItsEnd)
     EXPECT_NEAR(d.GetLastFix().m_Latitude, 47.5, 1e-12);
     d.Feed(AlPvt(4, 47.5, -8.25, 455.5, 10.0f, 150));
     EXPECT_DOUBLE_EQ(d.Working().m_Correction.m_Age, 1.5);
+    // A velocity the receiver marks do-not-use gives no speed, not 2.8e10 m/s.
+    std::string unknownVelocity = AlPvt(4);
+    const float doNotUse = -2e10f;
+    std::memcpy(&unknownVelocity[44], &doNotUse, sizeof doNotUse);
+    d.Feed(AlPatched(unknownVelocity, 44, unknownVelocity[44]));
+    EXPECT_EQ(d.Working().m_Position.m_Speed, -99.0);
 }
 
 TEST(AltusBlocks, ChannelStatusNumbersSystemsAndFilters)
