@@ -175,10 +175,10 @@ int G2Altus::InitConnection()
 
 int G2Altus::ConfigureReceiver()
 {
-    m_Port.PostWriteDelay = 0.0;
-    m_Port.PostWriteDelayOn = 0;
+    // The text receivers' port settings, but the watch stays off while the
+    // receiver is configured.
+    TextPortSettings(*this);
     m_Port.InactivityNotices = 0;
-    m_Port.InactivitySeconds = 5;
     bool status = false;
     for (int attempt = 0; attempt < 10 && !status; ++attempt) {
         status = SendTextCommand("exeSBFOnce, COM3, ReceiverStatus") == 0;
