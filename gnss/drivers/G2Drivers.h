@@ -9,6 +9,7 @@
 #pragma once
 
 #include "G2Base.h"
+#include "G2Altus.h"
 #include "G2CHC.h"
 #include "G2ComViz.h"
 #include "G2Novatel3.h"
@@ -30,7 +31,6 @@ class G2CHCSDK : public G2Base {};
 class G2Geozone : public G2Base {};
 class G2Hemisphere2 : public G2Base {};
 class G2Orvent : public G2Base {};
-class G2Altus : public G2Base {};
 class G2Altus2 : public G2Base {};
 class G2Kestrin2 : public G2Base {};
 class G2XYZ1 : public G2Base {};

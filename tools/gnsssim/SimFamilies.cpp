@@ -1,5 +1,6 @@
 #include "SimFamilies.h"
 
+#include "AltusSim.h"
 #include "ChcSim.h"
 #include "ComVizSim.h"
 #include "GnssSimSetup.h"
@@ -71,6 +72,8 @@ std::shared_ptr<Peripheral> MakeListener(const std::string& name)
 template <int Model>
 std::shared_ptr<Peripheral> MakeKqGeo(const std::string&) { return std::make_shared<KqGeoReceiver>(Model); }
 
+std::shared_ptr<Peripheral> MakeAltus(const std::string&) { return std::make_shared<AltusReceiver>(kAltusModelId); }
+
 } // namespace
 
 const std::vector<SimFamily>& SimFamilies()
@@ -128,6 +131,8 @@ const std::vector<SimFamily>& SimFamilies()
          kScriptedListenerProfileName, "a listen-only receiver switched on by a NovAtel ASCII start-up script"},
         {"--nmea-script", "qelmor-ashtech", 0, MakeListener, kQelmorAshtechScriptModelId,
          kScriptedListenerProfileName, "a listen-only receiver switched on by a $PASHS start-up script"},
+        {"--altus", "older", 0, MakeAltus, kAltusModelId, kAltusProfileName,
+         "a Halvorind-command receiver (echo, prompt, SBF blocks; MODEL may follow)"},
     };
     return rows;
 }

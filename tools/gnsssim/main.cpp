@@ -3,6 +3,7 @@
 #include "GnssSim.h"
 #include "GnssSimSetup.h"
 #include "SimFamilies.h"
+#include "AltusSim.h"
 #include "FileXML.h"
 
 #include "DevicePath.h"
@@ -151,6 +152,7 @@ int main(int argc, char** argv)
     gnsssim::NtripCaster caster;
     bool withCaster = false;
     const gnsssim::SimFamily* family = nullptr;
+    unsigned familyModel = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -177,6 +179,9 @@ int main(int argc, char** argv)
                 return OneDeviceAtMost();
             family = row;
             device = row->Make(choice);
+            // "--altus older MODEL": the receiver model code, reported and profiled.
+            if (arg == "--altus" && i + 1 < argc && argv[i + 1][0] != '-')
+                device = std::make_shared<gnsssim::AltusReceiver>(familyModel = unsigned(std::strtoul(argv[++i], nullptr, 0)));
             continue;
         } else if (arg == "--rtcm-transformation") {
             caster.RtcmTransformation = true;
@@ -293,7 +298,7 @@ int main(int argc, char** argv)
         std::string error;
         const wchar_t* profile = family ? family->Profile : gnsssim::kSimulatorProfileName;
         const auto addProfile = [&] {
-            return family ? gnsssim::AddRoverProfile(com, error, family->Model, state.Baud, profile)
+            return family ? gnsssim::AddRoverProfile(com, error, familyModel ? familyModel : family->Model, state.Baud, profile)
                           : gnsssim::AddRoverProfile(com, error, gnsssim::kSimulatorModelId, state.Baud);
         };
         if (!gnsssim::MapComPort(com, sim.DevicePath()) || !addProfile() ||

@@ -1,0 +1,289 @@
+// A Halvorind-command rover through the real program only (its start-up,
+// frame, bars and dialogs, driven by taps), at both screen layouts: the
+// receiver chosen on the instrument screen and connected; its RTK fix from
+// the binary blocks on the bars; the receiver's information with the power
+// board's batteries; a recording started and stopped on the receiver's
+// disk and a file deleted; the RTK reset; the L-band service read and written; the PPP seed
+// typed as project grid coordinates; the disconnect from the task menu.
+#include "../../../app/tests/FreshProgramTest.h"
+#include "../../../app/tests/SimulatorDayScript.h"
+#include "AltusSim.h"
+#include "Btn.h"
+#include "G2.h"
+#include "G2Data.h"
+#include "GPSDlgInfo.h"
+#include "GPSDlgLBand.h"
+#include "GPSDlgLogCtrl.h"
+#include "GPSDlgLogView.h"
+#include "GPSDlgSeed.h"
+#include "OptionTreeItems.h"
+#include "GnssSim.h"
+#include "GnssSimSetup.h"
+#include "Prompt.h"
+#include "SysMetrics.h"
+#include "T2DialogBar.h"
+#include "TestSupport.h"
+#include "UiTestHooks.h"
+#include "VeltranoApp.h"
+#include "WaitDlg.h"
+
+#include "ReceiverProjectSteps.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using vl::ui::test::AnswerNextModal;
+using vl::ui::test::ModalScript;
+using vl::ui::test::PumpUntil;
+
+constexpr int kAlCom = 9;
+
+class AltusDayTest : public FreshProgramTest, public ::testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    void SetUp() override
+    {
+        FreshProgramTest::SetUp();
+        vl::ui::SetScreenSize(GetParam().first, GetParam().second);
+    }
+    std::string Shot(const char* screen) const
+    {
+        return std::string("altus_") + screen + "_" + std::to_string(GetParam().first) + "x" +
+               std::to_string(GetParam().second) + ".png";
+    }
+};
+
+ModalScript AlKeepWait(const std::string& shot)
+{
+    return ModalScript()
+        .Run([shot](CWnd* w) {
+            ASSERT_NE(dynamic_cast<CWaitDlg*>(w), nullptr) << "not a wait window";
+            if (!shot.empty())
+                ReceiverShot(w, shot);
+        })
+        .Keep();
+}
+
+// Opens the task menu from the instrument bar and taps the entry of the
+// action; `then` answers what it opens, in order.
+bool AlTask(CT2DialogBar* bar, int action, const std::vector<ModalScript>& then, DWORD waitMs = 40000)
+{
+    AnswerNextModal(PersonStep([action](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), action); }));
+    for (const ModalScript& answer : then)
+        AnswerNextModal(answer);
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
+    return PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, waitMs);
+}
+
+// UTM zone 32 north of a WGS84 position, from PROJ: easting, northing.
+bool AlUtm32(double latitude, double longitude, double& easting, double& northing)
+{
+    char command[160];
+    std::snprintf(command, sizeof command, "echo %.9f %.9f | cs2cs -f %%.4f EPSG:4326 EPSG:32632", latitude, longitude);
+    FILE* pipe = popen(command, "r");
+    if (!pipe)
+        return false;
+    const int read = std::fscanf(pipe, "%lf %lf", &easting, &northing);
+    pclose(pipe);
+    return read == 2;
+}
+
+TEST_P(AltusDayTest, ConnectFixInformationRecordingLBandAndSeed)
+{
+    gnsssim::ReceiverState state = gnsssim::DefaultState();
+    gnsssim::Simulator sim(state);
+    auto receiver = std::make_shared<gnsssim::AltusReceiver>(gnsssim::kAltusModelId);
+    sim.SetPeripheral(receiver);
+    const std::string link = vl::test::DeviceRoot() + "/COM" + std::to_string(kAlCom);
+    ASSERT_TRUE(sim.StartPty(link));
+    ASSERT_TRUE(gnsssim::MapComPort(kAlCom, link));
+    std::string error;
+    ASSERT_TRUE(gnsssim::AddRoverProfile(kAlCom, error, gnsssim::kAltusModelId, 9600, gnsssim::kAltusProfileName))
+        << error;
+
+    CVeltranoApp app;
+    AnswerNewProjectInUtm32(L"AltusDay");
+    AnswerOtherInstrument(gnsssim::kAltusProfileName, std::string());
+    AnswerNextModal(AlKeepWait(Shot("wait")));   // connecting
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(PumpUntil([&] { return app.IsProjectOpen() == 1; }, 20000));
+    G2* g2 = app.GetG2();
+    ASSERT_NE(g2, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return g2->IsConnected() == 1; }, 40000)) << WindowsAndPromptsLog();
+    ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000)) << WindowsAndPromptsLog();
+    CMainFrame* frame = app.GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    CT2DialogBar* bar = frame->GetT2Bar();
+    ASSERT_NE(bar, nullptr);
+
+    // The fix of the blocks, RTK fixed, on the bar at each epoch's end.
+    EXPECT_TRUE(PumpUntil([&] { return receiver->Streaming(); }, 10000));
+    CBtn* status = bar->GetButton(CT2DialogBar::IDC_GNSS_STATUS);
+    ASSERT_NE(status, nullptr);
+    CString statusText;
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            status->GetWindowText(statusText);
+            return statusText.Find(L"RTK Fixed") == 0;
+        },
+        15000))
+        << CStringA(statusText).GetString();
+    G2Data fix;
+    ASSERT_EQ(g2->GetCurrentData(fix), 1);
+    EXPECT_NEAR(fix.m_Position.m_Position.m_Latitude, state.Latitude, 1e-7);
+    EXPECT_NEAR(fix.m_Position.m_Position.m_Longitude, state.Longitude, 1e-7);
+    EXPECT_NEAR(fix.m_Position.m_Position.m_Height, state.Altitude + state.GeoidSeparation, 1e-3);
+    EXPECT_NEAR(fix.m_Position.m_Position.m_SigmaLatitude, 0.008, 1e-6);
+    EXPECT_NEAR(fix.m_Satellites.m_Hdop, state.Hdop, 1e-9);
+    EXPECT_GT(fix.m_Satellites.GetCount(), 20);
+    ASSERT_TRUE(OpenObservationBar(frame));
+    ReceiverShot(frame, Shot("bars"));
+
+    // The receiver's information: name, firmware, serial number and the
+    // power board's batteries, read through the joined ports.
+    const ModalScript information = PersonStep([this](CWnd* w) {
+        auto* info = dynamic_cast<CGPSDlgInfo*>(w);
+        ASSERT_NE(info, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return info->WasAsked() == 1; }, 30000));
+        vl::ui::test::ProcessEvents();
+        const std::pair<const wchar_t*, const wchar_t*> shown[] = {
+            {L"Receiver", L"SIM-00010001"},          {L"Firmware version", L"4.14.4"},
+            {L"Serial number", L"3021-0457"},        {L"Battery A", L"7.8 V (80%) In Use"},
+            {L"Battery B", L"7.4 V (50%) Stand By"}, {L"External power", L"12.1 V In Use"}};
+        for (const auto& row : shown) {
+            const CString label = row.first, value = row.second;
+            bool found = false;
+            for (int r = 0; r < info->Grid().GetRowCount(); ++r)
+                found = found || (info->Grid().GetItemText(r, 0) == label && info->Grid().GetItemText(r, 1) == value);
+            EXPECT_TRUE(found) << CStringA(label).GetString() << " does not show " << CStringA(value).GetString();
+        }
+        ReceiverShot(w, Shot("information"));
+        TapAsPerson(info->GetBottomButton(0));
+    });
+    ASSERT_TRUE(AlTask(bar, 0, {information})) << WindowsAndPromptsLog();
+    EXPECT_FALSE(receiver->Joined()) << "the ports were left joined";
+
+    // A recording on the receiver's disk, started and stopped.
+    const ModalScript recording = PersonStep([&](CWnd* w) {
+        auto* dialog = dynamic_cast<CGPSDlgLogCtrl*>(w);
+        ASSERT_NE(dialog, nullptr) << "not the raw-logging dialog";
+        vl::ui::test::ProcessEvents();
+        TypeAsPerson(dialog, CGPSDlgLogCtrl::IDC_FILE_NAME, L"ROAD1");
+        TapAsPerson(dialog->GetDlgItem(CGPSDlgLogCtrl::IDC_START_STOP));
+        EXPECT_TRUE(PumpUntil([&] { return receiver->RecordingName() == "ROAD1.26_"; }, 20000));
+        EXPECT_EQ(receiver->RecordingInterval(), "sec1");
+        ReceiverShot(dialog, Shot("recording"));
+        TapAsPerson(dialog->GetDlgItem(CGPSDlgLogCtrl::IDC_START_STOP));
+        EXPECT_TRUE(PumpUntil([&] { return receiver->RecordingName().empty(); }, 20000)) << "still recording";
+        // The receiver's files: one picked and deleted.
+        AnswerNextModal(PersonStep([&](CWnd* v) {
+            auto* files = dynamic_cast<CGPSDlgLogView*>(v);
+            ASSERT_NE(files, nullptr) << "not the receiver's files";
+            CGridCtrl& grid = files->Grid();
+            int row = -1;
+            for (int r = 1; r < grid.GetRowCount(); ++r)
+                if (grid.GetItemText(r, 0) == L"VELT0020.26_")
+                    row = r;
+            ASSERT_GT(row, 0) << "the file is not listed";
+            EXPECT_EQ(grid.GetRowCount(), 4) << "two files and the recording";
+            ReceiverShot(v, Shot("files"));
+            CRect cell;
+            ASSERT_TRUE(grid.GetCellRect(row, 0, &cell));
+            vl::ui::test::Tap(&grid, cell.CenterPoint());
+            vl::ui::test::ProcessEvents();
+            CPrompt::ResetTestHook();
+            CPrompt::ScriptAnswer(1);   // delete it?
+            TapAsPerson(files->GetBottomButton(0));
+            EXPECT_EQ(grid.GetRowCount(), 3) << "the list was not read again";
+            TapAsPerson(files->GetBottomButton(1));
+        }));
+        TapAsPerson(dialog->GetDlgItem(CGPSDlgLogCtrl::IDC_FILES));
+        EXPECT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000));
+        for (const auto& file : receiver->Files())
+            EXPECT_NE(file.Name, "VELT0020.26_") << "the file was not deleted";
+        for (int i = 0; i < 4; ++i) {
+            CBtn* close = dialog->GetBottomButton(i);
+            if (close && close->IsWindowVisible()) {
+                TapAsPerson(close);
+                break;
+            }
+        }
+    });
+    ASSERT_TRUE(AlTask(bar, 4, {recording})) << WindowsAndPromptsLog();
+    const auto comments = receiver->Comments();
+    ASSERT_FALSE(comments.empty());
+    EXPECT_EQ(comments.front(), "\"ANTENNA;APS_APS-3       NONE;0.114;0.094\"");
+
+    // The RTK reset from the task menu: the receiver acquires every
+    // satellite again.
+    ASSERT_TRUE(AlTask(bar, 12, {})) << WindowsAndPromptsLog();
+    EXPECT_TRUE(receiver->WaitForCommand("exeResetVizFilter, all", std::chrono::seconds(10)));
+    EXPECT_TRUE(receiver->WaitForCommand("setSatelliteTracking, none", std::chrono::seconds(10)));
+
+    // The L-band service: read when its dialog opens, written on OK.
+    const ModalScript lband = PersonStep([this](CWnd* w) {
+        auto* dialog = dynamic_cast<CGPSDlgLBand*>(w);
+        ASSERT_NE(dialog, nullptr) << "not the L-band dialog";
+        vl::ui::test::ProcessEvents();
+        const CGPSDlgLBand::Items& it = dialog->GetItems();
+        ASSERT_NE(it.beam, nullptr);
+        EXPECT_EQ(it.beam->GetCount(), 5) << "two satellite beams and three user beams";
+        ReceiverShot(w, Shot("lband"));
+        TapAsPerson(dialog->GetBottomButton(0));
+    });
+    // Reading when the dialog opens, writing on OK.
+    ASSERT_TRUE(AlTask(bar, 21, {AlKeepWait(std::string()), lband, AlKeepWait(std::string())}, 60000))
+        << WindowsAndPromptsLog();
+    EXPECT_EQ(receiver->UserBeams().size(), 3u);
+    EXPECT_EQ(receiver->SelectedBeam(), "LBAS1|AORW");
+    EXPECT_TRUE(receiver->WaitForCommand("setPPPAutoSeed, DGPS", std::chrono::seconds(5))) << "the seeding read back";
+    EXPECT_NE(receiver->PvtMode().find("PPP"), std::string::npos) << "PPP was switched off: " << receiver->PvtMode();
+
+    // The PPP seed typed as project grid coordinates.
+    const double seedLatitude = 47.3812345, seedLongitude = 8.5376543;
+    double easting = 0, northing = 0;
+    ASSERT_TRUE(AlUtm32(seedLatitude, seedLongitude, easting, northing));
+    const ModalScript seed = PersonStep([&](CWnd* w) {
+        auto* dialog = dynamic_cast<CGPSDlgSeed*>(w);
+        ASSERT_NE(dialog, nullptr) << "not the seed dialog";
+        vl::ui::test::ProcessEvents();
+        CString first;
+        dialog->GetDlgItemText(CGPSDlgSeed::IDC_LABEL_1, first);
+        const bool northingFirst = first.Find(L"N") == 0;
+        wchar_t text[40];
+        std::swprintf(text, 40, L"%.4f", northingFirst ? northing : easting);
+        TypeAsPerson(dialog, CGPSDlgSeed::IDC_VALUE_1, text);
+        std::swprintf(text, 40, L"%.4f", northingFirst ? easting : northing);
+        TypeAsPerson(dialog, CGPSDlgSeed::IDC_VALUE_2, text);
+        TypeAsPerson(dialog, CGPSDlgSeed::IDC_VALUE_3, L"410.000");
+        ReceiverShot(w, Shot("seed"));
+        TapAsPerson(dialog->GetBottomButton(0));
+    });
+    ASSERT_TRUE(AlTask(bar, 5, {seed})) << WindowsAndPromptsLog();
+    ASSERT_TRUE(PumpUntil([&] { return !receiver->LastSeed().empty(); }, 10000));
+    double latitude = 0, longitude = 0, height = 0;
+    ASSERT_EQ(std::sscanf(receiver->LastSeed().c_str(), "%lf, %lf, %lf", &latitude, &longitude, &height), 3)
+        << receiver->LastSeed();
+    EXPECT_NEAR(latitude, seedLatitude, 1e-7);
+    EXPECT_NEAR(longitude, seedLongitude, 1e-7);
+
+    ASSERT_TRUE(DisconnectByTaskMenu(bar));
+    EXPECT_EQ(g2->IsConnected(), 0);
+    ASSERT_TRUE(LeaveProgram(frame, 20000)) << "the frame stayed open";
+    app.ExitInstance();
+}
+
+std::string AltusDayName(const ::testing::TestParamInfo<std::pair<int, int>>& info)
+{
+    return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, AltusDayTest, ::testing::Values(std::pair{480, 640}, std::pair{640, 480}),
+                         AltusDayName);
+
+}   // namespace
