@@ -23,6 +23,16 @@ int ShutdownStopOutputs(G2Base& driver, int stopOutputs, int /*powerOff*/)
     return driver.StopDataOutput() == 1 ? 1 : 0;
 }
 
+int GetLoggingStatusFromFiles(G2Base& driver, CString& fileName, int& /*value*/)
+{
+    const int listed = driver.ListFiles();
+    if (listed == 1) {
+        fileName.Empty();
+        driver.GetFileList().GetCurrentFile(fileName);
+    }
+    return listed;
+}
+
 void TextPortSettings(G2Base& driver)
 {
     CGPSSerial* port = driver.GetPort();

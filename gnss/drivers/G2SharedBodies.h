@@ -29,6 +29,13 @@ COleDateTime ParseNmeaDateTime(LPCTSTR dateText, LPCTSTR timeText);
 int SharedGetTilt(G2Base& driver, int& on);
 // GetStartCalibrationCaption: "Start Calibration".
 CString SharedStartCalibrationCaption();
+// GetLoggingStatus of the drivers that learn the recording from the file
+// listing: the driver's own ListFiles runs; when it returns 1 the name
+// becomes that of the file flagged current (the pending name when none is
+// flagged), any other result leaves the name untouched. The second argument
+// is not read. Returns what ListFiles returned; a 1 with a non-empty name
+// means the receiver is recording.
+int GetLoggingStatusFromFiles(G2Base& driver, CString& fileName, int& value);
 
 // Signed decimal degrees of an NMEA angle text (degrees, then two integer
 // digits of minutes and their decimals); negative for hemisphere "S" or "W".

@@ -3,6 +3,9 @@
 #include "G2Drivers.h"
 #include "G2SharedBodies.h"
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 class StopOutputsDriver : public G2Base {
@@ -38,6 +41,57 @@ TEST(SharedBodies, TiltSwitchAndCalibrationCaption)
     EXPECT_EQ(SharedGetTilt(driver, on), 1);
     EXPECT_EQ(on, 1);
     EXPECT_EQ(SharedStartCalibrationCaption(), CString(L"Start Calibration"));
+}
+
+// A receiver whose listing answers with the given result after filling the
+// file list with the given files (name, current flag).
+class ListingDriver : public G2Base {
+public:
+    int ListFiles() override
+    {
+        ++listings;
+        GetFileList().RemoveAll();
+        for (const auto& [name, current] : files) {
+            G2DataFile file;
+            file.m_Name = name;
+            file.m_Current = current;
+            GetFileList().AddFile(file);
+        }
+        return answer;
+    }
+    std::vector<std::pair<CString, int>> files;
+    int answer = 1;
+    int listings = 0;
+};
+
+TEST(SharedBodies, LoggingStatusIsTheCurrentFileOfAFreshListing)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<CString, int>> files;
+        const wchar_t* pending;
+        int answer;
+        const wchar_t* expected;
+    };
+    const Case cases[] = {
+        {"the flagged file is being recorded", {{L"0601A", 0}, {L"0602B", 1}}, L"", 1, L"0602B"},
+        {"no file flagged: the pending name", {{L"0601A", 0}}, L"0603C", 1, L"0603C"},
+        {"no file flagged, none pending: not recording", {{L"0601A", 0}}, L"", 1, L""},
+        {"a failed listing leaves the name as it was", {{L"0602B", 1}}, L"", 0, L"before"},
+        {"a listing that timed out likewise", {{L"0602B", 1}}, L"", 2, L"before"},
+    };
+    for (const Case& c : cases) {
+        ListingDriver driver;
+        driver.files = c.files;
+        driver.answer = c.answer;
+        driver.GetFileList().m_PendingCurrentName = c.pending;
+        CString name = L"before";
+        int value = 7;
+        EXPECT_EQ(GetLoggingStatusFromFiles(driver, name, value), c.answer) << c.what;
+        EXPECT_EQ(name, CString(c.expected)) << c.what;
+        EXPECT_EQ(driver.listings, 1) << c.what;
+        EXPECT_EQ(value, 7) << c.what;
+    }
 }
 
 TEST(SharedBodies, BytesToTextEndsAtTheFirstZero)
