@@ -322,7 +322,12 @@ int G2Leica::SetupDataLink(int mode, int argument, const int* linkValues)
     bool reference = false;   // step 6 (the reference's POB) follows
     if (link != LINK_NONE) {
         LinkTexts t;
+        const bool ownLink = link == LINK_RADIO || link == LINK_GSM;
         if (!PrepareLinkTexts(p, mode, t)) {
+            result = 0;
+        } else if (ownLink && t.Port.empty()) {
+            // The receiver's radio and modem are addressed by their port.
+            ShowValueError(IDS_VALUE_OUTSIDE, NamedValue(L"receiver port", p.Correction.Port.Port));
             result = 0;
         } else if (link == LINK_RADIO) {
             result = RadioLink(p, mode, t);

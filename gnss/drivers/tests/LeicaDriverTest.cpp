@@ -285,6 +285,13 @@ TEST(LeicaLink, ValuesOutsideTheTablesSendNothing)
          },
          2, L"RTCM 2 message set 8"},
         {"modem's NTRIP on a base", [](structProfileG2& p) { p.Correction.Mode = 8; p.Mobile.Mode = 8; }, 2, nullptr},
+        {"receiver port",
+         [](structProfileG2& p) {
+             p.Correction.Mode = 4;
+             p.Radio.Model = 4;
+             p.Correction.Port.Port = -1;
+         },
+         1, L"receiver port -1"},
     };
     for (const Case& c : cases) {
         LcRig rig;
