@@ -13,7 +13,7 @@
 
 namespace {
 
-bool IsSystem500Model(unsigned model)
+bool LcIsSystem500Model(unsigned model)
 {
     return model == G2Leica::MODEL_SR530 || model == G2Leica::MODEL_SR520 || model == G2Leica::MODEL_SR510;
 }
@@ -42,7 +42,7 @@ int G2Leica::SendSentence(const std::string& sentence, int timeoutSeconds, int t
     return SendCommand(line.data(), static_cast<int>(line.size()), timeoutSeconds, tries, delayMs, secret);
 }
 
-int G2Leica::IsSystem500() { return IsSystem500Model(Profile()->Model) ? 1 : 0; }
+int G2Leica::IsSystem500() { return LcIsSystem500Model(Profile()->Model) ? 1 : 0; }
 
 int G2Leica::IsGps900() { return Profile()->Model == MODEL_GPS900 ? 1 : 0; }
 
@@ -99,7 +99,7 @@ int G2Leica::InitConnection()
 int G2Leica::ConfigureReceiver()
 {
     const auto profile = Profile();
-    const bool system500 = IsSystem500Model(profile->Model);
+    const bool system500 = LcIsSystem500Model(profile->Model);
     m_Port.PostWriteDelay = 0.0;
     m_Port.PostWriteDelayOn = 0;
     m_Port.InactivityNotices = 0;

@@ -10,11 +10,11 @@
 
 namespace {
 
-struct RateRow {
+struct LcRateRow {
     int Code;
     const char* Text;
 };
-constexpr RateRow kRates[] = {
+constexpr LcRateRow kLcRates[] = {
     {1, "150"}, {2, "1"}, {4, "2"}, {8, "3"}, {16, "4"}, {32, "5"},
     {64, "8"}, {128, "10"}, {256, "12"}, {512, "14"}, {1024, "15"},
 };
@@ -23,7 +23,7 @@ constexpr RateRow kRates[] = {
 
 const char* G2Leica::RateText(int intervalCode)
 {
-    for (const RateRow& row : kRates)
+    for (const LcRateRow& row : kLcRates)
         if (row.Code == intervalCode)
             return row.Text;
     return "";

@@ -14,7 +14,7 @@ namespace {
 
 // The leading decimal integer of a field (blanks, sign, digits), saturated
 // at the limits; 0 without digits.
-long long LeadingInteger(std::string_view text, long long lowest, long long highest)
+long long LcLeadingInteger(std::string_view text, long long lowest, long long highest)
 {
     std::size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
@@ -31,9 +31,9 @@ long long LeadingInteger(std::string_view text, long long lowest, long long high
     return negative ? -magnitude : magnitude;
 }
 
-std::atomic<long> g_PreviousTpvGate{kTpvGateAtStart};
+std::atomic<long> g_LcPreviousTpvGate{kTpvGateAtStart};
 
-const wchar_t* const kModelNames[] = {
+const wchar_t* const kLcModelNames[] = {
     L"SR510",        L"SR520",       L"SR530",        L"SR540",           L"GS50",        L"RS500",
     L"MC500",        L"GS50+",       L"GX1210",       L"GX1220",          L"GX1230",      L"GRX1200",
     L"GRX1200 Pro",  L"GRX1200 Lite", L"MNS1210",     L"MNS1230",         L"RX1250",      L"GTX1230",
@@ -42,7 +42,7 @@ const wchar_t* const kModelNames[] = {
     L"RX1250XC",     L"RX1250TC",    L"RX900C",       L"RX900CS",         L"RX900CSC",
 };
 
-bool TwoDigits(std::string_view text, std::size_t at, int& out)
+bool LcTwoDigits(std::string_view text, std::size_t at, int& out)
 {
     if (at + 2 > text.size() || text[at] < '0' || text[at] > '9' || text[at + 1] < '0' || text[at + 1] > '9')
         return false;
@@ -103,7 +103,7 @@ bool SentenceFields::Int(int n, int& out) const
     const std::string_view field = View(n);
     if (field.empty())
         return false;
-    out = static_cast<int>(LeadingInteger(field, INT_MIN, INT_MAX));
+    out = static_cast<int>(LcLeadingInteger(field, INT_MIN, INT_MAX));
     return true;
 }
 
@@ -113,7 +113,7 @@ bool SentenceFields::Long(int n, long& out) const
     const std::string_view field = View(n);
     if (field.empty())
         return false;
-    out = static_cast<long>(LeadingInteger(field, INT_MIN, INT_MAX));
+    out = static_cast<long>(LcLeadingInteger(field, INT_MIN, INT_MAX));
     return true;
 }
 
@@ -122,7 +122,7 @@ bool SentenceFields::UInt(int n, unsigned& out) const
     const std::string_view field = View(n);
     if (field.empty())
         return false;
-    out = static_cast<unsigned>(LeadingInteger(field, 0, UINT_MAX));
+    out = static_cast<unsigned>(LcLeadingInteger(field, 0, UINT_MAX));
     return true;
 }
 
@@ -176,8 +176,8 @@ COleDateTime SentenceDateTime(std::string_view date, std::string_view time)
 {
     int day = 0, month = 0, year = 0, hour = 0, minute = 0, second = 0;
     COleDateTime value;
-    if (!TwoDigits(date, 0, day) || !TwoDigits(date, 2, month) || !TwoDigits(date, 4, year) ||
-        !TwoDigits(time, 0, hour) || !TwoDigits(time, 2, minute) || !TwoDigits(time, 4, second) ||
+    if (!LcTwoDigits(date, 0, day) || !LcTwoDigits(date, 2, month) || !LcTwoDigits(date, 4, year) ||
+        !LcTwoDigits(time, 0, hour) || !LcTwoDigits(time, 2, minute) || !LcTwoDigits(time, 4, second) ||
         value.SetDateTime(2000 + year, month, day, hour, minute, second) != 0) {
         value = COleDateTime();
         value.SetStatus(COleDateTime::invalid);
@@ -187,8 +187,8 @@ COleDateTime SentenceDateTime(std::string_view date, std::string_view time)
 
 CString ModelIndexName(int index)
 {
-    constexpr int count = static_cast<int>(sizeof kModelNames / sizeof kModelNames[0]);
-    return index >= 0 && index < count ? CString(kModelNames[index]) : CString(L"Unknown");
+    constexpr int count = static_cast<int>(sizeof kLcModelNames / sizeof kLcModelNames[0]);
+    return index >= 0 && index < count ? CString(kLcModelNames[index]) : CString(L"Unknown");
 }
 
 CString PowerLevelText(int level)
@@ -202,9 +202,9 @@ CString PowerLevelText(int level)
     return text;
 }
 
-long PreviousTpvGate() { return g_PreviousTpvGate.load(); }
+long PreviousTpvGate() { return g_LcPreviousTpvGate.load(); }
 
-void SetPreviousTpvGate(long value) { g_PreviousTpvGate.store(value); }
+void SetPreviousTpvGate(long value) { g_LcPreviousTpvGate.store(value); }
 
 std::string WithChecksum(std::string_view sentence)
 {

@@ -14,9 +14,9 @@
 namespace {
 
 // Receiver port of the correction input by the profile's port number.
-constexpr const char* kPortTexts[] = {"1", "2", "3", "4", "13", "9", "10", "11"};
+constexpr const char* kLcPortTexts[] = {"1", "2", "3", "4", "13", "9", "10", "11"};
 
-struct FormatRow {
+struct LcFormatRow {
     int Format;        // correction format bit
     int Station;       // 0 rover, 1 reference (any RTCM 2 set), 2 both
     int MessageSet;    // RTCM 2 message set of a reference; 0 any
@@ -25,7 +25,7 @@ struct FormatRow {
     const char* Message;
     const char* List;
 };
-constexpr FormatRow kFormats[] = {
+constexpr LcFormatRow kLcFormats[] = {
     {1, 0, 0, "7", "6", "3", "0,12,0,4,0"},
     {1, 1, 1, "7", "6", "3", "0,12,0,4,0"},
     {1, 1, 2, "3", "6", "3", "12,4,14,10"},
@@ -37,59 +37,59 @@ constexpr FormatRow kFormats[] = {
     {0x10, 2, 0, "0", "0", "0", "0,0,0,12,15,4,0"},
 };
 
-struct CodeText {
+struct LcCodeText {
     int Code;
     const char* Text;
 };
-constexpr CodeText kDataRates[] = {{0, "0"}, {5, "1"}, {6, "2"}, {7, "3"}, {8, "5"}, {9, "7"}, {10, "8"}, {11, "9"}};
-constexpr CodeText kProtocols[] = {{0, "0"}, {1, "1"}, {2, "2"}};
-constexpr CodeText kElements[] = {{0, "0"}, {1, "1"}};
-constexpr CodeText kNetworks[] = {{0, "0"}, {1, "4"}, {2, "5"}, {3, "6"}, {4, "1"}, {5, "2"}};
+constexpr LcCodeText kLcDataRates[] = {{0, "0"}, {5, "1"}, {6, "2"}, {7, "3"}, {8, "5"}, {9, "7"}, {10, "8"}, {11, "9"}};
+constexpr LcCodeText kLcProtocols[] = {{0, "0"}, {1, "1"}, {2, "2"}};
+constexpr LcCodeText kLcElements[] = {{0, "0"}, {1, "1"}};
+constexpr LcCodeText kLcNetworks[] = {{0, "0"}, {1, "4"}, {2, "5"}, {3, "6"}, {4, "1"}, {5, "2"}};
 
-struct RadioRow {
+struct LcRadioRow {
     int Model;
     const char* Name;
     const char* System500Name;
 };
-constexpr RadioRow kRadios[] = {
+constexpr LcRadioRow kLcRadios[] = {
     {4, "PacificCrest PDL", "|Pacific Crest PDL"},
     {0x40, "|Satelline 3AS", "|Satelline 3AS"},
     {0x80, "Intuicom 1200 DL", "Intuicom 1200 DL"},
     {0x4000, "PacificCrest RFM", "|Pacific Crest RFM96W"},
 };
 
-struct ModemRow {
+struct LcModemRow {
     int SubType;
     const char* Name;
     const char* Type;
 };
-constexpr ModemRow kModems[] = {
+constexpr LcModemRow kLcModems[] = {
     {0, "USER", "2"},           {9, "Siemens MC45", "2"},      {12, "MultiTechVerizon", "17"},
     {13, "MultiTech Bell", "17"}, {14, "Siemens MC75", "2"},    {15, "MultiTech AllTel", "17"},
     {50, "AirLink CDMA", "17"}, {51, "Motorola Phone", "2"},   {52, "Nokia Phone", "2"},
     {53, "Sony Ericsson", "2"},
 };
 
-const ModemRow* FindModem(int subType)
+const LcModemRow* LcFindModem(int subType)
 {
-    for (const ModemRow& row : kModems)
+    for (const LcModemRow& row : kLcModems)
         if (row.SubType == subType)
             return &row;
     return nullptr;
 }
 
 // The text of a code; nullptr when the table has none.
-template <std::size_t N> const char* TextOf(const CodeText (&table)[N], int code)
+template <std::size_t N> const char* LcTextOf(const LcCodeText (&table)[N], int code)
 {
-    for (const CodeText& row : table)
+    for (const LcCodeText& row : table)
         if (row.Code == code)
             return row.Text;
     return nullptr;
 }
 
-std::string Or(const char* text) { return text ? text : ""; }
+std::string LcOr(const char* text) { return text ? text : ""; }
 
-CString NamedValue(const wchar_t* what, int value)
+CString LcNamedValue(const wchar_t* what, int value)
 {
     CString text;
     text.Format(L"%s %d", what, value);
@@ -98,7 +98,7 @@ CString NamedValue(const wchar_t* what, int value)
 
 // The first three fields of a sentence: what a refusal names without the
 // values a secret sentence carries.
-std::string SentenceHead(const std::string& sentence)
+std::string LcSentenceHead(const std::string& sentence)
 {
     std::size_t at = 0;
     for (int commas = 0; commas < 3 && at != std::string::npos; ++commas)
@@ -123,12 +123,12 @@ bool G2Leica::PrepareLinkTexts(const structProfileG2& p, int linkCode, LinkTexts
 {
     const bool rover = linkCode == 1;
     const int portNumber = p.Correction.Port.Port;
-    t.Port = portNumber >= 0 && portNumber < 8 ? kPortTexts[portNumber] : "";
+    t.Port = portNumber >= 0 && portNumber < 8 ? kLcPortTexts[portNumber] : "";
     t.RtkPort = t.Port;
     const int format = p.Correction.Message;
     t.Message = "0";
     bool found = false;
-    for (const FormatRow& row : kFormats) {
+    for (const LcFormatRow& row : kLcFormats) {
         if (row.Format != format)
             continue;
         if (row.Station != 2 && row.Station != (rover ? 0 : 1))
@@ -144,7 +144,7 @@ bool G2Leica::PrepareLinkTexts(const structProfileG2& p, int linkCode, LinkTexts
     }
     // A reference station's RTCM 2 needs a message set the receiver knows.
     if (!found && format == 1 && !rover) {
-        ShowValueError(IDS_VALUE_OUTSIDE, NamedValue(L"RTCM 2 message set", p.Correction.MsgRTCM));
+        ShowValueError(IDS_VALUE_OUTSIDE, LcNamedValue(L"RTCM 2 message set", p.Correction.MsgRTCM));
         return false;
     }
     if (rover) {
@@ -172,12 +172,12 @@ namespace {
 // Sends a sentence whose refusal or silence ends the link set-up: the wait
 // window then names the sentence (only its head when it carries a secret).
 template <class Driver>
-bool SendCounted(Driver& driver, const std::string& sentence, int timeoutSeconds = -1, bool secret = false)
+bool LcSendCounted(Driver& driver, const std::string& sentence, int timeoutSeconds = -1, bool secret = false)
 {
     const int result = driver.SendSentence(sentence, timeoutSeconds, 1, 1000, CString(), secret);
     if (result == G2Base::VERDICT_ACK)
         return true;
-    const std::string named = secret ? SentenceHead(sentence) : sentence;
+    const std::string named = secret ? LcSentenceHead(sentence) : sentence;
     CString message;
     message.Format(CString(CLoadStr(result == G2Base::VERDICT_NO_REPLY ? G2Leica::IDS_NO_ANSWER
                                                                         : G2Leica::IDS_RECEIVER_ANSWER)),
@@ -213,12 +213,12 @@ void G2Leica::WaitForInternet()
 int G2Leica::RadioLink(const structProfileG2& p, int linkCode, const LinkTexts& t)
 {
     WaitStatus(IDS_STATUS_RADIO);
-    const RadioRow* radio = nullptr;
-    for (const RadioRow& row : kRadios)
+    const LcRadioRow* radio = nullptr;
+    for (const LcRadioRow& row : kLcRadios)
         if (row.Model == p.Radio.Model)
             radio = &row;
     if (!radio) {
-        ShowValueError(IDS_VALUE_OUTSIDE, NamedValue(L"radio model", p.Radio.Model));
+        ShowValueError(IDS_VALUE_OUTSIDE, LcNamedValue(L"radio model", p.Radio.Model));
         return 0;
     }
     const std::string name = IsSystem500() ? radio->System500Name : radio->Name;
@@ -228,8 +228,8 @@ int G2Leica::RadioLink(const structProfileG2& p, int linkCode, const LinkTexts& 
                                 ? "$PLEIS,RTK,1," + t.Format + "," + rtkPort + "," + station + ",0,0," + t.Message + ",1"
                                 : "$PLEIS,RTK,0," + t.Format + "," + rtkPort + "," + station + ",0,0," + t.Message +
                                       "," + t.Position;
-    if (!SendCounted(*this, "$PLEIS,NET,100," + t.Port + ",0,0") ||
-        !SendCounted(*this, "$PLEIS,DPM,101," + name + "," + t.Port) || !SendCounted(*this, rtk))
+    if (!LcSendCounted(*this, "$PLEIS,NET,100," + t.Port + ",0,0") ||
+        !LcSendCounted(*this, "$PLEIS,DPM,101," + name + "," + t.Port) || !LcSendCounted(*this, rtk))
         return 0;
     char channel[16];
     std::snprintf(channel, sizeof channel, "%d", p.Radio.Channel);
@@ -238,12 +238,12 @@ int G2Leica::RadioLink(const structProfileG2& p, int linkCode, const LinkTexts& 
 
 int G2Leica::DataCallLink(const structProfileG2& p, int linkCode, const LinkTexts& t)
 {
-    const ModemRow* modem = FindModem(p.Mobile.ModelSubType);
-    const char* rate = TextOf(kDataRates, p.GSM.DataRate);
+    const LcModemRow* modem = LcFindModem(p.Mobile.ModelSubType);
+    const char* rate = LcTextOf(kLcDataRates, p.GSM.DataRate);
     const std::string number = p.Mobile.DialNumber;
     if (linkCode == 1) {
         if (!rate) {
-            ShowValueError(IDS_VALUE_OUTSIDE, NamedValue(L"data rate", p.GSM.DataRate));
+            ShowValueError(IDS_VALUE_OUTSIDE, LcNamedValue(L"data rate", p.GSM.DataRate));
             return 0;
         }
         if (!CheckFieldValue(number, IDS_FIELD_DIAL_NUMBER))
@@ -254,14 +254,14 @@ int G2Leica::DataCallLink(const structProfileG2& p, int linkCode, const LinkText
                                 ? "$PLEIS,RTK,1," + t.Format + "," + t.Port + "," + station + ",,0,0," + t.Message + ",1"
                                 : "$PLEIS,RTK,0," + t.Format + "," + t.Port + "," + station + ",,0,0," + t.Message +
                                       "," + t.Position;
-    if (!SendCounted(*this, "$PLEIS,NET,100," + t.Port + ",0,0") ||
-        !SendCounted(*this, "$PLEIS,DPM,101," + std::string(modem->Name) + "," + t.Port) || !SendCounted(*this, rtk))
+    if (!LcSendCounted(*this, "$PLEIS,NET,100," + t.Port + ",0,0") ||
+        !LcSendCounted(*this, "$PLEIS,DPM,101," + std::string(modem->Name) + "," + t.Port) || !LcSendCounted(*this, rtk))
         return 0;
     if (linkCode != 1)
         return 1;
     const std::string dial = "$PLEIS,DCT," + t.Port + "," + modem->Name + "," + modem->Type + "," + number + "," +
-                             Or(TextOf(kProtocols, p.GSM.Protocol)) + ",0," + rate + "," +
-                             Or(TextOf(kElements, p.GSM.Element)) + ",1";
+                             LcOr(LcTextOf(kLcProtocols, p.GSM.Protocol)) + ",0," + rate + "," +
+                             LcOr(LcTextOf(kLcElements, p.GSM.Element)) + ",1";
     return SendDial(dial) ? 1 : 0;
 }
 
@@ -282,8 +282,8 @@ int G2Leica::InternetLink(const structProfileG2& p, int modemMode, const LinkTex
         return 0;
     char portText[16];
     std::snprintf(portText, sizeof portText, "%d", port);
-    if (!SendCounted(*this, "$PLEIS,DPM,112," + modemName + "," + t.Port) ||
-        !SendCounted(*this, "$PLEIS,NET,100," + t.Port + ",1,0," + gsmUser + "," + gsmPassword, -1, true))
+    if (!LcSendCounted(*this, "$PLEIS,DPM,112," + modemName + "," + t.Port) ||
+        !LcSendCounted(*this, "$PLEIS,NET,100," + t.Port + ",1,0," + gsmUser + "," + gsmPassword, -1, true))
         return 0;
     // The APN sentence's answer does not count: some modems refuse an APN
     // they already hold.
@@ -291,18 +291,18 @@ int G2Leica::InternetLink(const structProfileG2& p, int modemMode, const LinkTex
     if (tcp) {
         const bool account = !user.empty() || !password.empty();
         const std::string server = account ? "1," + user + "," + password : "0";
-        if (!SendCounted(*this, "$PLEIS,NET,102,5,0,0") ||
-            !SendCounted(*this, "$PLEIS,PRT,5,2,0," + address + "," + portText + ",0") ||
-            !SendCounted(*this,
+        if (!LcSendCounted(*this, "$PLEIS,NET,102,5,0,0") ||
+            !LcSendCounted(*this, "$PLEIS,PRT,5,2,0," + address + "," + portText + ",0") ||
+            !LcSendCounted(*this,
                          "$PLEIS,RTK,11," + t.Format + ",5," + t.Station + ",,0," + t.PortType + "," + t.Message +
-                             ",1," + Or(TextOf(kNetworks, p.Correction.Network)) + "," + server + ",0",
+                             ",1," + LcOr(LcTextOf(kLcNetworks, p.Correction.Network)) + "," + server + ",0",
                          -1, account) ||
-            !SendCounted(*this, "$PLEIS,CTL,128,1"))
+            !LcSendCounted(*this, "$PLEIS,CTL,128,1"))
             return 0;
     } else {
         // "temp" holds the mount point's place until one is chosen.
-        if (!SendCounted(*this, "$PLEIS,NET,102,5,2,0,temp," + password + "," + user, -1, true) ||
-            !SendCounted(*this, "$PLEIS,PRT,5,2,0," + address + "," + portText + ",0"))
+        if (!LcSendCounted(*this, "$PLEIS,NET,102,5,2,0,temp," + password + "," + user, -1, true) ||
+            !LcSendCounted(*this, "$PLEIS,PRT,5,2,0," + address + "," + portText + ",0"))
             return 0;
     }
     WaitForInternet();
@@ -327,17 +327,17 @@ int G2Leica::SetupDataLink(int mode, int argument, const int* linkValues)
             result = 0;
         } else if (ownLink && t.Port.empty()) {
             // The receiver's radio and modem are addressed by their port.
-            ShowValueError(IDS_VALUE_OUTSIDE, NamedValue(L"receiver port", p.Correction.Port.Port));
+            ShowValueError(IDS_VALUE_OUTSIDE, LcNamedValue(L"receiver port", p.Correction.Port.Port));
             result = 0;
         } else if (link == LINK_RADIO) {
             result = RadioLink(p, mode, t);
             reference = result == 1;
         } else if (link == LINK_GSM) {
             WaitStatus(IDS_STATUS_MODEM);
-            const ModemRow* modem = FindModem(p.Mobile.ModelSubType);
+            const LcModemRow* modem = LcFindModem(p.Mobile.ModelSubType);
             const int modemMode = p.Mobile.Mode;
             if (!modem) {
-                ShowValueError(IDS_VALUE_OUTSIDE, NamedValue(L"modem type", p.Mobile.ModelSubType));
+                ShowValueError(IDS_VALUE_OUTSIDE, LcNamedValue(L"modem type", p.Mobile.ModelSubType));
                 result = 0;
             } else if (modemMode == 2) {
                 result = DataCallLink(p, mode, t);
@@ -352,7 +352,7 @@ int G2Leica::SetupDataLink(int mode, int argument, const int* linkValues)
             reference = true;
         }
     }
-    if (reference && mode == 2 && !SendCounted(*this, "$PLEIS,POB"))
+    if (reference && mode == 2 && !LcSendCounted(*this, "$PLEIS,POB"))
         result = 0;
     StartDataOutput();
     m_DataLinkSetUp = 1;

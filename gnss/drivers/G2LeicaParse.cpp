@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr double kKnotsToMetresPerSecond = 0.5144444444444445;
+constexpr double kLcKnotsToMetresPerSecond = 0.5144444444444445;
 
-int SolutionOfPositionCode(int code)
+int LcSolutionOfPositionCode(int code)
 {
     switch (code) {
     case 1: case 253: return G2_SOLUTION_DIFFERENTIAL;
@@ -25,7 +25,7 @@ int SolutionOfPositionCode(int code)
     }
 }
 
-const wchar_t* CorrectionFormatText(int code)
+const wchar_t* LcCorrectionFormatText(int code)
 {
     if (code >= 0 && code <= 4)
         return L"Leica";
@@ -36,7 +36,7 @@ const wchar_t* CorrectionFormatText(int code)
     return L"Unknown";
 }
 
-CString UpperCase(CString text)
+CString LcUpperCase(CString text)
 {
     text.MakeUpper();
     return text;
@@ -122,7 +122,7 @@ int G2Leica::ParseData(const char* frame, int length, int& verdict)
             if (f.Int(7, percent))
                 correction.m_LinkQuality = percent / 100;
             if (f.Int(8, kind) && kind > 0 && f.Int(9, format))
-                correction.m_Format = CorrectionFormatText(format);
+                correction.m_Format = LcCorrectionFormatText(format);
         } else {
             correction.m_Age = -1.0;
             correction.m_Format.Empty();
@@ -155,7 +155,7 @@ int G2Leica::ParseData(const char* frame, int length, int& verdict)
             CString message;
             f.Text(7, message);
             correction.m_LinkStatus = message;
-            verdict = !expected.IsEmpty() && UpperCase(message).Find(UpperCase(expected)) < 0 ? VERDICT_REFUSED
+            verdict = !expected.IsEmpty() && LcUpperCase(message).Find(LcUpperCase(expected)) < 0 ? VERDICT_REFUSED
                                                                                                 : VERDICT_ACK;
         } else {
             correction.m_LinkStatus.Empty();
@@ -321,7 +321,7 @@ void G2Leica::ParsePosition(const leica::SentenceFields& f)
     f.Double(17, pos.m_Position.m_SigmaLongitude);
     f.Double(18, pos.m_Position.m_SigmaHeight);
     if (f.Double(19, value))
-        pos.m_Speed = value * kKnotsToMetresPerSecond;
+        pos.m_Speed = value * kLcKnotsToMetresPerSecond;
     f.Double(20, pos.m_Course);
     f.Double(21, satellites.m_Hdop);
     if (f.Double(22, satellites.m_Vdop))
@@ -336,7 +336,7 @@ void G2Leica::ParsePosition(const leica::SentenceFields& f)
         } else {
             int code = 0;
             if (f.Int(8, code))
-                pos.m_SolutionType = SolutionOfPositionCode(code);
+                pos.m_SolutionType = LcSolutionOfPositionCode(code);
         }
         leica::SetPreviousTpvGate(gate);
     }
