@@ -145,11 +145,7 @@ int KestrinReceiver::BadPackets() const
     return m_BadPackets;
 }
 
-std::string KestrinReceiver::ModuleStream() const
-{
-    std::lock_guard lock(m_ModuleLock);
-    return m_ModuleStream;
-}
+std::string KestrinReceiver::ModuleStream() const { return m_Module.Received(); }
 
 void KestrinReceiver::SetStation(double latitude, double longitude, double height, const std::string& id)
 {
@@ -318,55 +314,15 @@ bool KestrinReceiver::ConnectModule()
     const std::string mount = value("NETWORK.MOUNTPOINT");
     if (KsUpper(value("NETWORK.MODE")) != "NTRIP" || mount.empty())
         return false;
-    const int fd = ConnectTcp(value("NETWORK.ADDR"), value("NETWORK.PORT"));
-    if (fd < 0)
-        return false;
     // The log-in travels as "user|password", as it was set.
     std::string login = value("NETWORK.MOUNTPOINTUSERPASS");
     const std::size_t bar = login.find('|');
     if (bar != std::string::npos)
         login[bar] = ':';
-    const std::string request = "GET /" + mount + " HTTP/1.0\r\nUser-Agent: NTRIP gnsssim\r\nAuthorization: Basic " +
-                                OskavelReceiver::Base64(login) + "\r\n\r\n";
-    std::string head;
-    if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == ssize_t(request.size())) {
-        for (int waits = 0; waits < 30 && head.find("\r\n") == std::string::npos; ++waits) {
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 100) <= 0)
-                continue;
-            char c = 0;
-            if (::recv(fd, &c, 1, 0) != 1)
-                break;
-            head += c;
-        }
-    }
-    if (head.rfind("ICY 200", 0) != 0) {
-        ::close(fd);
-        return false;
-    }
-    m_ModuleSocket = fd;
-    m_ModuleStop = false;
-    m_ModuleThread = std::thread([this, fd] {
-        while (!m_ModuleStop) {
-            std::string read;
-            if (!ReadSome(fd, 50, read))
-                return;
-            std::lock_guard lock(m_ModuleLock);
-            m_ModuleStream += read;
-        }
-    });
-    return true;
+    return m_Module.Open(value("NETWORK.ADDR"), value("NETWORK.PORT"), mount, login);
 }
 
-void KestrinReceiver::DisconnectModule()
-{
-    m_ModuleStop = true;
-    if (m_ModuleThread.joinable())
-        m_ModuleThread.join();
-    if (m_ModuleSocket >= 0)
-        ::close(m_ModuleSocket);
-    m_ModuleSocket = -1;
-}
+void KestrinReceiver::DisconnectModule() { m_Module.Close(); }
 
 std::string KestrinReceiver::Answer(const std::string& received)
 {

@@ -3,7 +3,6 @@
 // data files.
 #include "LeicaSim.h"
 
-#include "OskavelSim.h"
 #include "SimNetwork.h"
 
 #include <sys/socket.h>
@@ -147,13 +146,9 @@ std::string LeicaReceiver::Mount() const
     return m_Mount;
 }
 
-std::string LeicaReceiver::ModemStream() const
-{
-    std::lock_guard lock(m_ModemLock);
-    return m_ModemStream;
-}
+std::string LeicaReceiver::ModemStream() const { return m_Modem.Received(); }
 
-bool LeicaReceiver::ModemConnected() const { return m_ModemConnected.load(); }
+bool LeicaReceiver::ModemConnected() const { return m_Modem.IsOpen(); }
 
 std::string LeicaReceiver::Epoch(const ReceiverState& state)
 {
@@ -421,58 +416,8 @@ std::string LeicaReceiver::MountDetails(const std::string& name)
     return LcReply("ACK,NET,8");
 }
 
-bool LeicaReceiver::ConnectModem()
-{
-    DisconnectModem();
-    const int fd = ConnectTcp(m_Host, m_Port);
-    if (fd < 0)
-        return false;
-    const std::string request = "GET /" + m_Mount + " HTTP/1.0\r\nUser-Agent: NTRIP gnsssim\r\n" +
-                                "Authorization: Basic " + OskavelReceiver::Base64(m_User + ":" + m_Password) +
-                                "\r\n\r\n";
-    std::string reply;
-    if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) != ssize_t(request.size())) {
-        ::close(fd);
-        return false;
-    }
-    for (int waits = 0; waits < 50 && reply.find("\r\n") == std::string::npos; ++waits)
-        if (!ReadSome(fd, 100, reply))
-            break;
-    if (reply.rfind("ICY 200 OK", 0) != 0 && reply.rfind("HTTP/1.1 200", 0) != 0) {
-        ::close(fd);
-        return false;
-    }
-    m_ModemSocket = fd;
-    m_ModemStop = false;
-    m_ModemConnected = true;
-    {
-        std::lock_guard stream(m_ModemLock);
-        m_ModemStream = reply.substr(reply.find("\r\n") + 2);
-    }
-    m_ModemThread = std::thread([this, fd] {
-        std::string chunk;
-        while (!m_ModemStop.load()) {
-            chunk.clear();
-            if (!ReadSome(fd, 50, chunk))
-                break;
-            if (!chunk.empty()) {
-                std::lock_guard stream(m_ModemLock);
-                m_ModemStream += chunk;
-            }
-        }
-    });
-    return true;
-}
+bool LeicaReceiver::ConnectModem() { return m_Modem.Open(m_Host, m_Port, m_Mount, m_User + ":" + m_Password); }
 
-void LeicaReceiver::DisconnectModem()
-{
-    m_ModemStop = true;
-    if (m_ModemThread.joinable())
-        m_ModemThread.join();
-    if (m_ModemSocket >= 0)
-        ::close(m_ModemSocket);
-    m_ModemSocket = -1;
-    m_ModemConnected = false;
-}
+void LeicaReceiver::DisconnectModem() { m_Modem.Close(); }
 
 } // namespace gnsssim

@@ -12,6 +12,7 @@
 
 #include "GnssSim.h"
 #include "RadioSim.h"
+#include "SimNetwork.h"
 
 #include <atomic>
 #include <map>
@@ -99,12 +100,7 @@ private:
     std::string m_User, m_Password, m_Mount;
     std::string m_SourceTable;
     bool m_Internet = false;
-    mutable std::mutex m_ModemLock;   // the modem's stream only: its thread never takes m_Lock
-    std::string m_ModemStream;
-    int m_ModemSocket = -1;
-    std::thread m_ModemThread;
-    std::atomic<bool> m_ModemStop{false};
-    std::atomic<bool> m_ModemConnected{false};
+    MountStream m_Modem;   // its thread never takes m_Lock
 };
 
 } // namespace gnsssim

@@ -2,6 +2,8 @@
 // reads and a caster's source table.
 #include "SimNetwork.h"
 
+#include "OskavelSim.h"
+
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -53,6 +55,62 @@ std::string FetchSourceTable(const std::string& host, const std::string& port)
     if (fd >= 0)
         ::close(fd);
     return table;
+}
+
+bool MountStream::Open(const std::string& host, const std::string& port, const std::string& mount,
+                       const std::string& login)
+{
+    Close();
+    const int fd = ConnectTcp(host, port);
+    if (fd < 0)
+        return false;
+    const std::string request = "GET /" + mount + " HTTP/1.0\r\nUser-Agent: NTRIP gnsssim\r\nAuthorization: Basic " +
+                                OskavelReceiver::Base64(login) + "\r\n\r\n";
+    // The status line byte by byte: what follows it is the stream.
+    std::string head;
+    if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == ssize_t(request.size())) {
+        for (int waits = 0; waits < 30 && head.find("\r\n") == std::string::npos; ++waits) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0)
+                continue;
+            char c = 0;
+            if (::recv(fd, &c, 1, 0) != 1)
+                break;
+            head += c;
+        }
+    }
+    if (head.rfind("ICY 200", 0) != 0) {
+        ::close(fd);
+        return false;
+    }
+    m_Socket = fd;
+    m_Stop = false;
+    m_Thread = std::thread([this, fd] {
+        while (!m_Stop) {
+            std::string read;
+            if (!ReadSome(fd, 50, read))
+                return;
+            std::lock_guard lock(m_Lock);
+            m_Received += read;
+        }
+    });
+    return true;
+}
+
+void MountStream::Close()
+{
+    m_Stop = true;
+    if (m_Thread.joinable())
+        m_Thread.join();
+    if (m_Socket.load() >= 0)
+        ::close(m_Socket.load());
+    m_Socket = -1;
+}
+
+std::string MountStream::Received() const
+{
+    std::lock_guard lock(m_Lock);
+    return m_Received;
 }
 
 } // namespace gnsssim
