@@ -22,6 +22,7 @@
 #include "G2Hemisphere.h"
 #include "G2Ublox.h"
 #include "G2KQGEO.h"
+#include "G2Leica.h"
 
 // Receivers whose base behaviour is the whole driver.
 class G2Icon : public G2Base {};
@@ -37,7 +38,6 @@ class G2XYZ1 : public G2Base {};
 class G2XYZ2 : public G2Base {};
 class G2Javad : public G2Base {};
 class G2Marvesk : public G2Base {};
-class G2Leica : public G2Base {};
 class G2Leica2 : public G2Base {};
 class G2Ardeno : public G2Base {};
 class G2TBD900 : public G2Base {

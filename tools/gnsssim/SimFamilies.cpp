@@ -6,6 +6,7 @@
 #include "GnssSimSetup.h"
 #include "HemisphereSim.h"
 #include "KqGeoSim.h"
+#include "LeicaSim.h"
 #include "ListenerSim.h"
 #include "UbloxSim.h"
 #include "Novatel3Sim.h"
@@ -69,6 +70,8 @@ std::shared_ptr<Peripheral> MakeListener(const std::string& name)
     ListenerScriptOf(name, script);
     return std::make_shared<ListenerReceiver>(script);
 }
+template <int ModelIndex>
+std::shared_ptr<Peripheral> MakeLeica(const std::string&) { return std::make_shared<LeicaReceiver>(ModelIndex); }
 template <int Model>
 std::shared_ptr<Peripheral> MakeKqGeo(const std::string&) { return std::make_shared<KqGeoReceiver>(Model); }
 
@@ -125,6 +128,10 @@ const std::vector<SimFamily>& SimFamilies()
          "a KQ GEO receiver with electronic bubble and magnetometer"},
         {"--kqgeo", "4", 0, MakeKqGeo<4>, kKqGeoInertialModelId, kKqGeoProfileName,
          "a KQ GEO receiver with an inertial tilt sensor"},
+        {"--leica", "older", 0, MakeLeica<10>, kLeicaGps1200ModelId, kLeicaProfileName,
+         "an older Leica receiver (proprietary sentences, polled positions), a GPS1200"},
+        {"--leica", "older-sr530", 0, MakeLeica<2>, kLeicaSr530ModelId, kLeicaProfileName,
+         "an older Leica receiver of the System 500, an SR530"},
         {"--nmea-script", "plain", 0, MakeListener, kSimulatorModelId, kListenerProfileName,
          "a listen-only NMEA receiver (streams at once, answers nothing)"},
         {"--nmea-script", "qelmor-novatel", 0, MakeListener, kQelmorNovatelScriptModelId,

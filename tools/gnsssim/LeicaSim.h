@@ -1,0 +1,106 @@
+// The older proprietary-sentence receivers of the simulator: "$PLEIQ"
+// queries and "$PLEIS" settings with their "*hh" checksum, answered by
+// "$PLEIR" sentences: ACK for every setting, and TPV, SVP, RTD, RTP, RTK,
+// MSG, BAT, INF, NET, MEM, MST and DIR from the receiver's state. A sentence
+// with a wrong checksum is refused. The receiver's modem is a TCP peer on
+// the address the driver set: it reads a caster's source table and, once
+// told to connect, the chosen mount point's stream. Its memory holds raw
+// data files that DIR lists, LOG records and DEL deletes.
+//
+// It streams nothing: the driver polls the position.
+#pragma once
+
+#include "GnssSim.h"
+#include "RadioSim.h"
+#include "SimNetwork.h"
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace gnsssim {
+
+inline constexpr wchar_t kLeicaProfileName[] = L"Simulator (Leica)";
+inline constexpr unsigned kLeicaGps1200ModelId = 0x00100002;
+inline constexpr unsigned kLeicaSr530ModelId = 0x00100008;
+
+enum class LeicaFault {
+    RefuseCode3,    // the next setting is answered with ACK code 3
+    Silence,        // the next sentences get no answer
+    SplitSentence,  // the next reply arrives in two reads
+    ShortTpv,       // the next position replies have 26 fields
+    LongTpv,        // ... 28 fields
+    GateAbove1750,  // the next position replies carry 1800 in field 5
+    EndlessDir,     // directory blocks never end the listing
+};
+
+class LeicaReceiver : public Peripheral {
+public:
+    struct File {
+        std::string Name;   // with its ".m00"
+        long Bytes = 0;
+        std::string Time = "101500", Date = "140326";
+        int Current = 0;
+    };
+
+    // The model of the INF reply (index into the receiver's table): 10 a
+    // GX1230, 2 an SR530.
+    explicit LeicaReceiver(int modelIndex = 10);
+    ~LeicaReceiver() override;
+
+    std::string Feed(const std::string& bytes) override;
+    std::string Epoch(const ReceiverState& state) override;
+    std::string Deferred() override;
+
+    void AddFault(LeicaFault fault, int count = 1);
+    // The sentences heard, without checksum and line end, in order.
+    std::vector<std::string> Commands() const;
+    void ClearCommands();
+    bool HasCommand(const std::string& sentence) const;
+    std::vector<File> Files() const;
+    void SetFiles(std::vector<File> files);
+    bool Recording() const;
+    // The mount point the modem reads and what it has read from it.
+    std::string Mount() const;
+    std::string ModemStream() const;
+    bool ModemConnected() const;
+
+private:
+    std::string Answer(const std::string& line);
+    std::string Query(const std::vector<std::string>& f);
+    std::string Setting(const std::vector<std::string>& f, const std::string& line);
+    std::string Position();
+    std::string Satellites() const;
+    std::string Directory(bool again);
+    std::string SourceTableNames();
+    std::string MountDetails(const std::string& name);
+    bool ConnectModem();
+    void DisconnectModem();
+    bool Take(LeicaFault fault);
+
+    int m_ModelIndex;
+    mutable std::mutex m_Lock;
+    std::string m_Input;
+    std::string m_Held;
+    std::vector<std::string> m_Commands;
+    std::map<LeicaFault, int> m_Faults;
+    ReceiverState m_State;
+    bool m_HaveState = false;
+    bool m_ConfigurationSet = false;
+    std::vector<File> m_Files;
+    std::size_t m_DirNext = 0;
+    bool m_Recording = false;
+    // The modem: where it reaches the internet, the caster's account and
+    // mount point, the source table it read.
+    std::string m_Host;
+    std::string m_Port;
+    std::string m_User, m_Password, m_Mount;
+    std::string m_SourceTable;
+    bool m_Internet = false;
+    MountStream m_Modem;   // its thread never takes m_Lock
+};
+
+} // namespace gnsssim
