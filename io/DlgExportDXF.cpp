@@ -248,7 +248,10 @@ void CDlgExportDXF::OnOK()
     CFileBrowse browse;
     browse.SetTitle(GetTitle());
     browse.SetMode(kExportChooserMode);
-    browse.SetFilter(L"*.dxf,*.dwg", L"AutoCAD Dxf (*.dxf)|*.dxf|AutoCAD Dwg (*.dwg)|*.dwg||");
+    // The first pattern gives a name typed without an extension its
+    // extension: the kind of drawing being exported comes first.
+    browse.SetFilter(m_bDwg ? L"*.dwg,*.dxf" : L"*.dxf,*.dwg",
+                     L"AutoCAD Dxf (*.dxf)|*.dxf|AutoCAD Dwg (*.dwg)|*.dwg||");
     browse.m_nFilterIndex = m_bDwg ? 2 : 1;
     browse.SetInitialPath(m_strFolder);
     if (browse.DoModal() != IDOK)

@@ -528,6 +528,24 @@ TEST_F(DxfExport, DwgExportThroughTheConverterKeepsTheOptions)
 
     EXPECT_EQ(m_app.m_DXFExportID, 1);
     EXPECT_EQ(m_app.m_DXFExportTextHgt, 0.35);
+
+    // A name typed without an extension becomes a DWG drawing of that name.
+    InstallConverterStandIn(L"\\Programs\\Veltrano", "error 3\n");
+    AnswerNextModal(ModalScript()
+                        .Run([&](CWnd* wnd) {
+                            vl::ui::test::ProcessEvents();
+                            CDlgExportDXF* dlg = DxfDialog(wnd);
+                            DxfTreeTick(dlg, dlg->GetItems().dwg, true);
+                            TapExport(dlg);
+                        })
+                        .Keep());
+    AnswerNextModal(ChooseFileScript(L"plan"));
+    EXPECT_EQ(m_app.CmdExportDxf(), 0);
+    unsetenv("VL_DWGCONVERT_SCRIPT");
+    EXPECT_EQ(vl::test::ReadHostFile(script + ".argv"), "-InputFile=" + folder + "/plan.dxf" + std::string(1, '\0') +
+                                                            "-OutputFile=" + folder + "/plan.dwg" +
+                                                            std::string(1, '\0'));
+
     if (!HasTool("command -v crudini"))
         GTEST_SKIP() << "crudini is not installed; the saved file was not read back";
     bool ok = false;
