@@ -201,6 +201,12 @@ std::string KestrinReceiver::ModuleStream() const
     return m_ModuleStream;
 }
 
+void KestrinReceiver::SetValue(const std::string& key, const std::string& value)
+{
+    std::lock_guard lock(m_Lock);
+    m_Values[key] = value;
+}
+
 void KestrinReceiver::SetStation(double latitude, double longitude, double height, const std::string& id)
 {
     std::lock_guard lock(m_Lock);
