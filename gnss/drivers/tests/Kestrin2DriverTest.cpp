@@ -598,8 +598,9 @@ TEST(Kestrin2Services, InertialLineStatusBits)
         rig.driver.Feed(line);
         EXPECT_EQ(rig.driver.GetInertialPosition(), c.inertial) << c.bits;
         EXPECT_EQ(rig.driver.Working().m_Position.m_CompassWarnings, c.warnings) << c.bits;
-        if (c.inertial)
+        if (c.inertial) {
             EXPECT_DOUBLE_EQ(rig.driver.Working().m_Position.m_Position.m_Latitude, 47.1);
+        }
     }
 }
 

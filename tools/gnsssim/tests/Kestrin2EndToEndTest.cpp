@@ -1,0 +1,149 @@
+// Extended SET/GET rovers through the real program only (its start-up,
+// frame, bars and dialogs, driven by taps), at both screen layouts: a
+// receiver with a NovAtel board (binary position logs) and one with a "P"
+// board (GGA positions), each chosen on the instrument screen, connected,
+// its board learned from the receiver's answers and its fix on the bar.
+#include "../../../app/tests/FreshProgramTest.h"
+#include "Btn.h"
+#include "G2.h"
+#include "G2Data.h"
+#include "G2Kestrin2.h"
+#include "GPSConfig.h"
+#include "GnssSim.h"
+#include "GnssSimSetup.h"
+#include "Kestrin2Sim.h"
+#include "SysMetrics.h"
+#include "T2DialogBar.h"
+#include "TestSupport.h"
+#include "UiTestHooks.h"
+#include "VeltranoApp.h"
+#include "WaitDlg.h"
+
+#include "ReceiverProjectSteps.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <tuple>
+
+namespace {
+
+using vl::ui::test::AnswerNextModal;
+using vl::ui::test::ModalScript;
+using vl::ui::test::PumpUntil;
+
+constexpr int kK2Com = 8;
+
+using K2Layout = std::tuple<int, int, bool>;   // width, height, "P" board
+
+class Kestrin2DayTest : public FreshProgramTest, public ::testing::WithParamInterface<K2Layout> {
+protected:
+    void SetUp() override
+    {
+        FreshProgramTest::SetUp();
+        vl::ui::SetScreenSize(std::get<0>(GetParam()), std::get<1>(GetParam()));
+    }
+    bool PBoard() const { return std::get<2>(GetParam()); }
+    std::string Shot(const char* screen) const
+    {
+        return std::string("kestrin2_") + (PBoard() ? "p_" : "novatel_") + screen + "_" +
+               std::to_string(std::get<0>(GetParam())) + "x" + std::to_string(std::get<1>(GetParam())) + ".png";
+    }
+};
+
+std::string K2ModalTrail()
+{
+    std::string trail;
+    for (const auto& record : vl::ui::test::ModalLog())
+        trail += " | " + std::to_string(record.templateId) + " " + CStringA(record.caption.c_str()).GetString() + " " +
+                 CStringA(record.text.c_str()).GetString() + (record.answered ? "" : " (unanswered)");
+    return trail;
+}
+
+CString K2Text(CWnd* w)
+{
+    CString text;
+    if (w)
+        w->GetWindowText(text);
+    return text;
+}
+
+TEST_P(Kestrin2DayTest, ConnectLearnTheBoardAndFix)
+{
+    gnsssim::ReceiverState state = gnsssim::DefaultState();
+    state.Latitude = 34.05;
+    state.Longitude = -117.6;
+    gnsssim::Simulator sim(state);
+    const unsigned model = PBoard() ? gnsssim::kKestrin2PModelId : gnsssim::kKestrin2NovatelModelId;
+    auto receiver = std::make_shared<gnsssim::Kestrin2Receiver>(
+        model, PBoard() ? gnsssim::Kestrin2Receiver::Board::P : gnsssim::Kestrin2Receiver::Board::Novatel);
+    sim.SetPeripheral(receiver);
+    const std::string link = vl::test::DeviceRoot() + "/COM" + std::to_string(kK2Com);
+    ASSERT_TRUE(sim.StartPty(link));
+    ASSERT_TRUE(gnsssim::MapComPort(kK2Com, link));
+    std::string error;
+    ASSERT_TRUE(gnsssim::AddRoverProfile(kK2Com, error, model, 9600, gnsssim::kKestrin2ProfileName)) << error;
+
+    CVeltranoApp app;
+    AnswerNewProject(PBoard() ? L"Kestrin2P" : L"Kestrin2N");
+    AnswerOtherInstrument(gnsssim::kKestrin2ProfileName, Shot("chooser"));
+    AnswerNextModal(ModalScript()
+                        .Run([this](CWnd* w) {
+                            ASSERT_NE(dynamic_cast<CWaitDlg*>(w), nullptr) << "not a wait window";
+                            ReceiverShot(w, Shot("wait"));
+                        })
+                        .Keep());
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(PumpUntil([&] { return app.IsProjectOpen() == 1; }, 20000));
+    G2* g2 = app.GetG2();
+    ASSERT_NE(g2, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return g2->IsConnected() == 1; }, 30000)) << K2ModalTrail();
+    ASSERT_TRUE(PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000)) << K2ModalTrail();
+    CMainFrame* frame = app.GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    CT2DialogBar* bar = frame->GetT2Bar();
+    ASSERT_NE(bar, nullptr);
+
+    // The board learned from the receiver's answers: a NovAtel board takes
+    // its NMEA settings as board commands; a "P" board brings the Atlas
+    // L-band service to the links the model offers.
+    auto* driver = dynamic_cast<G2Kestrin2*>(g2->GetDriver());
+    ASSERT_NE(driver, nullptr) << "the model is not driven by the extended driver";
+    EXPECT_EQ(driver->GetBoardKind(), PBoard() ? kestrin2::BOARD_P : kestrin2::BOARD_NOVATEL);
+    const auto commands = receiver->BoardCommands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "NMEAVERSION V41"), PBoard() ? 0 : 1);
+    EXPECT_EQ(g2->GetConfig()->CopyActiveModel().LinkModes & 0x18000, PBoard() ? 0x18000 : 0);
+
+    // The fix on the bar: binary logs from the NovAtel board, GGA from the other.
+    EXPECT_TRUE(PumpUntil([&] { return receiver->Base().Streaming().count(PBoard() ? "GGA" : "BESTPOSB") == 1; },
+                          10000));
+    CBtn* status = bar->GetButton(CT2DialogBar::IDC_GNSS_STATUS);
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return K2Text(status).Find(L"RTK Fixed") == 0; }, 15000))
+        << CStringA(K2Text(status)).GetString();
+    G2Data fix;
+    ASSERT_EQ(g2->GetCurrentData(fix), 1);
+    EXPECT_NEAR(fix.m_Position.m_Position.m_Latitude, 34.05, 1e-6);
+    EXPECT_NEAR(fix.m_Position.m_Position.m_Longitude, -117.6, 1e-6);
+    ASSERT_TRUE(OpenObservationBar(frame));
+    ReceiverShot(frame, Shot("bars"));
+
+    ASSERT_TRUE(DisconnectByTaskMenu(bar));
+    EXPECT_EQ(g2->IsConnected(), 0);
+    ASSERT_TRUE(LeaveProgram(frame, 20000)) << "the frame stayed open";
+    app.ExitInstance();
+}
+
+std::string Kestrin2DayName(const ::testing::TestParamInfo<K2Layout>& info)
+{
+    return std::string(std::get<2>(info.param) ? "PBoard" : "NovatelBoard") + "_" +
+           std::to_string(std::get<0>(info.param)) + "x" + std::to_string(std::get<1>(info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, Kestrin2DayTest,
+                         ::testing::Values(K2Layout{480, 640, false}, K2Layout{640, 480, false},
+                                           K2Layout{480, 640, true}, K2Layout{640, 480, true}),
+                         Kestrin2DayName);
+
+}   // namespace
