@@ -9,6 +9,11 @@
 #include "G2Data.h"
 #include "G2Kestrin2.h"
 #include "GPSConfig.h"
+#include "GPSDlgLevel.h"
+#include "GPSDlgLevelCalib.h"
+#include "LoadStr.h"
+#include "Menu1Dlg.h"
+#include "Prompt.h"
 #include "GnssSim.h"
 #include "GnssSimSetup.h"
 #include "Kestrin2Sim.h"
@@ -34,6 +39,7 @@ using vl::ui::test::ModalScript;
 using vl::ui::test::PumpUntil;
 
 constexpr int kK2Com = 8;
+constexpr int kK2LevelTaskAction = 40;
 
 using K2Layout = std::tuple<int, int, bool>;   // width, height, "P" board
 
@@ -128,6 +134,44 @@ TEST_P(Kestrin2DayTest, ConnectLearnTheBoardAndFix)
     EXPECT_NEAR(fix.m_Position.m_Position.m_Longitude, -117.6, 1e-6);
     ASSERT_TRUE(OpenObservationBar(frame));
     ReceiverShot(frame, Shot("bars"));
+
+    // The level calibrated from the task menu's level dialog: the receiver
+    // is told to start, and again once the five seconds have passed.
+    CString ended;
+    AnswerNextModal(PersonStep([](CWnd* w) {
+        TapMenuEntryNamed(dynamic_cast<CMenu1Dlg*>(w), kK2LevelTaskAction, L"Level Bubble");
+    }));
+    AnswerNextModal(PersonStep([&](CWnd* w) {
+        auto* level = dynamic_cast<CGPSDlgLevel*>(w);
+        ASSERT_NE(level, nullptr) << "not the tilt and level dialog";
+        CWnd* calibrate = level->GetDlgItem(CGPSDlgLevel::IDC_CALIBRATE_LEVEL);
+        ASSERT_NE(calibrate, nullptr);
+        EXPECT_TRUE(calibrate->IsWindowVisible()) << "the sensor calibrates its level";
+        ReceiverShot(level, Shot("level"));
+        AnswerNextModal(PersonStep([&](CWnd* c) {
+            auto* calibration = dynamic_cast<CGPSDlgLevelCalib*>(c);
+            ASSERT_NE(calibration, nullptr);
+            const std::size_t before = CPrompt::Shown().size();
+            CPrompt::ScriptAnswer(1);
+            TapAsPerson(calibration->GetBottomButton(0));
+            EXPECT_TRUE(PumpUntil([&] { return CPrompt::Shown().size() > before; }, 40000))
+                << "the calibration did not end";
+            if (CPrompt::Shown().size() > before)
+                ended = CPrompt::Shown().back().message;
+            if (calibration->IsWindowVisible())
+                calibration->EndModalLoop(IDCANCEL);
+        }));
+        TapAsPerson(calibrate);
+        PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 40000);
+        for (int i = 0; i < 2 && level->IsWindowVisible(); ++i)
+            TapAsPerson(level->GetBottomButton(1));
+        if (level->IsWindowVisible())
+            level->EndModalLoop(IDCANCEL);
+    }));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
+    ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 90000)) << K2ModalTrail();
+    EXPECT_EQ(ended, CString(CLoadStr(CGPSDlgLevelCalib::IDS_COMPLETED)));
+    EXPECT_EQ(receiver->LevelCalibrations(), 2);
 
     ASSERT_TRUE(DisconnectByTaskMenu(bar));
     EXPECT_EQ(g2->IsConnected(), 0);
