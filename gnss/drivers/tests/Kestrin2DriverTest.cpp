@@ -116,7 +116,7 @@ TEST(Kestrin2Frames, FramesThatCannotCompleteNoLongerStallTheStream)
         {"length zero", "@GERTCM1021,0,*00\r\n"},
         {"length not a number", "@GERTCM1021,1X,A*00\r\n"},
         {"wrong tail", "@GERTCM1021,4,ABCDxx00\r\n"},
-        {"no commas", "@GERTCM1021000000000000000000000000"},
+        {"no commas", "@GERTCM1021000000000000000000000000\r\n"},
         {"binary log longer than the buffer", huge},
         {"header shorter than 20", shortHeader},
         {"run of control bytes", std::string("\x01\x02\x03\x04\x05", 5)},
@@ -138,7 +138,8 @@ TEST(Kestrin2Frames, RtcmFrameIsConsumedWholeAndTheNextLineRead)
     K2Rig rig(kK2Lumbrac);
     const std::string payload("\x3F\xD0\x01\x02\x03\r\n\x00\xAA\x44", 10);
     rig.driver.Feed("@GERTCM1021,10," + payload + "*5A\r\n" + K2Gga(4));
-    EXPECT_EQ(rig.driver.GetFrameFill(), 0);
+    // Only the line's LF waits, as a lone byte that starts nothing does.
+    EXPECT_EQ(rig.driver.GetFrameFill(), 1);
     EXPECT_EQ(rig.driver.Working().m_Position.m_SolutionType, G2_SOLUTION_FIXED);
 }
 
@@ -374,7 +375,7 @@ TEST(Kestrin2Session, DayOfYearOfALeapYearsLastDay)
 
 TEST(Kestrin2Link, RadioKeys)
 {
-    K2Rig rig(kK2Lumbrac);
+    K2Rig rig(0x02000080);   // a model with the spacing matrix
     rig.driver.Feed(KsReply("@GNSS,GET,RADIO.AVAILABLE_MODE,OK,0|18|21"));
     rig.driver.Feed(KsReply("@GNSS,GET,RADIO.MODE,OK,21"));
     EXPECT_EQ(rig.driver.GetRadioProtocolMask(), 0x200001);
@@ -398,9 +399,9 @@ TEST(Kestrin2Link, WaitsForTheNetworkAreBounded)
             return K2Lines{KsAccept(c, c == "GET,DEVICE.WIFI.STATUS" ? "DISCONNECT" : "1")};
         });
         EXPECT_EQ(rig.driver.SetupDataLink(1, 0, nullptr), 0);
-        EXPECT_EQ(K2Count(rig.Sent(), "GET,DEVICE.WIFI.STATUS"), 20u);
         const auto pauses = rig.clock.Pauses();
         EXPECT_EQ(std::count(pauses.begin(), pauses.end(), 4000u), 19);
+        EXPECT_EQ(K2Count(rig.Sent(), "GET,DEVICE.WIFI.STATUS"), 20u);
     }
     {
         // NTRIP client: 60 signal queries, then the message.
@@ -429,11 +430,11 @@ TEST(Kestrin2Link, TcpServerWaitsFor433Then12Seconds)
         return K2Lines{KsAccept(c)};
     });
     EXPECT_EQ(rig.driver.SetupDataLink(2, 0, nullptr), 1);
+    const auto pauses = rig.clock.Pauses();
     const K2Lines sent = rig.Sent();
     EXPECT_EQ(K2Count(sent, "GET,NETWORK.STATUS"), 5u);
     EXPECT_TRUE(K2Has(sent, "GET,NETWORK.LOCAL_IP"));
     EXPECT_TRUE(K2Has(sent, "SET,NETWORK.DYNAMIC_DNS.ENABLE,NO"));
-    const auto pauses = rig.clock.Pauses();
     EXPECT_NE(std::find(pauses.begin(), pauses.end(), 12000u), pauses.end());
 }
 
