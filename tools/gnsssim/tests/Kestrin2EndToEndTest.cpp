@@ -9,6 +9,7 @@
 #include "G2Data.h"
 #include "G2Kestrin2.h"
 #include "GPSConfig.h"
+#include "GPSDlgLBand.h"
 #include "GPSDlgLevel.h"
 #include "GPSDlgLevelCalib.h"
 #include "LoadStr.h"
@@ -24,10 +25,13 @@
 #include "VeltranoApp.h"
 #include "WaitDlg.h"
 
+#include "../../../app/tests/OptionTreeTaps.h"
+#include "LinkPageSteps.h"
 #include "ReceiverProjectSteps.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -172,6 +176,66 @@ TEST_P(Kestrin2DayTest, ConnectLearnTheBoardAndFix)
     ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 90000)) << K2ModalTrail();
     EXPECT_EQ(ended, CString(CLoadStr(CGPSDlgLevelCalib::IDS_COMPLETED)));
     EXPECT_EQ(receiver->LevelCalibrations(), 2);
+
+    if (PBoard()) {
+        // The Atlas service the "P" board brought, picked on the correction
+        // link page; its datum (ETRF2000) chosen in the L-band dialog the
+        // page's configure row opens; applying the link switches the
+        // service on, and once it reports Atlas converged the fix is shifted
+        // by the service's datum transformation.
+        G2Data before;
+        ASSERT_EQ(g2->GetCurrentData(before), 1);
+        AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 8); }));
+        AnswerNextModal(PersonStep([this](CWnd* w) {
+            auto* page = dynamic_cast<CPageGPSCfgLnk*>(w);
+            ASSERT_NE(page, nullptr) << "not the correction link page";
+            vl::ui::test::ProcessEvents();
+            ChooseOnLinkPage(page, CPageGPSCfgLnk::LINK_KIND, 0x8000);
+            // The running link stops behind the wait window first.
+            AnswerNextModal(ModalScript()
+                                .Run([](CWnd* wait) { ASSERT_NE(dynamic_cast<CWaitDlg*>(wait), nullptr); })
+                                .Keep());
+            AnswerNextModal(PersonStep([this](CWnd* d) {
+                auto* lband = dynamic_cast<CGPSDlgLBand*>(d);
+                ASSERT_NE(lband, nullptr) << "not the L-band dialog" << K2ModalTrail();
+                vl::ui::test::ProcessEvents();
+                COptionTreeItemComboBox* datum = lband->GetItems().datumMode;
+                ASSERT_NE(datum, nullptr);
+                ASSERT_NO_FATAL_FAILURE(ChooseTreeEntry(*lband->Tree(), datum, 7));
+                ReceiverShot(lband, Shot("lband"));
+                // OK writes the service's settings to the receiver behind the wait window.
+                AnswerNextModal(ModalScript()
+                                    .Run([](CWnd* wait) { ASSERT_NE(dynamic_cast<CWaitDlg*>(wait), nullptr); })
+                                    .Keep());
+                TapAsPerson(lband->GetBottomButton(0));
+            }));
+            TapTreeRow(page->Tree(), page->GetItem(CPageGPSCfgLnk::CONFIGURE));
+            ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000));
+            vl::ui::test::ProcessEvents();
+            ReceiverShot(page, Shot("link"));
+            AnswerNextModal(ModalScript()
+                                .Run([](CWnd* wait) { ASSERT_NE(dynamic_cast<CWaitDlg*>(wait), nullptr); })
+                                .Keep());
+            TapAsPerson(page->GetBottomButton(0));
+        }));
+        TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
+        ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000)) << K2ModalTrail();
+        EXPECT_EQ(g2->GetConfig()->CopyActiveProfile()->LBandDatum.DatumTransMode, 7);
+        EXPECT_EQ(receiver->Value("LBAND.ENABLE"), "YES");
+        EXPECT_TRUE(PumpUntil([&] { return driver->GetDatumShift() == 1; }, 15000)) << "no Atlas status";
+        G2Data shifted;
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                return g2->GetCurrentData(shifted) == 1 &&
+                       std::fabs(shifted.m_Position.m_Position.m_Height - before.m_Position.m_Position.m_Height) > 0.005;
+            },
+            15000))
+            << "the fix was not shifted";
+        // Some centimetres, as the service's datum moves a point.
+        EXPECT_LT(std::fabs(shifted.m_Position.m_Position.m_Height - before.m_Position.m_Position.m_Height), 0.3);
+        EXPECT_NEAR(shifted.m_Position.m_Position.m_Latitude, 34.05, 1e-5);
+        EXPECT_NE(shifted.m_LBand.m_T1.Find(L"Atlas converged"), -1);
+    }
 
     ASSERT_TRUE(DisconnectByTaskMenu(bar));
     EXPECT_EQ(g2->IsConnected(), 0);
