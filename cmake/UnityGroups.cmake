@@ -58,6 +58,7 @@ vl_unity_group(gnss/drivers gnss_drivers_0 G2CHC.cpp G2CHCLink.cpp G2CHCParse.cp
 vl_unity_group(gnss/drivers gnss_drivers_1 G2ComVizLink.cpp G2Hemisphere.cpp G2Novatel3.cpp G2Novatel5.cpp G2Novatel6.cpp G2Novatel6Link.cpp G2Novatel7.cpp G2NovatelAscii.cpp G2NovatelBinary.cpp G2Qelmor.cpp)
 vl_unity_group(gnss/drivers gnss_drivers_2 G2KQGEOLink.cpp G2Oskavel2.cpp G2Oskavel2Parse.cpp G2QelmorParse.cpp G2QelmorTilt.cpp G2SharedBodies.cpp G2Ublox.cpp G2ZEMB.cpp G2ZEMBParse.cpp G2ZEMBTilt.cpp)
 vl_unity_group(gnss/drivers gnss_drivers_3 G2Kestrin.cpp G2KestrinLink.cpp G2KestrinParse.cpp)
+vl_unity_group(gnss/drivers gnss_drivers_4 G2Kestrin2.cpp G2Kestrin2Frame.cpp G2Kestrin2Link.cpp G2Kestrin2Parse.cpp G2Kestrin2Services.cpp)
 vl_unity_group(gnss/antenna gnss_antenna_0 Antenna.cpp AntennaNGS.cpp)
 vl_unity_group(gnss/ui gnss_ui_0 DepthSounderDlg.cpp GPSProfilePagesModem.cpp GPSProfilePagesRadio.cpp PageGPSCfgRad.cpp)
 vl_unity_group(gnss/ui gnss_ui_1 GPSProfilePages.cpp ProfilePageSupport.cpp)
