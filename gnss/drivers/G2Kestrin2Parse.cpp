@@ -82,20 +82,8 @@ int G2Kestrin2::ParseLine(const char* text, int length, int& verdict)
                 return ParseSetReply(line, verdict);
             return kestrin::MatchLogReply(pending, line, verdict);
         }
-        if (first == L"@GEREF") {
-            G2DataPosGeod& s = data.m_Correction.m_StationPosition;
-            GetFieldDouble(line, 2, s.m_Latitude);
-            GetFieldDouble(line, 3, s.m_Longitude);
-            GetFieldDouble(line, 4, s.m_Height);
-            CommitPosition(0, 0);
-            return 0;
-        }
-        if (line.Left(21) == L"@SET,NETWORK.RESET,OK") {
-            if (pending != L"SET,NETWORK.RESET")
-                return 0;
-            verdict = 0;
-            return 1;
-        }
+        if (first == L"@GEREF" || line.Left(21) == L"@SET,NETWORK.RESET,OK")
+            return ParseAtLine(line, nullptr, 0, verdict);
         if (first == L"@GEVCV") {
             for (int i = 0; i < 9; ++i)
                 GetFieldDouble(line, 2 + i, data.m_Position.m_Covariance[i]);
@@ -113,31 +101,6 @@ int G2Kestrin2::ParseLine(const char* text, int length, int& verdict)
         verdict = 0;
         return 0;
     }
-    const bool nmea = first.Left(1) == L"$";
-    if (!nmea && first.Left(9) != L"#BESTPOSA" && pending == L"GET,NETWORK.MOUNTPOINTLIST") {
-        // The caster's source table relayed by the receiver.
-        if (line.Find(L"SOURCETABLE") >= 0 && line.Find(L"OK") >= 0) {
-            m_SourceTable.RemoveAll();
-        } else if (line.Left(4) == L"STR;") {
-            G2DataNTRIPMountpoint entry;
-            if (G2Internet::ParseSourceTableLine(std::string(text, std::size_t(length)), entry) == 1)
-                m_SourceTable.AddMountpoint(entry);
-        }
-        return 0;
-    }
-    if (line.Left(6) == L"-GPRS-") {
-        if (line.Find(L"INIT OK") >= 0)
-            m_NetworkReady = 1;
-        return 0;
-    }
-    if (first == L"$GPVTG" || first == L"$GNVTG") {
-        double course = 0, kmh = 0;
-        if (GetFieldDouble(line, 2, course))
-            data.m_Position.m_Course = course;
-        if (GetFieldDouble(line, 8, kmh))
-            data.m_Position.m_Speed = kmh / 3.6;
-        return 0;
-    }
     if (first == L"$GPGGA" || first == L"$GNGGA") {
         if (m_PositionSource == 1 && CountFields(line) == 16) {
             ParseGga(line);
@@ -153,8 +116,8 @@ int G2Kestrin2::ParseLine(const char* text, int length, int& verdict)
         return 0;
     }
     const unsigned model = ModelCode();
-    if ((first == L"$GPGST" || first == L"$GNGST") && model != MODEL_KESTRIN_A) {
-        if (CountFields(line) == 10) {
+    if (first == L"$GPGST" || first == L"$GNGST") {
+        if (model != MODEL_KESTRIN_A && CountFields(line) == 10) {
             G2DataPosGeod& p = data.m_Position.m_Position;
             GetFieldDouble(line, 7, p.m_SigmaLatitude);
             GetFieldDouble(line, 8, p.m_SigmaLongitude);
@@ -162,8 +125,8 @@ int G2Kestrin2::ParseLine(const char* text, int length, int& verdict)
         }
         return 0;
     }
-    if ((first == L"$GPZDA" || first == L"$GNZDA") && model != MODEL_KESTRIN_A) {
-        if (CountFields(line) == 8) {
+    if (first == L"$GPZDA" || first == L"$GNZDA") {
+        if (model != MODEL_KESTRIN_A && CountFields(line) == 8) {
             const CString time = K2Field(line, 2);
             int day = 0, month = 0, year = 0, hour = 0, minute = 0;
             double second = 0;
@@ -178,36 +141,13 @@ int G2Kestrin2::ParseLine(const char* text, int length, int& verdict)
         }
         return 0;
     }
-    if (nmea && first.Find(L"GSA") >= 0) {
-        G2DataSatelliteList& sats = data.m_Satellites;
-        sats.ParseGSA(line, 0);
-        double pdop = 0, hdop = 0, vdop = 0;
-        if (GetFieldDouble(line, 16, pdop) && GetFieldDouble(line, 17, hdop) && GetFieldDouble(line, 18, vdop)) {
-            if (pdop == 9999.0)
-                pdop = hdop = vdop = 0.0;
-            sats.m_Pdop = pdop;
-            sats.m_Hdop = hdop;
-            sats.m_Vdop = vdop;
-        }
-        if (pending == L"LOG,GSA,ONCE") {
-            verdict = 0;
-            return 1;
-        }
-        return 0;
-    }
-    if (nmea && first.Find(L"GSV") >= 0) {
-        data.m_Satellites.ParseGSV(line);
-        if (pending == L"LOG,GSV,ONCE") {
-            verdict = 0;
-            return 1;
-        }
-        return 0;
-    }
     if (line.Left(21) == L"WRITE FILE SUCCESSFUL") {
         verdict = 0;
         return 1;
     }
-    return 0;
+    // The network module's lines, VTG, GSA, GSV and the relayed source
+    // table as the smaller family reads them.
+    return ParseTextLine(line, reinterpret_cast<const BYTE*>(text), length, verdict);
 }
 
 int G2Kestrin2::ParseGetReply(const CString& received, const CString& original, int& verdict)

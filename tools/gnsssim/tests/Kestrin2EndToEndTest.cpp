@@ -10,6 +10,7 @@
 #include "G2Kestrin2.h"
 #include "GPSConfig.h"
 #include "GPSDlgLBand.h"
+#include "GPSDlgRadio.h"
 #include "GPSDlgLevel.h"
 #include "GPSDlgLevelCalib.h"
 #include "LoadStr.h"
@@ -26,11 +27,13 @@
 #include "WaitDlg.h"
 
 #include "../../../app/tests/OptionTreeTaps.h"
+#include "CasterTapSteps.h"
 #include "LinkPageSteps.h"
 #include "ReceiverProjectSteps.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -69,6 +72,16 @@ std::string K2ModalTrail()
         trail += " | " + std::to_string(record.templateId) + " " + CStringA(record.caption.c_str()).GetString() + " " +
                  CStringA(record.text.c_str()).GetString() + (record.answered ? "" : " (unanswered)");
     return trail;
+}
+
+// The correction link page from the task menu, answered by `page`; true
+// once every window of the steps has closed.
+bool K2OnLinkPage(CT2DialogBar* bar, ModalScript page)
+{
+    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 8); }));
+    AnswerNextModal(std::move(page));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
+    return PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000);
 }
 
 CString K2Text(CWnd* w)
@@ -177,6 +190,40 @@ TEST_P(Kestrin2DayTest, ConnectLearnTheBoardAndFix)
     EXPECT_EQ(ended, CString(CLoadStr(CGPSDlgLevelCalib::IDS_COMPLETED)));
     EXPECT_EQ(receiver->LevelCalibrations(), 2);
 
+    if (!PBoard()) {
+        // The internal radio read into the radio dialog from the link
+        // page's configure row (its call sign among its settings), another
+        // channel picked and written, then the link applied.
+        long channel = -1;
+        const ModalScript radio = PersonStep([&channel, this](CWnd* w) {
+            auto* dialog = dynamic_cast<CGPSDlgRadio*>(w);
+            ASSERT_NE(dialog, nullptr) << "not the radio dialog" << K2ModalTrail();
+            const CGPSDlgRadio::Items& items = dialog->GetItems();
+            ASSERT_NE(items.channel, nullptr) << "no channel list";
+            ASSERT_EQ(items.channel->GetCount(), 3) << "the radio's three channels";
+            ASSERT_GE(items.channel->GetCurSel(), 0) << "the radio's channel is not shown";
+            const int other = (items.channel->GetCurSel() + 1) % items.channel->GetCount();
+            channel = static_cast<long>(items.channel->GetItemData(other));
+            ASSERT_NO_FATAL_FAILURE(ChooseTreeEntry(*dialog->Tree(), items.channel, channel));
+            ReceiverShot(w, Shot("radio"));
+            AnswerNextModal(CasterTapWait());   // writing the radio
+            TapAsPerson(dialog->GetBottomButton(0));
+        });
+        ASSERT_TRUE(K2OnLinkPage(bar, LinkPageConfiguresAndApplies(CPageGPSCfgLnk::kRadioEntry + 0x1000000,
+                                                                   {CasterTapWait()}, radio, Shot("radio_link"),
+                                                                   {CasterTapWait()})))
+            << K2ModalTrail();
+        const std::vector<std::string> sent = receiver->Commands();
+        for (const char* read : {"GET,RADIO.INFO.MODEL", "GET,RADIO.FREQ_UPPER_LIMIT", "GET,RADIO.FREQUENCY",
+                                 "GET,RADIO.AVAILABLE_MODE", "GET,RADIO.MODE", "GET,RADIO.POWER", "GET,RADIO.CALLSIGN"})
+            EXPECT_NE(std::find(sent.begin(), sent.end(), read), sent.end()) << read << " was not asked";
+        ASSERT_GE(channel, 0);
+        EXPECT_EQ(receiver->Value("RADIO.CHANNEL"), std::to_string(channel));
+        EXPECT_EQ(receiver->Value("RADIO.POWER"), "HIGH");
+        EXPECT_EQ(receiver->Value("RADIO.CALLSIGN"), "1|10|ABC") << "the call sign written back";
+        EXPECT_EQ(receiver->Value("DEVICE.CUR_DATALINK"), "UHF");
+    }
+
     if (PBoard()) {
         // The Atlas service the "P" board brought, picked on the correction
         // link page; its datum (ETRF2000) chosen in the L-band dialog the
@@ -185,41 +232,21 @@ TEST_P(Kestrin2DayTest, ConnectLearnTheBoardAndFix)
         // by the service's datum transformation.
         G2Data before;
         ASSERT_EQ(g2->GetCurrentData(before), 1);
-        AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 8); }));
-        AnswerNextModal(PersonStep([this](CWnd* w) {
-            auto* page = dynamic_cast<CPageGPSCfgLnk*>(w);
-            ASSERT_NE(page, nullptr) << "not the correction link page";
+        const ModalScript lbandDialog = PersonStep([this](CWnd* d) {
+            auto* lband = dynamic_cast<CGPSDlgLBand*>(d);
+            ASSERT_NE(lband, nullptr) << "not the L-band dialog" << K2ModalTrail();
             vl::ui::test::ProcessEvents();
-            ChooseOnLinkPage(page, CPageGPSCfgLnk::LINK_KIND, 0x8000);
-            // The running link stops behind the wait window first.
-            AnswerNextModal(ModalScript()
-                                .Run([](CWnd* wait) { ASSERT_NE(dynamic_cast<CWaitDlg*>(wait), nullptr); })
-                                .Keep());
-            AnswerNextModal(PersonStep([this](CWnd* d) {
-                auto* lband = dynamic_cast<CGPSDlgLBand*>(d);
-                ASSERT_NE(lband, nullptr) << "not the L-band dialog" << K2ModalTrail();
-                vl::ui::test::ProcessEvents();
-                COptionTreeItemComboBox* datum = lband->GetItems().datumMode;
-                ASSERT_NE(datum, nullptr);
-                ASSERT_NO_FATAL_FAILURE(ChooseTreeEntry(*lband->Tree(), datum, 7));
-                ReceiverShot(lband, Shot("lband"));
-                // OK writes the service's settings to the receiver behind the wait window.
-                AnswerNextModal(ModalScript()
-                                    .Run([](CWnd* wait) { ASSERT_NE(dynamic_cast<CWaitDlg*>(wait), nullptr); })
-                                    .Keep());
-                TapAsPerson(lband->GetBottomButton(0));
-            }));
-            TapTreeRow(page->Tree(), page->GetItem(CPageGPSCfgLnk::CONFIGURE));
-            ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000));
-            vl::ui::test::ProcessEvents();
-            ReceiverShot(page, Shot("link"));
-            AnswerNextModal(ModalScript()
-                                .Run([](CWnd* wait) { ASSERT_NE(dynamic_cast<CWaitDlg*>(wait), nullptr); })
-                                .Keep());
-            TapAsPerson(page->GetBottomButton(0));
-        }));
-        TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
-        ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000)) << K2ModalTrail();
+            COptionTreeItemComboBox* datum = lband->GetItems().datumMode;
+            ASSERT_NE(datum, nullptr);
+            ASSERT_NO_FATAL_FAILURE(ChooseTreeEntry(*lband->Tree(), datum, 7));
+            ReceiverShot(lband, Shot("lband"));
+            // OK writes the service's settings to the receiver behind the wait window.
+            AnswerNextModal(CasterTapWait());
+            TapAsPerson(lband->GetBottomButton(0));
+        });
+        ASSERT_TRUE(K2OnLinkPage(bar, LinkPageConfiguresAndApplies(0x8000, {CasterTapWait()}, lbandDialog, Shot("link"),
+                                                                   {CasterTapWait()})))
+            << K2ModalTrail();
         EXPECT_EQ(g2->GetConfig()->CopyActiveProfile()->LBandDatum.DatumTransMode, 7);
         EXPECT_EQ(receiver->Value("LBAND.ENABLE"), "YES");
         EXPECT_TRUE(PumpUntil([&] { return driver->GetDatumShift() == 1; }, 15000)) << "no Atlas status";
