@@ -251,27 +251,10 @@ void G2Kestrin2::StoreKey(const CString& key, const CString& value, const CStrin
     } else if (key == L"GPS.INFO.FUNCTIONALITY") {
         if ((value.Find(L"L2_L5") < 0 || value.Find(L"ATLAS_LBAND") < 0) && m_pConfig)
             m_pConfig->ChangeActiveModel([](GNSSModelRecord& m) { m.LinkModes &= ~(0x8000 | 0x10000); });
-    } else if (key == L"GPS.BASE.POSITION") {
-        CString fields = line;
-        fields.Replace(L"|", L",");
-        G2DataPosGeod reference;
-        if (GetFieldDouble(fields, 7, reference.m_Latitude) && GetFieldDouble(fields, 6, reference.m_Longitude) &&
-            GetFieldDouble(fields, 8, reference.m_Height)) {
-            std::lock_guard<std::mutex> guard(m_StateLock);
-            m_ReceiverReference = reference;
-        }
-    } else if (key == L"DEVICE.SYS_MODE") {
-        m_SystemMode = value == L"STATIC" ? 0 : value == L"BASE" ? 1 : value == L"ROVER" ? 2 : -1;
-    } else if (key == L"DEVICE.CUR_DATALINK") {
-        static const wchar_t* const kLinks[] = {L"NETWORK", L"UHF", L"EXT", L"BLUE", L"DUAL"};
-        int link = -1;
-        for (int i = 0; i < 5; ++i)
-            if (value == kLinks[i])
-                link = i + 1;
-        m_CurrentDataLink = link;
-    } else if (key == L"DEVICE.RECORD.STATUS") {
-        if (K2Integer(value, number))
-            m_RecordStatus = number;
+    } else if (key == L"GPS.BASE.POSITION" || key == L"DEVICE.SYS_MODE" || key == L"DEVICE.CUR_DATALINK" ||
+               key == L"DEVICE.RECORD.STATUS" || key == L"EXTERNAL.BAUD" || key == L"GPS.REFSTATION.ANTENNA_TYPE") {
+        // Read as the smaller family reads them.
+        StoreGetValue(key, value, line);
     } else if (key == L"DEVICE.RECORD.POINTNAME") {
         SetRecordFileName(value);
     } else if (key == L"DISK.TYPE") {
@@ -297,19 +280,10 @@ void G2Kestrin2::StoreKey(const CString& key, const CString& value, const CStrin
             if (K2Field(list, 2 * i + 1) == kNames[i] && K2Integer(K2Field(list, 2 * i + 2), interval))
                 m_NmeaRates[kMember[i]] = IntervalToRateCode(interval);
         }
-    } else if (key == L"EXTERNAL.BAUD") {
-        m_ExternalBaudCode = value == L"9600"     ? 0x800
-                             : value == L"19200"  ? 0x2000
-                             : value == L"38400"  ? 0x4000
-                             : value == L"57600"  ? 0x40000
-                             : value == L"115200" ? 0x20000
-                                                  : 0;
     } else if (key == L"GPS.GLONASS" || key == L"GPS.GALILEO" || key == L"GPS.BEIDOU" || key == L"GPS.SBAS") {
         const int bit = key == L"GPS.GLONASS" ? 8 : key == L"GPS.GALILEO" ? 0x10 : key == L"GPS.BEIDOU" ? 0x20 : 0x40;
         if (value == L"ENABLE")
             m_ConstellationMask |= bit;
-    } else if (key == L"GPS.REFSTATION.ANTENNA_TYPE") {
-        m_WorkingData.m_Correction.m_StationAntenna = value;
     } else if (key.Left(6) == L"RADIO." || key.Left(8) == L"NETWORK.") {
         StoreRadioKey(key, value);
     } else if (key == L"DEVICE.WIFI.STATUS") {
