@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 void G2DataRadioConfig::Reset()
 {
@@ -30,6 +31,9 @@ void G2DataRadioConfig::Reset()
     m_SettingInt = 0;
     m_EndTexts[0].Empty();
     m_EndTexts[1].Empty();
+    m_CallSignMessage.Empty();
+    m_CallSignInterval = m_CallSignMaximum = 0;
+    m_CallSignPresent = 0;
     m_Channels.RemoveAll();
     m_SecondChannels.RemoveAll();
     m_Protocols.RemoveAll();
@@ -257,4 +261,12 @@ void G2DataRadioConfig::GetProperties(int protocol, int& a, int& b, int& c) cons
             c = row.m_PropertyC;
         }
     }
+}
+
+void G2DataRadioConfig::SetCallSign(CString message, unsigned short interval, unsigned short maximumInterval)
+{
+    m_CallSignMessage = std::move(message);
+    m_CallSignInterval = interval;
+    m_CallSignMaximum = maximumInterval;
+    m_CallSignPresent = 1;
 }

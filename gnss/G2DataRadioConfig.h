@@ -177,6 +177,14 @@ public:
     bool IsThirdKeyAllowed(int protocol, int secondKey, int thirdKey) const;
     void GetProperties(int protocol, int& a, int& b, int& c) const;
 
+    // The radio's call sign: the message it sends, its interval (minutes)
+    // and the largest interval offered; marks the call sign as present.
+    void SetCallSign(CString message, unsigned short interval, unsigned short maximumInterval);
+    CString GetCallSignMessage() const { return m_CallSignMessage; }
+    unsigned short GetCallSignInterval() const { return m_CallSignInterval; }
+    unsigned short GetCallSignMaximum() const { return m_CallSignMaximum; }
+    bool HasCallSign() const { return m_CallSignPresent == 1; }
+
     // Adds a value entry to one of the value lists.
     static void AddValue(G2DataOptionList<G2DataRadioValueConfig>& list, int value, LPCTSTR name);
 
@@ -217,6 +225,9 @@ public:
     unsigned short m_Setting16[2] = {};
     int m_SettingInt = 0;
     CString m_EndTexts[2];
+    CString m_CallSignMessage;
+    unsigned short m_CallSignInterval = 0, m_CallSignMaximum = 0;
+    int m_CallSignPresent = 0;
 };
 
 class G2DataMobileDeviceConfig {

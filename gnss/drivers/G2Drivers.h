@@ -19,6 +19,7 @@
 #include "G2Novatel6.h"
 #include "G2Qelmor.h"
 #include "G2Kestrin.h"
+#include "G2Kestrin2.h"
 #include "G2Hemisphere.h"
 #include "G2Ublox.h"
 #include "G2KQGEO.h"
@@ -33,7 +34,6 @@ class G2Geozone : public G2Base {};
 class G2Hemisphere2 : public G2Base {};
 class G2Orvent : public G2Base {};
 class G2Altus2 : public G2Base {};
-class G2Kestrin2 : public G2Base {};
 class G2XYZ1 : public G2Base {};
 class G2XYZ2 : public G2Base {};
 class G2Javad : public G2Base {};

@@ -201,7 +201,12 @@ protected:
     static CString FieldRefusal(UINT fieldText);
 
     // Parser pieces (G2KestrinParse.cpp).
-    int ParseBinary(const BYTE* frame, int length);
+    // A BESTPOS or REFSTATION log; the reference station's id is taken from
+    // every model with `stationIdAlways`, else from the Kestrin group only.
+    int ParseBinary(const BYTE* frame, int length, bool stationIdAlways = false);
+    // A "@GNSS,SET" reply judged against the pending command; a refused
+    // recording start leaves its status code.
+    int ParseSetReply(const CString& line, int& verdict);
     int ParseAtLine(const CString& line, const BYTE* raw, int length, int& verdict);
     int ParseGetReply(const CString& line, int& verdict);
     void StoreGetValue(const CString& key, const CString& value, const CString& line);

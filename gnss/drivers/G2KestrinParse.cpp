@@ -380,7 +380,7 @@ int G2Kestrin::ParseData(const char* frame, int length, int& verdict)
     return ParseTextLine(line, bytes, length, verdict);
 }
 
-int G2Kestrin::ParseBinary(const BYTE* frame, int length)
+int G2Kestrin::ParseBinary(const BYTE* frame, int length, bool stationIdAlways)
 {
     const int id = BinaryMessageId(frame, length);
     const unsigned model = ModelCode();
@@ -422,7 +422,7 @@ int G2Kestrin::ParseBinary(const BYTE* frame, int length)
         if (!ReadRefStation(frame, length, r))
             return 0;
         G2DataCorrection& c = data.m_Correction;
-        if (IsBinaryModel(model))
+        if (stationIdAlways || IsBinaryModel(model))
             c.m_StationId = CString::FromLatin1(std::string(r.StationId));
         if (r.Status != 0 || r.Health == 7)
             c.m_StationPosition.Clear();
@@ -461,19 +461,8 @@ int G2Kestrin::ParseAtLine(const CString& line, const BYTE* raw, int length, int
         GetField(line, 2, word);
         if (word == L"GET")
             return ParseGetReply(line, verdict);
-        if (word == L"SET") {
-            const int result = MatchSetReply(pending, line, verdict);
-            if (result == 1 && verdict == 1 && CString(L"DEVICE.RECORD.STARTRECORD") == [&] {
-                    CString key;
-                    GetField(pending, 2, key);
-                    return key;
-                }()) {
-                int status = 0;
-                if (GetFieldInt(line, 5, status))
-                    m_RecordStatus = status;
-            }
-            return result;
-        }
+        if (word == L"SET")
+            return ParseSetReply(line, verdict);
         return MatchLogReply(pending, line, verdict);
     }
     if (first == L"@GEREF") {
@@ -496,6 +485,20 @@ int G2Kestrin::ParseAtLine(const CString& line, const BYTE* raw, int length, int
         CommitPosition(0, 0);
     }
     return 0;
+}
+
+int G2Kestrin::ParseSetReply(const CString& line, int& verdict)
+{
+    const CString pending = PendingCommand();
+    const int result = MatchSetReply(pending, line, verdict);
+    CString key;
+    GetField(pending, 2, key);
+    if (result == 1 && verdict == 1 && key == L"DEVICE.RECORD.STARTRECORD") {
+        int status = 0;
+        if (GetFieldInt(line, 5, status))
+            m_RecordStatus = status;
+    }
+    return result;
 }
 
 int G2Kestrin::ParseGetReply(const CString& line, int& verdict)

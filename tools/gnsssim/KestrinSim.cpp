@@ -147,6 +147,12 @@ int KestrinReceiver::BadPackets() const
 
 std::string KestrinReceiver::ModuleStream() const { return m_Module.Received(); }
 
+void KestrinReceiver::SetValue(const std::string& key, const std::string& value)
+{
+    std::lock_guard lock(m_Lock);
+    m_Values[key] = value;
+}
+
 void KestrinReceiver::SetStation(double latitude, double longitude, double height, const std::string& id)
 {
     std::lock_guard lock(m_Lock);

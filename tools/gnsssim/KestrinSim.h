@@ -63,6 +63,9 @@ public:
     int BadPackets() const;
     // What the network module read from the caster's mount point.
     std::string ModuleStream() const;
+    // A value the receiver reports for a GET of the key (upper case) until
+    // a SET replaces it.
+    void SetValue(const std::string& key, const std::string& value);
     // The reference station the REFSTATION logs report (geodetic).
     void SetStation(double latitude, double longitude, double height, const std::string& id);
 

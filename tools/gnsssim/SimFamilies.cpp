@@ -14,6 +14,7 @@
 #include "OskavelSim.h"
 #include "QelmorSim.h"
 #include "KestrinSim.h"
+#include "Kestrin2Sim.h"
 #include "ZembSim.h"
 
 namespace gnsssim {
@@ -58,6 +59,9 @@ std::shared_ptr<Peripheral> MakeOskavel(const std::string&) { return std::make_s
 
 template <QelmorReceiver::Family F, bool Tilt>
 std::shared_ptr<Peripheral> MakeQelmor(const std::string&) { return std::make_shared<QelmorReceiver>(F, Tilt); }
+
+template <unsigned Model, Kestrin2Receiver::Board B>
+std::shared_ptr<Peripheral> MakeKestrin2(const std::string&) { return std::make_shared<Kestrin2Receiver>(Model, B); }
 
 template <bool Binary>
 std::shared_ptr<Peripheral> MakeKestrin(const std::string&) { return std::make_shared<KestrinReceiver>(Binary); }
@@ -118,6 +122,11 @@ const std::vector<SimFamily>& SimFamilies()
          "a SET/GET/LOG receiver with binary position logs"},
         {"--kestrin", "nmea", 0, MakeKestrin<false>, kKestrinNmeaModelId, kKestrinProfileName,
          "a SET/GET/LOG receiver with NMEA positions"},
+        {"--kestrin", "extended", 0, MakeKestrin2<kKestrin2NovatelModelId, Kestrin2Receiver::Board::Novatel>,
+         kKestrin2NovatelModelId, kKestrin2ProfileName,
+         "an extended SET/GET receiver with a NovAtel board (\"--board novatel|p|bd|other\" changes it)"},
+        {"--kestrin", "extended-p", 0, MakeKestrin2<kKestrin2PModelId, Kestrin2Receiver::Board::P>, kKestrin2PModelId,
+         kKestrin2ProfileName, "an extended SET/GET receiver with a \"P\" board, GGA positions and the L-band service"},
         {"--hemisphere", "sbas", 0, MakeHemisphere, kHemisphereModelId, kHemisphereProfileName,
          "a Hemisphere receiver (\"$J\" commands, NMEA, SBAS and L-band applications)"},
         {"--ublox", "nav", 0, MakeUblox, kUbloxModelId, kUbloxProfileName,

@@ -4,6 +4,7 @@
 #include "GnssSimSetup.h"
 #include "SimFamilies.h"
 #include "AltusSim.h"
+#include "Kestrin2Sim.h"
 #include "FileXML.h"
 
 #include "DevicePath.h"
@@ -231,6 +232,8 @@ int main(int argc, char** argv)
             demo = value;
         else if (arg == "--seconds" && ok)
             ok = ToInt(value, 1, 86400, seconds);
+        else if (arg == "--board" && ok)
+            ok = gnsssim::SetKestrin2Board(device.get(), value);
         else
             ok = false;
         if (!ok)

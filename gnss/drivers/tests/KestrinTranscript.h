@@ -31,38 +31,49 @@
 
 namespace kestrintest {
 
-// The driver with its pending command, reply event and records in reach.
-class KsProbe : public G2Kestrin {
+// What the scripted receiver's clock reaches in the driver.
+class KsTarget {
 public:
-    HANDLE PassEvent() const { return m_hResponsePass; }
-    std::string Pending()
+    virtual ~KsTarget() = default;
+    virtual HANDLE PassEvent() const = 0;
+    virtual std::string Pending() = 0;
+    virtual int Feed(const std::string& frame, int& verdict) = 0;
+};
+
+// The driver with its pending command, reply event and records in reach.
+template <class Driver> class KsProbeOf : public Driver, public KsTarget {
+public:
+    HANDLE PassEvent() const override { return this->m_hResponsePass; }
+    std::string Pending() override
     {
-        std::lock_guard<std::mutex> guard(m_CommandLock);
-        return std::string(m_LastCommand, std::size_t(m_LastCommandLength));
+        std::lock_guard<std::mutex> guard(this->m_CommandLock);
+        return std::string(this->m_LastCommand, std::size_t(this->m_LastCommandLength));
     }
     // The command as if it were awaited now (CR LF added as the sender does).
     void SetPending(const std::string& command)
     {
-        std::lock_guard<std::mutex> guard(m_CommandLock);
-        std::memset(m_LastCommand, 0, sizeof m_LastCommand);
+        std::lock_guard<std::mutex> guard(this->m_CommandLock);
+        std::memset(this->m_LastCommand, 0, sizeof this->m_LastCommand);
         const std::string line = command.empty() ? command : command + "\r\n";
-        std::memcpy(m_LastCommand, line.data(), line.size());
-        m_LastCommandLength = int(line.size());
+        std::memcpy(this->m_LastCommand, line.data(), line.size());
+        this->m_LastCommandLength = int(line.size());
     }
-    G2Data& Working() { return m_WorkingData; }
-    G2DataNTRIPSourcetable& Table() { return m_SourceTable; }
-    G2DataFileList& Files() { return m_FileList; }
-    G2DataRadioConfig& Radio() { return m_RadioConfig; }
-    G2DataHardware& Texts() { return m_Hardware; }
-    void SetRadioKind(int kind) { m_RadioKind = kind; }
-    void SetHardwareKind(int kind) { m_HardwareKind = kind; }
-    int Systems() const { return m_EnabledSystems; }
-    int Available() const { return m_ReceiverSystems; }
+    G2Data& Working() { return this->m_WorkingData; }
+    G2DataNTRIPSourcetable& Table() { return this->m_SourceTable; }
+    G2DataFileList& Files() { return this->m_FileList; }
+    G2DataRadioConfig& Radio() { return this->m_RadioConfig; }
+    G2DataHardware& Texts() { return this->m_Hardware; }
+    void SetRadioKind(int kind) { this->m_RadioKind = kind; }
+    void SetHardwareKind(int kind) { this->m_HardwareKind = kind; }
+    int Systems() const { return this->m_EnabledSystems; }
+    // A pause on the driver's clock, as the driver would take it.
+    void Wait(DWORD ms) { this->Pause(ms); }
+    int Available() const { return this->m_ReceiverSystems; }
     // One frame through the parser: its result, and the verdict (2 none).
-    int Feed(const std::string& frame, int& verdict)
+    int Feed(const std::string& frame, int& verdict) override
     {
         verdict = 2;
-        return ParseData(frame.data(), int(frame.size()), verdict);
+        return this->ParseData(frame.data(), int(frame.size()), verdict);
     }
     int Feed(const std::string& frame)
     {
@@ -70,6 +81,7 @@ public:
         return Feed(frame, verdict);
     }
 };
+using KsProbe = KsProbeOf<G2Kestrin>;
 
 // "@GNSS,..." with its "*hh" checksum and CR LF.
 inline std::string KsReply(const std::string& body)
@@ -190,7 +202,7 @@ public:
         return stop && WaitForSingleObject(stop, 0) == WAIT_OBJECT_0;
     }
 
-    void Attach(KsProbe* probe) { m_Probe = probe; }
+    void Attach(KsTarget* probe) { m_Probe = probe; }
     void SetScript(Script script) { m_Script = std::move(script); }
     std::vector<std::string> Commands()
     {
@@ -218,7 +230,7 @@ public:
 private:
     std::atomic<unsigned long long> m_Now{100000};
     std::thread::id m_TestThread = std::this_thread::get_id();
-    KsProbe* m_Probe = nullptr;
+    KsTarget* m_Probe = nullptr;
     Script m_Script;
     std::atomic<bool> m_Feeding{false};
     std::mutex m_Lock;
@@ -229,8 +241,8 @@ private:
 
 // The driver with a profile of the model; with `openPort` its port is open
 // on a pseudo-terminal whose far end is read into Wire().
-struct KsRig {
-    explicit KsRig(unsigned model, int mode = 4, bool openPort = false, LPCTSTR tracePath = nullptr) : pty(6)
+template <class Probe> struct KsRigOf {
+    explicit KsRigOf(unsigned model, int mode = 4, bool openPort = false, LPCTSTR tracePath = nullptr) : pty(6)
     {
         // Geocentric conversions on WGS84, as the program sets them up.
         CS_geoctrSetUp("WGS84");
@@ -250,7 +262,7 @@ struct KsRig {
         opened = driver.GetPort()->OpenPort(6, 115200, 8, 1, 0, 0, 1, 0) == CGPSSerial::OPEN_OK;
         m_Wire.Start(pty.master);
     }
-    ~KsRig()
+    ~KsRigOf()
     {
         driver.StopCorrectionPollThread();
         driver.GetPort()->ClosePort();
@@ -274,12 +286,13 @@ struct KsRig {
     KsClock clock;
     CGPSConfig config;
     structProfileG2* profile = nullptr;
-    KsProbe driver;
+    Probe driver;
     bool opened = false;
 
 private:
     drivertest::PtyWire m_Wire;
 };
+using KsRig = KsRigOf<KsProbe>;
 
 // A NovAtel binary message: 28-byte header (header length 28), body, CRC.
 inline std::string KsBinary(int id, const std::string& body, int week = 2300, unsigned ms = 345600000)
