@@ -5,11 +5,8 @@
 
 #include "NovatelSim.h"
 #include "OskavelSim.h"
+#include "SimCaster.h"
 
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -59,57 +56,6 @@ std::vector<std::string> KsSplit(const std::string& line)
             return fields;
         at = comma + 1;
     }
-}
-
-// A TCP connection to the host and port; -1 when none could be made.
-int KsConnect(const std::string& host, const std::string& port)
-{
-    addrinfo hints{};
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (host.empty() || ::getaddrinfo(host.c_str(), port.c_str(), &hints, &found) != 0)
-        return -1;
-    int fd = ::socket(found->ai_family, found->ai_socktype, found->ai_protocol);
-    if (fd >= 0 && ::connect(fd, found->ai_addr, found->ai_addrlen) != 0) {
-        ::close(fd);
-        fd = -1;
-    }
-    ::freeaddrinfo(found);
-    return fd;
-}
-
-// Appends what the socket holds within the wait; false once the far end has
-// closed (or the read failed).
-bool KsReadSome(int fd, int waitMs, std::string& out)
-{
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, waitMs) <= 0)
-        return true;
-    char buffer[4096];
-    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-    if (n <= 0)
-        return false;
-    out.append(buffer, std::size_t(n));
-    return true;
-}
-
-// The source table of a caster over plain TCP ("GET /"), as the network
-// module would fetch it; empty when the caster does not answer.
-std::string KsFetchSourceTable(const std::string& host, const std::string& port)
-{
-    const int fd = KsConnect(host, port);
-    std::string table;
-    if (fd >= 0) {
-        const std::string request = "GET / HTTP/1.0\r\nUser-Agent: NTRIP gnsssim\r\nAccept: */*\r\n\r\n";
-        if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == ssize_t(request.size())) {
-            for (int waits = 0; waits < 50 && table.find("ENDSOURCETABLE") == std::string::npos; ++waits)
-                if (!KsReadSome(fd, 100, table))
-                    break;
-        }
-    }
-    if (fd >= 0)
-        ::close(fd);
-    return table;
 }
 
 // "hhmmss.ss" of a time in Unix milliseconds.
@@ -197,8 +143,7 @@ int KestrinReceiver::BadPackets() const
 
 std::string KestrinReceiver::ModuleStream() const
 {
-    std::lock_guard lock(m_ModuleLock);
-    return m_ModuleStream;
+    return m_Module.Read();
 }
 
 void KestrinReceiver::SetStation(double latitude, double longitude, double height, const std::string& id)
@@ -336,7 +281,7 @@ std::string KestrinReceiver::SourceTable()
     const auto address = m_Values.find("NETWORK.ADDR"), port = m_Values.find("NETWORK.PORT");
     const std::string table = address == m_Values.end() || port == m_Values.end()
                                   ? std::string()
-                                  : KsFetchSourceTable(address->second, port->second);
+                                  : FetchSourceTable(address->second, port->second);
     std::string out = "SOURCETABLE 200 OK\r\n";
     int count = 0;
     std::size_t at = 0;
@@ -365,57 +310,19 @@ bool KestrinReceiver::ConnectModule()
         const auto it = m_Values.find(key);
         return it == m_Values.end() ? std::string() : it->second;
     };
-    const std::string mount = value("NETWORK.MOUNTPOINT");
-    if (KsUpper(value("NETWORK.MODE")) != "NTRIP" || mount.empty())
-        return false;
-    const int fd = KsConnect(value("NETWORK.ADDR"), value("NETWORK.PORT"));
-    if (fd < 0)
+    if (KsUpper(value("NETWORK.MODE")) != "NTRIP")
         return false;
     // The log-in travels as "user|password", as it was set.
-    std::string login = value("NETWORK.MOUNTPOINTUSERPASS");
+    const std::string login = value("NETWORK.MOUNTPOINTUSERPASS");
     const std::size_t bar = login.find('|');
-    if (bar != std::string::npos)
-        login[bar] = ':';
-    const std::string request = "GET /" + mount + " HTTP/1.0\r\nUser-Agent: NTRIP gnsssim\r\nAuthorization: Basic " +
-                                OskavelReceiver::Base64(login) + "\r\n\r\n";
-    std::string head;
-    if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == ssize_t(request.size())) {
-        for (int waits = 0; waits < 30 && head.find("\r\n") == std::string::npos; ++waits) {
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 100) <= 0)
-                continue;
-            char c = 0;
-            if (::recv(fd, &c, 1, 0) != 1)
-                break;
-            head += c;
-        }
-    }
-    if (head.rfind("ICY 200", 0) != 0) {
-        ::close(fd);
-        return false;
-    }
-    m_ModuleSocket = fd;
-    m_ModuleStop = false;
-    m_ModuleThread = std::thread([this, fd] {
-        while (!m_ModuleStop) {
-            std::string read;
-            if (!KsReadSome(fd, 50, read))
-                return;
-            std::lock_guard lock(m_ModuleLock);
-            m_ModuleStream += read;
-        }
-    });
-    return true;
+    const std::string user = bar == std::string::npos ? login : login.substr(0, bar);
+    const std::string password = bar == std::string::npos ? std::string() : login.substr(bar + 1);
+    return m_Module.Open(value("NETWORK.ADDR"), value("NETWORK.PORT"), value("NETWORK.MOUNTPOINT"), user, password);
 }
 
 void KestrinReceiver::DisconnectModule()
 {
-    m_ModuleStop = true;
-    if (m_ModuleThread.joinable())
-        m_ModuleThread.join();
-    if (m_ModuleSocket >= 0)
-        ::close(m_ModuleSocket);
-    m_ModuleSocket = -1;
+    m_Module.Close();
 }
 
 std::string KestrinReceiver::Answer(const std::string& received)

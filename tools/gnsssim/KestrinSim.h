@@ -14,6 +14,7 @@
 
 #include "GnssSim.h"
 #include "RadioSim.h"
+#include "SimCaster.h"
 
 #include <atomic>
 #include <map>
@@ -95,11 +96,7 @@ private:
     bool m_Recording = false;
     bool m_OnceRefStation = false;
     int m_NetworkStatus = 400;
-    mutable std::mutex m_ModuleLock;   // the module's stream only: its thread never takes m_Lock
-    std::string m_ModuleStream;
-    int m_ModuleSocket = -1;
-    std::thread m_ModuleThread;
-    std::atomic<bool> m_ModuleStop{false};
+    CasterStream m_Module;   // its own lock: the module's thread never takes m_Lock
     double m_StationLat = 47.37, m_StationLon = 8.54, m_StationHeight = 450.0;
     std::string m_StationId = "0042";
 };

@@ -1,0 +1,121 @@
+// The simulated network modules' caster client.
+#include "SimCaster.h"
+
+#include "OskavelSim.h"
+
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace gnsssim {
+
+int CasterConnect(const std::string& host, const std::string& port)
+{
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (host.empty() || ::getaddrinfo(host.c_str(), port.c_str(), &hints, &found) != 0)
+        return -1;
+    int fd = ::socket(found->ai_family, found->ai_socktype, found->ai_protocol);
+    if (fd >= 0 && ::connect(fd, found->ai_addr, found->ai_addrlen) != 0) {
+        ::close(fd);
+        fd = -1;
+    }
+    ::freeaddrinfo(found);
+    return fd;
+}
+
+bool CasterReadSome(int fd, int waitMs, std::string& out)
+{
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, waitMs) <= 0)
+        return true;
+    char buffer[4096];
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0)
+        return false;
+    out.append(buffer, std::size_t(n));
+    return true;
+}
+
+std::string FetchSourceTable(const std::string& host, const std::string& port)
+{
+    const int fd = CasterConnect(host, port);
+    std::string table;
+    if (fd >= 0) {
+        const std::string request = "GET / HTTP/1.0\r\nUser-Agent: NTRIP gnsssim\r\nAccept: */*\r\n\r\n";
+        if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == ssize_t(request.size())) {
+            for (int waits = 0; waits < 50 && table.find("ENDSOURCETABLE") == std::string::npos; ++waits)
+                if (!CasterReadSome(fd, 100, table))
+                    break;
+        }
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return table;
+}
+
+CasterStream::~CasterStream()
+{
+    Close();
+}
+
+bool CasterStream::Open(const std::string& host, const std::string& port, const std::string& mount,
+                        const std::string& user, const std::string& password)
+{
+    Close();
+    if (mount.empty())
+        return false;
+    const int fd = CasterConnect(host, port);
+    if (fd < 0)
+        return false;
+    const std::string request = "GET /" + mount + " HTTP/1.0\r\nUser-Agent: NTRIP gnsssim\r\nAuthorization: Basic " +
+                                OskavelReceiver::Base64(user + ":" + password) + "\r\n\r\n";
+    std::string head;
+    if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == ssize_t(request.size())) {
+        for (int waits = 0; waits < 30 && head.find("\r\n") == std::string::npos; ++waits) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0)
+                continue;
+            char c = 0;
+            if (::recv(fd, &c, 1, 0) != 1)
+                break;
+            head += c;
+        }
+    }
+    if (head.rfind("ICY 200", 0) != 0) {
+        ::close(fd);
+        return false;
+    }
+    m_Socket = fd;
+    m_Stop = false;
+    m_Thread = std::thread([this, fd] {
+        while (!m_Stop) {
+            std::string read;
+            if (!CasterReadSome(fd, 50, read))
+                return;
+            std::lock_guard lock(m_Lock);
+            m_Read += read;
+        }
+    });
+    return true;
+}
+
+void CasterStream::Close()
+{
+    m_Stop = true;
+    if (m_Thread.joinable())
+        m_Thread.join();
+    if (m_Socket >= 0)
+        ::close(m_Socket);
+    m_Socket = -1;
+}
+
+std::string CasterStream::Read() const
+{
+    std::lock_guard lock(m_Lock);
+    return m_Read;
+}
+
+} // namespace gnsssim
