@@ -284,19 +284,9 @@ std::string KestrinReceiver::SourceTable()
                                   : FetchSourceTable(address->second, port->second);
     std::string out = "SOURCETABLE 200 OK\r\n";
     int count = 0;
-    std::size_t at = 0;
-    while (at < table.size()) {
-        std::size_t end = table.find('\n', at);
-        if (end == std::string::npos)
-            end = table.size();
-        std::string line = table.substr(at, end - at);
-        at = end + 1;
-        while (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.rfind("STR;", 0) == 0) {
-            out += line + "\r\n";
-            ++count;
-        }
+    for (const std::string& line : SourceTableStrLines(table)) {
+        out += line + "\r\n";
+        ++count;
     }
     if (table.empty())
         return Reply("@GNSS,GET,NETWORK.MOUNTPOINTLIST,ERROR,2");

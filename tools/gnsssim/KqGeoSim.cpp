@@ -50,15 +50,7 @@ std::string KqPort(const std::string& payload, std::size_t at)
 std::string KqMountPoints(const std::string& table)
 {
     std::string out;
-    std::size_t at = 0;
-    while (at < table.size()) {
-        std::size_t end = table.find('\n', at);
-        if (end == std::string::npos)
-            end = table.size();
-        std::string line = table.substr(at, end - at);
-        at = end + 1;
-        if (line.rfind("STR;", 0) != 0)
-            continue;
+    for (const std::string& line : SourceTableStrLines(table)) {
         std::string fields[4];
         std::size_t from = 0;
         for (int i = 0; i < 4 && from != std::string::npos; ++i) {

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace gnsssim {
 
@@ -19,6 +20,8 @@ bool CasterReadSome(int fd, int waitMs, std::string& out);
 // The source table of a caster over plain TCP ("GET /"); empty when the
 // caster does not answer.
 std::string FetchSourceTable(const std::string& host, const std::string& port);
+// The "STR;" lines of a source table, without their line ends.
+std::vector<std::string> SourceTableStrLines(const std::string& table);
 
 // A mount point's stream, read on a thread once the caster accepted the
 // log-in ("ICY 200").

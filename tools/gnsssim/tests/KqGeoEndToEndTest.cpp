@@ -37,6 +37,8 @@
 #include "CasterDaySteps.h"
 #include "CasterLinkSteps.h"
 #include "CasterTapSteps.h"
+#include "../../../app/tests/StationProjectSupport.h"
+#include "ReceiverLinksFixture.h"
 #include "ReceiverProjectSteps.h"
 #include "TiltPauseLayoutTest.h"
 
@@ -227,54 +229,12 @@ constexpr int kKqLinksCom = 13;
 constexpr long kKqRadioEntry = CPageGPSCfgLnk::kRadioEntry + 8;
 constexpr long kKqModemEntry = CPageGPSCfgLnk::kModemEntry + 2;
 
-class KqGeoLinksDayTest : public FreshProgramTest, public ::testing::WithParamInterface<std::pair<int, int>> {
+class KqGeoLinksDayTest : public ReceiverLinksFixture {
 protected:
-    void SetUp() override
-    {
-        FreshProgramTest::SetUp();
-        vl::ui::SetScreenSize(GetParam().first, GetParam().second);
-    }
-    void TearDown() override
-    {
-        m_App.reset();
-        m_Sim.reset();
-        FreshProgramTest::TearDown();
-    }
-    std::string Shot(const char* screen) const
-    {
-        return std::string("kqgeo_links_") + screen + "_" + std::to_string(GetParam().first) + "x" +
-               std::to_string(GetParam().second) + ".png";
-    }
-    // The simulated receiver on its pseudo-terminal.
-    void StartReceiver()
-    {
-        gnsssim::ReceiverState state = gnsssim::DefaultState();
-        state.Latitude = 34.05;
-        state.Longitude = -117.6;
-        m_Sim = std::make_unique<gnsssim::Simulator>(state);
-        m_Sim->SetPeripheral(m_Receiver);
-        const std::string link = vl::test::DeviceRoot() + "/COM" + std::to_string(kKqLinksCom);
-        ASSERT_TRUE(m_Sim->StartPty(link));
-        ASSERT_TRUE(gnsssim::MapComPort(kKqLinksCom, link));
-    }
-    // The program started with a new project, the answers given connecting
-    // the receiver's profile from the instrument screen.
-    void StartProgram()
-    {
-        m_App = std::make_unique<CVeltranoApp>();
-        ASSERT_TRUE(m_App->InitInstance());
-        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_App->IsProjectOpen() == 1; }, 20000));
-        m_G2 = m_App->GetG2();
-        ASSERT_NE(m_G2, nullptr);
-        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_G2->IsConnected() == 1; }, 30000));
-        ASSERT_TRUE(vl::ui::test::PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000));
-        ASSERT_NE(m_App->GetMainFrame(), nullptr);
-        m_Bar = m_App->GetMainFrame()->GetT2Bar();
-        ASSERT_NE(m_Bar, nullptr);
-    }
+    KqGeoLinksDayTest() : ReceiverLinksFixture("kqgeo_links") {}
     void ConnectRover(const wchar_t* project)
     {
-        ASSERT_NO_FATAL_FAILURE(StartReceiver());
+        ASSERT_NO_FATAL_FAILURE(StartReceiver(m_Receiver, kKqLinksCom));
         std::string error;
         ASSERT_TRUE(gnsssim::AddRoverProfile(kKqLinksCom, error, gnsssim::kKqGeoPlainModelId, 9600,
                                              gnsssim::kKqGeoProfileName))
@@ -283,26 +243,6 @@ protected:
         AnswerOtherInstrument(gnsssim::kKqGeoProfileName, std::string());
         AnswerNextModal(CasterTapWait());   // connecting
         ASSERT_NO_FATAL_FAILURE(StartProgram());
-    }
-    // The correction link page from the task menu, answered by `page`; true
-    // once every window of the steps has closed.
-    bool OnLinkPage(vl::ui::test::ModalScript page, DWORD waitMs)
-    {
-        AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 8); }));
-        AnswerNextModal(std::move(page));
-        TapAsPerson(m_Bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
-        return vl::ui::test::PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, waitMs);
-    }
-    // The windows and prompts shown so far, for a failure's message.
-    static std::string Trail()
-    {
-        std::string all;
-        for (const CPrompt::Record& r : CPrompt::Shown())
-            all += "\nprompt: " + std::string(CStringA(r.message).GetString());
-        for (const vl::ui::test::ModalRecord& m : vl::ui::test::ModalLog())
-            all += "\nmodal " + std::to_string(m.templateId) + " \"" +
-                   std::string(CStringA(m.caption.c_str()).GetString()) + "\" -> " + std::to_string(m.result);
-        return all;
     }
     // The last packet of a type the receiver took (empty payload without).
     std::string LastPacket(int type) const
@@ -313,19 +253,7 @@ protected:
                 payload = packet.Payload;
         return payload;
     }
-    void DisconnectAndLeave()
-    {
-        ASSERT_TRUE(DisconnectByTaskMenu(m_Bar));
-        EXPECT_EQ(m_G2->GetDriver(), nullptr);
-        ASSERT_TRUE(LeaveProgram(m_App->GetMainFrame(), 20000)) << "the frame stayed open";
-        m_App->ExitInstance();
-    }
-
     std::shared_ptr<gnsssim::KqGeoReceiver> m_Receiver = std::make_shared<gnsssim::KqGeoReceiver>(1);
-    std::unique_ptr<gnsssim::Simulator> m_Sim;
-    std::unique_ptr<CVeltranoApp> m_App;
-    G2* m_G2 = nullptr;
-    CT2DialogBar* m_Bar = nullptr;
 };
 
 TEST_P(KqGeoLinksDayTest, RadioChannelAndPowerChosenAndApplied)
@@ -355,7 +283,7 @@ TEST_P(KqGeoLinksDayTest, RadioChannelAndPowerChosenAndApplied)
     ASSERT_TRUE(OnLinkPage(LinkPageConfiguresAndApplies(kKqRadioEntry, {CasterTapWait()}, radio, Shot("radio_link"),
                                                          {CasterTapWait()}),
                            60000))
-        << Trail();
+        << StationShownLog();
     EXPECT_EQ(channels, 8);
     EXPECT_EQ(shownChannel, 2);
     EXPECT_EQ(shownPower, 104);
@@ -401,11 +329,11 @@ TEST_P(KqGeoLinksDayTest, ModemReachesTheCasterItListed)
                                                                               Shot("modem")),
                                                          Shot("modem_link"), afterApply),
                            150000))
-        << Trail();
+        << StationShownLog();
     // The modem reads the mount point's stream from the caster, which
     // checked the log-in; the rover packet carried the SIM and caster.
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_Receiver->ModemStream().size() >= day.Stream.size(); }, 30000))
-        << m_Receiver->ModemStream().size() << " of " << day.Stream.size() << " bytes" << Trail();
+        << m_Receiver->ModemStream().size() << " of " << day.Stream.size() << " bytes" << StationShownLog();
     EXPECT_TRUE(m_Receiver->ModemStream().substr(0, day.Stream.size()) == day.Stream) << "the stream was altered";
     const std::string rover = LastPacket(104);
     ASSERT_EQ(rover.size(), 182u);
@@ -422,7 +350,7 @@ TEST_P(KqGeoLinksDayTest, ModemReachesTheCasterItListed)
 
 TEST_P(KqGeoLinksDayTest, BaseBroadcastsThroughItsRadio)
 {
-    ASSERT_NO_FATAL_FAILURE(StartReceiver());
+    ASSERT_NO_FATAL_FAILURE(StartReceiver(m_Receiver, kKqLinksCom));
     gnsssim::ReferenceStation station = ZembRadioStation();
     station.LinkPort = 1;   // the internal radio
     std::string error;
