@@ -41,6 +41,11 @@ public:
         if (ConstInspManager* manager = Manager())
             manager->CloseFigureWithSurfaceVolume(figure);
     }
+    void ShowFigureInfo(FigInfo* figure, const CString& text) override
+    {
+        if (ConstInspManager* manager = Manager())
+            manager->ShowFigureInfo(figure, text);
+    }
 
 private:
     // The manager while the feature is on; null otherwise.

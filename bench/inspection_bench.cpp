@@ -225,6 +225,23 @@ void BM_ConverterAlone(benchmark::State& state)
 }
 BENCHMARK(BM_ConverterAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The same through one run of prepared conversions, as the gathering does.
+void BM_ConverterRun(benchmark::State& state)
+{
+    InspBench& b = Bench();
+    for (auto _ : state) {
+        CGPSPosition::GeodeticRun run(b.position);
+        double sum = 0.0;
+        for (auto& [name, point] : b.app->m_Doc.m_Points.GetMap()) {
+            double lat = 0.0, lon = 0.0, h = 0.0;
+            run.GridToGeodetic(point->getNorthing(), point->getEasting(), point->getElevation(), &lat, &lon, &h);
+            sum += lat;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_ConverterRun)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_WriteKmlReport(benchmark::State& state)
 {
     InspBench& b = Bench();
@@ -326,7 +343,9 @@ int main(int argc, char** argv)
             PrintBenchRatio(reporter, "BM_CollectEventPoints", "BM_PointWalkAndProj",
                             "gathering 100,000 points beside a walk and proj_trans_generic", 2.0);
             PrintBenchRatio(reporter, "BM_ConverterAlone", "BM_PointWalkAndProj",
-                            "(of which the project converter alone beside the same)", 2.0);
+                            "(the converter point by point beside the same)", 2.0);
+            PrintBenchRatio(reporter, "BM_ConverterRun", "BM_PointWalkAndProj",
+                            "(the converter's run of prepared conversions beside the same)", 2.0);
             PrintBenchRatio(reporter, "BM_WriteKmlReport", "BM_Ogr2ogrLibkml", "KML of 100,000 placemarks beside ogr2ogr LIBKML",
                             1.0);
             PrintBenchRatio(reporter, "BM_WriteJsonReport", "BM_FwriteJsonBytes", "JSON report beside one fwrite", 3.0);

@@ -2,9 +2,9 @@
 // measurement, the drawing bar, the line command bar): whether it is on,
 // that an event is current (asking the surveyor for one, and for a library
 // code when one is required), the current event's ID, the inspection store
-// of a measured point, and closing a figure with or without a volume. The
-// application installs its answers at start-up; without them inspection is
-// off and the callers go their ordinary way.
+// of a measured point, closing a figure with or without a volume, and a
+// figure's information. The application installs its answers at start-up;
+// without them inspection is off and the callers go their ordinary way.
 #pragma once
 
 #include "ServiceSlot.h"
@@ -46,6 +46,13 @@ public:
     virtual void CloseFigureOnly(FigInfo* figure) { (void)figure; }
     virtual void CloseFigureWithHeightVolume(FigInfo* figure) { (void)figure; }
     virtual void CloseFigureWithSurfaceVolume(FigInfo* figure) { (void)figure; }
+    // A figure's information asked for on the line command bar while
+    // inspection is on: the bar shows no window of its own.
+    virtual void ShowFigureInfo(FigInfo* figure, const CString& text)
+    {
+        (void)figure;
+        (void)text;
+    }
 };
 
 using InspectionServices = ServiceSlot<CInspectionServices>;

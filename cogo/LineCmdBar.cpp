@@ -549,6 +549,12 @@ void CLineCmdBar::ShowInfo()
 {
     if (!m_pNode || m_InfoText.IsEmpty())
         return;
+    // While inspection is on the figure's information goes to it instead.
+    CInspectionServices& inspection = InspectionServices::Get();
+    if (inspection.IsEnabled()) {
+        inspection.ShowFigureInfo(HeldFigure(), m_InfoText);
+        return;
+    }
     CTextDlg dialog(GetParentFrame());
     dialog.ShowText(CString(CLoadStr(IDS_INFO_TITLE)), m_InfoText, 0, CString());
 }

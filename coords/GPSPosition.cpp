@@ -465,32 +465,28 @@ int CGPSPosition::GeodeticToGrid(double lat, double lon, double height, double* 
     return ConvertToGrid(*s, lat, lon, height, north, east, elev);
 }
 
-int CGPSPosition::GridToGeodetic(double north, double east, double elev, double* lat, double* lon, double* height)
+template <class Back, class Forward>
+int CGPSPosition::GridToGeodeticWith(const State& s, Back back, Forward forward, bool planar, double north,
+                                     double east, double elev, double* lat, double* lon, double* height)
 {
-    std::unique_lock<vl::sync::RecursiveTimedMutex> guard(m_ConvertMutex, std::chrono::milliseconds(200));
-    if (!guard.owns_lock())
-        return FAILED;
-    const std::shared_ptr<State> s = m_State;
-    if (!s || s->target.IsEmpty())
-        return LibraryFailure();
     double point[3] = {east, north, elev};
-    if (CS_cnvrt(s->target8.c_str(), s->source8.c_str(), point) != 0)
+    if (back(point) != 0)
         return LibraryFailure();
     double n = 0.0;
     const double at[2] = {point[0], point[1]};
-    if (s->verticalType == 3 && s->geoid && CScalcGeoidHeight(s->geoid.get(), &n, at) != 0) {
+    if (s.verticalType == 3 && s.geoid && CScalcGeoidHeight(s.geoid.get(), &n, at) != 0) {
         m_ErrorText = Text(IDS_GEOID_FAILED);
         return FAILED;
     }
-    if (s->verticalType != 1) {
+    if (s.verticalType != 1 && !planar) {
         // The elevation is no height of the system's datum, which a 3D datum
         // shift takes: convert again from the datum height that the WGS84
         // height gives, so that forward and back meet.
-        double forward[3] = {point[0], point[1], elev + n};
+        double forwardPoint[3] = {point[0], point[1], elev + n};
         double again[3] = {east, north, 0.0};
-        if (CS_cnvrt(s->source8.c_str(), s->target8.c_str(), forward) == 0) {
-            again[2] = forward[2];
-            if (CS_cnvrt(s->target8.c_str(), s->source8.c_str(), again) == 0) {
+        if (forward(forwardPoint) == 0) {
+            again[2] = forwardPoint[2];
+            if (back(again) == 0) {
                 point[0] = again[0];
                 point[1] = again[1];
             }
@@ -501,16 +497,67 @@ int CGPSPosition::GridToGeodetic(double north, double east, double elev, double*
         *lon = point[0];
         // Type 1 heights are the system datum's: the library's datum shift
         // back gives the WGS84 height. The others are WGS84 heights, less N.
-        *height = s->verticalType == 1 ? point[2] : elev + n;
+        *height = s.verticalType == 1 ? point[2] : elev + n;
         if (const CTransform* transform = JobTransform())
             transform->ApplyHelmert(*lat, *lon, *height, 1, this);
     }
-    if (s->targetPrm && !GroupIsUser(s->targetPrm.get())) {
+    if (s.targetPrm && !GroupIsUser(s.targetPrm.get())) {
+        // With a plan conversion to "LL84" the range check's own conversion
+        // would repeat the first one: the position it gave is checked.
         const double xy[1][3] = {{east, north, 0.0}};
-        if (CS_xychk(s->targetPrm.get(), 1, xy) != 0)
+        const double ll[1][3] = {{at[0], at[1], 0.0}};
+        if ((planar && s.source8 == "LL84" ? CS_llchk(s.targetPrm.get(), 1, ll) : CS_xychk(s.targetPrm.get(), 1, xy)) != 0)
             return OUTSIDE;
     }
     return CONVERTED;
+}
+
+int CGPSPosition::GridToGeodetic(double north, double east, double elev, double* lat, double* lon, double* height)
+{
+    std::unique_lock<vl::sync::RecursiveTimedMutex> guard(m_ConvertMutex, std::chrono::milliseconds(200));
+    if (!guard.owns_lock())
+        return FAILED;
+    const std::shared_ptr<State> s = m_State;
+    if (!s || s->target.IsEmpty())
+        return LibraryFailure();
+    const auto back = [&s](double* point) { return CS_cnvrt(s->target8.c_str(), s->source8.c_str(), point); };
+    const auto forward = [&s](double* point) { return CS_cnvrt(s->source8.c_str(), s->target8.c_str(), point); };
+    return GridToGeodeticWith(*s, back, forward, false, north, east, elev, lat, lon, height);
+}
+
+CGPSPosition::GeodeticRun::GeodeticRun(CGPSPosition& position) : m_Position(position)
+{
+    std::unique_lock<vl::sync::RecursiveTimedMutex> guard(position.m_ConvertMutex);
+    const std::shared_ptr<State> s = position.m_State;
+    m_Keep = s;
+    if (!s || s->target.IsEmpty())
+        return;
+    m_Back = CS_cnvrtPrepare(s->target8.c_str(), s->source8.c_str());
+    m_Forward = CS_cnvrtPrepare(s->source8.c_str(), s->target8.c_str());
+    m_Planar = CS_cnvrtIsPlanar(m_Back) == 1;
+}
+
+CGPSPosition::GeodeticRun::~GeodeticRun()
+{
+    CS_free(m_Back);
+    CS_free(m_Forward);
+}
+
+int CGPSPosition::GeodeticRun::GridToGeodetic(double north, double east, double elev, double* lat, double* lon,
+                                              double* height)
+{
+    std::unique_lock<vl::sync::RecursiveTimedMutex> guard(m_Position.m_ConvertMutex, std::chrono::milliseconds(200));
+    if (!guard.owns_lock())
+        return FAILED;
+    const auto* s = static_cast<const State*>(m_Keep.get());
+    if (!s || s->target.IsEmpty() || !m_Back)
+        return m_Position.LibraryFailure();
+    cs_Cnvrtprm_* back = m_Back;
+    cs_Cnvrtprm_* forward = m_Forward;
+    return m_Position.GridToGeodeticWith(
+        *s, [back](double* point) { return CS_cnvrtPrepared(back, point); },
+        [forward](double* point) { return CS_cnvrtPrepared(forward, point); }, m_Planar, north, east, elev, lat, lon,
+        height);
 }
 
 int CGPSPosition::CartesianToGeodetic(double x, double y, double z, double* lat, double* lon, double* height)

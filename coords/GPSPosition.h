@@ -29,6 +29,7 @@
 
 class G2Data;
 class CComboBox;
+struct cs_Cnvrtprm_;
 struct cs_Csprm_;
 struct cs_GeoidHeight_;
 
@@ -94,6 +95,26 @@ public:
     // ---- The chain ----
     int GeodeticToGrid(double lat, double lon, double height, double* north, double* east, double* elev);
     int GridToGeodetic(double north, double east, double elev, double* lat, double* lon, double* height);
+    // Many grid points converted as GridToGeodetic converts them, on the
+    // system set when the run was made: the library's conversions are
+    // looked up once, and the second pass that a height-taking datum shift
+    // needs is left out when the system has none (its result would be the
+    // first pass's). For one thread; short-lived (a report's points).
+    class GeodeticRun {
+    public:
+        explicit GeodeticRun(CGPSPosition& position);
+        ~GeodeticRun();
+        GeodeticRun(const GeodeticRun&) = delete;
+        GeodeticRun& operator=(const GeodeticRun&) = delete;
+        int GridToGeodetic(double north, double east, double elev, double* lat, double* lon, double* height);
+
+    private:
+        CGPSPosition& m_Position;
+        std::shared_ptr<const void> m_Keep;   // the system's records while the run lasts
+        cs_Cnvrtprm_* m_Back = nullptr;
+        cs_Cnvrtprm_* m_Forward = nullptr;
+        bool m_Planar = false;
+    };
     int CartesianToGeodetic(double x, double y, double z, double* lat, double* lon, double* height);
     int GeodeticToCartesian(double lat, double lon, double height, double* x, double* y, double* z);
     // Replaces the whole chain when set: the GNSS manager's unit tests feed
@@ -210,6 +231,12 @@ private:
     int LibraryFailure();
     int ConvertToGrid(const State& s, double lat, double lon, double height, double* north, double* east,
                       double* elev);
+    // The body of GridToGeodetic with the two conversions given (grid to
+    // geodetic and back, each in place, 0 on success); planar: the back
+    // conversion's plan result does not depend on the height.
+    template <class Back, class Forward>
+    int GridToGeodeticWith(const State& s, Back back, Forward forward, bool planar, double north, double east,
+                           double elev, double* lat, double* lon, double* height);
     struct AutoStore {
         int minSolution = 0, minSatellites = 0, intervalMode = 0, stationId = -1;
         double maxPdop = 0.0, maxHorizontal = 0.0, maxVertical = 0.0, seconds = 0.0, metres = 0.0;

@@ -584,6 +584,9 @@ public:
         int FurtherBlock[50] = {};
         int ModeCode = 0;
         int FurtherTail[8] = {};
+        // The link's data rate (bit/s) where the record carries one (the
+        // L-band beam).
+        int& DataRate() { return FurtherTail[1]; }
     };
     int ReadRadioSettings(int radioType);
     int WriteRadioSettings(int radioType);

@@ -11,6 +11,7 @@
 
 #include "ConstInspEvents.h"
 #include "ConstInspGeoms.h"
+#include "GPSPosition.h"
 #include "WinString.h"
 
 #include <memory>
@@ -102,8 +103,10 @@ public:
     CString GetCodeUnit(const CString& code) const;
     int GetCodeUnitGeometry(const CString& code) const;
     // "%.13f,%.13f,%.4f" of longitude, latitude and elevation in metres;
-    // empty when the conversion fails.
-    CString FormatGeodeticCoordinates(double northing, double easting, double elevation) const;
+    // empty when the conversion fails. With a run, through its prepared
+    // conversions (a report's points), else through the active converter.
+    CString FormatGeodeticCoordinates(double northing, double easting, double elevation,
+                                      CGPSPosition::GeodeticRun* run = nullptr) const;
 
     // ---- Report files
     int WriteKmlReport(const CString& path);

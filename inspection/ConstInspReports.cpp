@@ -235,6 +235,9 @@ int ConstInspManager::CollectEventPoints(const CString& eventId)
     // are written.
     CGPSPosition* position = CGPSPosition::GetActive();
     const bool convert = position && position->SetupCoordinateSystem(1, 0) == 1;
+    std::unique_ptr<CGPSPosition::GeodeticRun> run;
+    if (convert)
+        run = std::make_unique<CGPSPosition::GeodeticRun>(*position);
     CVLBaseDoc* doc = ReportDoc();
     CgPointsVL* points = doc ? doc->GetCgPoints() : nullptr;
     if (!points)
@@ -252,7 +255,7 @@ int ConstInspManager::CollectEventPoints(const CString& eventId)
         record->Set(name, code, feature ? feature->m_strDescription : CString(),
                     feature ? feature->m_strUnit : CString(), point,
                     convert ? FormatGeodeticCoordinates(point->getNorthing(), point->getEasting(),
-                                                        point->getElevation())
+                                                        point->getElevation(), run.get())
                             : CString());
         if (!feature || feature->m_nUnitGeometry != 1)
             record->m_Error = 1;
@@ -285,7 +288,8 @@ int ConstInspManager::GetCodeUnitGeometry(const CString& code) const
     return feature ? feature->m_nUnitGeometry : 0;
 }
 
-CString ConstInspManager::FormatGeodeticCoordinates(double northing, double easting, double elevation) const
+CString ConstInspManager::FormatGeodeticCoordinates(double northing, double easting, double elevation,
+                                                    CGPSPosition::GeodeticRun* run) const
 {
     CGPSPosition* position = CGPSPosition::GetActive();
     if (!position)
@@ -295,7 +299,9 @@ CString ConstInspManager::FormatGeodeticCoordinates(double northing, double east
     const auto metres = [util](double v) { return util ? util->ConvertLength(v, 0, 1) : v; };
     const double n = metres(northing), e = metres(easting), z = metres(elevation);
     double lat = 0.0, lon = 0.0, height = 0.0;
-    if (position->GridToGeodetic(n, e, z, &lat, &lon, &height) == CGPSPosition::FAILED)
+    const int converted = run ? run->GridToGeodetic(n, e, z, &lat, &lon, &height)
+                              : position->GridToGeodetic(n, e, z, &lat, &lon, &height);
+    if (converted == CGPSPosition::FAILED)
         return CString();
     // Formatted on the stack: one string made per point.
     char text[96];

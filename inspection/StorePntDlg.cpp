@@ -350,13 +350,14 @@ void CStorePntDlg::OnShowGnssInfo()
     line(21280, angle(s.m_Position.m_Latitude, 9), L"\r\n");
     line(21281, angle(s.m_Position.m_Longitude, 10), L"\r\n");
     line(21282, vl::inspection::ProjectLength(s.m_Position.m_Height, 1), L"\r\n\r\n");
-    DistanceFormat projectUnits;
-    const auto grid = [&](const wchar_t* label, double v, const wchar_t* end) {
-        text += CString(label) + L" " + (util ? util->FormatDistance(v, projectUnits) : CString()) + end;
-    };
-    grid(L"North:", m_Point.y, L"\r\n");
-    grid(L"East:", m_Point.x, L"\r\n");
-    grid(L"Elevation:", m_Point.z, L"\r\n\r\n");
+    // The grid coordinates follow the display's coordinate order, labelled
+    // as the rest of the program labels them.
+    if (util) {
+        util->SetCoordValue(m_Point);
+        for (int position = 0; position < 3; ++position)
+            text += util->GetCoordLabel(position, 1, 1, 20, 0) + L" " + util->GetCoordValue(position) +
+                    (position == 2 ? L"\r\n\r\n" : L"\r\n");
+    }
     line(21283, vl::inspection::ProjectLength(s.m_Position.m_SigmaLatitude, 1), L"\r\n");
     line(21284, vl::inspection::ProjectLength(s.m_Position.m_SigmaLongitude, 1), L"\r\n");
     line(21285, vl::inspection::ProjectLength(s.m_Position.m_SigmaHeight, 1), L"\r\n\r\n");

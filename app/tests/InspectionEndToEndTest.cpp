@@ -8,6 +8,9 @@
 // through the inspection store-point dialog, and its report made with one
 // point unticked: the KML file read back by ogrinfo, the JSON file by jq,
 // the placemarks' longitude and latitude equal to cs2cs of the stored grid.
+// The store dialog's statistics list the grid coordinates in the display's
+// coordinate order, which is changed on the settings' Points page between
+// the first and the third point.
 #include "CoordSysByTaps.h"
 #include "ComboTestSupport.h"
 #include "FreshProgramTest.h"
@@ -39,6 +42,7 @@
 #include "SvPnts.h"
 #include "SysMetrics.h"
 #include "T2DialogBar.h"
+#include "TextDlg.h"
 #include "TestSupport.h"
 #include "TopoToolbar1.h"
 #include "UiTestHooks.h"
@@ -138,16 +142,22 @@ protected:
         vl::ui::test::ClearModalAnswers();
     }
 
-    // Menu, Settings, Program settings: the System page's "Construction
-    // inspection" box ticked, OK.
-    void TickInspection(CVeltranoApp& app)
+    // Menu, Settings, Program settings: the settings window once shown.
+    void OpenProgramSettings(CVeltranoApp& app, CSettingsDlg*& dlg)
     {
         AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 1); }));
         AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 0); }));
         OpenMenu(app);
-        CSettingsDlg* dlg = app.GetSettingsDlg();
+        dlg = app.GetSettingsDlg();
         ASSERT_NE(dlg, nullptr);
         ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return dlg->IsWindowVisible() != 0; }, 5000));
+    }
+
+    // The System page's "Construction inspection" box ticked, OK.
+    void TickInspection(CVeltranoApp& app)
+    {
+        CSettingsDlg* dlg = nullptr;
+        ASSERT_NO_FATAL_FAILURE(OpenProgramSettings(app, dlg));
         COptionTree& tree = dlg->GetTree();
         COptionTreeItemCheckBox* box = SettingsCheckBoxRow(tree, 28907, L"Construction inspection");
         ASSERT_NE(box, nullptr) << "no Construction inspection row on the System page";
@@ -174,6 +184,19 @@ protected:
             TapAsPerson(w->GetDlgItem(IDOK));
         }));
         OpenMenu(app);
+    }
+
+    // The Points page's coordinate order chosen, OK.
+    void ChooseCoordinateOrder(CVeltranoApp& app, long order)
+    {
+        CSettingsDlg* dlg = nullptr;
+        ASSERT_NO_FATAL_FAILURE(OpenProgramSettings(app, dlg));
+        COptionTree& tree = dlg->GetTree();
+        auto* combo = dynamic_cast<COptionTreeItemComboBox*>(SettingsRow(tree, 28923, L"Coordinate order"));
+        ASSERT_NE(combo, nullptr) << "no Coordinate order row on the Points page";
+        ASSERT_NO_FATAL_FAILURE(ChooseTreeEntry(tree, combo, order));
+        vl::ui::test::Tap(dlg->GetBottomButton(0), POINT{10, 10});
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return dlg->IsWindowVisible() == 0; }, 5000));
     }
 
     // Menu, Connect: the rover page with the board's profile, connect; the
@@ -230,8 +253,10 @@ protected:
     }
 
     // Measure Point on the instrument bar, OK when the occupation is
-    // complete, the code typed in the inspection store dialog, OK.
-    void MeasurePoint(CVeltranoApp& app, const wchar_t* code, const std::string& shot)
+    // complete, the code typed in the inspection store dialog, OK. With
+    // `statistics` the store dialog's Details button is tapped first and the
+    // viewer's text kept there.
+    void MeasurePoint(CVeltranoApp& app, const wchar_t* code, const std::string& shot, CString* statistics = nullptr)
     {
         CT2DialogBar* bar = app.GetMainFrame()->GetT2Bar();
         if (bar->GetMeasureMode() != kMeasurePoint) {
@@ -249,8 +274,20 @@ protected:
                                 [&] { return w->GetDlgItem(IDOK)->IsWindowEnabled() == TRUE; }, 30000));
                             TapAsPerson(w->GetDlgItem(IDOK));
                         }).Keep());
-        AnswerNextModal(PersonStep([code, shot](CWnd* w) {
+        AnswerNextModal(PersonStep([code, shot, statistics](CWnd* w) {
                             ASSERT_NE(dynamic_cast<CStorePntDlg*>(w), nullptr) << "not the inspection store dialog";
+                            if (statistics) {
+                                AnswerNextModal(PersonStep([statistics, shot](CWnd* viewer) {
+                                    auto* text = dynamic_cast<CTextDlg*>(viewer);
+                                    ASSERT_NE(text, nullptr) << "not the text viewer";
+                                    text->GetDlgItemText(CTextDlg::IDC_TEXT, *statistics);
+                                    if (!shot.empty())
+                                        IeShot(viewer, "statistics_" + shot);
+                                    TapAsPerson(text->GetDlgItem(IDCANCEL));   // its one button, Close
+                                }));
+                                TapAsPerson(w->GetDlgItem(CStorePntDlg::IDC_DETAILS));
+                                ASSERT_FALSE(statistics->IsEmpty()) << "the Details button showed nothing";
+                            }
                             TypeAsPerson(w, CStorePntDlg::IDC_CODE, code);
                             if (!shot.empty())
                                 IeShot(w, shot);
@@ -292,9 +329,13 @@ TEST_F(InspectionEndToEndTest, EventPointsReportedAsKmlAndJson)
     app.GetMainFrame()->GetWindowText(caption);
     EXPECT_NE(caption.Find(CString(("[" + second + "]").c_str())), -1) << CStringA(caption).GetString();
 
-    ASSERT_NO_FATAL_FAILURE(MeasurePoint(app, L"CURB", "inspection_store_480x640.png"));
+    // The first point's statistics in the starting order, the third's after
+    // East, North, Elevation was chosen.
+    CString northFirst, eastFirst;
+    ASSERT_NO_FATAL_FAILURE(MeasurePoint(app, L"CURB", "inspection_store_480x640.png", &northFirst));
     ASSERT_NO_FATAL_FAILURE(MeasurePoint(app, L"CURB", ""));
-    ASSERT_NO_FATAL_FAILURE(MeasurePoint(app, L"WALL", ""));
+    ASSERT_NO_FATAL_FAILURE(ChooseCoordinateOrder(app, 2));
+    ASSERT_NO_FATAL_FAILURE(MeasurePoint(app, L"WALL", "", &eastFirst));
     IeShot(app.GetMainFrame(), "inspection_points_480x640.png");
     CSvPnts* store = app.GetPnts();
     std::vector<CString> ids;
@@ -303,6 +344,33 @@ TEST_F(InspectionEndToEndTest, EventPointsReportedAsKmlAndJson)
         ASSERT_NE(point, nullptr) << CStringA(id).GetString();
         EXPECT_EQ(point->getEventID(), CString(second.c_str()));
     }
+    // Lines 5 to 7 of the statistics: each label padded to 20 characters
+    // with its colon, then the coordinate.
+    const auto gridLines = [](const CString& text, const CgPoint* point, const char* const labels[3],
+                              const double values[3]) {
+        std::istringstream in(std::string(CStringA(text).GetString()));
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line.substr(0, line.find('\r')));
+        ASSERT_GE(lines.size(), 8u) << CStringA(text).GetString();
+        EXPECT_TRUE(lines[3].empty());
+        EXPECT_TRUE(lines[7].empty());
+        for (int i = 0; i < 3; ++i) {
+            const std::string& line = lines[4 + i];
+            std::string label = labels[i];
+            label.resize(20, ' ');
+            EXPECT_EQ(line.substr(0, 21), label + " ") << line;
+            EXPECT_NEAR(std::atof(line.c_str() + 21), values[i], 0.0006) << line << " of " << CStringA(point->getName()).GetString();
+        }
+    };
+    const CgPoint* first = store->FindPoint(L"1");
+    const CgPoint* third = store->FindPoint(L"3");
+    const char* const northLabels[3] = {"North:", "East:", "Elev:"};
+    const char* const eastLabels[3] = {"East:", "North:", "Elev:"};
+    const double firstValues[3] = {first->getNorthing(), first->getEasting(), first->getElevation()};
+    const double thirdValues[3] = {third->getEasting(), third->getNorthing(), third->getElevation()};
+    gridLines(northFirst, first, northLabels, firstValues);
+    gridLines(eastFirst, third, eastLabels, thirdValues);
 
     // Create Report: the error prompt answered, point 2 unticked, Create
     // Report; the success question answered No.

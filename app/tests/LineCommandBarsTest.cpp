@@ -15,6 +15,7 @@
 #include "Prompt.h"
 #include "SelectLineToolbar.h"
 #include "StkManager.h"
+#include "TextDlg.h"
 #include "TraverseCtrl.h"
 
 #include <cmath>
@@ -225,6 +226,33 @@ TEST_F(LineCommandBarsTest, InspectionCloseOffersVolumes)
     CPrompt::ScriptAnswer(CLineCmdBar::kAnswerCancel);
     TapAsPerson(Bar()->GetDlgItem(CLineCmdBar::ID_CLOSE_FIGURE));
     EXPECT_EQ(CPrompt::Shown().back().labels[0], CString(L"Yes"));
+}
+
+// The information button shows the figure's information in the text
+// viewer, and nothing while construction inspection is on.
+TEST_F(LineCommandBarsTest, InspectionShowsNoFigureInformation)
+{
+    Open();
+    if (HasFatalFailure())
+        return;
+    FigInfo* figure = Build({{L"F1", 0, 0, S}, {L"F2", 10, 0, S}});
+    Pick(figure->First());
+    ASSERT_TRUE(Bar()->GetDlgItem(CLineCmdBar::ID_INFO)->IsWindowEnabled());
+    for (const int inspection : {1, 0}) {
+        SCOPED_TRACE(inspection);
+        m_app.m_ConstInspEnable = inspection;
+        vl::ui::test::ClearModalLog();
+        CString shown;
+        vl::ui::test::AnswerNextModal(vl::ui::test::ModalScript().Run([&shown](CWnd* w) {
+            if (auto* text = dynamic_cast<CTextDlg*>(w))
+                shown = text->GetText();
+            TapAsPerson(w->GetDlgItem(IDCANCEL));
+        }));
+        TapAsPerson(Bar()->GetDlgItem(CLineCmdBar::ID_INFO));
+        EXPECT_EQ(vl::ui::test::ModalLog().size(), inspection ? 0u : 1u);
+        EXPECT_EQ(shown.Find(L"F1 - F2") != -1, inspection == 0) << CStringA(shown).GetString();
+        vl::ui::test::ClearModalAnswers();
+    }
 }
 
 // A figure with a smooth segment is not staked (the message, no request);

@@ -25,10 +25,10 @@ inline void TapTreeRow(COptionTree& tree, COptionTreeItem* row)
     vl::ui::test::ProcessEvents();
 }
 
-// The check-box row labelled `label` on the settings page titled by text
-// `pageText`, the page expanded and the row scrolled into view; nullptr
-// when the page or the row is not there.
-inline COptionTreeItemCheckBox* SettingsCheckBoxRow(COptionTree& tree, UINT pageText, const wchar_t* label)
+// The row labelled `label` on the settings page titled by text `pageText`,
+// the page expanded and the row scrolled into view; nullptr when the page
+// or the row is not there.
+inline COptionTreeItem* SettingsRow(COptionTree& tree, UINT pageText, const wchar_t* label)
 {
     COptionTreeItem* page = tree.GetRootItem()->GetChild();
     while (page && page->GetLabelText() != CString(CLoadStr(pageText)))
@@ -40,12 +40,17 @@ inline COptionTreeItemCheckBox* SettingsCheckBoxRow(COptionTree& tree, UINT page
     COptionTreeItem* row = page->GetChild();
     while (row && row->GetLabelText() != CString(label))
         row = row->GetNextSibling();
-    auto* box = dynamic_cast<COptionTreeItemCheckBox*>(row);
-    if (box) {
+    if (row) {
         tree.ExpandAndScrollTo(row);
         vl::ui::test::ProcessEvents();
     }
-    return box;
+    return row;
+}
+
+// The check-box row labelled `label` on that page, as above.
+inline COptionTreeItemCheckBox* SettingsCheckBoxRow(COptionTree& tree, UINT pageText, const wchar_t* label)
+{
+    return dynamic_cast<COptionTreeItemCheckBox*>(SettingsRow(tree, pageText, label));
 }
 
 // A check-box row of the settings ticked or unticked as a person does:

@@ -216,6 +216,48 @@ TEST_F(EdgeTest, TypeOneRoundTripKeepsTheHeight)
     EXPECT_NEAR(h, 500.0, 0.001);
 }
 
+// A run of grid points converts each as GridToGeodetic does (within 1e-9
+// degrees and 1e-6 m, the same result code): on a system without a datum
+// shift (the second pass left out), on one whose shift takes the height
+// (both passes), with a geoid, and outside a system's range; a run made
+// without a system refuses.
+TEST_F(EdgeTest, AGeodeticRunGivesGridToGeodeticsResults)
+{
+    WriteMapping("run.byn", SmallByn(-30000));
+    const struct {
+        const wchar_t* key;
+        int vertical;
+        const wchar_t* geoid;
+        double lat, lon, height;
+    } systems[] = {{L"EPSG:32632", 0, L"", 46.5, 9.1, 800.0},
+                   {L"EPSG:2056", 0, L"", 47.0, 8.5, 500.0},
+                   {L"EPSG:2056", 1, L"", 47.2, 8.9, 700.0},
+                   {L"UTM83-11", 3, L"run.byn", 33.5, -117.5, 120.0}};
+    for (const auto& system : systems) {
+        SCOPED_TRACE(vl::enc::ToUtf8(system.key) + " vertical " + std::to_string(system.vertical));
+        ASSERT_TRUE(m_Position.SetCoordinateSystem(system.key, system.vertical, system.geoid, nullptr));
+        double n0 = 0, e0 = 0, z0 = 0;
+        ASSERT_EQ(m_Position.GeodeticToGrid(system.lat, system.lon, system.height, &n0, &e0, &z0), 1);
+        CGPSPosition::GeodeticRun run(m_Position);
+        // Grid points around the first, and one far outside the system.
+        for (const double offset : {0.0, 1234.5, -5678.25, 2.0e6}) {
+            double lat = 0, lon = 0, h = 0, rlat = 1, rlon = 1, rh = 1;
+            const int one = m_Position.GridToGeodetic(n0 + offset, e0 - offset / 2, z0, &lat, &lon, &h);
+            const int many = run.GridToGeodetic(n0 + offset, e0 - offset / 2, z0, &rlat, &rlon, &rh);
+            EXPECT_EQ(many, one) << offset;
+            if (one == CGPSPosition::FAILED)
+                continue;
+            EXPECT_NEAR(rlat, lat, 1e-9) << offset;
+            EXPECT_NEAR(rlon, lon, 1e-9) << offset;
+            EXPECT_NEAR(rh, h, 1e-6) << offset;
+        }
+    }
+    CGPSPosition none;
+    CGPSPosition::GeodeticRun empty(none);
+    double lat = 0, lon = 0, h = 0;
+    EXPECT_EQ(empty.GridToGeodetic(5000000.0, 500000.0, 0.0, &lat, &lon, &h), CGPSPosition::FAILED);
+}
+
 // A system and geoid set on one thread while another converts without a
 // pause: each conversion sees one whole system (either one), never a mix
 // or freed records. The mutex is re-entrant for its holder.

@@ -155,8 +155,9 @@ int G2Hemisphere::SwitchApplication(int number)
 
 int G2Hemisphere::SetupDataLink(int mode, int argument, const int* linkValues)
 {
+    (void)argument;
     (void)linkValues;
-    LBandSettings* record = argument ? &m_LBandSettings : nullptr;
+    RadioState* record = mode == LBAND_READ || mode == LBAND_WRITE ? &GetRadioState() : nullptr;
     StopDataOutput();
     m_DataLinkSetUp = 0;
     SendLine("$JAPP");
@@ -172,33 +173,18 @@ int G2Hemisphere::SetupDataLink(int mode, int argument, const int* linkValues)
             ok = SendLine("$JFREQ") == 0;
             G2Data current;
             if (GetCurrentData(current) == 1)
-                record->frequencyHz = current.m_LBand.m_D2;
-            record->dataRate = kLBandDataRate;
+                record->Frequency = current.m_LBand.m_D2;
+            record->DataRate() = kLBandDataRate;
         } else if (ok && record && mode == LBAND_WRITE) {
             GnssServices::Get().SetWaitStatus(CLoadStr(IDS_WRITING_LBAND));
             char command[64];
-            std::snprintf(command, sizeof command, "$JFREQ,%.0f,%d", record->frequencyHz * 0.001, record->dataRate);
+            std::snprintf(command, sizeof command, "$JFREQ,%.0f,%d", record->Frequency * 0.001, record->DataRate());
             ok = SendLine(command) == 0;
         }
     }
     StartDataOutput();
     m_DataLinkSetUp = 1;
     return ok ? 1 : 0;
-}
-
-int G2Hemisphere::GetLBandService()
-{
-    const int result = SetupDataLink(LBAND_READ, 1, nullptr);
-    if (result == 1)
-        m_LBandConfig.m_Value11[0] = m_LBandSettings.frequencyHz;
-    return result;
-}
-
-int G2Hemisphere::SetLBandService()
-{
-    m_LBandSettings.frequencyHz = m_LBandConfig.m_Value11[0];
-    m_LBandSettings.dataRate = kLBandDataRate;
-    return SetupDataLink(LBAND_WRITE, 1, nullptr);
 }
 
 int G2Hemisphere::StopDataLink()

@@ -21,13 +21,9 @@ public:
     // Link kinds served: the receiver's own SBAS or L-band corrections.
     enum : int { LINK_SBAS = 16, LINK_LBAND = 32 };
     // Operations of SetupDataLink with the L-band settings: read and write
-    // the receiver's frequency.
+    // the receiver's frequency through the link record (the radio state the
+    // L-band page hands over: its frequency in Hz and data rate in bit/s).
     enum : int { LBAND_READ = 3, LBAND_WRITE = 4 };
-    // The frequency (Hz) and data rate (bit/s) the L-band page edits.
-    struct LBandSettings {
-        double frequencyHz = 0.0;
-        int dataRate = 0;
-    };
 
     G2Hemisphere() = default;
     ~G2Hemisphere() override;
@@ -49,13 +45,8 @@ public:
     int SetRoverMode(int) override { return 1; }
     int SetBaseMode(double, double, double, int, int) override { return 1; }
     int GetBasePosition(double&, double&, double&) override { return 1; }
-    // The L-band page's read and write of the frequency: SetupDataLink with
-    // the driver's L-band settings record (the user frequency of the
-    // L-band configuration).
-    int GetLBandService() override;
-    int SetLBandService() override;
-    // operation 3 or 4 with argument 1: read or write the L-band frequency
-    // through the driver's settings record.
+    // Operation 3 or 4 on the L-band link also reads or writes the
+    // frequency through the link record.
     int SetupDataLink(int mode, int argument, const int* linkValues) override;
     int StopDataLink() override;
     int DefaultAntennaId() override;
@@ -68,7 +59,6 @@ public:
     int GetWaasApplication() const { return m_WaasApplication.load(); }
     int GetOutputsRunning() const { return m_OutputsRunning.load(); }
     int GetElevationMaskSet() const { return m_ElevationMaskSet; }
-    LBandSettings& GetLBandSettings() { return m_LBandSettings; }
 
 private:
     int SendLine(const char* text, int timeoutSeconds = -1);
@@ -85,5 +75,4 @@ private:
     std::atomic<int> m_WaasApplication{kUnknownApplication};
     std::atomic<int> m_OutputsRunning{0};
     int m_ElevationMaskSet = 0;
-    LBandSettings m_LBandSettings;
 };

@@ -396,8 +396,10 @@ int G2KQGEO::GetNtripSourceTable(int argument)
         if (!ProfileTextsFit(true, true, false))
             return 0;
         const std::vector<BYTE> p = SourceTablePayload();
-        SendKq(211, p.data(), int(p.size()), 1, 1, 0, true);
+        // Cleared before the request: a table that answers it within its
+        // wait is kept, not forgotten.
         m_SourceTableReceived = 0;
+        SendKq(211, p.data(), int(p.size()), 1, 1, 0, true);
         for (int i = 0; i < 60 && !m_SourceTableReceived.load(); ++i) {
             if (SendKq(202, nullptr, 0) == VERDICT_ACK)
                 GnssServices::Get().SetWaitStatus(ModemStateText(m_ModemState.load()));

@@ -71,7 +71,7 @@ public:
     static int* ProtocolCodes(InternalRadioSettings& r) { return r.FurtherBlock; }
     static int& Protocol(InternalRadioSettings& r) { return r.ModeCode; }
     static int& Scrambling(InternalRadioSettings& r) { return r.FurtherTail[0]; }
-    static int& DataRate(InternalRadioSettings& r) { return r.FurtherTail[1]; }
+    static int& DataRate(InternalRadioSettings& r) { return r.DataRate(); }
     static int& ChannelSpacing(InternalRadioSettings& r) { return r.FurtherTail[2]; }
 
 private:

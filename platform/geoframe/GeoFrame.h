@@ -170,6 +170,17 @@ int CS_csEnumByGroup(int index, const char* group, cs_Csgrplst_* entry);
 cs_Csprm_* CS_csloc(const char* key);
 cs_Csprm_* CSbcclu(const char* key);
 int CS_cnvrt(const char* source, const char* target, double point[3]);
+// A conversion looked up once for a run of points (a report's thousands):
+// CS_cnvrtPrepared converts a point exactly as CS_cnvrt with the same two
+// keys, without looking the keys up again. Null when there is no such
+// conversion. CS_cnvrtIsPlanar: 1 when the longitude and latitude (or
+// easting and northing) it gives do not depend on the height given (no
+// geocentric datum shift on the way), else 0.
+struct cs_Cnvrtprm_;
+cs_Cnvrtprm_* CS_cnvrtPrepare(const char* source, const char* target);
+int CS_cnvrtPrepared(cs_Cnvrtprm_* conversion, double point[3]);
+int CS_cnvrtIsPlanar(const cs_Cnvrtprm_* conversion);
+void CS_free(cs_Cnvrtprm_* conversion);
 int CS_xychk(const cs_Csprm_* system, int count, const double (*points)[3]);
 // The same check for positions already in "LL84" longitude and latitude
 // (degrees): the number of points outside the system's useful range.

@@ -340,16 +340,15 @@ int CS_csIsValid(const char* key)
     return 1;
 }
 
-int CS_cnvrt(const char* source, const char* target, double point[3])
+namespace geoframe {
+namespace {
+
+// The steps of a conversion applied to a point in place; 0, or -1 with the
+// library's error set. Under the library's lock.
+int RunSteps(const Conversion& c, double point[3])
 {
-    std::lock_guard<std::recursive_mutex> guard(Lock());
-    if (!point)
-        return -1;
-    auto c = GetConversion(source, target);
-    if (!c)
-        return -1;
     PJ_COORD xyz = proj_coord(point[0], point[1], point[2], HUGE_VAL);
-    for (const PjPtr& step : c->steps) {
+    for (const PjPtr& step : c.steps) {
         proj_errno_reset(step.get());
         xyz = proj_trans(step.get(), PJ_FWD, xyz);
         if (proj_errno(step.get()) != 0 || !Finite(xyz)) {
@@ -363,6 +362,73 @@ int CS_cnvrt(const char* source, const char* target, double point[3])
     point[1] = xyz.v[1];
     point[2] = xyz.v[2];
     return 0;
+}
+
+// True when no step of the conversion passes through geocentric
+// coordinates or a shift that takes the height, so that its plan result
+// does not depend on the height given. A step that cannot be written as a
+// PROJ string counts as such a shift.
+bool IsPlanar(const Conversion& c)
+{
+    for (const PjPtr& step : c.steps) {
+        const char* text = proj_as_proj_string(Context(), step.get(), PJ_PROJ_5, nullptr);
+        if (!text)
+            return false;
+        const std::string definition = text;
+        for (const char* shift : {"=cart", "helmert", "molobadekas", "deformation", "xyzgridshift", "geocent"})
+            if (definition.find(shift) != std::string::npos)
+                return false;
+    }
+    return true;
+}
+
+} // namespace
+} // namespace geoframe
+
+struct cs_Cnvrtprm_ {
+    std::shared_ptr<geoframe::Conversion> conversion;
+    bool planar = false;
+};
+
+int CS_cnvrt(const char* source, const char* target, double point[3])
+{
+    std::lock_guard<std::recursive_mutex> guard(Lock());
+    if (!point)
+        return -1;
+    auto c = GetConversion(source, target);
+    if (!c)
+        return -1;
+    return RunSteps(*c, point);
+}
+
+cs_Cnvrtprm_* CS_cnvrtPrepare(const char* source, const char* target)
+{
+    std::lock_guard<std::recursive_mutex> guard(Lock());
+    auto c = FindConversion(source, target);
+    if (!c)
+        return nullptr;
+    auto* prepared = new cs_Cnvrtprm_;
+    prepared->conversion = c;
+    prepared->planar = IsPlanar(*c);
+    return prepared;
+}
+
+int CS_cnvrtPrepared(cs_Cnvrtprm_* conversion, double point[3])
+{
+    std::lock_guard<std::recursive_mutex> guard(Lock());
+    if (!conversion || !point)
+        return -1;
+    return RunSteps(*conversion->conversion, point);
+}
+
+int CS_cnvrtIsPlanar(const cs_Cnvrtprm_* conversion)
+{
+    return conversion && conversion->planar ? 1 : 0;
+}
+
+void CS_free(cs_Cnvrtprm_* conversion)
+{
+    delete conversion;
 }
 
 int CS_llchk(const cs_Csprm_* system, int count, const double (*points)[3])

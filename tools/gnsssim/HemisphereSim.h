@@ -44,7 +44,7 @@ private:
     std::set<std::string> m_Outputs;   // "GPGGA", "GPGST", ...
     std::vector<HemisphereFault> m_Faults;
     int m_Application = 1;              // 1 WAAS, 2 LBAND
-    double m_FrequencyKhz = 1545530.0;
+    double m_FrequencyKhz = 1557835.0;   // a published L-band beam
     int m_DataRate = 1200;
     int m_Mask = 5;
     std::string m_Differential = "NONE";

@@ -7,10 +7,6 @@
 #include "OskavelSim.h"
 #include "SimNetwork.h"
 
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -291,19 +287,9 @@ std::string KestrinReceiver::SourceTable()
                                   : FetchSourceTable(address->second, port->second);
     std::string out = "SOURCETABLE 200 OK\r\n";
     int count = 0;
-    std::size_t at = 0;
-    while (at < table.size()) {
-        std::size_t end = table.find('\n', at);
-        if (end == std::string::npos)
-            end = table.size();
-        std::string line = table.substr(at, end - at);
-        at = end + 1;
-        while (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.rfind("STR;", 0) == 0) {
-            out += line + "\r\n";
-            ++count;
-        }
+    for (const std::string& line : SourceTableStrLines(table)) {
+        out += line + "\r\n";
+        ++count;
     }
     if (table.empty())
         return Reply("@GNSS,GET,NETWORK.MOUNTPOINTLIST,ERROR,2");
@@ -321,7 +307,7 @@ bool KestrinReceiver::ConnectModule()
     if (KsUpper(value("NETWORK.MODE")) != "NTRIP" || mount.empty())
         return false;
     // The log-in travels as "user|password", as it was set.
-    std::string login = value("NETWORK.MOUNTPOINTUSERPASS");
+    const std::string login = value("NETWORK.MOUNTPOINTUSERPASS");
     const std::size_t bar = login.find('|');
     if (bar != std::string::npos)
         login[bar] = ':';

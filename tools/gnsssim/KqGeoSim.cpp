@@ -1,6 +1,7 @@
 #include "KqGeoSim.h"
 
 #include "GnssSim.h"
+#include "SimNetwork.h"
 
 #include <algorithm>
 #include <cstring>
@@ -24,6 +25,42 @@ unsigned short KqSum(const std::string& bytes)
 template <class T> void KqPut(std::string& out, std::size_t at, T value)
 {
     std::memcpy(&out[at], &value, sizeof value);
+}
+
+// A zero-padded text field of a packet's payload.
+std::string KqText(const std::string& payload, std::size_t at, std::size_t size)
+{
+    if (payload.size() < at + size)
+        return std::string();
+    const std::string field = payload.substr(at, size);
+    return field.substr(0, field.find('\0'));
+}
+
+// A 16-bit little-endian field as decimal text.
+std::string KqPort(const std::string& payload, std::size_t at)
+{
+    if (payload.size() < at + 2)
+        return std::string();
+    const unsigned port = static_cast<unsigned char>(payload[at]) | (unsigned(static_cast<unsigned char>(payload[at + 1])) << 8);
+    return std::to_string(port);
+}
+
+// The caster's mount points as the modem reports them: "STR;name;format;"
+// for each STR line (its fourth field is the format).
+std::string KqMountPoints(const std::string& table)
+{
+    std::string out;
+    for (const std::string& line : SourceTableStrLines(table)) {
+        std::string fields[4];
+        std::size_t from = 0;
+        for (int i = 0; i < 4 && from != std::string::npos; ++i) {
+            const std::size_t semicolon = line.find(';', from);
+            fields[i] = line.substr(from, semicolon == std::string::npos ? std::string::npos : semicolon - from);
+            from = semicolon == std::string::npos ? semicolon : semicolon + 1;
+        }
+        out += "STR;" + fields[1] + ";" + fields[3] + ";";
+    }
+    return out;
 }
 
 } // namespace
@@ -77,6 +114,11 @@ std::string KqGeoReceiver::Corrections() const
     return m_Corrections;
 }
 
+std::string KqGeoReceiver::ModemStream() const
+{
+    return m_Modem.Received();
+}
+
 int KqGeoReceiver::ModemState() const
 {
     std::lock_guard<std::mutex> lock(m_Lock);
@@ -127,8 +169,17 @@ std::string KqGeoReceiver::Answer(const Packet& p)
 {
     const std::string ok(1, '\x01');
     switch (p.Type) {
+    case 104: {
+        // The modem as NTRIP client: the caster, mount point and log-in of
+        // the packet (none when the controller's internet is the link).
+        const std::string host = KqText(p.Payload, 38, 16), mount = KqText(p.Payload, 56, 21);
+        if (!host.empty() && !mount.empty())
+            const std::string user = KqText(p.Payload, 98, 21), password = KqText(p.Payload, 119, 21);
+            m_Modem.Open(host, KqPort(p.Payload, 54), mount,
+                         user.empty() && password.empty() ? std::string() : user + ":" + password);
+        return KqGeoPacket(p.Type, ok);
+    }
     case 101:
-    case 104:
     case 105:
     case 106:
     case 110:
@@ -180,9 +231,14 @@ std::string KqGeoReceiver::Answer(const Packet& p)
         }
         return KqGeoPacket(210, radio);
     }
-    case 211:
+    case 211: {
+        // The caster's list through the modem; without a caster to ask, a
+        // list of its own.
         m_ModemState = 6;
-        return KqGeoPacket(211, std::string("STR;KQ01;RTCM 3;STR;KQ02;CMR"));
+        const std::string host = KqText(p.Payload, 31, 16);
+        const std::string mounts = host.empty() ? std::string() : KqMountPoints(FetchSourceTable(host, KqPort(p.Payload, 47)));
+        return KqGeoPacket(211, mounts.empty() ? std::string("STR;KQ01;RTCM 3;STR;KQ02;CMR") : mounts);
+    }
     default:
         return std::string();
     }

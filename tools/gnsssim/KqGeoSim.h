@@ -2,14 +2,16 @@
 // 16-bit length, payload, one's-complement checksum of 16-bit words)
 // answered by packets of the same type: one status byte for the settings
 // packets, battery, identity, the modem state (rising by one each query to
-// 6), the radio settings, the source table (211) and the calibrations'
-// ends. It streams NMEA (ZDA, GGA, GST, GSA, GSV) and, on the tilt models,
+// 6), the radio settings, the source table (211; fetched from the caster
+// the packet names) and the calibrations' ends; its modem, made an NTRIP
+// client (104), reads the mount point's stream from the caster. It streams NMEA (ZDA, GGA, GST, GSA, GSV) and, on the tilt models,
 // tilt records (130); on request a Trimble-framed packet and a NovAtel
 // binary log go out with an epoch. Model 1 has no tilt sensor, 2 a bubble
 // and magnetometer, 4 an inertial sensor.
 #pragma once
 
 #include "RadioSim.h"
+#include "SimNetwork.h"
 
 #include <mutex>
 #include <string>
@@ -43,6 +45,8 @@ public:
     // The payloads of the type-109 packets, joined.
     std::string Corrections() const;
     int ModemState() const;
+    // What the modem read from the caster's mount point.
+    std::string ModemStream() const;
 
 private:
     std::string Answer(const Packet& p);
@@ -57,6 +61,7 @@ private:
     int m_ModemState = 2;
     int m_CalibrationEpochs = 0;
     bool m_OtherFamilies = false;
+    MountStream m_Modem;   // its own lock: the modem's thread never takes m_Lock
 };
 
 } // namespace gnsssim

@@ -57,6 +57,24 @@ std::string FetchSourceTable(const std::string& host, const std::string& port)
     return table;
 }
 
+std::vector<std::string> SourceTableStrLines(const std::string& table)
+{
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < table.size()) {
+        std::size_t end = table.find('\n', at);
+        if (end == std::string::npos)
+            end = table.size();
+        std::string line = table.substr(at, end - at);
+        at = end + 1;
+        while (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.rfind("STR;", 0) == 0)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
 bool MountStream::Open(const std::string& host, const std::string& port, const std::string& mount,
                        const std::string& login)
 {

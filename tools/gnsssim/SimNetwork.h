@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace gnsssim {
 
@@ -18,6 +19,8 @@ bool ReadSome(int fd, int waitMs, std::string& out);
 // The source table of a caster over plain TCP ("GET /"); empty when the
 // caster does not answer.
 std::string FetchSourceTable(const std::string& host, const std::string& port);
+// The "STR;" lines of a source table, without their line ends.
+std::vector<std::string> SourceTableStrLines(const std::string& table);
 
 // A caster's mount point read on a thread, as a receiver's modem reads it:
 // the NTRIP request with the Basic log-in ("user:password"), the status

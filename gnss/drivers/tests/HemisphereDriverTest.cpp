@@ -193,19 +193,19 @@ TEST(HemisphereLink, SbasWaitsEvenWhenRunningAndLBandFrequency)
     // L-band: the switch to application 2, then the frequency read.
     rig.clock.Clear();
     rig.profile->Correction.Mode = 32;
-    EXPECT_EQ(rig.driver.SetupDataLink(G2Hemisphere::LBAND_READ, 1, nullptr), 1);
+    EXPECT_EQ(rig.driver.SetupDataLink(G2Hemisphere::LBAND_READ, 0, nullptr), 1);
     std::vector<std::string> lband = rig.clock.Lines();
     ASSERT_GE(lband.size(), 5u);
     EXPECT_EQ(lband[2], "$JAPP,2");
     EXPECT_EQ(lband[3], "$JDIFF,LBAND");
     EXPECT_EQ(lband[4], "$JFREQ");
-    EXPECT_DOUBLE_EQ(rig.driver.GetLBandSettings().frequencyHz, 1545540000.0);
-    EXPECT_EQ(rig.driver.GetLBandSettings().dataRate, 1200);
+    EXPECT_DOUBLE_EQ(rig.driver.GetRadioState().Frequency, 1545540000.0);
+    EXPECT_EQ(rig.driver.GetRadioState().DataRate(), 1200);
 
     rig.clock.Clear();
     japp = "$>JAPP,LBAND,WAAS,2,1";
-    rig.driver.GetLBandSettings().frequencyHz = 1557855000.0;
-    EXPECT_EQ(rig.driver.SetupDataLink(G2Hemisphere::LBAND_WRITE, 1, nullptr), 1);
+    rig.driver.GetRadioState().Frequency = 1557855000.0;
+    EXPECT_EQ(rig.driver.SetupDataLink(G2Hemisphere::LBAND_WRITE, 0, nullptr), 1);
     lband = rig.clock.Lines();
     ASSERT_GE(lband.size(), 4u);
     EXPECT_EQ(lband[2], "$JDIFF,LBAND");

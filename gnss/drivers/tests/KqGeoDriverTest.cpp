@@ -313,6 +313,24 @@ TEST(KqGeoReplies, RepliesSettleThePendingCommand)
     EXPECT_EQ(rig.driver.GetSourceTableReceived(), 1);
 }
 
+// A modem that answers the source-table request with the table at once:
+// the table is kept and the wait ends without a modem poll.
+TEST(KqGeoReplies, ASourceTableAnsweringItsRequestIsKept)
+{
+    KqRig rig(0x80180001, KqProbe::LINK_MODEM);
+    std::strcpy(rig.profile->NTRIP.IPAddress, "127.0.0.1");
+    rig.clock.SetScript([&rig](const std::string& command) {
+        if (command.size() > 5 && BYTE(command[5]) == 211)
+            rig.Feed(KqPacket(211, "STR;KQ07;RTCM 3"));
+        return drvscript::Reply::Ack;
+    });
+    EXPECT_EQ(rig.driver.GetNtripSourceTable(0), 1);
+    ASSERT_EQ(rig.driver.Table().GetCount(), 1);
+    EXPECT_EQ(rig.driver.Table().GetAt(0)->m_Mountpoint, CString(L"KQ07"));
+    for (const std::string& c : rig.clock.Commands())
+        EXPECT_NE(c.size() > 5 ? BYTE(c[5]) : -1, 202) << "the modem was polled for a table it had sent";
+}
+
 // Radio settings: a reply shorter than the bytes read is refused; channel
 // byte 0 selects channel 1.
 TEST(KqGeoReplies, RadioSettingsLengths)

@@ -4,7 +4,10 @@
 // correction link, where the surveyor picks SBAS and taps Connect (the
 // receiver runs its SBAS application with SBAS corrections), then the
 // L-band beam (the receiver reboots into its L-band application and takes
-// L-band corrections); the profile keeps the last link. At both layouts.
+// L-band corrections); the profile keeps the last link. The L-band page,
+// opened from the link page's configure row, shows the beam the receiver
+// reports and writes the beam chosen there to the receiver. At both
+// layouts.
 #include "../../../app/tests/FreshProgramTest.h"
 #include "G2.h"
 #include "GPSConfig.h"
@@ -12,6 +15,7 @@
 #include "GnssSimSetup.h"
 #include "HemisphereSim.h"
 #include "MainFrm.h"
+#include "PageGPSCfgRad.h"
 #include "SysMetrics.h"
 #include "T2DialogBar.h"
 #include "TestSupport.h"
@@ -19,11 +23,14 @@
 #include "VeltranoApp.h"
 #include "WaitDlg.h"
 
+#include "../../../app/tests/ComboTestSupport.h"
+#include "CasterTapSteps.h"
 #include "LinkPageSteps.h"
 #include "ReceiverProjectSteps.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -81,6 +88,41 @@ TEST_P(HemisphereLinkDayTest, SbasThenLBandFromTheCorrectionLinkPage)
     EXPECT_EQ(receiver->Differential(), "LBAND");
     EXPECT_EQ(g2->GetConfig()->CopyActiveProfile()->Correction.Mode, kHsLBandEntry);
     EXPECT_EQ(g2->GetDriver()->GetDataLinkSetUp(), 1);
+
+    // The L-band page reads the beam in use (1557.835 MHz) behind a wait
+    // window; another beam is chosen and OK writes it, again behind one.
+    long shownBeam = 0, shownRate = 0;
+    bool rateLocked = false;
+    const std::string pageShot = "hemisphere_lband_page_" + Size() + ".png";
+    auto lbandPage = PersonStep([&](CWnd* w) {
+        auto* page = dynamic_cast<CPageGPSCfgRad*>(w);
+        ASSERT_NE(page, nullptr) << "not the L-band page";
+        ASSERT_EQ(page->GetForm(), 1);
+        auto* beams = static_cast<CComboBox*>(page->GetDlgItem(CPageGPSCfgRad::IDC_BEAM));
+        auto* rates = static_cast<CComboBox*>(page->GetDlgItem(CPageGPSCfgRad::IDC_RATE));
+        ASSERT_TRUE(beams->IsWindowVisible());
+        if (beams->GetCurSel() >= 0)
+            shownBeam = static_cast<long>(beams->GetItemData(beams->GetCurSel()));
+        if (rates->GetCurSel() >= 0)
+            shownRate = static_cast<long>(rates->GetItemData(rates->GetCurSel()));
+        rateLocked = !rates->IsWindowEnabled();
+        ReceiverShot(w, pageShot);
+        ASSERT_NO_FATAL_FAILURE(vl::test::ChooseByData(page, CPageGPSCfgRad::IDC_BEAM, 1557845000));
+        vl::ui::test::AnswerNextModal(CasterTapWait());
+        TapAsPerson(page->GetBottomButton(0));
+    });
+    vl::ui::test::AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 8); }));
+    vl::ui::test::AnswerNextModal(LinkPageConfiguresAndApplies(kHsLBandEntry, {CasterTapWait()}, lbandPage, "",
+                                                               {CasterTapWait()}));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000));
+    EXPECT_EQ(shownBeam, 1557835000L) << "the page does not show the receiver's beam";
+    EXPECT_EQ(shownRate, 1200L);
+    EXPECT_TRUE(rateLocked);
+    EXPECT_DOUBLE_EQ(receiver->FrequencyKhz(), 1557845.0) << "the chosen beam did not reach the receiver";
+    const std::vector<std::string> commands = receiver->Commands();
+    EXPECT_NE(std::find(commands.begin(), commands.end(), "$JFREQ,1557845,1200"), commands.end());
+    EXPECT_EQ(receiver->Differential(), "LBAND");
 
     EXPECT_TRUE(DisconnectByTaskMenu(bar));
     ASSERT_TRUE(LeaveProgram(frame)) << "the frame stayed open";

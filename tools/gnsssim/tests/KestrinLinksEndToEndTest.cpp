@@ -31,6 +31,7 @@
 
 #include "CasterDaySteps.h"
 #include "CasterTapSteps.h"
+#include "ReceiverLinksFixture.h"
 #include "ReceiverProjectSteps.h"
 
 #include <gtest/gtest.h>
@@ -50,77 +51,23 @@ constexpr int kKlCom = 15;
 constexpr long kKlInternalRadio = CPageGPSCfgLnk::kRadioEntry + 0x1000000;
 constexpr long kKlNetworkModule = CPageGPSCfgLnk::kModemEntry + 2;
 
-class KestrinLinksDayTest : public FreshProgramTest, public ::testing::WithParamInterface<std::pair<int, int>> {
+class KestrinLinksDayTest : public ReceiverLinksFixture {
 protected:
-    void SetUp() override
-    {
-        FreshProgramTest::SetUp();
-        vl::ui::SetScreenSize(GetParam().first, GetParam().second);
-    }
-    void TearDown() override
-    {
-        m_App.reset();
-        m_Sim.reset();
-        FreshProgramTest::TearDown();
-    }
-    std::string Shot(const char* screen) const
-    {
-        return std::string("kestrin_links_") + screen + "_" + std::to_string(GetParam().first) + "x" +
-               std::to_string(GetParam().second) + ".png";
-    }
+    KestrinLinksDayTest() : ReceiverLinksFixture("kestrin_links") {}
 
     // The simulated receiver of the model on its pseudo-terminal, its rover
     // profile, then the program started with a new project and the profile
     // connected from the instrument screen.
     void Connect(const std::shared_ptr<gnsssim::KestrinReceiver>& receiver, unsigned model, const wchar_t* project)
     {
-        gnsssim::ReceiverState state = gnsssim::DefaultState();
-        state.Latitude = 34.05;
-        state.Longitude = -117.6;
-        m_Sim = std::make_unique<gnsssim::Simulator>(state);
-        m_Sim->SetPeripheral(receiver);
-        const std::string link = vl::test::DeviceRoot() + "/COM" + std::to_string(kKlCom);
-        ASSERT_TRUE(m_Sim->StartPty(link));
-        ASSERT_TRUE(gnsssim::MapComPort(kKlCom, link));
+        ASSERT_NO_FATAL_FAILURE(StartReceiver(receiver, kKlCom));
         std::string error;
         ASSERT_TRUE(gnsssim::AddRoverProfile(kKlCom, error, model, 9600, gnsssim::kKestrinProfileName)) << error;
         AnswerNewProject(project);
         AnswerOtherInstrument(gnsssim::kKestrinProfileName, std::string());
         AnswerNextModal(CasterTapWait());   // connecting
-        m_App = std::make_unique<CVeltranoApp>();
-        ASSERT_TRUE(m_App->InitInstance());
-        ASSERT_TRUE(PumpUntil([&] { return m_App->IsProjectOpen() == 1; }, 20000));
-        m_G2 = m_App->GetG2();
-        ASSERT_NE(m_G2, nullptr);
-        ASSERT_TRUE(PumpUntil([&] { return m_G2->IsConnected() == 1; }, 30000));
-        ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000));
-        ASSERT_NE(m_App->GetMainFrame(), nullptr);
-        m_Bar = m_App->GetMainFrame()->GetT2Bar();
-        ASSERT_NE(m_Bar, nullptr);
+        ASSERT_NO_FATAL_FAILURE(StartProgram());
     }
-
-    // The correction link page from the task menu, answered by `page`; true
-    // once every window of the steps has closed.
-    bool OnLinkPage(ModalScript page, DWORD waitMs)
-    {
-        AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 8); }));
-        AnswerNextModal(std::move(page));
-        TapAsPerson(m_Bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
-        return PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, waitMs);
-    }
-
-    void DisconnectAndLeave()
-    {
-        ASSERT_TRUE(DisconnectByTaskMenu(m_Bar));
-        EXPECT_EQ(m_G2->GetDriver(), nullptr);
-        ASSERT_TRUE(LeaveProgram(m_App->GetMainFrame(), 20000)) << "the frame stayed open";
-        m_App->ExitInstance();
-    }
-
-    std::unique_ptr<gnsssim::Simulator> m_Sim;
-    std::unique_ptr<CVeltranoApp> m_App;
-    G2* m_G2 = nullptr;
-    CT2DialogBar* m_Bar = nullptr;
 };
 
 TEST_P(KestrinLinksDayTest, InternalRadioReadChangedAndApplied)

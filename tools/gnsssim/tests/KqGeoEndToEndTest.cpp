@@ -4,7 +4,13 @@
 // reach the receiver in type-109 packets whose payloads join to the
 // caster's stream, and leaving the program ends the driver; the bubble
 // model's level entry opens the tilt and level dialog, whose level and
-// magnetometer calibrations run in the receiver to their end.
+// magnetometer calibrations run in the receiver to their end. The
+// receiver's own links by taps at both layouts: its internal radio (read
+// into the radio dialog, a channel and power chosen, the rover set up with
+// them), its modem as NTRIP client (the caster typed on the modem page, the
+// mount point picked from the list the receiver fetched from the test
+// caster, whose stream the modem then reads with the log-in typed), and a
+// base broadcasting through its radio.
 #include "../../../app/tests/FreshProgramTest.h"
 #include "G2.h"
 #include "G2Data.h"
@@ -13,7 +19,9 @@
 #include "SysMetrics.h"
 #include "TestSupport.h"
 #include "KqGeoSim.h"
+#include "GPSConfig.h"
 #include "GPSDlgLevel.h"
+#include "GPSDlgRadio.h"
 #include "GPSDlgLevelCalib.h"
 #include "LoadStr.h"
 #include "Menu1Dlg.h"
@@ -26,14 +34,21 @@
 #include "VeltranoApp.h"
 #include "WaitDlg.h"
 
+#include "CasterDaySteps.h"
 #include "CasterLinkSteps.h"
+#include "CasterTapSteps.h"
+#include "../../../app/tests/StationProjectSupport.h"
+#include "ReceiverLinksFixture.h"
+#include "ReceiverProjectSteps.h"
 #include "TiltPauseLayoutTest.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -206,6 +221,163 @@ TEST_P(KqGeoBubbleDayTest, LevelAndMagnetometerCalibrationsRunInTheReceiver)
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, KqGeoBubbleDayTest, ::testing::Values(std::pair{480, 640}, std::pair{640, 480}),
+                         [](const ::testing::TestParamInfo<std::pair<int, int>>& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
+constexpr int kKqLinksCom = 13;
+constexpr long kKqRadioEntry = CPageGPSCfgLnk::kRadioEntry + 8;
+constexpr long kKqModemEntry = CPageGPSCfgLnk::kModemEntry + 2;
+
+class KqGeoLinksDayTest : public ReceiverLinksFixture {
+protected:
+    KqGeoLinksDayTest() : ReceiverLinksFixture("kqgeo_links") {}
+    void ConnectRover(const wchar_t* project)
+    {
+        ASSERT_NO_FATAL_FAILURE(StartReceiver(m_Receiver, kKqLinksCom));
+        std::string error;
+        ASSERT_TRUE(gnsssim::AddRoverProfile(kKqLinksCom, error, gnsssim::kKqGeoPlainModelId, 9600,
+                                             gnsssim::kKqGeoProfileName))
+            << error;
+        AnswerNewProject(project);
+        AnswerOtherInstrument(gnsssim::kKqGeoProfileName, std::string());
+        AnswerNextModal(CasterTapWait());   // connecting
+        ASSERT_NO_FATAL_FAILURE(StartProgram());
+    }
+    // The last packet of a type the receiver took (empty payload without).
+    std::string LastPacket(int type) const
+    {
+        std::string payload;
+        for (const auto& packet : m_Receiver->Commands())
+            if (packet.Type == type)
+                payload = packet.Payload;
+        return payload;
+    }
+    std::shared_ptr<gnsssim::KqGeoReceiver> m_Receiver = std::make_shared<gnsssim::KqGeoReceiver>(1);
+};
+
+TEST_P(KqGeoLinksDayTest, RadioChannelAndPowerChosenAndApplied)
+{
+    ASSERT_NO_FATAL_FAILURE(ConnectRover(L"KqRadio"));
+    // The radio dialog shows the receiver's eight channels with channel 2
+    // and high power selected; channel 5 and low power are chosen.
+    long shownChannel = -1, shownPower = -1;
+    int channels = 0;
+    const vl::ui::test::ModalScript radio = PersonStep([&](CWnd* w) {
+        auto* dialog = dynamic_cast<CGPSDlgRadio*>(w);
+        ASSERT_NE(dialog, nullptr) << "not the radio dialog";
+        const CGPSDlgRadio::Items& items = dialog->GetItems();
+        ASSERT_NE(items.channel, nullptr) << "no channel list";
+        ASSERT_NE(items.power, nullptr) << "no power list";
+        channels = items.channel->GetCount();
+        if (items.channel->GetCurSel() >= 0)
+            shownChannel = static_cast<long>(items.channel->GetItemData(items.channel->GetCurSel()));
+        if (items.power->GetCurSel() >= 0)
+            shownPower = static_cast<long>(items.power->GetItemData(items.power->GetCurSel()));
+        ASSERT_NO_FATAL_FAILURE(ChooseTreeEntry(*dialog->Tree(), items.channel, 5));
+        ASSERT_NO_FATAL_FAILURE(ChooseTreeEntry(*dialog->Tree(), items.power, 0));
+        ReceiverShot(w, Shot("radio"));
+        AnswerNextModal(CasterTapWait());   // kept for the rover set-up
+        TapAsPerson(dialog->GetBottomButton(0));
+    });
+    ASSERT_TRUE(OnLinkPage(LinkPageConfiguresAndApplies(kKqRadioEntry, {CasterTapWait()}, radio, Shot("radio_link"),
+                                                         {CasterTapWait()}),
+                           60000))
+        << StationShownLog();
+    EXPECT_EQ(channels, 8);
+    EXPECT_EQ(shownChannel, 2);
+    EXPECT_EQ(shownPower, 104);
+    // The rover packet through the radio: link code 1, channel 5, power 0.
+    const std::string rover = LastPacket(106);
+    ASSERT_EQ(rover.size(), 115u) << "no rover set-up through the radio";
+    EXPECT_EQ(rover[7], 1);
+    EXPECT_EQ(rover[8], 5);
+    EXPECT_EQ(rover[9], 0);
+    const auto profile = m_G2->GetConfig()->CopyActiveProfile();
+    EXPECT_EQ(profile->Correction.Mode, 4);
+    EXPECT_EQ(profile->Radio.Model, 8);
+    EXPECT_EQ(m_G2->GetDriver()->GetDataLinkSetUp(), 1);
+    DisconnectAndLeave();
+}
+
+TEST_P(KqGeoLinksDayTest, ModemReachesTheCasterItListed)
+{
+    ntriptest::Peer casterPeer;
+    const CasterDay day = StartDayCaster(casterPeer, "kqgeo_modem", "KQ07");
+    ASSERT_NE(day.Port, 0);
+    ASSERT_NO_FATAL_FAILURE(ConnectRover(L"KqModem"));
+    // The SIM settings and the NTRIP mode on the modem page, the caster
+    // typed in; applying sets the rover up, and the mount point is picked
+    // from the list the receiver fetched through its modem.
+    const TypedCaster typed{L"127.0.0.1", day.Port, L"rover", L"s3cret"};
+    const auto sim = [](CPageGPSCfgMod* page) {
+        COptionTree& tree = page->Tree();
+        const std::pair<CPageGPSCfgMod::Item, const wchar_t*> rows[] = {
+            {CPageGPSCfgMod::APN, L"internet.test"}, {CPageGPSCfgMod::GSM_USER, L"field"},
+            {CPageGPSCfgMod::GSM_PASSWORD, L"apn-pw"}};
+        for (const auto& row : rows) {
+            auto* edit = dynamic_cast<COptionTreeItemEdit*>(page->GetItem(row.first));
+            ASSERT_NE(edit, nullptr) << "no SIM row " << row.first;
+            ASSERT_NO_FATAL_FAILURE(TypeTreeValue(tree, edit, row.second));
+        }
+    };
+    std::vector<vl::ui::test::ModalScript> afterApply = {CasterTapWait()};
+    for (const vl::ui::test::ModalScript& answer : PickMountPointFromList(L"KQ07", true, Shot("modem_mounts")))
+        afterApply.push_back(answer);
+    ASSERT_TRUE(OnLinkPage(LinkPageConfiguresAndApplies(kKqModemEntry, {},
+                                                         ModemPageTakesCaster(8, typed, sim, Shot("modem_caster"),
+                                                                              Shot("modem")),
+                                                         Shot("modem_link"), afterApply),
+                           150000))
+        << StationShownLog();
+    // The modem reads the mount point's stream from the caster, which
+    // checked the log-in; the rover packet carried the SIM and caster.
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_Receiver->ModemStream().size() >= day.Stream.size(); }, 30000))
+        << m_Receiver->ModemStream().size() << " of " << day.Stream.size() << " bytes" << StationShownLog();
+    EXPECT_TRUE(m_Receiver->ModemStream().substr(0, day.Stream.size()) == day.Stream) << "the stream was altered";
+    const std::string rover = LastPacket(104);
+    ASSERT_EQ(rover.size(), 182u);
+    EXPECT_EQ(rover.substr(7, 13), std::string("internet.test"));
+    EXPECT_EQ(rover.substr(38, 9), std::string("127.0.0.1"));
+    EXPECT_EQ(rover.substr(56, 5), std::string("KQ07\0", 5));
+    EXPECT_EQ(rover.substr(140, 6), std::string("field\0", 6));
+    const auto profile = m_G2->GetConfig()->CopyActiveProfile();
+    EXPECT_EQ(profile->Correction.Mode, 8);
+    EXPECT_EQ(profile->Mobile.Mode, 8);
+    EXPECT_EQ(ProfileText(profile->NTRIP.CasterMountpoint), CString(L"KQ07"));
+    DisconnectAndLeave();
+}
+
+TEST_P(KqGeoLinksDayTest, BaseBroadcastsThroughItsRadio)
+{
+    ASSERT_NO_FATAL_FAILURE(StartReceiver(m_Receiver, kKqLinksCom));
+    gnsssim::ReferenceStation station = ZembRadioStation();
+    station.LinkPort = 1;   // the internal radio
+    std::string error;
+    ASSERT_TRUE(gnsssim::AddReferenceProfile(kKqLinksCom, station, error, gnsssim::kKqGeoPlainModelId, 9600)) << error;
+    AnswerNewProject(L"KqBase");
+    AnswerConnectReferenceProfile();
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_G2->GetDriver()->GetDataLinkSetUp() == 1; }, 30000))
+        << "the base did not start";
+    ReceiverShot(m_App->GetMainFrame(), Shot("base"));
+    // The base packet: the station's position (the antenna height added to
+    // the height), its radio link and the radio's channel.
+    const std::string base = LastPacket(105);
+    ASSERT_EQ(base.size(), 126u) << "no base set-up";
+    double lat = 0, lon = 0, height = 0;
+    std::memcpy(&lat, base.data() + 6, 8);
+    std::memcpy(&lon, base.data() + 14, 8);
+    std::memcpy(&height, base.data() + 22, 8);
+    EXPECT_NEAR(lat, station.Latitude, 1e-9);
+    EXPECT_NEAR(lon, station.Longitude, 1e-9);
+    EXPECT_GE(height, station.Height);
+    EXPECT_EQ(base[31], 1) << "not the radio link";
+    EXPECT_EQ(base[32], 2) << "not the radio's channel";
+    DisconnectAndLeave();
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, KqGeoLinksDayTest, ::testing::Values(std::pair{480, 640}, std::pair{640, 480}),
                          [](const ::testing::TestParamInfo<std::pair<int, int>>& info) {
                              return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
                          });
