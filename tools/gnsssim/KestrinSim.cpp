@@ -307,7 +307,7 @@ bool KestrinReceiver::ConnectModule()
     if (KsUpper(value("NETWORK.MODE")) != "NTRIP" || mount.empty())
         return false;
     // The log-in travels as "user|password", as it was set.
-    const std::string login = value("NETWORK.MOUNTPOINTUSERPASS");
+    std::string login = value("NETWORK.MOUNTPOINTUSERPASS");
     const std::size_t bar = login.find('|');
     if (bar != std::string::npos)
         login[bar] = ':';
