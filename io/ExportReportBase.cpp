@@ -59,7 +59,7 @@ int CExportReportBase::Export(LPCTSTR path, LPCTSTR title, int /*flag*/)
     m_title = title ? title : L"";
     BuildBody();
     WriteHtml(path);
-    return 1;
+    return m_written;
 }
 
 int CExportReportBase::BuildBody()

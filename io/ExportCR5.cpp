@@ -1,0 +1,244 @@
+#include "ExportCR5.h"
+
+#include "Encoding.h"
+#include "ImportExportTexts.h"
+#include "LoadStr.h"
+#include "ProjectPointWalk.h"
+#include "VLBaseApp.h"
+#include "VLBaseDoc.h"
+#include "WinFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kJobNameBytes = 30;
+constexpr int kJobNameUsed = 10;
+constexpr int kDescriptionBytes = 17;
+constexpr int kDescriptionUsed = 16;
+constexpr std::size_t kWriteChunk = 1 << 20;
+
+void PutInt(char* at, std::int32_t value)
+{
+    const auto u = static_cast<std::uint32_t>(value);
+    for (int i = 0; i < 4; ++i)
+        at[i] = static_cast<char>((u >> (8 * i)) & 0xFF);
+}
+
+void PutDouble(char* at, double value)
+{
+    std::uint64_t u = 0;
+    std::memcpy(&u, &value, sizeof u);
+    for (int i = 0; i < 8; ++i)
+        at[i] = static_cast<char>((u >> (8 * i)) & 0xFF);
+}
+
+// Windows-1252 bytes of the text, at most `used` of them, into a zeroed field.
+// True when a character had no Windows-1252 form (it became "?").
+bool PutText(char* at, const CString& text, int used)
+{
+    const std::wstring_view wide(text.GetString(), static_cast<std::size_t>(text.GetLength()));
+    const std::string bytes = vl::enc::ToCp1252(wide);
+    std::memcpy(at, bytes.data(), std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(used)));
+    return std::count(bytes.begin(), bytes.end(), '?') != std::count(wide.begin(), wide.end(), L'?');
+}
+
+// The records pile up here and go to the file in large writes.
+class RecordWriter {
+public:
+    explicit RecordWriter(FILE* file) : m_file(file) { m_buffer.reserve(kWriteChunk + CExportCR5::kRecordBytes); }
+    char* Next()
+    {
+        const std::size_t at = m_buffer.size();
+        m_buffer.resize(at + CExportCR5::kRecordBytes);
+        return m_buffer.data() + at;
+    }
+    void Append(const char* bytes, std::size_t size)
+    {
+        m_buffer.append(bytes, size);
+        if (m_buffer.size() >= kWriteChunk)
+            Flush();
+    }
+    void Done()
+    {
+        if (m_buffer.size() >= kWriteChunk)
+            Flush();
+    }
+    bool Flush()
+    {
+        if (!m_buffer.empty() && std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_file) != m_buffer.size())
+            m_ok = false;
+        m_buffer.clear();
+        return m_ok;
+    }
+    bool Ok() const { return m_ok; }
+
+private:
+    FILE* m_file;
+    std::string m_buffer;
+    bool m_ok = true;
+};
+
+struct NumberedPoint {
+    int number;
+    CgPoint* point;
+};
+
+// One point's record; true when its description lost characters.
+bool PointRecord(char* at, int number, const CgPoint& point)
+{
+    std::memset(at, 0, CExportCR5::kRecordBytes);
+    PutInt(at, number);
+    PutDouble(at + 4, point.getNorthing());
+    PutDouble(at + 12, point.getEasting());
+    PutDouble(at + 20, point.getElevation());
+    return PutText(at + 28, point.getDesc(), kDescriptionUsed);
+}
+
+CString ProjectName()
+{
+    CVLBaseApp* app = GetVLBaseApp();
+    CVLBaseDoc* doc = app ? app->GetProjDocBase() : nullptr;
+    return doc ? doc->GetProjectName() : CString();
+}
+
+} // namespace
+
+int CExportCR5::PointNumber(const CString& id)
+{
+    if (id.IsEmpty())
+        return -1;
+    const wchar_t* text = id.GetString();
+    wchar_t* end = nullptr;
+    const double value = std::wcstod(text, &end);
+    if (end == text || !std::isfinite(value))
+        return -1;
+    const double whole = std::trunc(value);
+    if (whole < -2147483648.0 || whole > 2147483647.0)
+        return -1;
+    const int number = static_cast<int>(whole);
+    wchar_t printed[16];
+    std::swprintf(printed, 16, L"%d", number);
+    if (id != printed)
+        return -1;
+    return number;
+}
+
+int CExportCR5::Write(CSvPnts* points, LPCTSTR path, CString& error)
+{
+    return WriteFile(points, path, error, false);
+}
+
+int CExportCR5::WriteSequential(CSvPnts* points, LPCTSTR path, CString& error)
+{
+    return WriteFile(points, path, error, true);
+}
+
+int CExportCR5::WriteFile(CSvPnts* points, LPCTSTR path, CString& error, bool sequential)
+{
+    m_notice.Empty();
+    CCgPointDB* db = ProjectPointDatabase(points);
+    if (!db)
+        return 0;
+    if (!path || !*path) {
+        error = CLoadStr(vl::io::IDS_CR5_NO_PATH);
+        return 0;
+    }
+    const long count = db->RecCount();
+    if (count == 0) {
+        error = CLoadStr(vl::io::IDS_CR5_NO_POINTS);
+        return 0;
+    }
+    const int lastNumber = PointNumber(db->RecName(count));
+    if (vl::file::Exists(path)) {
+        error = CLoadStr(vl::io::IDS_CR5_FILE_EXISTS);
+        return 0;
+    }
+
+    // The points that go out, with their numbers.
+    std::vector<NumberedPoint> chosen;
+    chosen.reserve(static_cast<std::size_t>(count));
+    ForEachProjectPoint(points, [&](CgPoint& point) {
+        const int number = PointNumber(point.getNameRef());
+        if (number != -1)
+            chosen.push_back({number, &point});
+        return true;
+    });
+    int leftOut = 0;
+    if (sequential) {
+        std::stable_sort(chosen.begin(), chosen.end(),
+                         [](const NumberedPoint& a, const NumberedPoint& b) { return a.number < b.number; });
+        std::vector<NumberedPoint> kept;
+        kept.reserve(chosen.size());
+        for (const NumberedPoint& p : chosen) {
+            if (p.number <= 0 || (!kept.empty() && kept.back().number == p.number))
+                ++leftOut;
+            else
+                kept.push_back(p);
+        }
+        chosen.swap(kept);
+        if (!chosen.empty() && chosen.back().number > kMaxSequentialNumber) {
+            error.Format(CString(CLoadStr(vl::io::IDS_CR5_NUMBER_TOO_LARGE)), chosen.back().number,
+                         kMaxSequentialNumber);
+            return 0;
+        }
+    }
+
+    FILE* file = _wfopen(path, L"wbx");
+    if (!file) {
+        error = CLoadStr(vl::io::IDS_CR5_CANNOT_CREATE);
+        return 0;
+    }
+    char header[kHeaderBytes] = {};
+    PutText(header, ProjectName(), kJobNameUsed);
+    PutInt(header + kJobNameBytes, lastNumber);
+    PutInt(header + kJobNameBytes + 4, sequential ? 1 : -1);
+    bool ok = std::fwrite(header, 1, sizeof header, file) == sizeof header;
+
+    char placeholder[kRecordBytes] = {};
+    PutInt(placeholder, -1);
+    PutDouble(placeholder + 4, 5000.0);
+    PutDouble(placeholder + 12, 5000.0);
+    PutDouble(placeholder + 20, 100.0);
+
+    int changed = 0;
+    RecordWriter out(file);
+    int written = 0;
+    for (const NumberedPoint& p : chosen) {
+        if (sequential) {
+            while (p.number != written + 1) {
+                out.Append(placeholder, kRecordBytes);
+                ++written;
+            }
+            written = p.number;
+        }
+        if (PointRecord(out.Next(), p.number, *p.point))
+            ++changed;
+        out.Done();
+    }
+    ok = out.Flush() && ok;
+    ok = std::fclose(file) == 0 && ok;
+    if (!ok) {
+        DeleteFile(path);
+        error = CLoadStr(vl::io::IDS_CR5_CANNOT_CREATE);
+        return 0;
+    }
+    CString notice;
+    if (leftOut > 0)
+        notice.Format(CString(CLoadStr(vl::io::IDS_CR5_LEFT_OUT)), leftOut);
+    if (changed > 0) {
+        CString more;
+        more.Format(CString(CLoadStr(vl::io::IDS_CHARACTERS_REPLACED)), changed);
+        notice += notice.IsEmpty() ? more : L" " + more;
+    }
+    m_notice = notice;
+    return 1;
+}

@@ -1,0 +1,48 @@
+// The walk the file exports share: the records of the project's point
+// database in record order, each record's point as the point store holds it
+// (records whose point the store does not hold are passed over).
+#pragma once
+
+#include "CgPoint.h"
+#include "CgPointDB.h"
+#include "CgPointsVL.h"
+#include "SvPnts.h"
+
+#include <string>
+#include <string_view>
+
+// The point database behind the store; null without a store, a collection or
+// an open database.
+inline CCgPointDB* ProjectPointDatabase(CSvPnts* points)
+{
+    CgPointsVL* collection = points ? points->GetCollection() : nullptr;
+    CCgPointDB* db = collection ? collection->GetDatabase() : nullptr;
+    return db && db->IsOpen() ? db : nullptr;
+}
+
+// visit(CgPoint&) for every record's point; visit returns false to stop.
+// The names are read from the database's memory and looked up in place, so
+// a walk over a million records allocates nothing per record.
+template <class Visit>
+void ForEachProjectPoint(CSvPnts* points, Visit visit)
+{
+    CCgPointDB* db = ProjectPointDatabase(points);
+    if (!db)
+        return;
+    CgPointsVL* collection = points->GetCollection();
+    std::wstring room;
+    const long count = db->RecCount();
+    for (long r = 1; r <= count; ++r) {
+        const std::wstring_view name = db->RecName(r, room);
+        if (name.empty())
+            continue;
+        CgPoint* point = collection->FindByNameView(name);
+        if (point && !visit(*point))
+            return;
+    }
+}
+
+// 1 when every point's id holds only the digits 0 to 9 (an empty id and an
+// empty project count as numeric), else 0. The KML and SIMA files then name
+// their points by running numbers.
+int AllPointIdsNumeric(CSvPnts* points);

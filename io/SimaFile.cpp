@@ -1,0 +1,322 @@
+#include "SimaFile.h"
+
+#include "CoordsServices.h"
+#include "Encoding.h"
+#include "FrameKitRuntime.h"
+#include "ImportExportTexts.h"
+#include "InputLimits.h"
+#include "KmlFile.h"
+#include "LoadStr.h"
+#include "ProjectPointWalk.h"
+#include "Prompt.h"
+#include "SurveyUtility.h"
+#include "TextFields.h"
+#include "TraverseCtrl.h"
+#include "VLBaseApp.h"
+#include "WinFile.h"
+
+#include <cstdio>
+#include <cwchar>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr const wchar_t* kExportTitle = L"SIMA File Export";
+constexpr const wchar_t* kNumericNotice =
+    L"Point ID must be numerical for SIMA format. Point ID has been converted to numbers only.";
+constexpr UINT IDS_SIMA_IMPORT = 16327;
+constexpr UINT IDS_LINE_NOT_STORED = 25110;
+constexpr int kPromptSound = 4;
+constexpr UINT kIcon = 594;
+constexpr UINT kIconDisabled = 628;
+constexpr std::size_t kWriteChunk = 1 << 20;
+constexpr std::wstring_view kNumberCharacters = L"+-1234567890. ";
+
+CSurveyUtility* Util()
+{
+    CVLBaseApp* app = GetVLBaseApp();
+    return app ? app->GetUtil() : nullptr;
+}
+
+int CoordinateOrder()
+{
+    CSurveyUtility* util = Util();
+    return util ? util->GetCoordinateOrder() : 1;
+}
+
+CString Fixed(double value)
+{
+    CString text;
+    text.Format(L"%f", value);
+    return text;
+}
+
+// Reads the next line's bytes without its LF; false at the end of the file.
+// A line longer than the limit is read to its end and comes back empty with
+// *tooLong set.
+bool ReadBytesLine(FILE* file, std::string& line, bool* tooLong)
+{
+    line.clear();
+    *tooLong = false;
+    int c = 0;
+    bool any = false;
+    while ((c = std::getc(file)) != EOF) {
+        any = true;
+        if (c == '\n')
+            return true;
+        if (line.size() < vl::limits::kLineChars * 2)
+            line.push_back(static_cast<char>(c));
+        else
+            *tooLong = true;
+    }
+    if (*tooLong)
+        line.clear();
+    return any;
+}
+
+std::wstring Decode(std::string_view bytes, vl::enc::Bom bom)
+{
+    switch (bom) {
+    case vl::enc::Bom::Utf8: return vl::enc::FromUtf8(bytes);
+    case vl::enc::Bom::Utf16LE: return vl::enc::FromUtf16LE(bytes);
+    default: return vl::enc::FromCp932(bytes);
+    }
+}
+
+std::wstring Trim(const std::wstring& text)
+{
+    const std::size_t first = text.find_first_not_of(L" \t\r\n");
+    if (first == std::wstring::npos)
+        return std::wstring();
+    const std::size_t last = text.find_last_not_of(L" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+bool IsNumberField(const std::wstring& text)
+{
+    return text.find_first_not_of(kNumberCharacters) == std::wstring::npos;
+}
+
+// The next line of a UTF-16LE file (two bytes a character, LF as 0x0A 0x00).
+bool ReadUtf16Line(FILE* file, std::string& line, bool* tooLong)
+{
+    line.clear();
+    *tooLong = false;
+    bool any = false;
+    for (;;) {
+        const int lo = std::getc(file);
+        if (lo == EOF)
+            break;
+        const int hi = std::getc(file);
+        any = true;
+        if (hi == EOF)
+            break;
+        if (lo == '\n' && hi == 0)
+            return true;
+        if (line.size() < vl::limits::kLineChars * 4) {
+            line.push_back(static_cast<char>(lo));
+            line.push_back(static_cast<char>(hi));
+        } else {
+            *tooLong = true;
+        }
+    }
+    if (*tooLong)
+        line.clear();
+    return any;
+}
+
+} // namespace
+
+SimaFile::SimaFile() : m_strVersion(L"4") {}
+
+CSvPnts* SimaFile::Points() const
+{
+    if (m_pPoints)
+        return m_pPoints;
+    CVLBaseApp* app = GetVLBaseApp();
+    return app ? app->GetPnts() : nullptr;
+}
+
+bool SimaFile::GoOnAfterRefusedLine(int lineCounter)
+{
+    CString message;
+    message.Format(CString(CLoadStr(IDS_LINE_NOT_STORED)), lineCounter);
+    CPrompt prompt(IDS_SIMA_IMPORT, nullptr, kPromptSound, 0);
+    return prompt.AskTwoChoices(message, 1, CString()) == 1;
+}
+
+CString SimaFile::FormatCoordinates(double northing, double easting, double elevation, int coordinateOrder)
+{
+    const CString first = coordinateOrder == 1 ? Fixed(northing) : Fixed(easting);
+    const CString second = coordinateOrder == 1 ? Fixed(easting) : Fixed(northing);
+    return first + L"," + second + L"," + (elevation > 0.0 ? L"+" : L"") + Fixed(elevation);
+}
+
+std::string SimaFile::ToCodePage932(const CString& line, std::size_t* replaced)
+{
+    return vl::enc::ToCp932(std::wstring_view(line.GetString(), static_cast<std::size_t>(line.GetLength())),
+                            replaced);
+}
+
+int SimaFile::Export(LPCTSTR path, LPCTSTR jobName, CString* error)
+{
+    m_notice.Empty();
+    CSvPnts* points = Points();
+    const int numericIds = AllPointIdsNumeric(points);
+    if (!numericIds) {
+        CPrompt prompt(kExportTitle, nullptr, kPromptSound, 0);
+        prompt.ShowOk(kNumericNotice, CString(), nullptr, kIcon, kIconDisabled);
+    }
+    FILE* file = path && *path ? _wfopen(path, L"wb+c") : nullptr;
+    if (!file) {
+        if (error)
+            *error = CLoadStr(vl::io::IDS_FILE_NOT_CREATED);
+        return 0;
+    }
+    const CString job = jobName ? jobName : L"";
+    std::string out;
+    out.reserve(kWriteChunk + 4096);
+    bool ok = true;
+    const auto flush = [&] {
+        if (!out.empty() && std::fwrite(out.data(), 1, out.size(), file) != out.size())
+            ok = false;
+        out.clear();
+        return ok;
+    };
+    const auto put = [&](const CString& record) {
+        std::size_t replaced = 0;
+        out += ToCodePage932(record, &replaced);
+        out += '\n';
+        return replaced;
+    };
+    put(L"G00," + m_strVersion + L"," + job + L",");
+    put(L"Z00,");
+    put(CoordsServices::Get().GetProjectCoordSys().Left(5) == L"JGD2K" ? L"Z01,0," : L"Z01,");
+
+    int changed = 0;
+    bool writeFailed = false;
+    CCgPointDB* db = ProjectPointDatabase(points);
+    if (db && db->RecCount() > 0) {
+        const int order = CoordinateOrder();
+        int running = 0;
+        bool first = true;
+        ForEachProjectPoint(points, [&](CgPoint& point) {
+            if (first) {
+                put(L"A00,");
+                first = false;
+            }
+            CString name;
+            if (numericIds)
+                name = point.getNameRef();
+            else
+                name.Format(L"%d", ++running);
+            CString record = L"A01," + name + L"," + point.getDesc() + L"," +
+                             FormatCoordinates(point.getNorthing(), point.getEasting(), point.getElevation(), order) +
+                             L",";
+            const CString note = point.getNote();
+            if (!note.IsEmpty())
+                record += note + L",";
+            if (put(record) > 0)
+                ++changed;
+            if (out.size() >= kWriteChunk && !flush()) {
+                writeFailed = true;
+                CString message;
+                message.Format(CString(CLoadStr(vl::io::IDS_FILE_WRITE_FAILED)), static_cast<LPCTSTR>(job));
+                CPrompt prompt(kExportTitle, nullptr, kPromptSound, 0);
+                prompt.ShowSingleButton(message, CString(), nullptr, kIcon, kIconDisabled);
+                return false;
+            }
+            return true;
+        });
+        put(L"A99,");
+        put(L"G99");
+    }
+    flush();
+    const bool closed = std::fclose(file) == 0;
+    if (writeFailed || !ok || !closed) {
+        if (error)
+            error->Format(CString(CLoadStr(vl::io::IDS_FILE_WRITE_FAILED)), static_cast<LPCTSTR>(job));
+        return 0;
+    }
+    if (changed > 0)
+        m_notice.Format(CString(CLoadStr(vl::io::IDS_CHARACTERS_REPLACED)), changed);
+    return 1;
+}
+
+int SimaFile::Import(LPCTSTR path)
+{
+    FILE* file = path && *path ? _wfopen(path, L"rb") : nullptr;
+    if (!file)
+        return -1;
+    // The encoding by the byte-order mark; the mark itself is skipped.
+    char head[3] = {};
+    const std::size_t got = std::fread(head, 1, sizeof head, file);
+    const vl::enc::Bom bom = vl::enc::DetectBom(std::string_view(head, got));
+    const long skip = bom == vl::enc::Bom::Utf8 ? 3 : bom == vl::enc::Bom::Utf16LE ? 2 : 0;
+    std::fseek(file, skip, SEEK_SET);
+
+    CVLBaseApp* app = GetVLBaseApp();
+    CSvPnts* points = Points();
+    const int order = CoordinateOrder();
+    const bool northFirst = order == 1 || order == 4;
+    int imported = 0;
+    int counter = 0;
+    CString nextId;
+    std::string bytes;
+    bool tooLong = false;
+    for (;;) {
+        const bool read = bom == vl::enc::Bom::Utf16LE ? ReadUtf16Line(file, bytes, &tooLong)
+                                                        : ReadBytesLine(file, bytes, &tooLong);
+        if (!read)
+            break;
+        std::wstring line = Decode(bytes, bom);
+        // A line made on Windows ends in CR LF: the CR is no part of the
+        // last field.
+        if (!line.empty() && line.back() == L'\r')
+            line.pop_back();
+        if (line.empty() && !tooLong)
+            continue;
+        ++counter;
+        FillEmptyFields(line);
+        const std::vector<vl::textfields::Field> fields = vl::textfields::SplitFields(line, L',', false);
+        if (fields.empty() || fields[0].text != L"A01") {
+            nextId.Empty();
+            continue;
+        }
+        Pnt point;
+        const auto field = [&](std::size_t i) { return i < fields.size() ? fields[i].text : std::wstring(); };
+        point.SetIdTxt(Trim(field(1)).c_str());
+        point.SetDesc(Trim(field(2)).c_str());
+        for (int i = 0; i < 3; ++i) {
+            const std::size_t at = 3 + static_cast<std::size_t>(i);
+            if (at >= fields.size() || !IsNumberField(fields[at].text))
+                continue;
+            const std::wstring& text = fields[at].text;
+            const double value = i == 2 && (text == L"." || text == L" ") ? Pnt::kUnset : tatof(text.c_str());
+            if (i == 2)
+                point.z = value;
+            else if ((i == 0) == northFirst)
+                point.y = value;
+            else
+                point.x = value;
+        }
+        if (point.Is2d())
+            point.z = 0.0;
+        const int stored =
+            points ? points->StorePoint(point, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, L"") : 0;
+        if (stored == 1) {
+            ++imported;
+            nextId = points->NextFreeName(point.GetIdTxt());
+            continue;
+        }
+        if (!GoOnAfterRefusedLine(counter))
+            break;
+    }
+    if (points)
+        points->SetAddRefused(0);
+    if (TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr)
+        traverse->SetPointId(nextId, 0, 1);
+    std::fclose(file);
+    return imported;
+}
