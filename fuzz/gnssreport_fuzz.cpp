@@ -48,6 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (INT_PTR i = 0; i < report.GetLines().GetSize(); ++i)
         VL_FUZZ_CHECK(report.GetLines().GetAt(i).FindOneOf(L"\r\n") < 0);
+    vl::fuzz::WriteDeviceFile(kPage, "");   // the folder of the page
     report.WriteHtml(kPage);
     VL_FUZZ_CHECK(report.IsWritten() == 1);
     FILE* file = _wfopen(kPage, L"rb");

@@ -20,20 +20,19 @@
 
 namespace {
 
-constexpr int kJobNameBytes = 30;
-constexpr int kJobNameUsed = 10;
-constexpr int kDescriptionBytes = 17;
-constexpr int kDescriptionUsed = 16;
-constexpr std::size_t kWriteChunk = 1 << 20;
+constexpr int kCr5JobNameBytes = 30;
+constexpr int kCr5JobNameUsed = 10;
+constexpr int kCr5DescriptionUsed = 16;
+constexpr std::size_t kCr5WriteChunk = 1 << 20;
 
-void PutInt(char* at, std::int32_t value)
+void Cr5PutInt(char* at, std::int32_t value)
 {
     const auto u = static_cast<std::uint32_t>(value);
     for (int i = 0; i < 4; ++i)
         at[i] = static_cast<char>((u >> (8 * i)) & 0xFF);
 }
 
-void PutDouble(char* at, double value)
+void Cr5PutDouble(char* at, double value)
 {
     std::uint64_t u = 0;
     std::memcpy(&u, &value, sizeof u);
@@ -43,7 +42,7 @@ void PutDouble(char* at, double value)
 
 // Windows-1252 bytes of the text, at most `used` of them, into a zeroed field.
 // True when a character had no Windows-1252 form (it became "?").
-bool PutText(char* at, const CString& text, int used)
+bool Cr5PutText(char* at, const CString& text, int used)
 {
     const std::wstring_view wide(text.GetString(), static_cast<std::size_t>(text.GetLength()));
     const std::string bytes = vl::enc::ToCp1252(wide);
@@ -52,9 +51,9 @@ bool PutText(char* at, const CString& text, int used)
 }
 
 // The records pile up here and go to the file in large writes.
-class RecordWriter {
+class Cr5RecordWriter {
 public:
-    explicit RecordWriter(FILE* file) : m_file(file) { m_buffer.reserve(kWriteChunk + CExportCR5::kRecordBytes); }
+    explicit Cr5RecordWriter(FILE* file) : m_file(file) { m_buffer.reserve(kCr5WriteChunk + CExportCR5::kRecordBytes); }
     char* Next()
     {
         const std::size_t at = m_buffer.size();
@@ -64,12 +63,12 @@ public:
     void Append(const char* bytes, std::size_t size)
     {
         m_buffer.append(bytes, size);
-        if (m_buffer.size() >= kWriteChunk)
+        if (m_buffer.size() >= kCr5WriteChunk)
             Flush();
     }
     void Done()
     {
-        if (m_buffer.size() >= kWriteChunk)
+        if (m_buffer.size() >= kCr5WriteChunk)
             Flush();
     }
     bool Flush()
@@ -87,23 +86,23 @@ private:
     bool m_ok = true;
 };
 
-struct NumberedPoint {
+struct Cr5NumberedPoint {
     int number;
     CgPoint* point;
 };
 
 // One point's record; true when its description lost characters.
-bool PointRecord(char* at, int number, const CgPoint& point)
+bool Cr5PointRecord(char* at, int number, const CgPoint& point)
 {
     std::memset(at, 0, CExportCR5::kRecordBytes);
-    PutInt(at, number);
-    PutDouble(at + 4, point.getNorthing());
-    PutDouble(at + 12, point.getEasting());
-    PutDouble(at + 20, point.getElevation());
-    return PutText(at + 28, point.getDesc(), kDescriptionUsed);
+    Cr5PutInt(at, number);
+    Cr5PutDouble(at + 4, point.getNorthing());
+    Cr5PutDouble(at + 12, point.getEasting());
+    Cr5PutDouble(at + 20, point.getElevation());
+    return Cr5PutText(at + 28, point.getDesc(), kCr5DescriptionUsed);
 }
 
-CString ProjectName()
+CString Cr5ProjectName()
 {
     CVLBaseApp* app = GetVLBaseApp();
     CVLBaseDoc* doc = app ? app->GetProjDocBase() : nullptr;
@@ -164,7 +163,7 @@ int CExportCR5::WriteFile(CSvPnts* points, LPCTSTR path, CString& error, bool se
     }
 
     // The points that go out, with their numbers.
-    std::vector<NumberedPoint> chosen;
+    std::vector<Cr5NumberedPoint> chosen;
     chosen.reserve(static_cast<std::size_t>(count));
     ForEachProjectPoint(points, [&](CgPoint& point) {
         const int number = PointNumber(point.getNameRef());
@@ -175,10 +174,10 @@ int CExportCR5::WriteFile(CSvPnts* points, LPCTSTR path, CString& error, bool se
     int leftOut = 0;
     if (sequential) {
         std::stable_sort(chosen.begin(), chosen.end(),
-                         [](const NumberedPoint& a, const NumberedPoint& b) { return a.number < b.number; });
-        std::vector<NumberedPoint> kept;
+                         [](const Cr5NumberedPoint& a, const Cr5NumberedPoint& b) { return a.number < b.number; });
+        std::vector<Cr5NumberedPoint> kept;
         kept.reserve(chosen.size());
-        for (const NumberedPoint& p : chosen) {
+        for (const Cr5NumberedPoint& p : chosen) {
             if (p.number <= 0 || (!kept.empty() && kept.back().number == p.number))
                 ++leftOut;
             else
@@ -198,21 +197,21 @@ int CExportCR5::WriteFile(CSvPnts* points, LPCTSTR path, CString& error, bool se
         return 0;
     }
     char header[kHeaderBytes] = {};
-    PutText(header, ProjectName(), kJobNameUsed);
-    PutInt(header + kJobNameBytes, lastNumber);
-    PutInt(header + kJobNameBytes + 4, sequential ? 1 : -1);
+    Cr5PutText(header, Cr5ProjectName(), kCr5JobNameUsed);
+    Cr5PutInt(header + kCr5JobNameBytes, lastNumber);
+    Cr5PutInt(header + kCr5JobNameBytes + 4, sequential ? 1 : -1);
     bool ok = std::fwrite(header, 1, sizeof header, file) == sizeof header;
 
     char placeholder[kRecordBytes] = {};
-    PutInt(placeholder, -1);
-    PutDouble(placeholder + 4, 5000.0);
-    PutDouble(placeholder + 12, 5000.0);
-    PutDouble(placeholder + 20, 100.0);
+    Cr5PutInt(placeholder, -1);
+    Cr5PutDouble(placeholder + 4, 5000.0);
+    Cr5PutDouble(placeholder + 12, 5000.0);
+    Cr5PutDouble(placeholder + 20, 100.0);
 
     int changed = 0;
-    RecordWriter out(file);
+    Cr5RecordWriter out(file);
     int written = 0;
-    for (const NumberedPoint& p : chosen) {
+    for (const Cr5NumberedPoint& p : chosen) {
         if (sequential) {
             while (p.number != written + 1) {
                 out.Append(placeholder, kRecordBytes);
@@ -220,7 +219,7 @@ int CExportCR5::WriteFile(CSvPnts* points, LPCTSTR path, CString& error, bool se
             }
             written = p.number;
         }
-        if (PointRecord(out.Next(), p.number, *p.point))
+        if (Cr5PointRecord(out.Next(), p.number, *p.point))
             ++changed;
         out.Done();
     }

@@ -15,12 +15,12 @@
 
 namespace {
 
-constexpr std::size_t kWriteChunk = 1 << 20;
-constexpr const wchar_t* kFixedLines = L"EDM OFFSET 0.0000\nHORIZ ANGLE RIGHT\nVERT ANGLE ZENITH\n";
+constexpr std::size_t kFbkWriteChunk = 1 << 20;
+constexpr const wchar_t* kFbkFixedLines = L"EDM OFFSET 0.0000\nHORIZ ANGLE RIGHT\nVERT ANGLE ZENITH\n";
 
 // The unit line of the project's length unit; empty for a unit the field
 // book has no name for.
-const wchar_t* UnitLine(int unit)
+const wchar_t* FbkUnitLine(int unit)
 {
     switch (unit) {
     case LEN_FEET:
@@ -32,10 +32,15 @@ const wchar_t* UnitLine(int unit)
     }
 }
 
-CString CodeLine(const wchar_t* word, const FigInfo& figure)
+CString FbkCodeLine(const wchar_t* word, const FigInfo& figure)
 {
     CString line;
-    line.Format(L"%s %s", word, static_cast<LPCTSTR>(CFigures::CodeOf(&figure)));
+    // The feature's code; a figure of a code the library does not hold keeps
+    // its code as its own.
+    CString code = CFigures::CodeOf(&figure);
+    if (code.IsEmpty())
+        code = CFigures::UnlistedCodeOf(&figure);
+    line.Format(L"%s %s", word, static_cast<LPCTSTR>(code));
     if (figure.number != 0) {
         CString number;
         number.Format(L"%d", static_cast<int>(figure.number));
@@ -44,7 +49,7 @@ CString CodeLine(const wchar_t* word, const FigInfo& figure)
     return line + L"\n";
 }
 
-CString PointLine(const Pnt& point)
+CString FbkPointLine(const Pnt& point)
 {
     CString line;
     line.Format(L"NE SS %s %lf %lf %lf \"%s", static_cast<LPCTSTR>(point.GetIdTxt()), point.y, point.x, point.z,
@@ -62,7 +67,7 @@ CString FieldBookFigureBlock(const FigInfo& figure)
     const SegmentPnt* node = figure.First();
     if (!node)
         return CString();
-    CString block = CodeLine(L"BEG", figure);
+    CString block = FbkCodeLine(L"BEG", figure);
     const auto pt = [&](const SegmentPnt* n) { block += L"PT " + n->point.GetIdTxt() + L"\n"; };
     bool spline = false;
     while (node) {
@@ -132,7 +137,7 @@ CString FieldBookFigureBlock(const FigInfo& figure)
     }
     if (spline)
         block += L"MCE\n";
-    return block + CodeLine(L"END", figure);
+    return block + FbkCodeLine(L"END", figure);
 }
 
 int ExportFieldBook(LPCTSTR path, LPCTSTR projectName, CString* error, const SYSTEMTIME* now)
@@ -155,7 +160,7 @@ int ExportFieldBook(LPCTSTR path, LPCTSTR projectName, CString* error, const SYS
     bool ok = true;
     const auto put = [&](const CString& text) {
         out += vl::enc::ToUtf8(std::wstring_view(text.GetString(), static_cast<std::size_t>(text.GetLength())));
-        if (out.size() >= kWriteChunk) {
+        if (out.size() >= kFbkWriteChunk) {
             if (std::fwrite(out.data(), 1, out.size(), file) != out.size())
                 ok = false;
             out.clear();
@@ -167,15 +172,15 @@ int ExportFieldBook(LPCTSTR path, LPCTSTR projectName, CString* error, const SYS
                 static_cast<unsigned>(clock.wYear), static_cast<unsigned>(clock.wHour),
                 static_cast<unsigned>(clock.wMinute), static_cast<unsigned>(clock.wSecond));
     put(line);
-    put(UnitLine(util ? util->GetUnitLen(0) : LEN_METERS));
+    put(FbkUnitLine(util ? util->GetUnitLen(0) : LEN_METERS));
     line.Format(L"SCALE FACTOR %.6lf\n", util ? util->GetScale(0) : 1.0);
     put(line);
-    put(kFixedLines);
+    put(kFbkFixedLines);
 
     ForEachProjectPoint(app ? app->GetPnts() : nullptr, [&](CgPoint& stored) {
         const Pnt point = stored.getPnt();
         if (point.m_pPoint && point.IsDefined())
-            put(PointLine(point));
+            put(FbkPointLine(point));
         return true;
     });
     if (CFigures* figures = ProjectFigures()) {

@@ -11,8 +11,9 @@
 // Points go in database order (a point without a northing or easting is left
 // out), figures in the figure list's order; every straight segment writes
 // both of its ends, so inner points of a straight run appear twice. A figure
-// without a code writes "BEG " and "END " with an empty code text. The file
-// is UTF-8 text with LF line ends.
+// of a code the library does not hold is named by that code; one without any
+// code writes "BEG " and "END " with an empty code text. The file is UTF-8
+// text with LF line ends.
 #pragma once
 
 #include "WinString.h"

@@ -16,41 +16,41 @@
 
 namespace {
 
-constexpr int kConsumerMode = 9;
-constexpr unsigned kLabelWidth = 26;
-constexpr unsigned kColumnLabel = 16;
-constexpr unsigned kColumnValue = 20;
-constexpr unsigned kDopLabel = 8;
-constexpr unsigned kRuleWidth = 61;
+constexpr int kGrConsumerMode = 9;
+constexpr unsigned kGrLabelWidth = 26;
+constexpr unsigned kGrColumnLabel = 16;
+constexpr unsigned kGrColumnValue = 20;
+constexpr unsigned kGrDopLabel = 8;
+constexpr unsigned kGrRuleWidth = 61;
 
-constexpr std::wstring_view kStatisticsNote = L"--GNSS Statistics RT: ";
-constexpr std::wstring_view kAntennaNote = L"--Antenna: ";
-constexpr std::wstring_view kSimilarityNote = L"--  Similarity: ";
-constexpr std::wstring_view kHelmertNote = L"--  Helmert: ";
-constexpr std::wstring_view kScaleNote = L"--  Scale: ";
+constexpr std::wstring_view kGrStatisticsNote = L"--GNSS Statistics RT: ";
+constexpr std::wstring_view kGrAntennaNote = L"--Antenna: ";
+constexpr std::wstring_view kGrSimilarityNote = L"--  Similarity: ";
+constexpr std::wstring_view kGrHelmertNote = L"--  Helmert: ";
+constexpr std::wstring_view kGrScaleNote = L"--  Scale: ";
 
 // Keys of the transformation and scale notes with their labels; a null key
 // ends a table.
-constexpr const wchar_t* kSimilarityKeys[][2] = {
+constexpr const wchar_t* kGrSimilarityKeys[][2] = {
     {L"OriginX", L"Origin X:"}, {L"OriginY", L"Origin Y:"}, {L"TransX", L"Trans X:"},
     {L"TransY", L"Trans Y:"},   {L"Rotation", L"Rotation:"}, {L"Scale", L"Scale:"},
     {L"TransZ", L"Trans Z:"},   {L"SlopeX", L"Slope X:"},   {L"SlopeY", L"Slope Y:"},
     {nullptr, nullptr},
 };
-constexpr const wchar_t* kHelmertKeys[][2] = {
+constexpr const wchar_t* kGrHelmertKeys[][2] = {
     {L"Tx", L"Tx:"}, {L"Ty", L"Ty:"}, {L"Tz", L"Tz:"}, {L"Rx", L"Rx:"},
     {L"Ry", L"Ry:"}, {L"Rz", L"Rz:"}, {L"Scale", L"Scale:"}, {nullptr, nullptr},
 };
-constexpr const wchar_t* kScaleKeys[][2] = {
+constexpr const wchar_t* kGrScaleKeys[][2] = {
     {L"Grid", L"Grid Factor:"}, {L"Elev", L"Elev Factor:"}, {L"Combined", L"Combined Factor:"}, {nullptr, nullptr},
 };
 
-CString Pad(const CString& text, unsigned width)
+CString GrPad(const CString& text, unsigned width)
 {
     return CExportReportBase::PadText(text, CExportReportBase::PadBlank(), width);
 }
 
-bool StartsWith(const CString& line, std::wstring_view prefix)
+bool GrStartsWith(const CString& line, std::wstring_view prefix)
 {
     return std::wstring_view(line.GetString(), static_cast<std::size_t>(line.GetLength())).starts_with(prefix);
 }
@@ -59,7 +59,7 @@ bool StartsWith(const CString& line, std::wstring_view prefix)
 // and line feeds, a token is split at its first "="; a token without "="
 // gives nothing.
 template <class Take>
-void ForEachToken(const CString& text, Take take)
+void GrForEachToken(const CString& text, Take take)
 {
     const std::wstring_view all(text.GetString(), static_cast<std::size_t>(text.GetLength()));
     std::size_t pos = 0;
@@ -79,7 +79,7 @@ void ForEachToken(const CString& text, Take take)
 
 // The survey utility's number reader: the leading number of the text, 0
 // when there is none.
-double ReadNumber(const CString& text)
+double GrReadNumber(const CString& text)
 {
     CVLBaseApp* app = GetVLBaseApp();
     if (CSurveyUtility* util = app ? app->GetUtil() : nullptr)
@@ -135,7 +135,7 @@ int CExportGnssReport::Export(LPCTSTR path, LPCTSTR title, int skipFile)
     if (!m_pFields)
         m_pFields = raw;
     raw->SetRecordConsumer(this);
-    raw->ProcessFile(kConsumerMode, CString(), 0);
+    raw->ProcessFile(kGrConsumerMode, CString(), 0);
     raw->SetRecordConsumer(nullptr);
     m_pFields = previous;
     int written = 0;
@@ -181,18 +181,18 @@ CString CExportGnssReport::Number(LPCTSTR line, int index, LPCTSTR tag, LPCTSTR 
 
 void CExportGnssReport::LabelLine(LPCTSTR label, const CString& value)
 {
-    AddLine(Pad(label, kLabelWidth) + value);
+    AddLine(GrPad(label, kGrLabelWidth) + value);
 }
 
 void CExportGnssReport::TwoColumns(LPCTSTR first, const CString& firstValue, LPCTSTR second,
                                    const CString& secondValue)
 {
-    AddLine(Pad(first, kColumnLabel) + Pad(firstValue, kColumnValue) + Pad(second, kColumnLabel) + secondValue);
+    AddLine(GrPad(first, kGrColumnLabel) + GrPad(firstValue, kGrColumnValue) + GrPad(second, kGrColumnLabel) + secondValue);
 }
 
 void CExportGnssReport::Rule(LPCTSTR heading)
 {
-    AddLine(PadText(heading, PadDash(), kRuleWidth));
+    AddLine(PadText(heading, PadDash(), kGrRuleWidth));
 }
 
 void CExportGnssReport::Write(const CString& rawLine)
@@ -301,15 +301,18 @@ void CExportGnssReport::WriteReferencePosition(LPCTSTR line)
     m_statisticsPending = 0;
 }
 
-void CExportGnssReport::WriteNote(const CString& line)
+void CExportGnssReport::WriteNote(const CString& note)
 {
+    // A value never carries a line end into the page.
+    CString line = note;
+    line.Remove(L'\r');
     const auto after = [&](std::wstring_view prefix) {
         return line.Mid(static_cast<int>(prefix.size()));
     };
-    if (StartsWith(line, kStatisticsNote)) {
-        WriteStatistics(after(kStatisticsNote));
-    } else if (StartsWith(line, kAntennaNote)) {
-        ForEachToken(after(kAntennaNote), [&](std::wstring_view key, const CString& value) {
+    if (GrStartsWith(line, kGrStatisticsNote)) {
+        WriteStatistics(after(kGrStatisticsNote));
+    } else if (GrStartsWith(line, kGrAntennaNote)) {
+        GrForEachToken(after(kGrAntennaNote), [&](std::wstring_view key, const CString& value) {
             if (key == L"Meas")
                 m_antennaMeasuredTo = value;
             else if (key == L"NGS_ID")
@@ -319,28 +322,28 @@ void CExportGnssReport::WriteNote(const CString& line)
             else if (key == L"NGS_L2")
                 m_antennaL2 = value;
         });
-    } else if (StartsWith(line, kSimilarityNote)) {
-        WriteLocalTransformation(after(kSimilarityNote), L"Similarity", kSimilarityKeys);
-    } else if (StartsWith(line, kHelmertNote)) {
-        WriteLocalTransformation(after(kHelmertNote), L"Helmert", kHelmertKeys);
-    } else if (StartsWith(line, kScaleNote)) {
-        WriteLocalTransformation(after(kScaleNote), nullptr, kScaleKeys);
+    } else if (GrStartsWith(line, kGrSimilarityNote)) {
+        WriteLocalTransformation(after(kGrSimilarityNote), L"Similarity", kGrSimilarityKeys);
+    } else if (GrStartsWith(line, kGrHelmertNote)) {
+        WriteLocalTransformation(after(kGrHelmertNote), L"Helmert", kGrHelmertKeys);
+    } else if (GrStartsWith(line, kGrScaleNote)) {
+        WriteLocalTransformation(after(kGrScaleNote), nullptr, kGrScaleKeys);
     }
 }
 
 void CExportGnssReport::WriteStatistics(const CString& tokens)
 {
-    ForEachToken(tokens, [&](std::wstring_view key, const CString& value) {
+    GrForEachToken(tokens, [&](std::wstring_view key, const CString& value) {
         if (key == L"Obs") {
             m_epochs = value;
         } else if (key == L"Solution") {
             m_solution = value;
         } else if (key == L"PDOPMax") {
             CString number;
-            number.Format(L"%0.2f", ReadNumber(value));
-            m_pdopLine = Pad(L"PDOP:", kDopLabel) + number;
+            number.Format(L"%0.2f", GrReadNumber(value));
+            m_pdopLine = GrPad(L"PDOP:", kGrDopLabel) + number;
         } else if (key == L"SVMin") {
-            const double count = std::trunc(ReadNumber(value));
+            const double count = std::trunc(GrReadNumber(value));
             const int whole = count > 2147483647.0 || count < -2147483648.0 ? 0 : static_cast<int>(count);
             m_satellites.Format(L"%-20d", whole);
         } else if (key == L"RefID") {
@@ -385,7 +388,7 @@ void CExportGnssReport::WriteLocalTransformation(const CString& tokens, LPCTSTR 
         Blank();
         LabelLine(L"Method:", method);
     }
-    ForEachToken(tokens, [&](std::wstring_view key, const CString& value) {
+    GrForEachToken(tokens, [&](std::wstring_view key, const CString& value) {
         for (auto* row = labels; row[0][0]; ++row) {
             if (key == row[0][0]) {
                 LabelLine(row[0][1], value);
@@ -402,7 +405,7 @@ void CExportGnssReport::ReadEpoch(LPCTSTR line)
     const int dot = time.Find(L'.');
     if (dot >= 0)
         time = time.Left(dot);
-    m_startTimeLine = Pad(L"GPS Start Time:", kColumnLabel) + time;
+    m_startTimeLine = GrPad(L"GPS Start Time:", kGrColumnLabel) + time;
     CString probe;
     const bool horizontalForm = Fields()->GetField(line, 5, L"RH", probe, 1) == 1 &&
                                 Fields()->GetField(line, 6, L"RV", probe, 1) == 1;
@@ -420,11 +423,11 @@ void CExportGnssReport::ReadEpoch(LPCTSTR line)
         hdop = Text(line, 8, L"DH");
         vdop = Text(line, 9, L"DV");
     }
-    m_rmsNorthLine = Pad(L"RMS North:", kColumnLabel) + north;
-    m_rmsEastLine = Pad(L"RMS East:", kColumnLabel) + east;
-    m_rmsElevLine = Pad(L"RMS Elev:", kColumnLabel) + elev;
-    m_hdopLine = Pad(L"HDOP:", kDopLabel) + hdop;
-    m_vdopLine = Pad(L"VDOP:", kDopLabel) + vdop;
+    m_rmsNorthLine = GrPad(L"RMS North:", kGrColumnLabel) + north;
+    m_rmsEastLine = GrPad(L"RMS East:", kGrColumnLabel) + east;
+    m_rmsElevLine = GrPad(L"RMS Elev:", kGrColumnLabel) + elev;
+    m_hdopLine = GrPad(L"HDOP:", kGrDopLabel) + hdop;
+    m_vdopLine = GrPad(L"VDOP:", kGrDopLabel) + vdop;
 }
 
 void CExportGnssReport::WriteStoredPoint(LPCTSTR line)
@@ -448,7 +451,7 @@ void CExportGnssReport::WriteStoredPoint(LPCTSTR line)
     }
     Blank();
     if (m_antennaNgsId != m_antennaNgsIdPrinted) {
-        AddLine(Pad(L"Antenna NGS_ID:", kColumnLabel) + m_antennaNgsId);
+        AddLine(GrPad(L"Antenna NGS_ID:", kGrColumnLabel) + m_antennaNgsId);
         TwoColumns(L"NGS_L1:", m_antennaL1, L"NGS_L2:", m_antennaL2);
         Blank();
         m_antennaNgsIdPrinted = CollapseBlanks(m_antennaNgsId);
@@ -457,9 +460,9 @@ void CExportGnssReport::WriteStoredPoint(LPCTSTR line)
     TwoColumns(L"Antenna Height:", m_antennaHeight, L"Solution:", m_solution);
     TwoColumns(L"No. Satellites:", m_satellites, L"No. Epochs:", m_epochs);
     AddLine(m_startTimeLine);
-    AddLine(Pad(L"Northing:", kColumnLabel) + Pad(north, kColumnValue) + m_rmsNorthLine);
-    AddLine(Pad(L"Easting:", kColumnLabel) + Pad(east, kColumnValue) + m_rmsEastLine);
-    AddLine(Pad(L"Elevation:", kColumnLabel) + Pad(elev, kColumnValue) + m_rmsElevLine);
+    AddLine(GrPad(L"Northing:", kGrColumnLabel) + GrPad(north, kGrColumnValue) + m_rmsNorthLine);
+    AddLine(GrPad(L"Easting:", kGrColumnLabel) + GrPad(east, kGrColumnValue) + m_rmsEastLine);
+    AddLine(GrPad(L"Elevation:", kGrColumnLabel) + GrPad(elev, kGrColumnValue) + m_rmsElevLine);
     AddLine(CString(L"    ") + m_hdopLine + L"       " + m_vdopLine + L"      " + m_pdopLine);
     m_adjustedHeading = 0;
     m_measuredHeading = 1;

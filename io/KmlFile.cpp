@@ -16,34 +16,39 @@
 
 namespace {
 
-constexpr const wchar_t* kTitle = L"KML File Export";
-constexpr const wchar_t* kNumericNotice =
-    L"Point ID must be numerical for KML format. Point ID has been converted to numbers only.";
-constexpr int kPromptSound = 4;
-constexpr UINT kIcon = 594;
-constexpr UINT kIconDisabled = 628;
-constexpr int kConverterFailed = 4;
-constexpr std::size_t kWriteChunk = 1 << 20;
+constexpr const wchar_t* kKmlTitle = L"KML File Export";
+constexpr int kKmlPromptSound = 4;
+constexpr UINT kKmlIcon = 594;
+constexpr UINT kKmlIconDisabled = 628;
+constexpr int kKmlConverterFailed = 4;
+constexpr std::size_t kKmlWriteChunk = 1 << 20;
 
-constexpr const char* kPrologue =
+constexpr const char* kKmlPrologue =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n"
     "<Document>\n"
     "<Folder>\n"
     "<name>Points</name>\n"
     "<descriptions></descriptions>\n";
-constexpr const char* kEpilogue = "</Folder>\n</Document>\n</kml>\n";
-
-void Tell(const CString& title, const CString& message, bool ok)
-{
-    CPrompt prompt(title, nullptr, kPromptSound, 0);
-    if (ok)
-        prompt.ShowOk(message, CString(), nullptr, kIcon, kIconDisabled);
-    else
-        prompt.ShowSingleButton(message, CString(), nullptr, kIcon, kIconDisabled);
-}
+constexpr const char* kKmlEpilogue = "</Folder>\n</Document>\n</kml>\n";
 
 } // namespace
+
+void TellAboutPointFile(const CString& title, const CString& message, bool okButton)
+{
+    CPrompt prompt(title, nullptr, kKmlPromptSound, 0);
+    if (okButton)
+        prompt.ShowOk(message, CString(), nullptr, kKmlIcon, kKmlIconDisabled);
+    else
+        prompt.ShowSingleButton(message, CString(), nullptr, kKmlIcon, kKmlIconDisabled);
+}
+
+void TellIdsRenumbered(LPCTSTR title, LPCTSTR format)
+{
+    CString message;
+    message.Format(L"Point ID must be numerical for %s format. Point ID has been converted to numbers only.", format);
+    TellAboutPointFile(title, message, true);
+}
 
 int AllPointIdsNumeric(CSvPnts* points)
 {
@@ -93,7 +98,7 @@ int KmlFile::Export(LPCTSTR path, LPCTSTR jobName, CString* error)
     CSvPnts* points = app ? app->GetPnts() : nullptr;
     const int numericIds = AllPointIdsNumeric(points);
     if (!numericIds)
-        Tell(kTitle, kNumericNotice, true);
+        TellIdsRenumbered(kKmlTitle, L"KML");
 
     FILE* file = path && *path ? _wfopen(path, L"wb+c") : nullptr;
     if (!file) {
@@ -118,8 +123,8 @@ int KmlFile::Export(LPCTSTR path, LPCTSTR jobName, CString* error)
         converter = own->OpenCoordSysDictionaries(0) == 1 ? own.get() : nullptr;
     }
 
-    std::string out = kPrologue;
-    out.reserve(kWriteChunk + 4096);
+    std::string out = kKmlPrologue;
+    out.reserve(kKmlWriteChunk + 4096);
     bool ok = true;
     const auto flush = [&] {
         if (!out.empty() && std::fwrite(out.data(), 1, out.size(), file) != out.size())
@@ -141,8 +146,8 @@ int KmlFile::Export(LPCTSTR path, LPCTSTR jobName, CString* error)
             }
             const int answer = converter ? converter->ConvertBetweenSystems(systemKey, &north, &east, &elev, L"LL84",
                                                                             &latitude, &longitude, &height, 1)
-                                         : kConverterFailed;
-            if (answer == kConverterFailed) {
+                                         : kKmlConverterFailed;
+            if (answer == kKmlConverterFailed) {
                 if (m_failures++ == 0)
                     firstError = converter ? converter->GetErrorText() : CString();
             }
@@ -162,29 +167,29 @@ int KmlFile::Export(LPCTSTR path, LPCTSTR jobName, CString* error)
         out += "</description>\n<Point>\n<coordinates>";
         out += FormatCoordinates(longitude, latitude, height);
         out += "</coordinates>\n</Point>\n</Placemark>\n";
-        if (out.size() >= kWriteChunk && !flush()) {
+        if (out.size() >= kKmlWriteChunk && !flush()) {
             CString message;
             message.Format(CString(CLoadStr(vl::io::IDS_FILE_WRITE_FAILED)), jobName ? jobName : L"");
-            Tell(kTitle, message, false);
+            TellAboutPointFile(kKmlTitle, message, false);
             return false;
         }
         return true;
     });
     const bool placemarksWritten = ok;
-    out += kEpilogue;
+    out += kKmlEpilogue;
     flush();
     const bool closed = std::fclose(file) == 0;
     if (m_failures > 0) {
         CString message;
         message.Format(CString(CLoadStr(vl::io::IDS_KML_CONVERSION_FAILED)), m_failures,
                        static_cast<LPCTSTR>(firstError));
-        Tell(CString(jobName ? jobName : L""), message, false);
+        TellAboutPointFile(CString(jobName ? jobName : L""), message, false);
     }
     if (!placemarksWritten || !ok || !closed) {
         if (placemarksWritten) {
             CString message;
             message.Format(CString(CLoadStr(vl::io::IDS_FILE_WRITE_FAILED)), jobName ? jobName : L"");
-            Tell(kTitle, message, false);
+            TellAboutPointFile(kKmlTitle, message, false);
         }
         if (error)
             error->Format(CString(CLoadStr(vl::io::IDS_FILE_WRITE_FAILED)), jobName ? jobName : L"");

@@ -42,6 +42,13 @@ void ForEachProjectPoint(CSvPnts* points, Visit visit)
     }
 }
 
+// The one-button prompt of the files of points (OK with okButton, else the
+// stock button).
+void TellAboutPointFile(const CString& title, const CString& message, bool okButton);
+// Tells that the file names its points by running numbers: format is the
+// file's kind ("KML", "SIMA").
+void TellIdsRenumbered(LPCTSTR title, LPCTSTR format);
+
 // 1 when every point's id holds only the digits 0 to 9 (an empty id and an
 // empty project count as numeric), else 0. The KML and SIMA files then name
 // their points by running numbers.

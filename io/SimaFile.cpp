@@ -8,6 +8,7 @@
 #include "KmlFile.h"
 #include "LoadStr.h"
 #include "ProjectPointWalk.h"
+#include "SvPnts.h"
 #include "Prompt.h"
 #include "SurveyUtility.h"
 #include "TextFields.h"
@@ -22,30 +23,28 @@
 
 namespace {
 
-constexpr const wchar_t* kExportTitle = L"SIMA File Export";
-constexpr const wchar_t* kNumericNotice =
-    L"Point ID must be numerical for SIMA format. Point ID has been converted to numbers only.";
+constexpr const wchar_t* kSimaExportTitle = L"SIMA File Export";
 constexpr UINT IDS_SIMA_IMPORT = 16327;
-constexpr UINT IDS_LINE_NOT_STORED = 25110;
-constexpr int kPromptSound = 4;
-constexpr UINT kIcon = 594;
-constexpr UINT kIconDisabled = 628;
-constexpr std::size_t kWriteChunk = 1 << 20;
-constexpr std::wstring_view kNumberCharacters = L"+-1234567890. ";
+constexpr UINT IDS_SIMA_LINE_NOT_STORED = 25110;
+constexpr int kSimaPromptSound = 4;
+constexpr std::size_t kSimaWriteChunk = 1 << 20;
+// The point database's NAME field holds 40 bytes of UTF-8.
+constexpr std::size_t kSimaIdBytes = 40;
+constexpr std::wstring_view kSimaNumberCharacters = L"+-1234567890. ";
 
-CSurveyUtility* Util()
+CSurveyUtility* SimaUtil()
 {
     CVLBaseApp* app = GetVLBaseApp();
     return app ? app->GetUtil() : nullptr;
 }
 
-int CoordinateOrder()
+int SimaCoordinateOrder()
 {
-    CSurveyUtility* util = Util();
+    CSurveyUtility* util = SimaUtil();
     return util ? util->GetCoordinateOrder() : 1;
 }
 
-CString Fixed(double value)
+CString SimaFixed(double value)
 {
     CString text;
     text.Format(L"%f", value);
@@ -55,7 +54,7 @@ CString Fixed(double value)
 // Reads the next line's bytes without its LF; false at the end of the file.
 // A line longer than the limit is read to its end and comes back empty with
 // *tooLong set.
-bool ReadBytesLine(FILE* file, std::string& line, bool* tooLong)
+bool SimaReadBytesLine(FILE* file, std::string& line, bool* tooLong)
 {
     line.clear();
     *tooLong = false;
@@ -75,7 +74,7 @@ bool ReadBytesLine(FILE* file, std::string& line, bool* tooLong)
     return any;
 }
 
-std::wstring Decode(std::string_view bytes, vl::enc::Bom bom)
+std::wstring SimaDecode(std::string_view bytes, vl::enc::Bom bom)
 {
     switch (bom) {
     case vl::enc::Bom::Utf8: return vl::enc::FromUtf8(bytes);
@@ -84,7 +83,7 @@ std::wstring Decode(std::string_view bytes, vl::enc::Bom bom)
     }
 }
 
-std::wstring Trim(const std::wstring& text)
+std::wstring SimaTrim(const std::wstring& text)
 {
     const std::size_t first = text.find_first_not_of(L" \t\r\n");
     if (first == std::wstring::npos)
@@ -93,13 +92,13 @@ std::wstring Trim(const std::wstring& text)
     return text.substr(first, last - first + 1);
 }
 
-bool IsNumberField(const std::wstring& text)
+bool SimaIsNumberField(const std::wstring& text)
 {
-    return text.find_first_not_of(kNumberCharacters) == std::wstring::npos;
+    return text.find_first_not_of(kSimaNumberCharacters) == std::wstring::npos;
 }
 
 // The next line of a UTF-16LE file (two bytes a character, LF as 0x0A 0x00).
-bool ReadUtf16Line(FILE* file, std::string& line, bool* tooLong)
+bool SimaReadUtf16Line(FILE* file, std::string& line, bool* tooLong)
 {
     line.clear();
     *tooLong = false;
@@ -141,16 +140,16 @@ CSvPnts* SimaFile::Points() const
 bool SimaFile::GoOnAfterRefusedLine(int lineCounter)
 {
     CString message;
-    message.Format(CString(CLoadStr(IDS_LINE_NOT_STORED)), lineCounter);
-    CPrompt prompt(IDS_SIMA_IMPORT, nullptr, kPromptSound, 0);
+    message.Format(CString(CLoadStr(IDS_SIMA_LINE_NOT_STORED)), lineCounter);
+    CPrompt prompt(IDS_SIMA_IMPORT, nullptr, kSimaPromptSound, 0);
     return prompt.AskTwoChoices(message, 1, CString()) == 1;
 }
 
 CString SimaFile::FormatCoordinates(double northing, double easting, double elevation, int coordinateOrder)
 {
-    const CString first = coordinateOrder == 1 ? Fixed(northing) : Fixed(easting);
-    const CString second = coordinateOrder == 1 ? Fixed(easting) : Fixed(northing);
-    return first + L"," + second + L"," + (elevation > 0.0 ? L"+" : L"") + Fixed(elevation);
+    const CString first = coordinateOrder == 1 ? SimaFixed(northing) : SimaFixed(easting);
+    const CString second = coordinateOrder == 1 ? SimaFixed(easting) : SimaFixed(northing);
+    return first + L"," + second + L"," + (elevation > 0.0 ? L"+" : L"") + SimaFixed(elevation);
 }
 
 std::string SimaFile::ToCodePage932(const CString& line, std::size_t* replaced)
@@ -164,10 +163,8 @@ int SimaFile::Export(LPCTSTR path, LPCTSTR jobName, CString* error)
     m_notice.Empty();
     CSvPnts* points = Points();
     const int numericIds = AllPointIdsNumeric(points);
-    if (!numericIds) {
-        CPrompt prompt(kExportTitle, nullptr, kPromptSound, 0);
-        prompt.ShowOk(kNumericNotice, CString(), nullptr, kIcon, kIconDisabled);
-    }
+    if (!numericIds)
+        TellIdsRenumbered(kSimaExportTitle, L"SIMA");
     FILE* file = path && *path ? _wfopen(path, L"wb+c") : nullptr;
     if (!file) {
         if (error)
@@ -176,7 +173,7 @@ int SimaFile::Export(LPCTSTR path, LPCTSTR jobName, CString* error)
     }
     const CString job = jobName ? jobName : L"";
     std::string out;
-    out.reserve(kWriteChunk + 4096);
+    out.reserve(kSimaWriteChunk + 4096);
     bool ok = true;
     const auto flush = [&] {
         if (!out.empty() && std::fwrite(out.data(), 1, out.size(), file) != out.size())
@@ -198,7 +195,7 @@ int SimaFile::Export(LPCTSTR path, LPCTSTR jobName, CString* error)
     bool writeFailed = false;
     CCgPointDB* db = ProjectPointDatabase(points);
     if (db && db->RecCount() > 0) {
-        const int order = CoordinateOrder();
+        const int order = SimaCoordinateOrder();
         int running = 0;
         bool first = true;
         ForEachProjectPoint(points, [&](CgPoint& point) {
@@ -219,12 +216,11 @@ int SimaFile::Export(LPCTSTR path, LPCTSTR jobName, CString* error)
                 record += note + L",";
             if (put(record) > 0)
                 ++changed;
-            if (out.size() >= kWriteChunk && !flush()) {
+            if (out.size() >= kSimaWriteChunk && !flush()) {
                 writeFailed = true;
                 CString message;
                 message.Format(CString(CLoadStr(vl::io::IDS_FILE_WRITE_FAILED)), static_cast<LPCTSTR>(job));
-                CPrompt prompt(kExportTitle, nullptr, kPromptSound, 0);
-                prompt.ShowSingleButton(message, CString(), nullptr, kIcon, kIconDisabled);
+                TellAboutPointFile(kSimaExportTitle, message, false);
                 return false;
             }
             return true;
@@ -258,7 +254,7 @@ int SimaFile::Import(LPCTSTR path)
 
     CVLBaseApp* app = GetVLBaseApp();
     CSvPnts* points = Points();
-    const int order = CoordinateOrder();
+    const int order = SimaCoordinateOrder();
     const bool northFirst = order == 1 || order == 4;
     int imported = 0;
     int counter = 0;
@@ -266,11 +262,11 @@ int SimaFile::Import(LPCTSTR path)
     std::string bytes;
     bool tooLong = false;
     for (;;) {
-        const bool read = bom == vl::enc::Bom::Utf16LE ? ReadUtf16Line(file, bytes, &tooLong)
-                                                        : ReadBytesLine(file, bytes, &tooLong);
+        const bool read = bom == vl::enc::Bom::Utf16LE ? SimaReadUtf16Line(file, bytes, &tooLong)
+                                                        : SimaReadBytesLine(file, bytes, &tooLong);
         if (!read)
             break;
-        std::wstring line = Decode(bytes, bom);
+        std::wstring line = SimaDecode(bytes, bom);
         // A line made on Windows ends in CR LF: the CR is no part of the
         // last field.
         if (!line.empty() && line.back() == L'\r')
@@ -286,11 +282,11 @@ int SimaFile::Import(LPCTSTR path)
         }
         Pnt point;
         const auto field = [&](std::size_t i) { return i < fields.size() ? fields[i].text : std::wstring(); };
-        point.SetIdTxt(Trim(field(1)).c_str());
-        point.SetDesc(Trim(field(2)).c_str());
+        point.SetIdTxt(SimaTrim(field(1)).c_str());
+        point.SetDesc(SimaTrim(field(2)).c_str());
         for (int i = 0; i < 3; ++i) {
             const std::size_t at = 3 + static_cast<std::size_t>(i);
-            if (at >= fields.size() || !IsNumberField(fields[at].text))
+            if (at >= fields.size() || !SimaIsNumberField(fields[at].text))
                 continue;
             const std::wstring& text = fields[at].text;
             const double value = i == 2 && (text == L"." || text == L" ") ? Pnt::kUnset : tatof(text.c_str());
@@ -303,8 +299,13 @@ int SimaFile::Import(LPCTSTR path)
         }
         if (point.Is2d())
             point.z = 0.0;
-        const int stored =
-            points ? points->StorePoint(point, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, L"") : 0;
+        // An id longer than the point database's names is refused as a
+        // stored id is: the database would keep it cut.
+        const CString id = point.GetIdTxt();
+        const bool fits = id.GetLength() <= CSvPnts::kMaxIdLength &&
+                          vl::enc::ToUtf8(std::wstring_view(id.GetString(), static_cast<std::size_t>(id.GetLength())))
+                                  .size() <= kSimaIdBytes;
+        const int stored = points && fits ? points->StorePoint(point, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, L"") : 0;
         if (stored == 1) {
             ++imported;
             nextId = points->NextFreeName(point.GetIdTxt());

@@ -18,7 +18,8 @@
 // description, 3 and 4 the coordinates (northing first with the coordinate
 // order 1 or 4), 5 the elevation ("." or empty: none); a coordinate field of
 // other characters than "+-1234567890. " is not used. A point whose id is
-// stored already asks whether to go on.
+// stored already, or longer than the point database's names, asks whether to
+// go on.
 #pragma once
 
 #include "WinString.h"

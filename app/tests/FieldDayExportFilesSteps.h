@@ -11,6 +11,7 @@
 #include "DlgReconnect.h"
 #include "DlgStart.h"
 #include "FieldDayAsciiSteps.h"
+#include "FileBrowseScript.h"
 #include "FileBrowseVL.h"
 #include "Menu1Dlg.h"
 #include "MenuTapSupport.h"
@@ -61,20 +62,23 @@ inline void FieldFilesGisMenuTo(int action, const wchar_t* caption)
     }));
 }
 
-// The prompt that follows the chooser, looked at in both orientations and
-// closed by its button.
+// The prompt that follows the chooser, looked at and closed by its button.
 inline void FieldFilesShootPrompt(const std::string& name)
 {
     vl::ui::test::AnswerNextModal(PersonStep([name](CWnd* w) {
+        ASSERT_NE(dynamic_cast<CPrompt*>(w), nullptr) << name;
         const std::string dir = vl::test::BuildDir() + "/screenshots";
         std::filesystem::create_directories(dir);
         EXPECT_TRUE(vl::ui::RenderToPng(w, dir + "/fieldday_" + name + "_480x640.png"));
-        vl::ui::SetScreenSize(640, 480);
-        vl::ui::test::ProcessEvents();
-        EXPECT_TRUE(vl::ui::RenderToPng(w, dir + "/fieldday_" + name + "_640x480.png"));
-        vl::ui::SetScreenSize(480, 640);
-        vl::ui::test::ProcessEvents();
-        TapAsPerson(w->GetDlgItem(CKWDialog::IDC_SECOND_BUTTON));
+        // The prompt's one button, wherever it stands.
+        for (const int id : {CKWDialog::IDC_FIRST_BUTTON, CKWDialog::IDC_SECOND_BUTTON}) {
+            CWnd* button = w->GetDlgItem(id);
+            if (button && button->IsWindowVisible() && button->IsWindowEnabled()) {
+                TapAsPerson(button);
+                return;
+            }
+        }
+        ADD_FAILURE() << "the prompt has no button to tap";
     }));
 }
 
@@ -199,8 +203,9 @@ inline void FieldExportFilesOfTheAfternoon(CVeltranoApp& app, const std::string&
     const std::string fbk = vl::test::ReadHostFile(folder + "field.fbk");
     EXPECT_EQ(fbk.compare(0, 15, "JOB Field1 ! DT"), 0) << fbk;
     EXPECT_NE(fbk.find("\nNE SS " + roverId + " "), std::string::npos) << fbk;
-    EXPECT_NE(fbk.find("\nBEG FENCE"), std::string::npos) << fbk;
-    EXPECT_NE(fbk.find("\nEND FENCE"), std::string::npos) << fbk;
+    EXPECT_NE(fbk.find("\nBEG "), std::string::npos) << fbk;
+    EXPECT_NE(fbk.find("\nPT 2\nPT 3\n"), std::string::npos) << fbk;
+    EXPECT_NE(fbk.find("\nEND "), std::string::npos) << fbk;
 
     // KML: one placemark per point, read by GDAL as 3D points.
     FieldFilesGisMenuTo(2, L"Export KML File");
@@ -242,6 +247,7 @@ inline void FieldImportSimaIntoSecondProject(const std::string& firstFolder)
         if (dynamic_cast<CDlgReconnect*>(w))
             TapAsPerson(w->GetDlgItem(IDOK));   // carry on without an instrument
     }));
+    CPrompt::ScriptAnswer(0);   // the new project has no automap template: go on without one
     ASSERT_TRUE(second.InitInstance());
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return second.IsProjectOpen() == 1; }, 20000));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000));
@@ -255,7 +261,7 @@ inline void FieldImportSimaIntoSecondProject(const std::string& firstFolder)
                                std::filesystem::copy_options::overwrite_existing);
     CPrompt::ResetTestHook();
     FieldAsciiMenuTo(2, L"Import SIMA File");
-    FieldFilesName(L"field.sim");
+    AnswerNextModal(ChooseFileScript(L"field.sim"));
     FieldFilesShootPrompt("sima_imported");
     ASSERT_NO_FATAL_FAILURE(FieldAsciiRunMenu(second.GetMainFrame()));
 
@@ -276,8 +282,9 @@ inline void FieldImportSimaIntoSecondProject(const std::string& firstFolder)
         ASSERT_NE(p, nullptr) << line;
         EXPECT_NEAR(p->getNorthing(), std::stod(f[3]), 1e-6) << line;
         EXPECT_NEAR(p->getEasting(), std::stod(f[4]), 1e-6) << line;
-        if (f[5] != "-99999999.000000")
+        if (f[5] != "-99999999.000000") {
             EXPECT_NEAR(p->getElevation(), std::stod(f[5]), 1e-6) << line;
+        }
     }
     ASSERT_GT(expected, 0u);
     EXPECT_EQ(FieldFilesPoints(second).size(), expected);

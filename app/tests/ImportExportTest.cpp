@@ -171,7 +171,7 @@ TEST_F(ImportExportTest, ExportsWithoutPointsAnnounceOnlyWrittenFiles)
         {"CR5Sequential", &CVeltranoApp::CmdExportCR5Sequential, L"seq.cr5", nullptr, 16343, 16345},
         {"Sima", &CVeltranoApp::CmdExportSima, L"out.sim", nullptr, 16328, 0},
         {"Kml", &CVeltranoApp::CmdExportKml, L"out.kml", nullptr, 16354, 0},
-        {"SurveyReport", &CVeltranoApp::CmdExportSurveyReport, L"report.html", L"Export Survey Report", 0, 62443},
+        {"SurveyReport", &CVeltranoApp::CmdExportSurveyReport, L"report.html", L"Export Survey Report", 0, 0},
     };
     const CString written = CLoadStr(CFileBrowse::IDS_FILE_WRITTEN).Left(10);
     for (const Case& c : cases) {

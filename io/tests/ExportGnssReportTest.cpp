@@ -15,12 +15,6 @@
 
 namespace {
 
-class GnssReportCoords : public CCoordsServices {
-public:
-    CString GetProjectCoordSys() override { return m_Key; }
-    CString m_Key;
-};
-
 CString GrLabel(const wchar_t* label, const wchar_t* value)
 {
     return CExportReportBase::PadText(label, L" ", 26) + value;
@@ -41,6 +35,7 @@ protected:
     void SetUp() override
     {
         FileExportTest::SetUp();
+        m_coords.m_Key.Empty();
         m_report.SetFieldReader(m_raw);
     }
     std::vector<CString> Body(const std::vector<const wchar_t*>& lines)
@@ -58,7 +53,7 @@ protected:
         return std::find(body.begin(), body.end(), line) != body.end();
     }
 
-    GnssReportCoords m_coords;
+    FileExportCoords m_coords;
     ScopedServices<CCoordsServices> m_installed{&m_coords};
     CExportGnssReport m_report;
 };

@@ -6,6 +6,7 @@
 
 #include "../../raw/reduce/tests/ProjectRawTestSupport.h"
 
+#include "CoordsServices.h"
 #include "Encoding.h"
 #include "Prompt.h"
 
@@ -38,6 +39,13 @@ inline std::string Quote(const std::string& text)
 }
 
 } // namespace vl::filetest
+
+// The project's coordinate system as the exports ask for it.
+class FileExportCoords : public CCoordsServices {
+public:
+    CString GetProjectCoordSys() override { return m_Key; }
+    CString m_Key = L"UTM83-11";
+};
 
 class FileExportTest : public ProjectRawTest {
 public:

@@ -19,12 +19,6 @@
 
 namespace {
 
-class KmlCoords : public CCoordsServices {
-public:
-    CString GetProjectCoordSys() override { return m_Key; }
-    CString m_Key = L"UTM83-11";
-};
-
 class KmlFileTest : public FileExportTest {
 protected:
     void SetUp() override
@@ -48,7 +42,7 @@ protected:
         return found;
     }
 
-    KmlCoords m_coords;
+    FileExportCoords m_coords;
     ScopedServices<CCoordsServices> m_installed{&m_coords};
     CString m_error;
 };

@@ -14,12 +14,6 @@
 
 namespace {
 
-class SimaCoords : public CCoordsServices {
-public:
-    CString GetProjectCoordSys() override { return m_Key; }
-    CString m_Key = L"UTM83-11";
-};
-
 class SimaFileTest : public FileExportTest {
 protected:
     int Export(const wchar_t* name = L"out.sim")
@@ -46,7 +40,7 @@ protected:
         EXPECT_EQ(p->getDesc(), CString(desc));
     }
 
-    SimaCoords m_coords;
+    FileExportCoords m_coords;
     ScopedServices<CCoordsServices> m_installed{&m_coords};
     CString m_error, m_notice;
 };
@@ -143,17 +137,20 @@ TEST_F(SimaFileTest, ImportedFields)
     EXPECT_EQ(sima.Import(Path(L"missing.sim").c_str()), -1);
 }
 
-// Ids that exist ask once a line: the first answer goes on, the second
-// stops; nothing is overwritten.
+// Ids that exist, and ids too long to keep, ask once a line: the first
+// answer goes on, the second stops; nothing is overwritten.
 TEST_F(SimaFileTest, ExistingIdsAsk)
 {
     Store(L"1", 1, 1, 1, L"mine");
     Store(L"2", 2, 2, 2, L"mine");
-    const std::string file = "A01,1,new,9,9,9\nA01,2,new,9,9,9\nA01,3,new,9,9,9\n";
+    // An id longer than the database keeps asks too.
+    const std::string file = "A01,1,new,9,9,9\nA01,2,new,9,9,9\nA01," + std::string(33, '7') +
+                             ",long,9,9,9\nA01,3,new,9,9,9\n";
+    CPrompt::ScriptAnswer(1);
     CPrompt::ScriptAnswer(1);
     CPrompt::ScriptAnswer(1);
     EXPECT_EQ(Import(file), 1);
-    ASSERT_EQ(CPrompt::Shown().size(), 2u);
+    ASSERT_EQ(CPrompt::Shown().size(), 3u);
     CString asked;
     asked.Format(CString(CLoadStr(25110)), 2);
     EXPECT_EQ(CPrompt::Shown()[1].message, asked);
