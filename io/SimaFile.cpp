@@ -44,6 +44,16 @@ int SimaCoordinateOrder()
     return util ? util->GetCoordinateOrder() : 1;
 }
 
+// A text field of a record: a comma would end the field and shift every
+// field after it (an import would take the description's rest for the
+// coordinates), so it is written as the full-width comma.
+CString SimaField(const CString& text)
+{
+    CString field = text;
+    field.Replace(L",", L"\uFF0C");
+    return field;
+}
+
 CString SimaFixed(double value)
 {
     CString text;
@@ -187,7 +197,7 @@ int SimaFile::Export(LPCTSTR path, LPCTSTR jobName, CString* error)
         out += '\n';
         return replaced;
     };
-    put(L"G00," + m_strVersion + L"," + job + L",");
+    put(L"G00," + m_strVersion + L"," + SimaField(job) + L",");
     put(L"Z00,");
     put(CoordsServices::Get().GetProjectCoordSys().Left(5) == L"JGD2K" ? L"Z01,0," : L"Z01,");
 
@@ -208,12 +218,12 @@ int SimaFile::Export(LPCTSTR path, LPCTSTR jobName, CString* error)
                 name = point.getNameRef();
             else
                 name.Format(L"%d", ++running);
-            CString record = L"A01," + name + L"," + point.getDesc() + L"," +
+            CString record = L"A01," + SimaField(name) + L"," + SimaField(point.getDesc()) + L"," +
                              FormatCoordinates(point.getNorthing(), point.getEasting(), point.getElevation(), order) +
                              L",";
             const CString note = point.getNote();
             if (!note.IsEmpty())
-                record += note + L",";
+                record += SimaField(note) + L",";
             if (put(record) > 0)
                 ++changed;
             if (out.size() >= kSimaWriteChunk && !flush()) {

@@ -7,8 +7,10 @@
 //   A01,<name>,<description>,<first>,<second>,<elevation>,[<note>,]
 // then A99 and G99. The coordinates follow the coordinate order (1: northing
 // first, else easting first), "%f" each, the elevation with "+" when above
-// 0. Names are the ids when every id is numeric, else running numbers. Each
-// line ends with LF alone. Characters CP932 cannot hold become "?" and the
+// 0. Names are the ids when every id is numeric, else running numbers. A
+// comma in a text (job, id, description, note) is written as the full-width
+// comma, so that it cannot shift the fields after it. Each line ends with LF
+// alone. Characters CP932 cannot hold become "?" and the
 // notice counts the points changed.
 //
 // Import reads the A01 records of a file into the point store: a file with a

@@ -167,7 +167,7 @@ TEST_F(SimaFileTest, ExistingIdsAsk)
 TEST_F(SimaFileTest, RoundTrip)
 {
     Store(L"1", 100.123456, 200.654321, 10.5, L"\u8868 A", L"N1");
-    Store(L"2", -3, 4, Pnt::kUnset, L"CP");
+    Store(L"2", -3, 4, Pnt::kUnset, L"CB, grate");
     ASSERT_EQ(Export(L"trip.sim"), 1);
     const std::string bytes = Bytes(L"trip.sim");
     ResetPoints();
@@ -176,8 +176,10 @@ TEST_F(SimaFileTest, RoundTrip)
     m_doc.m_pPoints = m_points.get();
     EXPECT_EQ(Import(bytes), 2);
     Expect(L"1", 100.123456, 200.654321, 10.5, L"\u8868 A");
-    // A point without an elevation comes back as a 2D point, at 0.
-    Expect(L"2", -3, 4, 0, L"CP");
+    // A point without an elevation comes back as a 2D point, at 0; a comma
+    // of a description as the full-width comma, the coordinates in place.
+    EXPECT_NE(bytes.find("A01,2,CB\x81\x43 grate,-3.000000,"), std::string::npos) << bytes;
+    Expect(L"2", -3, 4, 0, L"CB\uFF0C grate");
 }
 
 } // namespace
