@@ -9,11 +9,10 @@
 #include "WinFile.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <cwchar>
+#include <string_view>
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,22 +112,25 @@ CString Cr5ProjectName()
 
 int CExportCR5::PointNumber(const CString& id)
 {
-    if (id.IsEmpty())
+    // The id read as a number and printed again gives the id back exactly
+    // when it is the canonical decimal text of a 32-bit integer: an optional
+    // minus, then "0" alone or digits without a leading zero (and not "-0").
+    const std::wstring_view text(id.GetString(), static_cast<std::size_t>(id.GetLength()));
+    const bool negative = !text.empty() && text[0] == L'-';
+    const std::wstring_view digits = text.substr(negative ? 1 : 0);
+    if (digits.empty() || digits.size() > 10 || (digits[0] == L'0' && (digits.size() > 1 || negative)))
         return -1;
-    const wchar_t* text = id.GetString();
-    wchar_t* end = nullptr;
-    const double value = std::wcstod(text, &end);
-    if (end == text || !std::isfinite(value))
+    long long value = 0;
+    for (const wchar_t c : digits) {
+        if (c < L'0' || c > L'9')
+            return -1;
+        value = value * 10 + (c - L'0');
+    }
+    if (negative)
+        value = -value;
+    if (value < -2147483648LL || value > 2147483647LL)
         return -1;
-    const double whole = std::trunc(value);
-    if (whole < -2147483648.0 || whole > 2147483647.0)
-        return -1;
-    const int number = static_cast<int>(whole);
-    wchar_t printed[16];
-    std::swprintf(printed, 16, L"%d", number);
-    if (id != printed)
-        return -1;
-    return number;
+    return static_cast<int>(value);
 }
 
 int CExportCR5::Write(CSvPnts* points, LPCTSTR path, CString& error)

@@ -43,8 +43,8 @@ public:
     static CString PadText(LPCTSTR text, LPCTSTR pad, unsigned width);
 
     // Writes the page with the current title and body to `path`: created or
-    // emptied, UTF-8 text with a byte-order mark and CR LF line ends (the
-    // runtime's text mode). When the file cannot be opened nothing is written.
+    // emptied, UTF-8 text with a byte-order mark and CR LF line ends, written
+    // in one piece. When the file cannot be opened nothing is written.
     // The title and the lines are written with HTML's markup characters
     // (& < > ") as entities, so the browser shows them as typed; each still
     // takes one column of the preformatted block.

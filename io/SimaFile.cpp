@@ -16,6 +16,7 @@
 #include "VLBaseApp.h"
 #include "WinFile.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cwchar>
 #include <string>
@@ -54,11 +55,24 @@ CString SimaField(const CString& text)
     return field;
 }
 
-CString SimaFixed(double value)
+// "%f" of the value (six decimals, the C locale's point), appended.
+void SimaFixed(std::string& out, double value)
 {
-    CString text;
-    text.Format(L"%f", value);
-    return text;
+    char text[400];
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
+    out.append(text, end.ec == std::errc() ? end.ptr : text);
+}
+
+// The A01 record's coordinate texts in the coordinate order, as bytes.
+std::string SimaCoordinates(double northing, double easting, double elevation, int coordinateOrder)
+{
+    std::string out;
+    SimaFixed(out, coordinateOrder == 1 ? northing : easting);
+    out += ',';
+    SimaFixed(out, coordinateOrder == 1 ? easting : northing);
+    out += elevation > 0.0 ? ",+" : ",";
+    SimaFixed(out, elevation);
+    return out;
 }
 
 // Reads the next line's bytes without its LF; false at the end of the file.
@@ -157,9 +171,8 @@ bool SimaFile::GoOnAfterRefusedLine(int lineCounter)
 
 CString SimaFile::FormatCoordinates(double northing, double easting, double elevation, int coordinateOrder)
 {
-    const CString first = coordinateOrder == 1 ? SimaFixed(northing) : SimaFixed(easting);
-    const CString second = coordinateOrder == 1 ? SimaFixed(easting) : SimaFixed(northing);
-    return first + L"," + second + L"," + (elevation > 0.0 ? L"+" : L"") + SimaFixed(elevation);
+    const std::string bytes = SimaCoordinates(northing, easting, elevation, coordinateOrder);
+    return CString(std::wstring(bytes.begin(), bytes.end()).c_str());
 }
 
 std::string SimaFile::ToCodePage932(const CString& line, std::size_t* replaced)
@@ -218,13 +231,18 @@ int SimaFile::Export(LPCTSTR path, LPCTSTR jobName, CString* error)
                 name = point.getNameRef();
             else
                 name.Format(L"%d", ++running);
-            CString record = L"A01," + SimaField(name) + L"," + SimaField(point.getDesc()) + L"," +
-                             FormatCoordinates(point.getNorthing(), point.getEasting(), point.getElevation(), order) +
-                             L",";
+            // The texts in code page 932, the coordinates as they are (ASCII).
+            std::size_t replaced = 0, more = 0;
+            out += ToCodePage932(L"A01," + SimaField(name) + L"," + SimaField(point.getDesc()) + L",", &replaced);
+            out += SimaCoordinates(point.getNorthing(), point.getEasting(), point.getElevation(), order);
+            out += ',';
             const CString note = point.getNote();
-            if (!note.IsEmpty())
-                record += SimaField(note) + L",";
-            if (put(record) > 0)
+            if (!note.IsEmpty()) {
+                out += ToCodePage932(SimaField(note), &more);
+                out += ',';
+            }
+            out += '\n';
+            if (replaced + more > 0)
                 ++changed;
             if (out.size() >= kSimaWriteChunk && !flush()) {
                 writeFailed = true;

@@ -1,5 +1,6 @@
 #include "Encoding.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -238,6 +239,12 @@ std::string ToCp932(std::wstring_view text, std::size_t* replaced)
 {
     std::string out;
     std::size_t lost = 0;
+    // ASCII is the same in code page 932: no conversion needed.
+    if (std::all_of(text.begin(), text.end(), [](wchar_t c) { return c >= 0 && c < 0x80; })) {
+        if (replaced)
+            *replaced = 0;
+        return std::string(text.begin(), text.end());
+    }
     Converter& c = ToCp932Converter();
     if (!c.Ok()) {
         // No CP932 table: ASCII alone survives.
