@@ -2,6 +2,7 @@
 
 #include "CoordsServices.h"
 #include "Encoding.h"
+#include "FStream.h"
 #include "G2.h"
 #include "GPSPosition.h"
 #include "ImportExportTexts.h"
@@ -50,6 +51,17 @@ void TellIdsRenumbered(LPCTSTR title, LPCTSTR format)
     TellAboutPointFile(title, message, true);
 }
 
+FILE* OpenPointFile(CSvPnts* points, LPCTSTR path, LPCTSTR title, LPCTSTR format, int* numericIds, CString* error)
+{
+    *numericIds = AllPointIdsNumeric(points);
+    if (!*numericIds)
+        TellIdsRenumbered(title, format);
+    FILE* file = path && *path ? _wfopen(path, L"wb+c") : nullptr;
+    if (!file && error)
+        *error = CLoadStr(vl::io::IDS_FILE_NOT_CREATED);
+    return file;
+}
+
 int AllPointIdsNumeric(CSvPnts* points)
 {
     int numeric = 1;
@@ -75,20 +87,7 @@ std::string KmlFile::FormatCoordinates(double longitude, double latitude, double
 
 std::string KmlFile::EscapeXml(const CString& text)
 {
-    const std::string utf8 = vl::enc::ToUtf8(std::wstring_view(text.GetString(), static_cast<std::size_t>(text.GetLength())));
-    std::string out;
-    out.reserve(utf8.size());
-    for (const char c : utf8) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&apos;"; break;
-        default: out += c; break;
-        }
-    }
-    return out;
+    return StringObject::Escape(text);
 }
 
 int KmlFile::Export(LPCTSTR path, LPCTSTR jobName, CString* error)
@@ -96,16 +95,10 @@ int KmlFile::Export(LPCTSTR path, LPCTSTR jobName, CString* error)
     m_failures = 0;
     CVLBaseApp* app = GetVLBaseApp();
     CSvPnts* points = app ? app->GetPnts() : nullptr;
-    const int numericIds = AllPointIdsNumeric(points);
-    if (!numericIds)
-        TellIdsRenumbered(kKmlTitle, L"KML");
-
-    FILE* file = path && *path ? _wfopen(path, L"wb+c") : nullptr;
-    if (!file) {
-        if (error)
-            *error = CLoadStr(vl::io::IDS_FILE_NOT_CREATED);
+    int numericIds = 1;
+    FILE* file = OpenPointFile(points, path, kKmlTitle, L"KML", &numericIds, error);
+    if (!file)
         return 0;
-    }
     CCgPointDB* db = ProjectPointDatabase(points);
     if (!db || db->RecCount() == 0)
         return std::fclose(file) == 0 ? 1 : 0;

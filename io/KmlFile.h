@@ -33,7 +33,8 @@ public:
 
     // "lon,lat,height": "%f" each, the height with "+" when above 0.
     static std::string FormatCoordinates(double longitude, double latitude, double height);
-    // The text with & < > " ' as XML character references.
+    // The text as XML character data: & < > " ' and the line ends as
+    // character references, other control characters left out.
     static std::string EscapeXml(const CString& text);
 
     // The points the converter failed on in the last export.

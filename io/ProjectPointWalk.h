@@ -8,6 +8,7 @@
 #include "CgPointsVL.h"
 #include "SvPnts.h"
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,12 @@ void TellAboutPointFile(const CString& title, const CString& message, bool okBut
 // Tells that the file names its points by running numbers: format is the
 // file's kind ("KML", "SIMA").
 void TellIdsRenumbered(LPCTSTR title, LPCTSTR format);
+
+// The start of the KML and SIMA exports: *numericIds tells whether the ids
+// name the points (a notice with the file's title when they cannot), then
+// the file is created for binary writing; null, with the reason in *error
+// (when given), when it cannot be.
+FILE* OpenPointFile(CSvPnts* points, LPCTSTR path, LPCTSTR title, LPCTSTR format, int* numericIds, CString* error);
 
 // 1 when every point's id holds only the digits 0 to 9 (an empty id and an
 // empty project count as numeric), else 0. The KML and SIMA files then name

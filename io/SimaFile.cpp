@@ -185,15 +185,10 @@ int SimaFile::Export(LPCTSTR path, LPCTSTR jobName, CString* error)
 {
     m_notice.Empty();
     CSvPnts* points = Points();
-    const int numericIds = AllPointIdsNumeric(points);
-    if (!numericIds)
-        TellIdsRenumbered(kSimaExportTitle, L"SIMA");
-    FILE* file = path && *path ? _wfopen(path, L"wb+c") : nullptr;
-    if (!file) {
-        if (error)
-            *error = CLoadStr(vl::io::IDS_FILE_NOT_CREATED);
+    int numericIds = 1;
+    FILE* file = OpenPointFile(points, path, kSimaExportTitle, L"SIMA", &numericIds, error);
+    if (!file)
         return 0;
-    }
     const CString job = jobName ? jobName : L"";
     std::string out;
     out.reserve(kSimaWriteChunk + 4096);
