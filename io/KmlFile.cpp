@@ -22,7 +22,6 @@ constexpr int kKmlPromptSound = 4;
 constexpr UINT kKmlIcon = 594;
 constexpr UINT kKmlIconDisabled = 628;
 constexpr int kKmlConverterFailed = 4;
-constexpr std::size_t kKmlWriteChunk = 1 << 20;
 
 constexpr const char* kKmlPrologue =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -116,15 +115,8 @@ int KmlFile::Export(LPCTSTR path, LPCTSTR jobName, CString* error)
         converter = own->OpenCoordSysDictionaries(0) == 1 ? own.get() : nullptr;
     }
 
-    std::string out = kKmlPrologue;
-    out.reserve(kKmlWriteChunk + 4096);
-    bool ok = true;
-    const auto flush = [&] {
-        if (!out.empty() && std::fwrite(out.data(), 1, out.size(), file) != out.size())
-            ok = false;
-        out.clear();
-        return ok;
-    };
+    PointFileBuffer buffer(file, kKmlPrologue);
+    std::string& out = buffer.Out();
     CString firstError;
     int running = 0;
     ForEachProjectPoint(points, [&](CgPoint& point) {
@@ -160,7 +152,7 @@ int KmlFile::Export(LPCTSTR path, LPCTSTR jobName, CString* error)
         out += "</description>\n<Point>\n<coordinates>";
         out += FormatCoordinates(longitude, latitude, height);
         out += "</coordinates>\n</Point>\n</Placemark>\n";
-        if (out.size() >= kKmlWriteChunk && !flush()) {
+        if (!buffer.FlushWhenFull()) {
             CString message;
             message.Format(CString(CLoadStr(vl::io::IDS_FILE_WRITE_FAILED)), jobName ? jobName : L"");
             TellAboutPointFile(kKmlTitle, message, false);
@@ -168,9 +160,9 @@ int KmlFile::Export(LPCTSTR path, LPCTSTR jobName, CString* error)
         }
         return true;
     });
-    const bool placemarksWritten = ok;
+    const bool placemarksWritten = buffer.Ok();
     out += kKmlEpilogue;
-    flush();
+    const bool ok = buffer.Flush();
     const bool closed = std::fclose(file) == 0;
     if (m_failures > 0) {
         CString message;

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <string_view>
 
 // The point database behind the store; null without a store, a collection or
@@ -49,6 +50,34 @@ void TellAboutPointFile(const CString& title, const CString& message, bool okBut
 // Tells that the file names its points by running numbers: format is the
 // file's kind ("KML", "SIMA").
 void TellIdsRenumbered(LPCTSTR title, LPCTSTR format);
+
+// The bytes of a file of points gathered in memory and written in large
+// pieces; a failed write is remembered.
+class PointFileBuffer {
+public:
+    static constexpr std::size_t kChunk = 1 << 20;
+    explicit PointFileBuffer(FILE* file, std::string start = std::string()) : m_file(file), m_out(std::move(start))
+    {
+        m_out.reserve(kChunk + 4096);
+    }
+    std::string& Out() { return m_out; }
+    // Writes what is gathered; false once a write failed.
+    bool Flush()
+    {
+        if (!m_out.empty() && std::fwrite(m_out.data(), 1, m_out.size(), m_file) != m_out.size())
+            m_ok = false;
+        m_out.clear();
+        return m_ok;
+    }
+    // The same once a piece is gathered; true until a write failed.
+    bool FlushWhenFull() { return m_out.size() < kChunk || Flush(); }
+    bool Ok() const { return m_ok; }
+
+private:
+    FILE* m_file;
+    std::string m_out;
+    bool m_ok = true;
+};
 
 // The start of the KML and SIMA exports: *numericIds tells whether the ids
 // name the points (a notice with the file's title when they cannot), then

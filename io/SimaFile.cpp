@@ -28,7 +28,6 @@ constexpr const wchar_t* kSimaExportTitle = L"SIMA File Export";
 constexpr UINT IDS_SIMA_IMPORT = 16327;
 constexpr UINT IDS_SIMA_LINE_NOT_STORED = 25110;
 constexpr int kSimaPromptSound = 4;
-constexpr std::size_t kSimaWriteChunk = 1 << 20;
 // The point database's NAME field holds 40 bytes of UTF-8.
 constexpr std::size_t kSimaIdBytes = 40;
 constexpr std::wstring_view kSimaNumberCharacters = L"+-1234567890. ";
@@ -190,15 +189,8 @@ int SimaFile::Export(LPCTSTR path, LPCTSTR jobName, CString* error)
     if (!file)
         return 0;
     const CString job = jobName ? jobName : L"";
-    std::string out;
-    out.reserve(kSimaWriteChunk + 4096);
-    bool ok = true;
-    const auto flush = [&] {
-        if (!out.empty() && std::fwrite(out.data(), 1, out.size(), file) != out.size())
-            ok = false;
-        out.clear();
-        return ok;
-    };
+    PointFileBuffer buffer(file);
+    std::string& out = buffer.Out();
     const auto put = [&](const CString& record) {
         std::size_t replaced = 0;
         out += ToCodePage932(record, &replaced);
@@ -239,7 +231,7 @@ int SimaFile::Export(LPCTSTR path, LPCTSTR jobName, CString* error)
             out += '\n';
             if (replaced + more > 0)
                 ++changed;
-            if (out.size() >= kSimaWriteChunk && !flush()) {
+            if (!buffer.FlushWhenFull()) {
                 writeFailed = true;
                 CString message;
                 message.Format(CString(CLoadStr(vl::io::IDS_FILE_WRITE_FAILED)), static_cast<LPCTSTR>(job));
@@ -251,7 +243,7 @@ int SimaFile::Export(LPCTSTR path, LPCTSTR jobName, CString* error)
         put(L"A99,");
         put(L"G99");
     }
-    flush();
+    const bool ok = buffer.Flush();
     const bool closed = std::fclose(file) == 0;
     if (writeFailed || !ok || !closed) {
         if (error)
