@@ -3,9 +3,10 @@
 // the outcome. 1 when the user confirmed and the engine ran, 0 when the user
 // cancelled; whether the engine succeeded the user learns from the notice.
 //
-// Exports whose engine cannot tell failure apart (field book, SDR, SIMA,
-// KML, survey report) report "file written" only when the engine wrote the
-// file; otherwise they say why no file was made.
+// Exports report "file written" only when the engine wrote the file;
+// otherwise they say why no file was made. What an engine has to add about
+// the points it wrote (points left out, characters replaced) follows the
+// notice.
 #include "VeltranoApp.h"
 
 #include "App.h"
@@ -244,7 +245,7 @@ int CVeltranoApp::CmdExportFieldBook()
     CVeltranoDoc* doc = GetProjDoc();
     CString error;
     const int result = ExportFieldBook(browse.GetPathName(), doc ? doc->GetProjectName() : CString(), &error);
-    ReportWritten(browse, kFieldBook, result, error, vl::io::IDS_FIELDBOOK_UNAVAILABLE);
+    ReportWritten(browse, kFieldBook, result, error, vl::io::IDS_FILE_NOT_CREATED);
     return 1;
 }
 
@@ -272,10 +273,14 @@ int ExportCr5(CVeltranoApp* app, bool sequential)
     CString error;
     const int ok = sequential ? exporter.WriteSequential(app->GetPnts(), browse.GetPathName(), error)
                               : exporter.Write(app->GetPnts(), browse.GetPathName(), error);
-    if (ok == 0)
-        Tell(IDS_CR5_EXPORT, error);
-    else
-        browse.ReportFileWritten();
+    if (ok == 0) {
+        // Without a point database the engine leaves the text empty.
+        Tell(IDS_CR5_EXPORT, error.IsEmpty() ? CString(CLoadStr(vl::io::IDS_CR5_NO_POINTS)) : error);
+        return 1;
+    }
+    browse.ReportFileWritten();
+    if (!exporter.GetNotice().IsEmpty())
+        Tell(IDS_CR5_EXPORT, exporter.GetNotice());
     return 1;
 }
 
@@ -301,7 +306,9 @@ int CVeltranoApp::CmdExportSima()
     SimaFile sima;
     CString error;
     const int result = sima.Export(browse.GetPathName(), doc ? doc->GetProjectName() : CString(), &error);
-    ReportWritten(browse, kSimaExport, result, error, vl::io::IDS_SIMA_EXPORT_UNAVAILABLE);
+    ReportWritten(browse, kSimaExport, result, error, vl::io::IDS_FILE_NOT_CREATED);
+    if (result == 1 && !sima.GetNotice().IsEmpty())
+        Tell(IDS_SIMA_EXPORT, sima.GetNotice());
     return 1;
 }
 
@@ -315,7 +322,7 @@ int CVeltranoApp::CmdExportKml()
     KmlFile kml;
     CString error;
     const int result = kml.Export(browse.GetPathName(), doc ? doc->GetProjectName() : CString(), &error);
-    ReportWritten(browse, kKml, result, error, vl::io::IDS_KML_UNAVAILABLE);
+    ReportWritten(browse, kKml, result, error, vl::io::IDS_FILE_NOT_CREATED);
     return 1;
 }
 
@@ -327,7 +334,7 @@ int CVeltranoApp::CmdExportSurveyReport()
         return 0;
     CExportGnssReport report;
     const int result = report.Export(browse.GetPathName(), CLoadStr(IDS_SURVEY_REPORT), 0);
-    ReportWritten(browse, kReport, result, report.GetError(), vl::io::IDS_REPORT_UNAVAILABLE);
+    ReportWritten(browse, kReport, result, report.GetError(), vl::io::IDS_REPORT_NOT_WRITTEN);
     return 1;
 }
 
@@ -370,6 +377,10 @@ int CVeltranoApp::CmdImportSima()
         return 0;
     SimaFile sima;
     const int count = sima.Import(browse.GetPathName());
+    if (count < 0) {
+        Tell(IDS_SIMA_IMPORT, CString(CLoadStr(vl::io::IDS_SIMA_CANNOT_OPEN)));
+        return 1;
+    }
     // Shown whatever the count, 0 included.
     CString message;
     message.Format(kSimaImportedFormat, count);

@@ -73,6 +73,30 @@ CStringArray Choices(const CString& text)
 
 // ---- CGeocsField ------------------------------------------------------------
 
+void GetCoordSysParameterTexts(LPCTSTR key, int list, CStringArray& labels, CStringArray& values)
+{
+    CGeoCoordSys system;
+    system.SetKeyName(key);
+    CArray<int, int> ids;
+    CStringArray names;
+    CArray<double, double> numbers;
+    CArray<int, int> kinds;
+    if (list == 0)
+        system.GetProjectionParameters(&system, system.GetProjectionCode(), ids, names, numbers, kinds);
+    else if (list == 1)
+        system.GetDatumParameters(&system, system.GetDatumType(), ids, names, numbers, kinds);
+    else
+        system.GetEllipsoidParameters(&system, ids, names, numbers, kinds);
+    for (INT_PTR i = 0; i < ids.GetSize(); ++i) {
+        CGeocsField field;
+        field.Define(ids[i], i < names.GetSize() ? names[i] : CString(), i < kinds.GetSize() ? kinds[i] : 0);
+        if (i < numbers.GetSize())
+            field.SetValue(numbers[i]);
+        labels.Add(field.GetLabel());
+        values.Add(field.FormatValue());
+    }
+}
+
 CGeocsField::~CGeocsField()
 {
     m_Item = nullptr;

@@ -60,6 +60,11 @@ public:
     enum : UINT { IDS_NO_FLATTENING = 15473 };
 };
 
+// The parameters of the system with the key, as the details show them: one
+// label (GetLabel) and one value text (FormatValue) per field, in the order
+// the library lists them. list: 0 projection, 1 datum, 2 ellipsoid.
+void GetCoordSysParameterTexts(LPCTSTR key, int list, CStringArray& labels, CStringArray& values);
+
 class CGeocsDetailsDlg : public CKWDialog {
 public:
     enum : UINT {

@@ -21,11 +21,11 @@ public:
     CExportReportBase();
     virtual ~CExportReportBase();
 
-    // Sets the title, builds the body and writes the page to `path`. The
-    // result is 1 in every case: a file that cannot be created is not
-    // reported here; callers that tell the user about the file ask
-    // IsWritten afterwards. `flag` is not used (callers pass 1).
-    virtual int Export(LPCTSTR path, LPCTSTR title, int flag = 1);   // 1 in every case
+    // Sets the title, builds the body and writes the page to `path`. 1 when
+    // the whole page was written, 0 when the file could not be created or
+    // written (a command must not announce a file that is not there).
+    // `flag` is not used (callers pass 1).
+    virtual int Export(LPCTSTR path, LPCTSTR title, int flag = 1);
     // Fills the body lines; the base adds nothing and returns 0.
     virtual int BuildBody();                                         // base: adds nothing, 0
 
@@ -43,18 +43,19 @@ public:
     static CString PadText(LPCTSTR text, LPCTSTR pad, unsigned width);
 
     // Writes the page with the current title and body to `path`: created or
-    // emptied, UTF-8 text with a byte-order mark and CR LF line ends (the
-    // runtime's text mode). When the file cannot be opened nothing is written.
+    // emptied, UTF-8 text with a byte-order mark and CR LF line ends, written
+    // in one piece. When the file cannot be opened nothing is written.
     // The title and the lines are written with HTML's markup characters
     // (& < > ") as entities, so the browser shows them as typed; each still
     // takes one column of the preformatted block.
     void WriteHtml(LPCTSTR path);
     // 1 when the last WriteHtml wrote the whole page, 0 when the file could
-    // not be opened or a write failed (Export's result does not say so).
+    // not be opened or a write failed.
     int IsWritten() const { return m_written; }
 
     const CStringArray& GetLines() const;
     CString GetTitle() const;
+    void SetTitle(LPCTSTR title) { m_title = title ? title : L""; }
 
     // The two pad texts the reports use: a blank (gaps and columns) and a
     // dash (section rules).

@@ -106,6 +106,7 @@
 #include "FieldDayAsciiSteps.h"
 #include "FieldDayShapeSteps.h"
 #include "FieldDayDrawingSteps.h"
+#include "FieldDayExportFilesSteps.h"
 #include "CoordSysByTaps.h"
 #include "ResectionToolbar.h"
 #include "Prompt.h"
@@ -4735,6 +4736,7 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     ASSERT_NO_FATAL_FAILURE(
         FieldGnssRover(again, receiver, receiverTranscript, receiverScript, boardTranscript, folder, &recorded));
     ASSERT_NO_FATAL_FAILURE(FieldAsciiCstOfTheAfternoon(again, folder, rawBeforeRover));
+    ASSERT_NO_FATAL_FAILURE(FieldExportFilesOfTheAfternoon(again, folder, FieldFilesRoverId(folder, rawBeforeRover)));
 
     // 17. A coded shot from the topo bar extends the morning's figure.
     ASSERT_NO_FATAL_FAILURE(FieldCodedShot(again, sim, scene));
@@ -4867,6 +4869,7 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
         vl::ui::test::ProcessEvents();
         third.ExitInstance();
     }
+    ASSERT_NO_FATAL_FAILURE(FieldImportSimaIntoSecondProject(folder));
     // The offsets went to "Settings.xml" with the rest of the settings:
     // every shot, the forward offset kept for the next time.
     const std::string settings = vl::test::ReadHostFile(vl::test::HostPath(L"\\Programs\\Veltrano\\Settings.xml"));

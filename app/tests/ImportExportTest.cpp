@@ -1,6 +1,6 @@
 // The import and export commands: how each chooser is set up, that Cancel
-// runs nothing, what the user is told after each engine (a format that
-// cannot be written yet is never announced as written), the ASCII export's
+// runs nothing, what the user is told after each engine (a file that was
+// not written is never announced as written), the ASCII export's
 // order (format dialog, settings saved, chooser with the CST filter), the
 // SIMA import's count, the map reset after the ASCII import, the shapefile
 // export with and without the project's feature database, and how the
@@ -151,10 +151,11 @@ TEST_F(ImportExportTest, ChoosersAreSetUpAndCancelRunsNothing)
     }
 }
 
-// After the file is chosen, each export engine runs; a format that cannot be
-// written yet is reported as such (never as "file written") and no file
-// appears. The command still returns 1.
-TEST_F(ImportExportTest, ExportsThatCannotWriteSaySo)
+// After the file is chosen, each export engine runs on a project without
+// points: a file that was written is announced, one that was not is never
+// announced as written but says why, and no file appears. The command still
+// returns 1.
+TEST_F(ImportExportTest, ExportsWithoutPointsAnnounceOnlyWrittenFiles)
 {
     struct Case {
         const char* name;
@@ -162,15 +163,15 @@ TEST_F(ImportExportTest, ExportsThatCannotWriteSaySo)
         const wchar_t* file;
         const wchar_t* title;
         UINT titleId;
-        UINT messageId;
+        UINT messageId;   // 0: the file is written and announced
     } cases[] = {
-        {"FieldBook", &CVeltranoApp::CmdExportFieldBook, L"out.fbk", nullptr, 22013, 62402},
+        {"FieldBook", &CVeltranoApp::CmdExportFieldBook, L"out.fbk", nullptr, 22013, 0},
         {"Sdr", &CVeltranoApp::CmdExportSdr, L"out.sdr", nullptr, 22050, 62403},
-        {"CR5", &CVeltranoApp::CmdExportCR5, L"out.cr5", nullptr, 16343, 62404},
-        {"CR5Sequential", &CVeltranoApp::CmdExportCR5Sequential, L"seq.cr5", nullptr, 16343, 62404},
-        {"Sima", &CVeltranoApp::CmdExportSima, L"out.sim", nullptr, 16328, 62405},
-        {"Kml", &CVeltranoApp::CmdExportKml, L"out.kml", nullptr, 16354, 62406},
-        {"SurveyReport", &CVeltranoApp::CmdExportSurveyReport, L"report.html", L"Export Survey Report", 0, 62407},
+        {"CR5", &CVeltranoApp::CmdExportCR5, L"out.cr5", nullptr, 16343, 16345},
+        {"CR5Sequential", &CVeltranoApp::CmdExportCR5Sequential, L"seq.cr5", nullptr, 16343, 16345},
+        {"Sima", &CVeltranoApp::CmdExportSima, L"out.sim", nullptr, 16328, 0},
+        {"Kml", &CVeltranoApp::CmdExportKml, L"out.kml", nullptr, 16354, 0},
+        {"SurveyReport", &CVeltranoApp::CmdExportSurveyReport, L"report.html", L"Export Survey Report", 0, 0},
     };
     const CString written = CLoadStr(CFileBrowse::IDS_FILE_WRITTEN).Left(10);
     for (const Case& c : cases) {
@@ -180,13 +181,20 @@ TEST_F(ImportExportTest, ExportsThatCannotWriteSaySo)
         EXPECT_EQ((m_app.*c.command)(), 1);
         ASSERT_EQ(CPrompt::Shown().size(), 1u);
         const CPrompt::Record& p = CPrompt::Shown()[0];
+        const std::wstring path = std::wstring(L"\\VL Projects\\Job1\\") + c.file;
+        if (c.messageId == 0) {
+            EXPECT_NE(p.message.Find(written), -1) << vl::enc::ToUtf8(p.message.GetString());
+            EXPECT_TRUE(Exists(path));
+            std::filesystem::remove(vl::test::HostPath(path));
+            continue;
+        }
         EXPECT_EQ(p.title, c.title ? CString(c.title) : CString(CLoadStr(c.titleId)));
         EXPECT_EQ(p.message, CString(CLoadStr(c.messageId)));
         EXPECT_EQ(p.message.Find(written), -1);
         EXPECT_EQ(p.soundKind, 4);
         EXPECT_EQ(p.icons[1], 594);
         EXPECT_EQ(p.disabledIcons[1], 628);
-        EXPECT_FALSE(Exists(std::wstring(L"\\VL Projects\\Job1\\") + c.file));
+        EXPECT_FALSE(Exists(path));
     }
 }
 

@@ -29,45 +29,25 @@ UINT TemplateId()
     return app && app->IsLandscape() ? CGeoSelectDlg::IDD_LANDSCAPE : CGeoSelectDlg::IDD;
 }
 
-// One comment line: the prefix, then "label=value" of every entry joined by
-// ",", each value shown as the details dialog shows it.
-CString ParameterLine(const wchar_t* prefix, const CArray<int, int>& ids, const CStringArray& labels,
-                      const CArray<double, double>& values, const CArray<int, int>& kinds)
-{
-    CString line = prefix;
-    for (INT_PTR i = 0; i < ids.GetSize(); ++i) {
-        CGeocsField field;
-        field.Define(ids[i], i < labels.GetSize() ? labels[i] : CString(), i < kinds.GetSize() ? kinds[i] : 0);
-        if (i < values.GetSize())
-            field.SetValue(values[i]);
-        if (i > 0)
-            line += L",";
-        line += field.GetLabel() + L"=" + field.FormatValue();
-    }
-    // A comment record is one line.
-    line.Remove(L'\r');
-    line.Remove(L'\n');
-    return line;
-}
-
-// The system's projection, datum and ellipsoid parameters as three lines.
+// The system's projection, datum and ellipsoid parameters as three comment
+// lines: the prefix, then "label=value" of every entry joined by ",", each
+// value shown as the details dialog shows it.
 void ParameterLines(LPCTSTR key, CString lines[3])
 {
-    CGeoCoordSys system;
-    system.SetKeyName(key);
     const wchar_t* prefixes[3] = {L"Projection Parameters: ", L"Datum Parameters: ", L"Ellipsoid Parameters: "};
     for (int list = 0; list < 3; ++list) {
-        CArray<int, int> ids;
-        CStringArray labels;
-        CArray<double, double> values;
-        CArray<int, int> kinds;
-        if (list == 0)
-            system.GetProjectionParameters(&system, system.GetProjectionCode(), ids, labels, values, kinds);
-        else if (list == 1)
-            system.GetDatumParameters(&system, system.GetDatumType(), ids, labels, values, kinds);
-        else
-            system.GetEllipsoidParameters(&system, ids, labels, values, kinds);
-        lines[list] = ParameterLine(prefixes[list], ids, labels, values, kinds);
+        CStringArray labels, values;
+        GetCoordSysParameterTexts(key, list, labels, values);
+        CString line = prefixes[list];
+        for (INT_PTR i = 0; i < labels.GetSize(); ++i) {
+            if (i > 0)
+                line += L",";
+            line += labels[i] + L"=" + values[i];
+        }
+        // A comment record is one line.
+        line.Remove(L'\r');
+        line.Remove(L'\n');
+        lines[list] = line;
     }
 }
 

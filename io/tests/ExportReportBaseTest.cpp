@@ -84,6 +84,9 @@ TEST(ExportReportBaseTest, PadTextFillsToTheWidthAndNeverCuts)
         {L"abc", L" ", 0, L"abc"},
         {L"x", L"ab", 3, L"xabab"},               // one copy per missing character
         {L"x", L"", 5, L"x"},
+        {L"Northing:", L" ", 16, L"Northing:       "},
+        {L"123456789012345678901234567890", L" ", 26, L"123456789012345678901234567890"},
+        {L"", L" ", 6, L"      "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
@@ -151,12 +154,12 @@ TEST(ExportReportBaseTest, BaseBodyIsEmptyAndASecondExportAppends)
               Page("T", "Tessarine Veltrano Version:  3.1.0.2046", "zero\none\ntwo\nzero\none\ntwo\n"));
 }
 
-TEST(ExportReportBaseTest, UnwritableFileIsNotReportedByExportButIsKnown)
+TEST(ExportReportBaseTest, UnwritableFileIsReportedByExport)
 {
     ReportApp app;
     LinesReport report;
-    // The folder does not exist: nothing is written, Export still gives 1.
-    EXPECT_EQ(report.Export(L"\\No Such Folder\\r.html", L"R", 1), 1);
+    // The folder does not exist: nothing is written, and Export says so.
+    EXPECT_EQ(report.Export(L"\\No Such Folder\\r.html", L"R", 1), 0);
     EXPECT_EQ(report.IsWritten(), 0);
     EXPECT_FALSE(std::filesystem::exists(vl::test::HostPath(L"\\No Such Folder\\r.html")));
 }

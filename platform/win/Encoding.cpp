@@ -1,5 +1,11 @@
 #include "Encoding.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <iconv.h>
+
 namespace vl::enc {
 namespace {
 
@@ -187,6 +193,141 @@ std::string ToCp1252(std::wstring_view text)
         }
         out.push_back(mapped);
     }
+    return out;
+}
+
+namespace {
+
+// One iconv conversion per thread and direction, opened at first use.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
+    ~Converter()
+    {
+        if (m_cd != reinterpret_cast<iconv_t>(-1))
+            iconv_close(m_cd);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+    bool Ok() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
+    // Converts as much as it can; returns (size_t)-1 with errno on a stop.
+    std::size_t Run(char** in, std::size_t* inLeft, char** out, std::size_t* outLeft)
+    {
+        return iconv(m_cd, in, inLeft, out, outLeft);
+    }
+    void Reset() { iconv(m_cd, nullptr, nullptr, nullptr, nullptr); }
+
+private:
+    iconv_t m_cd;
+};
+
+Converter& ToCp932Converter()
+{
+    thread_local Converter c("CP932", "WCHAR_T");
+    return c;
+}
+
+Converter& FromCp932Converter()
+{
+    thread_local Converter c("WCHAR_T", "CP932");
+    return c;
+}
+
+} // namespace
+
+std::string ToCp932(std::wstring_view text, std::size_t* replaced)
+{
+    std::string out;
+    std::size_t lost = 0;
+    // ASCII is the same in code page 932: no conversion needed.
+    if (std::all_of(text.begin(), text.end(), [](wchar_t c) { return c >= 0 && c < 0x80; })) {
+        if (replaced)
+            *replaced = 0;
+        return std::string(text.begin(), text.end());
+    }
+    Converter& c = ToCp932Converter();
+    if (!c.Ok()) {
+        // No CP932 table: ASCII alone survives.
+        for (const wchar_t ch : text) {
+            out.push_back(ch < 0x80 ? static_cast<char>(ch) : '?');
+            lost += ch < 0x80 ? 0 : 1;
+        }
+    } else {
+        c.Reset();
+        out.resize(text.size() * 2 + 16);
+        char* in = reinterpret_cast<char*>(const_cast<wchar_t*>(text.data()));
+        std::size_t inLeft = text.size() * sizeof(wchar_t);
+        char* dst = out.data();
+        std::size_t outLeft = out.size();
+        while (inLeft > 0) {
+            if (c.Run(&in, &inLeft, &dst, &outLeft) != static_cast<std::size_t>(-1))
+                break;
+            const int err = errno;
+            if (err == E2BIG) {
+                const std::size_t used = static_cast<std::size_t>(dst - out.data());
+                out.resize(out.size() * 2);
+                dst = out.data() + used;
+                outLeft = out.size() - used;
+                continue;
+            }
+            // A character without a CP932 form (or a bad code point): '?'.
+            if (outLeft == 0) {
+                const std::size_t used = static_cast<std::size_t>(dst - out.data());
+                out.resize(out.size() * 2);
+                dst = out.data() + used;
+                outLeft = out.size() - used;
+            }
+            *dst++ = '?';
+            --outLeft;
+            ++lost;
+            in += sizeof(wchar_t);
+            inLeft -= sizeof(wchar_t);
+            c.Reset();
+        }
+        out.resize(static_cast<std::size_t>(dst - out.data()));
+    }
+    if (replaced)
+        *replaced = lost;
+    return out;
+}
+
+std::wstring FromCp932(std::string_view bytes)
+{
+    std::wstring out;
+    Converter& c = FromCp932Converter();
+    if (!c.Ok()) {
+        for (const char ch : bytes)
+            out.push_back(static_cast<unsigned char>(ch) < 0x80 ? static_cast<wchar_t>(ch) : L'\uFFFD');
+        return out;
+    }
+    c.Reset();
+    out.resize(bytes.size() + 4);
+    char* in = const_cast<char*>(bytes.data());
+    std::size_t inLeft = bytes.size();
+    char* dst = reinterpret_cast<char*>(out.data());
+    std::size_t outLeft = out.size() * sizeof(wchar_t);
+    while (inLeft > 0) {
+        if (c.Run(&in, &inLeft, &dst, &outLeft) != static_cast<std::size_t>(-1))
+            break;
+        const int err = errno;
+        if (outLeft < sizeof(wchar_t) || err == E2BIG) {
+            const std::size_t used = static_cast<std::size_t>(dst - reinterpret_cast<char*>(out.data()));
+            out.resize(out.size() * 2);
+            dst = reinterpret_cast<char*>(out.data()) + used;
+            outLeft = out.size() * sizeof(wchar_t) - used;
+            if (err == E2BIG)
+                continue;
+        }
+        // A byte that starts no character, or a cut double-byte character.
+        const wchar_t bad = L'\uFFFD';
+        std::memcpy(dst, &bad, sizeof bad);
+        dst += sizeof bad;
+        outLeft -= sizeof bad;
+        ++in;
+        --inLeft;
+        c.Reset();
+    }
+    out.resize(static_cast<std::size_t>(dst - reinterpret_cast<char*>(out.data())) / sizeof(wchar_t));
     return out;
 }
 

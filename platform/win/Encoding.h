@@ -1,6 +1,6 @@
 // Conversions between the program's wide text and the byte encodings found in
 // files and on links: UTF-8, UTF-16LE, the system 8-bit code page
-// (Windows-1252) and ISO-8859-1.
+// (Windows-1252), the Japanese code page 932 and ISO-8859-1.
 #pragma once
 
 #include <string>
@@ -21,6 +21,13 @@ std::string ToUtf16LE(std::wstring_view text);
 // points (as the system code page does); characters with no 1252 form become '?'.
 std::wstring FromCp1252(std::string_view bytes);
 std::string ToCp1252(std::wstring_view text);
+
+// Code page 932 (Japanese: ASCII, half-width katakana and the double-byte
+// characters of Windows' Shift_JIS), through the C library's iconv. A
+// character with no CP932 form becomes '?' (counted in *replaced when
+// given); bytes that do not decode become U+FFFD each.
+std::string ToCp932(std::wstring_view text, std::size_t* replaced = nullptr);
+std::wstring FromCp932(std::string_view bytes);
 
 // ISO-8859-1: every byte widens to the code point of the same value.
 std::wstring FromLatin1(std::string_view bytes);

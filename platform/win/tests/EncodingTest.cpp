@@ -39,3 +39,21 @@ TEST(Encoding, DetectsByteOrderMarks)
     EXPECT_EQ(DetectBom("abc"), Bom::None);
     EXPECT_EQ(DetectBom(""), Bom::None);
 }
+
+// Code page 932: a double-byte character whose second byte is "\", the
+// half-width katakana, characters it has no form for, and bytes that do not
+// decode (a lead byte without its second byte, a cut character at the end).
+TEST(Encoding, CodePage932)
+{
+    std::size_t replaced = 99;
+    EXPECT_EQ(vl::enc::ToCp932(L"A\u8868\uff71,\u00e9\u20ac", &replaced), "A\x95\x5c\xb1,??");
+    EXPECT_EQ(replaced, 2u);
+    EXPECT_EQ(vl::enc::ToCp932(L"", &replaced), "");
+    EXPECT_EQ(replaced, 0u);
+    EXPECT_EQ(vl::enc::FromCp932("A\x95\x5c\xb1,"), L"A\u8868\uff71,");
+    EXPECT_EQ(vl::enc::FromCp932("\x95"), L"\uFFFD");
+    EXPECT_EQ(vl::enc::FromCp932("x\x81 y"), L"x\uFFFD y");
+    // A long text grows the output room as it goes.
+    const std::wstring many(5000, L'\u8868');
+    EXPECT_EQ(vl::enc::FromCp932(vl::enc::ToCp932(many)), many);
+}
