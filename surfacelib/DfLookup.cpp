@@ -1,5 +1,6 @@
 #include "DfLookup.h"
 
+#include "DfBlend.h"
 #include "DfBuild.h"
 #include "DfMessages.h"
 
@@ -254,6 +255,8 @@ int locate_in_tin(structDFPoint& p)
 int z_at_point(structDFPoint& p)
 {
     Engine& e = engine();
+    if (e.lookup.optionBits & 2u)
+        return blended_planes_z(p);
     p.z = e.lookup.noHitElevation;
     if (e.lookup.lookupMode == 2) {
         Surface* source = e.current;

@@ -227,6 +227,16 @@ private:
 
 } // namespace
 
+namespace {
+
+std::uint64_t NextTinSerial()
+{
+    static std::uint64_t serials = 0;
+    return ++serials;
+}
+
+} // namespace
+
 int copy_surface_record(Surface& destination, const Surface& source, const char* newName)
 {
     std::unique_ptr<Surface> copy;
@@ -236,8 +246,10 @@ int copy_surface_record(Surface& destination, const Surface& source, const char*
         free_surface_data(destination);
         return 0;
     }
-    // The copy is complete: it replaces what the destination held.
+    // The copy is complete: it replaces what the destination held, a TIN
+    // new to whatever was built from the destination's old one.
     destination = std::move(*copy);
+    destination.tinSerial = NextTinSerial();
     return 1;
 }
 
@@ -288,6 +300,7 @@ void free_derived_data(Surface& s)
 
 void on_tin_changed(Surface& s)
 {
+    s.tinSerial = NextTinSerial();
     std::vector<FaceEntry>().swap(s.faces);
     s.face_count = s.HasTin() && s.vertex_count > 0 ? s.adjacency_start[s.vertex_count - 1] - s.vertex_count + 1 : 0;
     s.stats.reset();

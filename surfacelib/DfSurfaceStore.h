@@ -110,6 +110,9 @@ struct MESAFORM_API Surface {
     // and the triangle count of the statistics.
     std::unique_ptr<TriangleIndex> index;
     std::uint32_t statsTriangles = 0;
+    // A number no other TIN of the engine had: renewed whenever the TIN
+    // changes, so that what was built from a TIN can tell it is stale.
+    std::uint64_t tinSerial = 0;
 
     bool HasTin() const { return !adjacency_start.empty(); }
     const char* DisplayName() const { return name.empty() ? "." : name.c_str(); }

@@ -2,6 +2,7 @@
 // and smoothed interpolation, the lookup modes, the grid lookup's methods
 // and gap filling; matplotlib's and scipy's interpolators where python3
 // has them.
+#include "DfBlend.h"
 #include "DfBuild.h"
 #include "DfLookup.h"
 #include "DfMessages.h"
@@ -538,5 +539,127 @@ TEST_F(SurfaceLookup, GridMethodsMatchScipyAndNumpyCurves)
         const double x = 100 + 2 * (2 + k / 10.0), y = 200.5;
         EXPECT_NEAR(LkGridZ(2, x, y), curves[k], 1e-9) << k;
         EXPECT_NEAR(LkGridZ(3, x, y), curves[11 + k], 1e-9) << k;
+    }
+}
+
+namespace {
+
+LookupSettings LkBlended(int method = 7)
+{
+    LookupSettings set;
+    set.optionBits = 2;
+    set.surfaceInterpolation = method;
+    return set;
+}
+
+bool LkTableRestored(const TriangleTable& t)
+{
+    return t.records.size() == t.saved.size() &&
+           std::memcmp(t.records.data(), t.saved.data(), t.records.size() * sizeof(TriRecord)) == 0;
+}
+
+} // namespace
+
+// Inside a regular TIN the blended estimate is the TIN's own elevation;
+// far outside two estimates agree and the centroid table is restored byte
+// for byte, having touched only what the insertion changed.
+TEST_F(SurfaceLookup, BlendedEstimateInsideIsTheTinAndOutsideRepeats)
+{
+    LkTin("BLEND", LkGrid(12, 5.0, [](double x, double y) { return 20 + x / 4 + std::sin(y / 9) * 3; }));
+    for (double y = 12.3; y < 42; y += 3.7) {
+        for (double x = 11.1; x < 44; x += 4.3) {
+            set_lookup_settings(LookupSettings{});
+            structDFPoint plain{x, y, 0};
+            ASSERT_EQ(z_at_point(plain), 1);
+            set_lookup_settings(LkBlended());
+            structDFPoint blended{x, y, 0};
+            ASSERT_EQ(z_at_point(blended), 1) << x << "," << y;
+            EXPECT_EQ(blended.z, plain.z) << x << "," << y;
+        }
+    }
+    const TriangleTable* table = centroid_triangle_table();
+    ASSERT_NE(table, nullptr);
+    for (const auto& far : {structDFPoint{-200, 30, 0}, structDFPoint{300, 400, 0}, structDFPoint{25, -90, 0}}) {
+        structDFPoint a = far, b = far;
+        ASSERT_EQ(z_at_point(a), 1);
+        EXPECT_TRUE(LkTableRestored(*table));
+        EXPECT_GT(table->touched, 0u);
+        EXPECT_LT(table->touched, table->records.size() / 4) << "restoring touched most of the table";
+        ASSERT_EQ(z_at_point(b), 1);
+        EXPECT_EQ(a.z, b.z);
+        EXPECT_TRUE(std::isfinite(a.z));
+    }
+}
+
+// A plane is extended as that plane; the estimate follows the surface when
+// its TIN changes (the centroid surface is built again).
+TEST_F(SurfaceLookup, BlendedEstimateFollowsTheSurfaceItWasBuiltFor)
+{
+    const auto grid = LkGrid(6, 10.0, [](double x, double y) { return 0.5 * x - 0.2 * y + 7; });
+    LkTin("PLANE", grid);
+    set_lookup_settings(LkBlended());
+    structDFPoint p{130, 20, 0};
+    ASSERT_EQ(z_at_point(p), 1);
+    EXPECT_NEAR(p.z, 0.5 * 130 - 0.2 * 20 + 7, 1e-9);
+    auto steeper = grid;
+    for (auto& q : steeper)
+        q.z = 2 * q.x;
+    LkTin("PLANE", steeper);
+    structDFPoint again{130, 20, 0};
+    ASSERT_EQ(z_at_point(again), 1);
+    EXPECT_NEAR(again.z, 260.0, 1e-9);
+
+    // Without the blending method every neighbour is left out: no
+    // estimate, and one alert for it rather than one a neighbour.
+    set_lookup_settings(LkBlended(0));
+    boxes.clear();
+    structDFPoint none{130, 20, 0};
+    EXPECT_EQ(z_at_point(none), 0);
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
+// Insertion by itself: a point inside a triangle makes three triangles
+// (two listed with the point) and, on a neighbour's circle, flips nothing;
+// a point outside gets one triangle for each outline edge it sees.
+TEST_F(SurfaceLookup, TemporaryInsertionSplitsFlipsAndAttaches)
+{
+    // (1, -3), (0, 0), (2, 0), (1, 1): the circle of the upper triangle has
+    // its centre at (1, 0) and radius 1; (1, -1) lies on it.
+    Surface& s = LkTin("FLIP", {{1, -3, 0}, {0, 0, 0}, {2, 0, 0}, {1, 1, 0}});
+    TriangleTable table;
+    ASSERT_EQ(prepare_triangle_table(table), 0);
+    ASSERT_EQ(table.records.size(), 2u);
+    TriRecord* lower = nullptr;
+    for (TriRecord& t : table.records)
+        if (s.points[t.I].y + s.points[t.J0].y + s.points[t.J1].y < 0)
+            lower = &t;
+    ASSERT_NE(lower, nullptr);
+    insert_point_with_flips(s, table, {1, -1, 0}, lower);
+    EXPECT_EQ(table.used, 3u);     // no flip
+    EXPECT_EQ(table.fresh.size(), 2u);
+    EXPECT_TRUE(lower->flags & kTriRemoved);
+    restore_triangle_table(table);
+    EXPECT_TRUE(LkTableRestored(table));
+    // A point inside that is not on the circle flips the shared edge.
+    insert_point_with_flips(s, table, {1, -0.5, 0}, lower);
+    EXPECT_EQ(table.used, 5u);
+    restore_triangle_table(table);
+    EXPECT_TRUE(LkTableRestored(table));
+
+    // Outside a 4 x 4 grid: far to the west the point sees the west side
+    // (3 edges); at a corner's diagonal it sees two sides (6 edges); on the
+    // line of the south side it sees only the west side's edges.
+    Surface& g = LkTin("HULL", LkGrid(4, 1.0, [](double, double) { return 0.0; }));
+    TriangleTable hull;
+    ASSERT_EQ(prepare_triangle_table(hull), 0);
+    struct Case {
+        structDFPoint p;
+        std::size_t edges;
+    } cases[] = {{{-5, 1.5, 0}, 3}, {{-5, -5, 0}, 6}, {{-5, 0, 0}, 3}};
+    for (const Case& c : cases) {
+        attach_to_hull(g, hull, c.p);
+        EXPECT_EQ(hull.used, c.edges) << c.p.x << "," << c.p.y;
+        restore_triangle_table(hull);
+        EXPECT_TRUE(LkTableRestored(hull));
     }
 }
