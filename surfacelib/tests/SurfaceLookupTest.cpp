@@ -8,21 +8,17 @@
 #include "DfMessages.h"
 #include "DfSurfaceStore.h"
 #include "Mesaform.h"
+#include "SurfacePeer.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
-#include <stdlib.h>
 
 using namespace vl::surf;
 
@@ -96,51 +92,6 @@ std::pair<std::uint32_t, std::uint32_t> LkExhaustive(const Surface& s, const str
     return {0, 0};
 }
 
-std::string LkRun(const std::string& command, bool& ok)
-{
-    std::string out;
-    std::FILE* p = ::popen((command + " 2>&1").c_str(), "r");
-    ok = p != nullptr;
-    if (!p)
-        return out;
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
-        out.append(buf, n);
-    ok = ::pclose(p) == 0;
-    return out;
-}
-
-bool LkPythonHas(const char* module)
-{
-    bool ok = false;
-    LkRun(std::string("/usr/bin/python3 -c 'import ") + module + "'", ok);
-    return ok;
-}
-
-// Runs a Python program that reads float64 values from argv[1] and writes
-// float64 values to argv[2]; the values it wrote, its output in `out`.
-std::vector<double> LkPython(const std::string& program, const std::vector<double>& in, std::string& out)
-{
-    std::string folder = (std::filesystem::temp_directory_path() / "vl-lookpeer-XXXXXX").string();
-    if (!::mkdtemp(folder.data())) {
-        out = "no temporary folder";
-        return {};
-    }
-    std::ofstream(folder + "/peer.py") << program;
-    std::ofstream(folder + "/in.bin", std::ios::binary)
-        .write(reinterpret_cast<const char*>(in.data()), static_cast<std::streamsize>(in.size() * sizeof(double)));
-    bool ok = false;
-    out = LkRun("/usr/bin/python3 '" + folder + "/peer.py' '" + folder + "/in.bin' '" + folder + "/out.bin'", ok);
-    std::string bytes;
-    if (std::ifstream result{folder + "/out.bin", std::ios::binary}; ok && result)
-        bytes.assign(std::istreambuf_iterator<char>(result), std::istreambuf_iterator<char>());
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-    std::vector<double> v(bytes.size() / sizeof(double));
-    std::memcpy(v.data(), bytes.data(), v.size() * sizeof(double));
-    return v;
-}
-
 } // namespace
 
 // matplotlib's linear interpolator on the library's own triangles
@@ -148,7 +99,7 @@ std::vector<double> LkPython(const std::string& program, const std::vector<doubl
 // with 0.0.
 TEST_F(SurfaceLookup, TinElevationsMatchMatplotlibOnTheLibrarysTriangles)
 {
-    if (!LkPythonHas("matplotlib.tri"))
+    if (!SurfacePeerHas("matplotlib.tri"))
         GTEST_SKIP() << "python3-matplotlib is not installed";
     for (const unsigned seed : {3u, 17u}) {
         SCOPED_TRACE(seed);
@@ -176,7 +127,7 @@ TEST_F(SurfaceLookup, TinElevationsMatchMatplotlibOnTheLibrarysTriangles)
         for (const auto& [x, y] : queries)
             in.insert(in.end(), {x, y});
         std::string out;
-        const auto want = LkPython("import sys\n"
+        const auto want = SurfacePeerProgram<double>("import sys\n"
                                    "import numpy as np\n"
                                    "import matplotlib.tri as mtri\n"
                                    "a = np.fromfile(sys.argv[1])\n"
@@ -492,7 +443,7 @@ TEST_F(SurfaceLookup, GridGapFillingRows)
 // of its corners and corner slopes, as numpy works them out.
 TEST_F(SurfaceLookup, GridMethodsMatchScipyAndNumpyCurves)
 {
-    if (!LkPythonHas("scipy.interpolate"))
+    if (!SurfacePeerHas("scipy.interpolate"))
         GTEST_SKIP() << "python3-scipy is not installed";
     std::mt19937 rng(23);
     std::uniform_real_distribution<double> val(-50, 50), fx(100, 112), fy(200, 202.5);
@@ -506,7 +457,7 @@ TEST_F(SurfaceLookup, GridMethodsMatchScipyAndNumpyCurves)
     for (const auto& [x, y] : q)
         in.insert(in.end(), {x, y});
     std::string out;
-    const auto want = LkPython("import sys\n"
+    const auto want = SurfacePeerProgram<double>("import sys\n"
                                "import numpy as np\n"
                                "from scipy.interpolate import RegularGridInterpolator\n"
                                "a = np.fromfile(sys.argv[1])\n"
@@ -523,7 +474,7 @@ TEST_F(SurfaceLookup, GridMethodsMatchScipyAndNumpyCurves)
 
     // Along the lower edge of cell (2, 1): corners d, c and their slopes.
     std::vector<double> edge{s.grid[1 * 7 + 1], s.grid[1 * 7 + 2], s.grid[1 * 7 + 3], s.grid[1 * 7 + 4]};
-    const auto curves = LkPython("import sys\n"
+    const auto curves = SurfacePeerProgram<double>("import sys\n"
                                  "import numpy as np\n"
                                  "l, d, c, r = np.fromfile(sys.argv[1])\n"
                                  "h, I = c - l, r - d\n"   // doubled slopes at d and c

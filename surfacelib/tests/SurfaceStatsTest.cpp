@@ -10,20 +10,16 @@
 #include "DfStats.h"
 #include "DfSurfaceStore.h"
 #include "Mesaform.h"
+#include "SurfacePeer.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
-#include <stdlib.h>
 
 using namespace vl::surf;
 
@@ -45,49 +41,13 @@ protected:
     }
 };
 
-std::string StRun(const std::string& command, bool& ok)
-{
-    std::string out;
-    std::FILE* p = ::popen((command + " 2>&1").c_str(), "r");
-    ok = p != nullptr;
-    if (!p)
-        return out;
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
-        out.append(buf, n);
-    ok = ::pclose(p) == 0;
-    return out;
-}
-
-bool StHasNumpy()
-{
-    bool ok = false;
-    StRun("/usr/bin/python3 -c 'import numpy'", ok);
-    return ok;
-}
+bool StHasNumpy() { return SurfacePeerHas("numpy"); }
 
 // Runs a numpy program on float64 values (argv[1]) that writes float64
 // values (argv[2]).
 std::vector<double> StNumpy(const std::string& program, const std::vector<double>& in, std::string& out)
 {
-    std::string folder = (std::filesystem::temp_directory_path() / "vl-statpeer-XXXXXX").string();
-    if (!::mkdtemp(folder.data())) {
-        out = "no temporary folder";
-        return {};
-    }
-    std::ofstream(folder + "/peer.py") << "import sys\nimport numpy as np\n" << program;
-    std::ofstream(folder + "/in.bin", std::ios::binary)
-        .write(reinterpret_cast<const char*>(in.data()), static_cast<std::streamsize>(in.size() * sizeof(double)));
-    bool ok = false;
-    out = StRun("/usr/bin/python3 '" + folder + "/peer.py' '" + folder + "/in.bin' '" + folder + "/out.bin'", ok);
-    std::string bytes;
-    if (std::ifstream result{folder + "/out.bin", std::ios::binary}; ok && result)
-        bytes.assign(std::istreambuf_iterator<char>(result), std::istreambuf_iterator<char>());
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-    std::vector<double> v(bytes.size() / sizeof(double));
-    std::memcpy(v.data(), bytes.data(), v.size() * sizeof(double));
-    return v;
+    return SurfacePeerProgram<double>("import sys\nimport numpy as np\n" + program, in, out);
 }
 
 // The positive and negative volume of triangles (x, y, z rows of nine) by
