@@ -9,10 +9,14 @@
 //   target at most 2;
 // - the TIN statistics of a surface of about a million triangles beside
 //   numpy's vectorised plan area, Heron area and split volumes
-//   (bench/surface_numpy.py stats); target at most 3.
+//   (bench/surface_numpy.py stats); target at most 3;
+// - blended estimates outside the outline of a TIN of 100k random points
+//   beside CGAL inserting and removing the same points in the Delaunay
+//   triangulation of the estimate's centroids; target at most 2.
 //
 // Run: build/bench/vl_bench_surfacelookup (single-threaded).
 #include "BenchRatio.h"
+#include "DfBlend.h"
 #include "DfLookup.h"
 #include "DfStats.h"
 #include "DfSurfaceStore.h"
@@ -288,6 +292,94 @@ void BM_NumpyTinStatistics(benchmark::State& state)
 }
 BENCHMARK(BM_NumpyTinStatistics)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
+// A TIN of 100k random points over 1000 x 1000; queries in a band around it.
+const std::vector<double>& OutsideQueries()
+{
+    static std::vector<double> q;
+    if (q.empty()) {
+        std::mt19937_64 rng(13);
+        std::uniform_real_distribution<double> d(-100.0, 1100.0);
+        while (q.size() < 2 * 10000) {
+            const double x = d(rng), y = d(rng);
+            if (x < -1 || x > 1001 || y < -1 || y > 1001)
+                q.insert(q.end(), {x, y});
+        }
+    }
+    return q;
+}
+
+vl::surf::Surface& BlendTin()
+{
+    static bool made = false;
+    if (!made) {
+        std::mt19937_64 rng(3);
+        std::uniform_real_distribution<double> d(0.0, 1000.0);
+        std::vector<structDFPoint> pts(100000);
+        for (auto& p : pts) {
+            p.x = d(rng);
+            p.y = d(rng);
+            p.z = Ground(p.x, p.y);
+        }
+        dfSetPoints("BENCHBLEND", static_cast<unsigned>(pts.size()), pts.data());
+        dfCallTri();
+        made = true;
+    }
+    return *vl::surf::find_surface("BENCHBLEND");
+}
+
+void BM_BlendedOutside(benchmark::State& state)
+{
+    vl::surf::Surface& s = BlendTin();
+    std::lock_guard<std::recursive_mutex> guard(vl::surf::engine_lock());
+    vl::surf::engine().current = &s;
+    vl::surf::LookupSettings set;
+    set.optionBits = 2;
+    set.surfaceInterpolation = 7;
+    vl::surf::set_lookup_settings(set);
+    structDFPoint warm{-50, -50, 0};
+    vl::surf::z_at_point(warm);   // the centroid surface made before the runs
+    const auto& q = OutsideQueries();
+    for (auto _ : state) {
+        double sum = 0.0;
+        for (std::size_t i = 0; i < q.size(); i += 2) {
+            structDFPoint p{q[i], q[i + 1], 0.0};
+            vl::surf::z_at_point(p);
+            sum += p.z;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    vl::surf::set_lookup_settings(vl::surf::LookupSettings{});
+}
+BENCHMARK(BM_BlendedOutside)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+#if defined(VL_BENCH_WITH_CGAL)
+void BM_CgalInsertRemove(benchmark::State& state)
+{
+    BlendTin();
+    const vl::surf::Surface* centroids = vl::surf::centroid_surface();
+    if (!centroids) {
+        state.SkipWithError("run BM_BlendedOutside first: it makes the centroid surface");
+        return;
+    }
+    CGAL::Delaunay_triangulation_2<CgalKernel> dt;
+    std::vector<CgalKernel::Point_2> pts;
+    for (std::uint32_t i = 0; i < centroids->vertex_count; ++i)
+        pts.emplace_back(centroids->points[i].x, centroids->points[i].y);
+    dt.insert(pts.begin(), pts.end());
+    const auto& q = OutsideQueries();
+    for (auto _ : state) {
+        std::size_t degree = 0;
+        for (std::size_t i = 0; i < q.size(); i += 2) {
+            const auto v = dt.insert(CgalKernel::Point_2(q[i], q[i + 1]));
+            degree += dt.incident_vertices(v) != nullptr;
+            dt.remove(v);
+        }
+        benchmark::DoNotOptimize(degree);
+    }
+}
+BENCHMARK(BM_CgalInsertRemove)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+#endif
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -302,5 +394,7 @@ int main(int argc, char** argv)
     PrintBenchRatio(reporter, "BM_GridBilinear", "BM_ScipyMapCoordinates",
                     "bilinear grid lookups, 10M points, 4001 x 4001 nodes", 2.0);
     PrintBenchRatio(reporter, "BM_TinStatistics", "BM_NumpyTinStatistics", "TIN statistics of ~1M triangles", 3.0);
+    PrintBenchRatio(reporter, "BM_BlendedOutside", "BM_CgalInsertRemove",
+                    "10k blended estimates outside a 100k-point TIN", 2.0);
     return 0;
 }

@@ -246,7 +246,10 @@ void AddHullTriangle(const Surface& s, TriangleTable& table, TriRecord* t, int c
 
 void AttachToHull(const Surface& s, TriangleTable& table)
 {
-    CollectHullEdges(s, table);
+    if (!table.hullCollected) {
+        CollectHullEdges(s, table);
+        table.hullCollected = true;
+    }
     for (TriRecord* t : table.hullLeft) {
         if (!t->nb1)
             AddHullTriangle(s, table, t, 1);

@@ -54,7 +54,10 @@ struct TriangleTable {
     std::vector<TriRecord*> queue;
     std::size_t queueHead = 0;
     std::uint32_t point = 0;   // the inserted point's index
+    // The triangles with an outline edge: the same before every insertion
+    // (the table is restored after each), so collected once.
     std::vector<TriRecord*> hullLeft, hullRight;
+    bool hullCollected = false;
     std::uint64_t touched = 0;   // records restored by the last restore
 };
 
