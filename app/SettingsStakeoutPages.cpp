@@ -1,6 +1,7 @@
 // The stakeout and roads pages of the program settings dialog: the stake
 // manager's options, the station format, the design surface and the station
 // labels along alignments (the last two live for one run).
+#include "BackgroundManager.h"
 #include "LXDocVL.h"
 #include "LoadStr.h"
 #include "MainFrm.h"
@@ -238,8 +239,9 @@ private:
         return edit;
     }
 
-    // Built surfaces of the project, by index + 1; the no-surface entry
-    // unless the frame stakes to a surface now.
+    // Built surfaces by index + 1: the project's, then those of the
+    // background LandXML files the layer manager added; the no-surface
+    // entry unless the frame stakes to a surface now.
     void AddSurfaceCombo()
     {
         CVeltranoApp& app = App();
@@ -250,19 +252,18 @@ private:
         if (!(frame && frame->m_SurfaceStaking))
             AddChoice(m_pSurface, CString(CLoadStr(IDS_NO_SURFACE)), kNoSurface);
         CVeltranoDoc* doc = app.GetProjDoc();
-        LXDocVL* lx = doc ? doc->GetLXDoc() : nullptr;
-        SurfacesCollectionVL* sets = lx ? lx->GetSurfaces() : nullptr;
-        if (sets) {
-            for (auto& set : sets->GetMap()) {
-                if (!set.second)
+        CBackgroundManager* sets = doc ? doc->GetBackgroundManager() : nullptr;
+        const int setCount = sets ? sets->GetSurfaceCount() : 0;
+        for (int n = 0; n < setCount; ++n) {
+            SurfacesVL* set = sets->GetSurface(n);
+            if (!set)
+                continue;
+            for (auto& entry : set->GetMap()) {
+                SurfaceVL* surface = entry.second;
+                if (!surface || surface->IsBuilt() != 1)
                     continue;
-                for (auto& entry : set.second->GetMap()) {
-                    SurfaceVL* surface = entry.second;
-                    if (!surface || surface->IsBuilt() != 1)
-                        continue;
-                    m_Surfaces.push_back(surface);
-                    AddChoice(m_pSurface, surface->GetName(), static_cast<long>(m_Surfaces.size()));
-                }
+                m_Surfaces.push_back(surface);
+                AddChoice(m_pSurface, surface->GetName(), static_cast<long>(m_Surfaces.size()));
             }
         }
         m_pSurface->SelectByData(DataFor(app.GetActiveSurface()));

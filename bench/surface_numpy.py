@@ -1,25 +1,82 @@
 #!/usr/bin/python3
-"""The points of a file sorted by y, then x, stably, with numpy: lexsort((x,
-y)) and the gather of the points, as the yardstick of the surface engine's
-merge sort.
+"""Yardsticks of the surface engine, each printing the best processor time
+of a few runs in milliseconds (the C++ runs are compared by processor time
+too, so that a loaded machine does not skew the ratio).
 
-Usage: surface_numpy.py POINTS
-POINTS holds float64 rows (x, y, z). Prints the best processor time of
-five runs in milliseconds (the C++ runs are compared by processor time too,
-so that a loaded machine does not skew the ratio).
+surface_numpy.py POINTS
+    The points sorted by y, then x, stably: lexsort((x, y)) and the gather
+    of the points (the merge sort's yardstick). POINTS holds float64 rows
+    (x, y, z).
+surface_numpy.py grid NX NY GRID QUERIES
+    Bilinear lookups with scipy.ndimage.map_coordinates(order=1) on a grid
+    of (NY + 1) rows of (NX + 1) float32 nodes (GRID) at fractional
+    (column, row) float64 pairs (QUERIES).
+surface_numpy.py stats TRIANGLES
+    Plan area, Heron's sloped area and the split volumes above and below 0
+    of float64 triangles (rows of x, y, z three times), vectorised.
 """
 import sys
 import time
 
 import numpy as np
 
-pts = np.fromfile(sys.argv[1], dtype=np.float64).reshape(-1, 3)
-best = None
-for _ in range(5):
-    t0 = time.process_time()
-    order = np.lexsort((pts[:, 0], pts[:, 1]))
-    out = pts[order]
-    t = time.process_time() - t0
-    best = t if best is None else min(best, t)
-assert out.shape == pts.shape
+
+def best_of(runs, work):
+    best = None
+    out = None
+    for _ in range(runs):
+        t0 = time.process_time()
+        out = work()
+        t = time.process_time() - t0
+        best = t if best is None else min(best, t)
+    return best, out
+
+
+def sort_points(path):
+    pts = np.fromfile(path, dtype=np.float64).reshape(-1, 3)
+    best, out = best_of(5, lambda: pts[np.lexsort((pts[:, 0], pts[:, 1]))])
+    assert out.shape == pts.shape
+    return best
+
+
+def grid_lookups(nx, ny, grid_path, query_path):
+    from scipy import ndimage
+    grid = np.fromfile(grid_path, dtype=np.float32).reshape(ny + 1, nx + 1)
+    q = np.fromfile(query_path, dtype=np.float64).reshape(-1, 2)
+    coords = np.vstack([q[:, 1], q[:, 0]])
+    best, out = best_of(3, lambda: ndimage.map_coordinates(grid, coords, order=1, output=np.float64))
+    assert out.shape[0] == q.shape[0]
+    return best
+
+
+def tin_statistics(path):
+    t = np.fromfile(path, dtype=np.float64).reshape(-1, 9)
+
+    def work():
+        x, y, z = t[:, 0::3], t[:, 1::3], t[:, 2::3]
+        plan = 0.5 * np.abs((x[:, 1] - x[:, 0]) * (y[:, 2] - y[:, 0]) - (x[:, 2] - x[:, 0]) * (y[:, 1] - y[:, 0]))
+        a = np.sqrt((x[:, 1] - x[:, 0]) ** 2 + (y[:, 1] - y[:, 0]) ** 2 + (z[:, 1] - z[:, 0]) ** 2)
+        b = np.sqrt((x[:, 2] - x[:, 1]) ** 2 + (y[:, 2] - y[:, 1]) ** 2 + (z[:, 2] - z[:, 1]) ** 2)
+        c = np.sqrt((x[:, 0] - x[:, 2]) ** 2 + (y[:, 0] - y[:, 2]) ** 2 + (z[:, 0] - z[:, 2]) ** 2)
+        s = (a + b + c) / 2
+        sloped = np.sqrt(np.maximum(s * (s - a) * (s - b) * (s - c), 0))
+        zs = np.sort(z, axis=1)
+        lo, mid, hi = zs[:, 0], zs[:, 1], zs[:, 2]
+        net = plan * z.sum(axis=1) / 3
+        with np.errstate(divide='ignore', invalid='ignore'):
+            one_up = plan * hi ** 3 / (3 * (hi - lo) * (hi - mid))
+            one_down = plan * lo ** 3 / (3 * (lo - mid) * (lo - hi))
+        pos = np.where(lo >= 0, net, np.where(hi <= 0, 0.0, np.where(mid <= 0, one_up, net - one_down)))
+        return plan.sum(), sloped.sum(), pos.sum(), (net - pos).sum()
+
+    best, _ = best_of(3, work)
+    return best
+
+
+if sys.argv[1] == "grid":
+    best = grid_lookups(int(sys.argv[2]), int(sys.argv[3]), sys.argv[4], sys.argv[5])
+elif sys.argv[1] == "stats":
+    best = tin_statistics(sys.argv[2])
+else:
+    best = sort_points(sys.argv[1])
 print(f"{best * 1000.0:.3f}")

@@ -1,6 +1,8 @@
 #include "DfBuild.h"
 
+#include "DfLookup.h"
 #include "DfMessages.h"
+#include "DfText.h"
 #include "DfSort.h"
 #include "DfSurfaceStore.h"
 #include "Delaunay.h"
@@ -8,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <unordered_map>
 
 namespace vl::surf {
@@ -500,6 +503,279 @@ int intersect_segments(const structDFPoint& a0, const structDFPoint& a1, const s
     first = {px, py, a0.z + t * (a1.z - a0.z)};
     elevation = b0.z + sB * (b1.z - b0.z);
     return 1;
+}
+
+
+
+// ---- Slopes at the vertices -------------------------------------------------------
+
+int estimate_derivatives()
+{
+    Engine& e = engine();
+    Surface& s = *e.current;
+    std::vector<float>().swap(s.derivatives);
+    if (e.lookup.derivativeOrder <= 0)
+        return 1;
+    if (!s.HasTin() && triangulate_surface() != 0)
+        return 1;
+    const std::uint32_t n = std::min<std::uint32_t>(s.vertex_count, static_cast<std::uint32_t>(s.points.size()));
+    // Per vertex: the sums of area times gradient and of area.
+    std::vector<double> sums(3 * static_cast<std::size_t>(n), 0.0);
+    s.ForEachTriangle([&](unsigned int v, unsigned int a, unsigned int b) {
+        const structDFPoint &p = s.points[v], &q = s.points[a], &r = s.points[b];
+        const double ux = q.x - p.x, uy = q.y - p.y, uz = q.z - p.z;
+        const double vx = r.x - p.x, vy = r.y - p.y, vz = r.z - p.z;
+        const double twice = ux * vy - uy * vx;
+        if (!(twice > 0))
+            return;
+        // Plane gradient: z = p.z + gx (x - p.x) + gy (y - p.y).
+        const double gx = (uz * vy - uy * vz) / twice, gy = (ux * vz - uz * vx) / twice;
+        for (const unsigned int w : {v, a, b}) {
+            sums[3 * w] += twice * gx;
+            sums[3 * w + 1] += twice * gy;
+            sums[3 * w + 2] += twice;
+        }
+    });
+    s.derivatives.assign(4 * static_cast<std::size_t>(n), 0.0f);
+    const bool secondOrder = e.lookup.derivativeOrder > 1;
+    const bool codes = s.BreakCount() != 0;
+    for (std::uint32_t v = 0; v < n; ++v) {
+        const double area = sums[3 * v + 2];
+        const float gx = area > 0 ? static_cast<float>(sums[3 * v] / area) : 0.0f;
+        const float gy = area > 0 ? static_cast<float>(sums[3 * v + 1] / area) : 0.0f;
+        float* d = &s.derivatives[4 * static_cast<std::size_t>(v)];
+        d[0] = gx;
+        d[1] = gy;
+        const int code = codes ? s.VertexCode(v) : 0;
+        if (!(secondOrder && code <= 1)) {
+            d[2] = gx;
+            d[3] = gy;
+        }
+    }
+    return 0;
+}
+
+namespace {
+
+// The break line and position of v in the break-vertex list, when it has one.
+bool BreakPosition(const Surface& s, std::uint32_t v, std::size_t& line, std::size_t& at)
+{
+    for (std::size_t l = 0; l < s.break_list.size(); ++l) {
+        const std::size_t lo = s.break_list[l];
+        const std::size_t hi = l + 1 < s.break_list.size() ? s.break_list[l + 1] : s.break_vertices.size();
+        for (std::size_t k = lo; k < hi && k < s.break_vertices.size(); ++k) {
+            if (s.break_vertices[k] == v) {
+                line = l;
+                at = k;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+int break_side_test(std::uint32_t v, std::uint32_t next, std::uint32_t third)
+{
+    const Surface& s = *engine().current;
+    std::size_t line = 0, at = 0;
+    if (!BreakPosition(s, v, line, at))
+        return 1;
+    const std::size_t lo = s.break_list[line];
+    const std::size_t hi = line + 1 < s.break_list.size() ? s.break_list[line + 1] : s.break_vertices.size();
+    const structDFPoint& V = s.points[v];
+    // The line's direction at v: towards the next vertex (ahead) and from
+    // the previous one (behind); an end has only one of them.
+    const bool hasAhead = at + 1 < hi, hasBehind = at > lo;
+    const structDFPoint& ahead = s.points[hasAhead ? s.break_vertices[at + 1] : v];
+    const structDFPoint& behind = s.points[hasBehind ? s.break_vertices[at - 1] : v];
+    const structDFPoint &b = s.points[next], &c = s.points[third];
+    const double mx = (V.x + b.x + c.x) / 3.0 - V.x, my = (V.y + b.y + c.y) / 3.0 - V.y;
+    auto cross = [](double ax, double ay, double bx, double by) { return ax * by - ay * bx; };
+    const double ux = ahead.x - V.x, uy = ahead.y - V.y;   // along the line
+    const double wx = behind.x - V.x, wy = behind.y - V.y; // back along it
+    if (!hasBehind)
+        return cross(ux, uy, mx, my) > 0 ? 1 : 0;
+    if (!hasAhead)
+        return cross(mx, my, wx, wy) > 0 ? 1 : 0;
+    // Left of the line: the sector turning counter-clockwise from ahead to behind.
+    if (cross(ux, uy, wx, wy) >= 0)
+        return cross(ux, uy, mx, my) > 0 && cross(mx, my, wx, wy) > 0 ? 1 : 0;
+    return cross(wx, wy, mx, my) > 0 && cross(mx, my, ux, uy) > 0 ? 0 : 1;
+}
+
+int break_edge_test(std::uint32_t a, std::uint32_t b)
+{
+    const Surface& s = *engine().current;
+    if (s.VertexCode(a) == 0 || s.VertexCode(b) == 0)
+        return 0;
+    for (std::size_t l = 0; l < s.break_list.size(); ++l) {
+        const std::size_t lo = s.break_list[l];
+        const std::size_t hi = l + 1 < s.break_list.size() ? s.break_list[l + 1] : s.break_vertices.size();
+        for (std::size_t k = lo + 1; k < hi && k < s.break_vertices.size(); ++k) {
+            const std::uint32_t p = s.break_vertices[k - 1], q = s.break_vertices[k];
+            if ((p == a && q == b) || (p == b && q == a))
+                return 1;
+        }
+    }
+    return 0;
+}
+
+// ---- Gridding ----------------------------------------------------------------------
+
+bool plan_lattice(std::uint32_t vertices, Lattice& g)
+{
+    const Engine& e = engine();
+    const EngineSettings& set = e.settings;
+    const Surface& s = *e.current;
+    double xmin = s.point_min.x, ymin = s.point_min.y, xmax = s.point_max.x, ymax = s.point_max.y;
+    if (set.limitsMode == 1) {
+        xmin = set.limitsWindow[0].x;
+        ymin = set.limitsWindow[0].y;
+        xmax = set.limitsWindow[2].x;
+        ymax = set.limitsWindow[2].y;
+    }
+    const double W = xmax - xmin, H = ymax - ymin;
+    if (!(W > 0) || !(H > 0))
+        return false;
+    int nx, ny;
+    double dx, dy;
+    const bool automatic = set.gridCellX == 0.0;
+    if (automatic) {
+        nx = set.requestedCellsX;
+        ny = set.requestedCellsY;
+        if (nx < 1) {
+            double T = vertices * set.nodesPerPoint;
+            if (T < set.minNodeTarget)
+                T = set.minNodeTarget;
+            else if (T > set.maxNodeTarget)
+                T = set.maxNodeTarget;
+            nx = std::max(2, static_cast<int>(std::sqrt(T * W / H) + 0.51));
+            ny = static_cast<int>(T / nx + 0.51);
+            if (ny < 2) {
+                ny = 2;
+                nx = std::max(2, static_cast<int>(T * 0.5 + 0.5));
+            }
+        } else if (nx == 1) {
+            nx = 2;
+        }
+        if (ny < 1)
+            ny = std::max(2, static_cast<int>(nx * H / W + 0.4999));
+        dx = W / nx;
+        dy = H / ny;
+    } else {
+        dx = set.gridCellX;
+        dy = set.gridCellY > 0 ? set.gridCellY : dx;
+        const double cx = W / dx, cy = H / dy;
+        if (!(cx < 1e8) || !(cy < 1e8))
+            return false;   // far too many cells for the lattice's counts
+        nx = std::max(2, static_cast<int>(cx));
+        ny = std::max(2, static_cast<int>(cy));
+    }
+    g.dx = dx;
+    g.dy = dy;
+    if (set.latticeAligned) {
+        auto align = [](double lo, double hi, double base, double step, int& n, double& gmin, double& gmax) {
+            const double k = lo < base ? std::floor((lo - base) / step) : lo > base ? std::ceil((lo - base) / step) : 0.0;
+            gmin = base + k * step;
+            gmax = gmin + n * step;
+            if (gmax > hi && n > 2) {
+                --n;
+                gmax -= step;
+            }
+        };
+        align(xmin, xmax, set.latticeBase.x, dx, nx, g.xmin, g.xmax);
+        align(ymin, ymax, set.latticeBase.y, dy, ny, g.ymin, g.ymax);
+    } else if (automatic) {
+        g.xmin = xmin;
+        g.ymin = ymin;
+        g.xmax = xmax;
+        g.ymax = ymax;
+    } else {
+        g.xmin = xmin + (W - nx * dx) * 0.5;
+        g.ymin = ymin + (H - ny * dy) * 0.5;
+        g.xmax = g.xmin + nx * dx;
+        g.ymax = g.ymin + ny * dy;
+    }
+    g.nx = nx;
+    g.ny = ny;
+    return true;
+}
+
+int grid_current_surface(int /*krigingArgument*/)
+{
+    Engine& e = engine();
+    Surface& s = *e.current;
+    s.flags &= ~(kFlagKriged | kFlagTrend | kFlagGridSurface);
+    if (e.settings.griddingMethod == 2 || e.settings.griddingMethod == 3) {
+        cad_printf("%s", message_text(20380, "\nNot implemented").c_str());
+        return 1;
+    }
+    if (!s.HasTin() && triangulate_surface() != 0)
+        return 1;
+    update_extents(s);
+    Lattice g;
+    if (!plan_lattice(s.vertex_count, g))
+        return 1;
+    const std::size_t columns = static_cast<std::size_t>(g.nx) + 1, rows = static_cast<std::size_t>(g.ny) + 1;
+    std::vector<float> nodes;
+    try {
+        nodes.assign(columns * rows, no_value());
+    } catch (const std::bad_alloc&) {
+        report_out_of_memory();
+        return 1;
+    }
+    // Planar samples of the TIN, whatever the derivative order.
+    const int order = e.lookup.derivativeOrder;
+    e.lookup.derivativeOrder = 0;
+    for (std::size_t r = 0; r < rows; ++r) {
+        const double y = r + 1 == rows ? g.ymax : g.ymin + static_cast<double>(r) * g.dy;
+        for (std::size_t c = 0; c < columns; ++c) {
+            structDFPoint p{c + 1 == columns ? g.xmax : g.xmin + static_cast<double>(c) * g.dx, y, 0.0};
+            if (locate_in_tin(p))
+                nodes[r * columns + c] = static_cast<float>(p.z);
+        }
+    }
+    e.lookup.derivativeOrder = order;
+    s.grid = std::move(nodes);
+    s.grid_xmin = g.xmin;
+    s.grid_ymin = g.ymin;
+    s.grid_xmax = g.xmax;
+    s.grid_ymax = g.ymax;
+    s.grid_cell_x = g.dx;
+    s.grid_cell_y = g.dy;
+    s.grid_nx = g.nx;
+    s.grid_ny = g.ny;
+    if (s.stats)
+        (*s.stats)[8] = 0.0f;   // grid statistics to be measured again
+    update_extents(s);
+    return 0;
+}
+
+const double* build_grid_node_cache()
+{
+    Engine& e = engine();
+    const Surface& s = *e.current;
+    if (s.grid.empty() || s.grid_nx < 1 || s.grid_ny < 1)
+        return nullptr;
+    const bool same = e.cacheNx == s.grid_nx && e.cacheNy == s.grid_ny && e.cacheXmin == s.grid_xmin &&
+                      e.cacheYmin == s.grid_ymin && e.cacheCellX == s.grid_cell_x && e.cacheCellY == s.grid_cell_y;
+    if (same && !e.gridNodeCache.empty())
+        return e.gridNodeCache.data();
+    const std::size_t columns = static_cast<std::size_t>(s.grid_nx) + 1, rows = static_cast<std::size_t>(s.grid_ny) + 1;
+    e.gridNodeCache.resize(columns + rows);
+    for (std::size_t c = 0; c < columns; ++c)
+        e.gridNodeCache[c] = c + 1 == columns ? s.grid_xmax : s.grid_xmin + static_cast<double>(c) * s.grid_cell_x;
+    for (std::size_t r = 0; r < rows; ++r)
+        e.gridNodeCache[columns + r] = r + 1 == rows ? s.grid_ymax : s.grid_ymin + static_cast<double>(r) * s.grid_cell_y;
+    e.cacheNx = s.grid_nx;
+    e.cacheNy = s.grid_ny;
+    e.cacheXmin = s.grid_xmin;
+    e.cacheYmin = s.grid_ymin;
+    e.cacheCellX = s.grid_cell_x;
+    e.cacheCellY = s.grid_cell_y;
+    return e.gridNodeCache.data();
 }
 
 } // namespace vl::surf

@@ -42,4 +42,44 @@ MESAFORM_API int intersect_segments(const structDFPoint& a0, const structDFPoint
                                     const structDFPoint& b1, int flags, structDFPoint& first,
                                     structDFPoint& second, double& elevation, int& kind);
 
+// ---- Slopes at the vertices ----------------------------------------------------
+//
+// Releases the current surface's slopes and, when the derivative order is
+// above 0, estimates them again (triangulating first when there is no
+// TIN): four single-precision values a vertex, both slope pairs the
+// area-weighted mean gradient of the vertex's triangles. There are no
+// second-order terms: where they would be kept (derivative order above 1,
+// vertices of code 0 and 1) the last two values are 0. 0, or 1 without
+// slopes.
+MESAFORM_API int estimate_derivatives();
+// Whether triangle (v, next, third), counter-clockwise, lies on the side of
+// v's break line that v's second slope pair serves: the left of the line in
+// its direction. Also non-zero when v is on no break line.
+MESAFORM_API int break_side_test(std::uint32_t v, std::uint32_t next, std::uint32_t third);
+// 1 when a and b both have break-line codes and follow each other, in
+// either order, within one break line; else 0.
+MESAFORM_API int break_edge_test(std::uint32_t a, std::uint32_t b);
+
+// ---- Gridding -------------------------------------------------------------------
+
+// A regular lattice: node (r, c) at (xmin + c dx, ymin + r dy).
+struct Lattice {
+    double xmin = 0, ymin = 0, xmax = 0, ymax = 0, dx = 0, dy = 0;
+    int nx = 0, ny = 0;
+};
+// The lattice laid over the current surface's extent (or the limits window
+// in its mode 1) for `vertices` source points, by the grid size settings:
+// automatic sizing by the node target, or fixed cells centred or aligned on
+// the lattice base point. False when the extent is empty in x or y.
+MESAFORM_API bool plan_lattice(std::uint32_t vertices, Lattice& lattice);
+// Grids the current surface by the gridding method. Method 1 samples the
+// TIN (triangulated first when needed) planar at the nodes of the lattice;
+// nodes outside the TIN get no value. Methods 2 and 3 are not built: they
+// print "Not implemented" and leave no grid. 0 with a grid, 1 without.
+MESAFORM_API int grid_current_surface(int krigingArgument);
+// The x of every grid column of the current grid followed by the y of
+// every row (the last ones the grid's far corner); reused while the grid's
+// origin, cells and counts stay. Null when there is no grid.
+MESAFORM_API const double* build_grid_node_cache();
+
 } // namespace vl::surf

@@ -249,6 +249,12 @@ int cad_prompt(const char* text)
 }
 
 std::string engine_log() { return g_log; }
+
+int ask_to_proceed(const std::string& detail, const std::string& question)
+{
+    cad_prompt((detail + " " + question).c_str());
+    return 0;
+}
 void clear_engine_log() { g_log.clear(); }
 
 void show_message_box(const std::string& text, int icon)

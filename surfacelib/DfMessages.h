@@ -25,6 +25,10 @@ MESAFORM_API int cad_printf(const char* format, ...) __attribute__((format(print
 // A prompt written to the engine log with line breaks turned to blanks; 0.
 MESAFORM_API int cad_prompt(const char* text);
 MESAFORM_API std::string engine_log();
+// Whether to go on with a lengthy computation: nothing asks the person in
+// this library, so the detail and question go to the engine log and the
+// answer is 0 (go on).
+MESAFORM_API int ask_to_proceed(const std::string& detail, const std::string& question);
 MESAFORM_API void clear_engine_log();
 
 // Icons of message boxes.

@@ -1,6 +1,7 @@
 #include "DfSurfaceStore.h"
 
 #include "DfCadHost.h"
+#include "DfLookup.h"
 #include "DfMessages.h"
 #include "Predicates.h"
 
@@ -13,38 +14,6 @@
 #include <unordered_map>
 
 namespace vl::surf {
-namespace {
-
-double Cross(const structDFPoint& a, const structDFPoint& b, const structDFPoint& c)
-{
-    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-}
-
-// Volume between a triangle and elevation 0: above (>= 0) and below (<= 0).
-void PrismVolumes(double area, double z1, double z2, double z3, double& above, double& below)
-{
-    const double net = area * (z1 + z2 + z3) / 3.0;
-    double z[3] = {z1, z2, z3};
-    std::sort(z, z + 3);
-    if (z[0] >= 0.0) {
-        above = net;
-        below = 0.0;
-    } else if (z[2] <= 0.0) {
-        above = 0.0;
-        below = net;
-    } else if (z[1] <= 0.0) {
-        // One vertex above: the part above is a corner tetrahedron-like wedge.
-        above = area * z[2] * z[2] * z[2] / (3.0 * (z[2] - z[0]) * (z[2] - z[1]));
-        below = net - above;
-    } else {
-        below = area * z[0] * z[0] * z[0] / (3.0 * (z[0] - z[1]) * (z[0] - z[2]));
-        above = net - below;
-    }
-}
-
-
-} // namespace
-
 
 std::string NormalName(const char* name)
 {
@@ -258,6 +227,16 @@ private:
 
 } // namespace
 
+namespace {
+
+std::uint64_t NextTinSerial()
+{
+    static std::uint64_t serials = 0;
+    return ++serials;
+}
+
+} // namespace
+
 int copy_surface_record(Surface& destination, const Surface& source, const char* newName)
 {
     std::unique_ptr<Surface> copy;
@@ -267,8 +246,10 @@ int copy_surface_record(Surface& destination, const Surface& source, const char*
         free_surface_data(destination);
         return 0;
     }
-    // The copy is complete: it replaces what the destination held.
+    // The copy is complete: it replaces what the destination held, a TIN
+    // new to whatever was built from the destination's old one.
     destination = std::move(*copy);
+    destination.tinSerial = NextTinSerial();
     return 1;
 }
 
@@ -319,6 +300,7 @@ void free_derived_data(Surface& s)
 
 void on_tin_changed(Surface& s)
 {
+    s.tinSerial = NextTinSerial();
     std::vector<FaceEntry>().swap(s.faces);
     s.face_count = s.HasTin() && s.vertex_count > 0 ? s.adjacency_start[s.vertex_count - 1] - s.vertex_count + 1 : 0;
     s.stats.reset();
@@ -367,6 +349,7 @@ void clear_all_surfaces()
     free_surface_data(e.dot);
     e.current = &e.dot;
     e.currentName.clear();
+    release_lowest_neighbour_table();
     e.listBlock.clear();
     if (e.listOpen)   // points gathered for the stream go too
         e.openList.store(++e.listsStarted, std::memory_order_release);
@@ -430,6 +413,8 @@ int reset_engine_settings()
         e.settings.colourMap[k - 1] = static_cast<std::uint8_t>(k);
     (void)map;
     e.coordinateTolerance = 0.0;
+    set_lookup_settings(LookupSettings{});
+    release_lowest_neighbour_table();
     e.filterSerial.fetch_add(1, std::memory_order_release);
     return 0;
 }
@@ -615,7 +600,7 @@ int SelectSurface(const char* name, int ask)
         e.currentName = text.substr(0, 25);
         e.current = s;
     }
-    e.current->index.reset();
+    release_lowest_neighbour_table();
     return 0;
 }
 
@@ -639,110 +624,6 @@ void Engine::BuildMesh(Surface& s)
         meshColours.push_back(10 + 10 * static_cast<int>(std::lround((1.0 - f) * 16.0)));
     });
     meshBuilt = true;
-}
-
-bool Engine::ElevationAt(Surface& s, double x, double y, double& z)
-{
-    if (!s.index) {
-        auto idx = std::make_unique<TriangleIndex>();
-        double minX = 0, minY = 0, maxX = 0, maxY = 0;
-        for (unsigned int i = 0; i < s.vertex_count; ++i) {
-            const structDFPoint& p = s.points[i];
-            minX = i == 0 ? p.x : std::min(minX, p.x);
-            maxX = i == 0 ? p.x : std::max(maxX, p.x);
-            minY = i == 0 ? p.y : std::min(minY, p.y);
-            maxY = i == 0 ? p.y : std::max(maxY, p.y);
-        }
-        std::vector<std::uint32_t> tris;
-        s.ForEachTriangle([&](unsigned int a, unsigned int b, unsigned int c) {
-            tris.insert(tris.end(), {a, b, c});
-        });
-        const double cells = std::max(1.0, static_cast<double>(tris.size() / 3) / 2.0);
-        const double w = std::max(maxX - minX, 1e-9), h = std::max(maxY - minY, 1e-9);
-        idx->cell = std::max(std::sqrt(w * h / cells), 1e-9);
-        idx->x0 = minX;
-        idx->y0 = minY;
-        idx->x1 = maxX;
-        idx->y1 = maxY;
-        idx->nx = std::min(4096, static_cast<int>(w / idx->cell) + 1);
-        idx->ny = std::min(4096, static_cast<int>(h / idx->cell) + 1);
-        idx->cell = std::max(w / idx->nx, h / idx->ny);
-        auto cellRange = [&](double lo, double hi, double origin, int count, int& c0, int& c1) {
-            c0 = std::clamp(static_cast<int>((lo - origin) / idx->cell), 0, count - 1);
-            c1 = std::clamp(static_cast<int>((hi - origin) / idx->cell), 0, count - 1);
-        };
-        std::vector<std::uint32_t> counts(static_cast<std::size_t>(idx->nx) * idx->ny + 1, 0);
-        for (int pass = 0; pass < 2; ++pass) {
-            for (std::size_t t = 0; t < tris.size(); t += 3) {
-                const structDFPoint &a = s.points[tris[t]], &b = s.points[tris[t + 1]], &c = s.points[tris[t + 2]];
-                int cx0, cx1, cy0, cy1;
-                cellRange(std::min({a.x, b.x, c.x}), std::max({a.x, b.x, c.x}), idx->x0, idx->nx, cx0, cx1);
-                cellRange(std::min({a.y, b.y, c.y}), std::max({a.y, b.y, c.y}), idx->y0, idx->ny, cy0, cy1);
-                for (int cy = cy0; cy <= cy1; ++cy) {
-                    for (int cx = cx0; cx <= cx1; ++cx) {
-                        const std::size_t cell = static_cast<std::size_t>(cy) * idx->nx + cx;
-                        if (pass == 0) {
-                            ++counts[cell + 1];
-                        } else {
-                            const std::uint32_t slot = counts[cell]++;
-                            idx->tris[3 * slot] = tris[t];
-                            idx->tris[3 * slot + 1] = tris[t + 1];
-                            idx->tris[3 * slot + 2] = tris[t + 2];
-                        }
-                    }
-                }
-            }
-            if (pass == 0) {
-                for (std::size_t i = 1; i < counts.size(); ++i)
-                    counts[i] += counts[i - 1];
-                idx->start = counts;
-                idx->tris.resize(3 * static_cast<std::size_t>(counts.back()));
-            }
-        }
-        s.index = std::move(idx);
-    }
-    const TriangleIndex& idx = *s.index;
-    if (x < idx.x0 || y < idx.y0 || x > idx.x1 || y > idx.y1)
-        return false;
-    const int cx = std::clamp(static_cast<int>((x - idx.x0) / idx.cell), 0, idx.nx - 1);
-    const int cy = std::clamp(static_cast<int>((y - idx.y0) / idx.cell), 0, idx.ny - 1);
-    const std::size_t cell = static_cast<std::size_t>(cy) * idx.nx + cx;
-    const double p[2] = {x, y};
-    for (std::size_t k = idx.start[cell]; k < idx.start[cell + 1]; ++k) {
-        const structDFPoint &a = s.points[idx.tris[3 * k]], &b = s.points[idx.tris[3 * k + 1]],
-                            &c = s.points[idx.tris[3 * k + 2]];
-        const double pa[2] = {a.x, a.y}, pb[2] = {b.x, b.y}, pc[2] = {c.x, c.y};
-        const double o = Orient2d(pa, pb, pc);
-        if (o == 0.0)
-            continue;
-        const double s1 = Orient2d(pa, pb, p), s2 = Orient2d(pb, pc, p), s3 = Orient2d(pc, pa, p);
-        const bool inside = o > 0.0 ? (s1 >= 0.0 && s2 >= 0.0 && s3 >= 0.0) : (s1 <= 0.0 && s2 <= 0.0 && s3 <= 0.0);
-        if (!inside)
-            continue;
-        const double det = Cross(a, b, c);
-        const double wa = ((b.x - x) * (c.y - y) - (b.y - y) * (c.x - x)) / det;
-        const double wb = ((c.x - x) * (a.y - y) - (c.y - y) * (a.x - x)) / det;
-        z = wa * a.z + wb * b.z + (1.0 - wa - wb) * c.z;
-        if (!std::isfinite(z)) {
-            // A sliver too thin for the plain determinant: interpolate
-            // along its longest side instead.
-            const structDFPoint* e[3][2] = {{&a, &b}, {&b, &c}, {&c, &a}};
-            int longest = 0;
-            double best = -1;
-            for (int i = 0; i < 3; ++i) {
-                const double d = std::hypot(e[i][1]->x - e[i][0]->x, e[i][1]->y - e[i][0]->y);
-                if (d > best) {
-                    best = d;
-                    longest = i;
-                }
-            }
-            const structDFPoint &p0 = *e[longest][0], &p1 = *e[longest][1];
-            const double t = best > 0 ? std::clamp(((x - p0.x) * (p1.x - p0.x) + (y - p0.y) * (p1.y - p0.y)) / (best * best), 0.0, 1.0) : 0.0;
-            z = p0.z + t * (p1.z - p0.z);
-        }
-        return true;
-    }
-    return false;
 }
 
 void Engine::EmitPolyline(double level, const std::vector<structDFPoint>& line, int output)
@@ -848,48 +729,6 @@ bool Engine::Contour(const Surface& s, double interval, double x0, double y0, do
         }
     }
     return true;
-}
-
-void Engine::Stats(Surface& s)
-{
-    if (s.stats)
-        return;
-    // Extents of the points: the first vertex_count points (the TIN's).
-    update_extents(s);
-    double plan = 0, surface = 0, above = 0, below = 0, minSlope = 0, maxSlope = 0;
-    bool anySlope = false;
-    unsigned int count = 0;
-    s.ForEachTriangle([&](unsigned int ia, unsigned int ib, unsigned int ic) {
-        const structDFPoint &a = s.points[ia], &b = s.points[ib], &c = s.points[ic];
-        ++count;
-        const double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
-        const double vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
-        const double nx = uy * vz - vy * uz, ny = uz * vx - vz * ux, nz = ux * vy - vx * uy;
-        const double area = std::fabs(nz) / 2.0;
-        plan += area;
-        surface += std::sqrt(nx * nx + ny * ny + nz * nz) / 2.0;
-        double up, down;
-        PrismVolumes(area, a.z, b.z, c.z, up, down);
-        above += up;
-        below += down;
-        const double h = std::sqrt(nx * nx + ny * ny);
-        if (h != 0.0 || nz != 0.0) {
-            const double slope = std::atan2(h, std::fabs(nz)) * 180.0 / 3.141592653589793;
-            minSlope = anySlope ? std::min(minSlope, slope) : slope;
-            maxSlope = anySlope ? std::max(maxSlope, slope) : slope;
-            anySlope = true;
-        }
-    });
-    auto block = std::make_unique<std::array<float, 12>>();
-    block->fill(0.0f);
-    (*block)[0] = static_cast<float>(minSlope);
-    (*block)[1] = static_cast<float>(maxSlope);
-    (*block)[2] = static_cast<float>(plan);
-    (*block)[3] = static_cast<float>(surface);
-    (*block)[4] = static_cast<float>(above);
-    (*block)[5] = static_cast<float>(below);
-    s.statsTriangles = count;
-    s.stats = std::move(block);
 }
 
 } // namespace vl::surf

@@ -37,12 +37,25 @@ constexpr std::uint32_t kFaceLong = 0x80000000u;
 // elevation.
 MESAFORM_API float no_value();
 
-// Triangles of a TIN in buckets of a regular grid, for elevation lookup.
+// The fan triangles of a TIN in buckets of a regular grid, so that a point
+// lookup tests only the triangles whose plan box holds the point. Each
+// bucket lists its triangles in fan order (apex, then list position), the
+// order of the exhaustive search, so the first one that accepts a point is
+// the one that search would find. Made for the arrays it was built from.
 struct TriangleIndex {
-    double x0 = 0, y0 = 0, x1 = 0, y1 = 0, cell = 1;   // extent of the vertices, cell size
+    struct Entry {
+        std::uint32_t apex, position;   // fan triangle `position` of vertex `apex`
+    };
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;   // plan box of the triangles
+    double scaleX = 1, scaleY = 1;           // cells per unit
     int nx = 0, ny = 0;
-    std::vector<std::uint32_t> start;   // per cell, into `tris`
-    std::vector<std::uint32_t> tris;    // three vertex numbers per entry
+    std::vector<std::uint32_t> start;        // per cell, into `entries`
+    std::vector<Entry> entries;
+    // What it was built from.
+    const void* points = nullptr;
+    const void* list = nullptr;
+    std::uint32_t vertexCount = 0;
+    std::size_t listSize = 0;
 };
 
 // One face entry: the adjacency-list position of the triangle's second
@@ -97,6 +110,9 @@ struct MESAFORM_API Surface {
     // and the triangle count of the statistics.
     std::unique_ptr<TriangleIndex> index;
     std::uint32_t statsTriangles = 0;
+    // A number no other TIN of the engine had: renewed whenever the TIN
+    // changes, so that what was built from a TIN can tell it is stale.
+    std::uint64_t tinSerial = 0;
 
     bool HasTin() const { return !adjacency_start.empty(); }
     const char* DisplayName() const { return name.empty() ? "." : name.c_str(); }
@@ -137,9 +153,44 @@ struct EngineSettings {
     int shadingMode = 1;
     std::string shadingName = "Elevation";
     std::string slopeUnit;
+    int slopeUnitMode = 0;             // 0 degrees, 1 percent, else a plain ratio
+    // Gridding: method (1 standard, 2 kriging, 3 trend) and the lattice.
+    int griddingMethod = 1;
+    int requestedCellsX = 0, requestedCellsY = 0;
+    double nodesPerPoint = 4.0;
+    int minNodeTarget = 500, maxNodeTarget = 10000;
+    bool latticeAligned = false;
+    structDFPoint latticeBase{};
+    int limitsMode = 2;
+    std::array<structDFPoint, 4> limitsWindow{};
     int firstColourClass = 1, colourClassCount = 20, undefinedColourClass = 251;
     bool colourRange = false;
     std::array<std::uint8_t, 255> colourMap{};
+};
+
+// How elevations are looked up (the lookup and interpolation settings).
+// No export changes them; set_lookup_settings sets them for a test.
+struct LookupSettings {
+    int lookupMode = 0;              // 0 TIN, 1 grid, 2 the triangulated-grid child's TIN
+    std::uint32_t optionBits = 0;    // 2: blended-planes estimate; 1: exact segment ends
+    int derivativeOrder = 0;         // 0 planar, 1 smoothed, 2 and above with second-order terms
+    int blendType = 2;               // 0 linear, 1 cubic, 2 and above quintic
+    double noHitElevation = 0.0;
+    int gridMethod = 1;              // 0 nearest, 1 bilinear, 2 quadratic, 3 and 4 cubic
+    int gapFilling = 0;
+    int surfaceInterpolation = 0;    // 7: the blended estimate computes
+};
+
+// The last fan triangle that accepted a point: apex v, list position k,
+// its points P3 (the apex), P1 and P2 (the earlier and later list
+// entries), their plan differences from the point and the weights.
+struct CurrentTriangle {
+    std::uint32_t v = 0, k = 0;
+    const structDFPoint* p3 = nullptr;
+    const structDFPoint* p1 = nullptr;
+    const structDFPoint* p2 = nullptr;
+    double d3[2] = {0, 0}, d1[2] = {0, 0}, d2[2] = {0, 0};
+    double w3 = 0, w1 = 0, w2 = 0, total = 0;
 };
 
 class MESAFORM_API Engine {
@@ -151,7 +202,9 @@ public:
     Surface* current = &dot;
     std::string currentName;                          // at most 25 characters; empty for "."
     EngineSettings settings;
-    std::uint32_t faceMask = kFaceLong;
+    // Faces whose flag word shares a bit with the mask stay out of display and
+    // statistics: long faces once marked, and bit 0.
+    std::uint32_t faceMask = 1u | kFaceLong;
     std::vector<structDFPoint> polygon;
     int progressCountdown = 1;
     int progressInterval = 100;
@@ -202,14 +255,33 @@ public:
 
     std::string lastError;
 
+    // The entity axis matrix (nine values, row by row) of the entity whose
+    // points come in, and whether points are rotated by it (on) or have the
+    // user-coordinate origin taken off through it (off).
+    bool hasEntityAxis = false;
+    std::array<double, 9> entityAxis{};
+    bool entityAxisSwitch = true;
+
+    // Elevation lookup: settings, the box of grid mode (once per setting of
+    // the mode), the grid lookup flag, the current-triangle registers, the
+    // lowest-neighbour table (of the surface current when it was built) and
+    // the grid node coordinate cache.
+    LookupSettings lookup;
+    bool gridModeBoxShown = false;
+    int gridLookupFlag = 0;
+    CurrentTriangle tri;
+    std::vector<std::uint32_t> lowestNeighbour;
+    bool lowestNeighbourBuilt = false;
+    std::vector<double> gridNodeCache;
+    double cacheXmin = 0, cacheYmin = 0, cacheCellX = 0, cacheCellY = 0;
+    int cacheNx = -1, cacheNy = -1;
+
     // Fault injection for tests: when not negative, the deep copy's
     // allocation of that number (0 = the first) fails.
     int copyFailAt = -1;
 
     void BuildMesh(Surface& s);
-    bool ElevationAt(Surface& s, double x, double y, double& z);
     bool Contour(const Surface& s, double interval, double x0, double y0, double z0, int output);
-    void Stats(Surface& s);
 
 private:
     void EmitPolyline(double level, const std::vector<structDFPoint>& line, int output);

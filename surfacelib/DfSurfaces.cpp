@@ -3,7 +3,9 @@
 // contours and statistics out.
 #include "DfBuild.h"
 #include "DfIntake.h"
+#include "DfLookup.h"
 #include "DfSettings.h"
+#include "DfStats.h"
 #include "DfSurfaceStore.h"
 #include "DfText.h"
 #include "Mesaform.h"
@@ -522,16 +524,23 @@ int dfGetZ(const char* name, double x, double y, double* z)
 {
     Guard guard(vl::surf::engine_lock());
     Engine& e = Eng();
+    if (z)
+        *z = 0.0;
     Surface* s = name ? vl::surf::find_surface(name) : nullptr;
     if (!s)
         return Fail(e, "No such surface");
-    if (!ReadyTin(e, *s))
-        return 0;
-    double found;
-    if (!std::isfinite(x) || !std::isfinite(y) || !e.ElevationAt(*s, x, y, found))
+    // A surface of points is triangulated for its first lookup.
+    if (!s->HasTin() && !s->points.empty())
+        ReadyTin(e, *s);
+    Surface* was = e.current;
+    e.current = s;
+    structDFPoint p{x, y, 0.0};
+    const int found = std::isfinite(x) && std::isfinite(y) ? vl::surf::z_at_point(p) : 0;
+    e.current = was;
+    if (!found)
         return Fail(e, "The position lies outside the surface");
     if (z)
-        *z = found;
+        *z = p.z;
     return 1;
 }
 
@@ -593,9 +602,16 @@ int dfGetStats(const char* name, double* extents, unsigned int* counts, float* v
     Surface* s = name ? vl::surf::find_surface(name) : nullptr;
     if (!s)
         return Fail(e, "No such surface");
-    if (!ReadyTin(e, *s))
+    // Triangulated when needed, long faces marked when the limit is on.
+    if (!ReadyTin(e, *s) && s->grid.empty())
         return 0;
-    e.Stats(*s);
+    Surface* was = e.current;
+    e.current = s;
+    // Extents of the points: the first vertex_count points (the TIN's).
+    if (!s->stats)
+        vl::surf::update_extents(*s);
+    vl::surf::fill_surface_statistics();
+    e.current = was;
     if (extents) {
         const double box[6] = {s->point_min.x, s->point_min.y, s->point_min.z,
                                s->point_max.x, s->point_max.y, s->point_max.z};
@@ -606,8 +622,12 @@ int dfGetStats(const char* name, double* extents, unsigned int* counts, float* v
         counts[1] = s->vertex_count;
         counts[2] = s->statsTriangles;
     }
-    if (values)
-        std::copy(s->stats->begin(), s->stats->begin() + 6, values);
+    if (values) {
+        if (s->stats)
+            std::copy(s->stats->begin(), s->stats->begin() + 6, values);
+        else
+            std::fill(values, values + 6, 0.0f);
+    }
     if (description && descriptionSize > 0) {
         const std::size_t n = std::min<std::size_t>(s->description.size(), static_cast<std::size_t>(descriptionSize - 1));
         std::memcpy(description, s->description.data(), n);

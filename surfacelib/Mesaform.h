@@ -155,8 +155,10 @@ MESAFORM_API int dfGetFaceColorList(unsigned int* count, int** colours);
 
 // ---- Elevation --------------------------------------------------------------
 
-// Elevation of the named surface's TIN at (x, y), planar in the triangle that
-// holds the position. 1 with *z set; 0 outside the TIN or without one.
+// Elevation of the named surface at (x, y) by the engine's lookup settings:
+// its TIN (triangulated first when it has only points), planar in the first
+// triangle that holds the position (edges and corners included). 1 with *z
+// set; 0 with *z = 0.0 outside the TIN or without one.
 MESAFORM_API int dfGetZ(const char* name, double x, double y, double* z);
 
 // ---- Contours ---------------------------------------------------------------
@@ -182,13 +184,18 @@ MESAFORM_API int dfContour(const char* name, int kind, double x0, double y0, dou
 
 // The named surface's statistics (triangulated first when needed):
 // extents[6]: smallest x, y, z and largest x, y, z of its points;
-// counts[3]: points, TIN vertices, TIN triangles;
-// values[6]: smallest and largest triangle slope (degrees), plan area,
-//            surface (sloped) area, volume above elevation 0, volume below
-//            elevation 0 (0 or negative);
+// counts[3]: points, TIN vertices, TIN triangles measured;
+// values[6]: smallest and largest triangle slope (degrees; 0 and 1 when
+//            no triangle has a slope), plan area, surface (sloped) area,
+//            volume above elevation 0, volume below elevation 0 (0 or
+//            negative), the areas and volumes times the engine's area and
+//            volume factors; faces left out by the face mask (long faces
+//            once marked under the side limit) are not counted. Measured
+//            once and kept until the surface changes;
 // description: the surface's description, cut to descriptionSize - 1 bytes;
 // breakLineCount: the number of break lines.
-// Non-zero on success; 0 for an unknown name or a surface without a TIN.
+// Non-zero on success; 0 for an unknown name or a surface with neither a
+// TIN nor a grid.
 MESAFORM_API int dfGetStats(const char* name, double* extents, unsigned int* counts, float* values,
                             char* description, int descriptionSize, unsigned int* breakLineCount);
 // Sets the named surface's description (null clears it).

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -43,27 +44,37 @@ inline std::string StationShownLog()
 }
 
 // Writes "\VL Projects\<name>\": its settings file, its point database
-// (points 1 and 9) and its raw file with the setup block.
-inline void WriteStationProject(const std::string& name)
+// (points 1 and 9) and its raw file with the setup block. The station stands
+// at (north, east, elevation), 2000 N, 3000 E, 50 unless given; the
+// backsight 100 north of it and 1 higher.
+inline void WriteStationProject(const std::string& name, double north = 2000.0, double east = 3000.0,
+                                double elevation = 50.0)
 {
     const std::wstring folder = L"\\VL Projects\\" + std::wstring(name.begin(), name.end()) + L"\\";
     std::filesystem::create_directories(vl::test::HostPath(folder.c_str()));
     vl::test::WriteHostFile(vl::test::HostPath((folder + std::wstring(name.begin(), name.end()) + L".ini").c_str()),
                             "");
+    auto fixed = [](double v) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.4f", v);
+        return std::string(text);
+    };
+    const std::string station = "N " + fixed(north) + ",E " + fixed(east) + ",EL" + fixed(elevation);
     const std::string raw = "\xEF\xBB\xBFJB,NM" + name + ",DT12-14-2026,TM08:00:00\n"
                             "MO,AD0,UN1,SF1.0000000000,EC0,EO0.0,AU0\n"
-                            "SP,PN1,N 2000.0000,E 3000.0000,EL50.0000,--STN\n"
-                            "SP,PN9,N 2100.0000,E 3000.0000,EL51.0000,--BS\n"
+                            "SP,PN1," + station + ",--STN\n"
+                            "SP,PN9,N " + fixed(north + 100.0) + ",E " + fixed(east) + ",EL" + fixed(elevation + 1.0) +
+                            ",--BS\n"
                             "LS,HI1.550,HR0.000\n"
-                            "OC,OP1,N 2000.0000,E 3000.0000,EL50.0000,--STN\n"
+                            "OC,OP1," + station + ",--STN\n"
                             "BK,OP1,BP9,BS0.00000,BC30.00000\n"
                             "BR,OP1,BP9,AR30.00000,ZE89.17019,SD100.0078\n";
     vl::test::WriteHostFile(vl::test::HostPath((folder + std::wstring(name.begin(), name.end()) + L".raw").c_str()),
                             raw);
     CCgPointDB points;
     ASSERT_EQ(points.DBCreate((folder + std::wstring(name.begin(), name.end()) + L".dbf").c_str()), 1);
-    ASSERT_EQ(points.RecAdd(CgPoint(L"1", 3000.0, 2000.0, 50.0, L"STN")), 1);
-    ASSERT_EQ(points.RecAdd(CgPoint(L"9", 3000.0, 2100.0, 51.0, L"BS")), 1);
+    ASSERT_EQ(points.RecAdd(CgPoint(L"1", east, north, elevation, L"STN")), 1);
+    ASSERT_EQ(points.RecAdd(CgPoint(L"9", east, north + 100.0, elevation + 1.0, L"BS")), 1);
     points.DBClose();
 }
 

@@ -14,6 +14,7 @@
 #include "Delaunay.h"
 #include "Mesaform.h"
 #include "Predicates.h"
+#include "SurfacePeer.h"
 
 #include <gtest/gtest.h>
 
@@ -103,52 +104,15 @@ CadReply EngReply(const char* text, int result = kRtNorm)
     return {result, Widen(text)};
 }
 
-// Runs a shell command; its output with errors, ok false when it failed.
-std::string EngRun(const std::string& command, bool& ok)
-{
-    std::string out;
-    std::FILE* p = ::popen((command + " 2>&1").c_str(), "r");
-    ok = p != nullptr;
-    if (!p)
-        return out;
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
-        out.append(buf, n);
-    ok = ::pclose(p) == 0;
-    return out;
-}
-
 // Whether python3 can import `module` (the peers numpy and scipy).
-bool EngPythonHas(const char* module)
-{
-    bool ok = false;
-    EngRun(std::string("/usr/bin/python3 -c 'import ") + module + "'", ok);
-    return ok;
-}
+bool EngPythonHas(const char* module) { return SurfacePeerHas(module); }
 
 // Runs a Python program that reads float64 values from the file argv[1]
-// and writes int64 values to the file argv[2], both in a fresh folder
-// removed after; the values it wrote, its output in `out`.
+// and writes int64 values to the file argv[2]; the values it wrote, its
+// output in `out`.
 std::vector<std::int64_t> EngPythonInts(const std::string& program, const std::vector<double>& in, std::string& out)
 {
-    std::string folder = (std::filesystem::temp_directory_path() / "vl-surfpeer-XXXXXX").string();
-    if (!::mkdtemp(folder.data())) {
-        out = "no temporary folder";
-        return {};
-    }
-    std::ofstream(folder + "/peer.py") << program;
-    std::ofstream(folder + "/in.bin", std::ios::binary)
-        .write(reinterpret_cast<const char*>(in.data()), in.size() * sizeof(double));
-    bool ok = false;
-    out = EngRun("/usr/bin/python3 '" + folder + "/peer.py' '" + folder + "/in.bin' '" + folder + "/out.bin'", ok);
-    std::string bytes;
-    if (std::ifstream result{folder + "/out.bin", std::ios::binary}; ok && result)
-        bytes.assign(std::istreambuf_iterator<char>(result), std::istreambuf_iterator<char>());
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-    std::vector<std::int64_t> v(bytes.size() / sizeof(std::int64_t));
-    std::memcpy(v.data(), bytes.data(), v.size() * sizeof(std::int64_t));
-    return v;
+    return SurfacePeerProgram<std::int64_t>(program, in, out);
 }
 
 } // namespace

@@ -1,0 +1,284 @@
+// Staking to a design surface through the real program, the simulator as
+// the instrument set up over station 1 (30 N, 5 E, 10) of the project
+// "Surfaces": the LandXML file of design surfaces is added through the
+// layer manager (view control bar, Layers, the LandXML entry, Add), its
+// surface "Ground" built as the surface manager builds it, chosen on the
+// staking page of the program settings by taps, and a point staked from the
+// menu. Where the rod stands on the surface, the stake bar's design
+// elevation is the surface's: the plane of the LandXML triangle under the
+// rod, worked out here from the file's own numbers; off the surface the bar
+// shows no surface elevation and no cut or fill.
+#include "BackGndMgrDlg.h"
+#include "BackgroundManager.h"
+#include "CgPoint.h"
+#include "CgPointDB.h"
+#include "FileBrowseScript.h"
+#include "FreshProgramTest.h"
+#include "LoadStr.h"
+#include "MainFrm.h"
+#include "MenuTapSupport.h"
+#include "OptionTree.h"
+#include "OptionTreeItems.h"
+#include "OptionTreeTaps.h"
+#include "PersonInput.h"
+#include "Prompt.h"
+#include "SettingsDlg.h"
+#include "SimulatorProcess.h"
+#include "StakeBar.h"
+#include "StakeGuidance.h"
+#include "StakePointsDlg.h"
+#include "StationProjectSupport.h"
+#include "StkManager.h"
+#include "SurfacesVL.h"
+#include "SysMetrics.h"
+#include "T2DialogBar.h"
+#include "TopoToolbar1.h"
+#include "TestSupport.h"
+#include "UiTestHooks.h"
+#include "VeltranoApp.h"
+#include "VeltranoDoc.h"
+#include "ViewControlDlg.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cwchar>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using vl::ui::test::AnswerNextModal;
+
+// The station of the day and the design point staked.
+constexpr double kSurfStationNorth = 30.0, kSurfStationEast = 5.0, kSurfStationElevation = 10.0;
+constexpr double kSurfPointNorth = 2.0, kSurfPointEast = 5.0;
+// Home page entries: Settings (its Program settings first), Staking (its
+// Stake Points first). Text ids of the staking page and its surface row.
+constexpr int kSurfSettingsAction = 1, kSurfProgramSettingsAction = 0;
+constexpr int kSurfStakingAction = 5, kSurfStakePointsAction = 0;
+constexpr UINT kSurfStakingPage = 28929, kSurfSurfaceRow = 28950;
+
+// A place of the rod.
+struct SurfRod {
+    const char* where;
+    double north, east, elevation;
+};
+
+// The elevation of the surface "Ground" of testdata/landxml/corpus/
+// surfaces-1.2.xml at (north, east), by hand: the file's points are
+// northing, easting, elevation; its four visible faces meet at point 6
+// (5, 5, 14) over the square of points 1 (0, 0, 10), 2 (0, 10, 11),
+// 3 (10, 10, 12) and 4 (10, 0, 13). South of both diagonals the face is
+// 1-6-2: z = 10 + a e + b n through 1, with 2 giving a = (11 - 10) / 10 and
+// 6 giving b = (14 - 10 - 5 a) / 5.
+double SurfSouthFaceElevation(double north, double east)
+{
+    const double a = (11.0 - 10.0) / 10.0;
+    const double b = (14.0 - 10.0 - 5.0 * a) / 5.0;
+    return 10.0 + a * east + b * north;
+}
+
+class SurfacesEndToEnd : public FreshProgramTest {
+protected:
+    void SetUp() override
+    {
+        FreshProgramTest::SetUp();
+        vl::ui::SetScreenSize(480, 640);
+        ASSERT_NO_FATAL_FAILURE(
+            WriteStationProject("Surfaces", kSurfStationNorth, kSurfStationEast, kSurfStationElevation));
+        CCgPointDB points;
+        ASSERT_EQ(points.DBOpen(L"\\VL Projects\\Surfaces\\Surfaces.dbf"), 1);
+        ASSERT_EQ(points.RecAdd(CgPoint(L"50", kSurfPointEast, kSurfPointNorth, 0.0, L"PEG")), 1);
+        points.DBClose();
+        vl::test::WriteHostFile(
+            vl::test::HostPath(L"\\VL Projects\\surfaces-1.2.xml"),
+            vl::test::ReadHostFile(vl::test::SourceDir() + "/testdata/landxml/corpus/surfaces-1.2.xml"));
+        m_scene = vl::test::DeviceRoot() + "/surfaces.scene";
+        m_transcript = vl::test::DeviceRoot() + "/surfaces-transcript.txt";
+        WriteScene({"start", 2.0, 5.0, 12.5});
+        std::string output;
+        ASSERT_TRUE(m_sim.Start(m_scene, m_transcript, output)) << output;
+    }
+    void TearDown() override
+    {
+        m_app.ExitProgram();
+        vl::ui::test::ProcessEvents();
+        m_app.ExitInstance();
+        m_sim.Stop();
+        FreshProgramTest::TearDown();
+    }
+    void WriteScene(const SurfRod& rod)
+    {
+        std::ostringstream s;
+        s.precision(12);
+        s << "station " << kSurfStationNorth << " " << kSurfStationEast << " " << kSurfStationElevation
+          << "\ninstrument-height 1.55\norientation 330\n"
+          << "prism ROD " << rod.north << " " << rod.east << " " << rod.elevation << " 0\naim ROD\n";
+        vl::test::WriteHostFile(m_scene, s.str());
+    }
+    void Shot(CWnd* w, const std::string& name)
+    {
+        const std::string dir = vl::test::BuildDir() + "/shots";
+        std::filesystem::create_directories(dir);
+        EXPECT_TRUE(vl::ui::RenderToPng(w, dir + "/" + name));
+    }
+    // The rod moved and measured from the instrument bar; true once the
+    // stake bar has taken the measured position.
+    void MeasureRod(const SurfRod& rod)
+    {
+        WriteScene(rod);
+        ASSERT_TRUE(m_sim.ReadAgain());
+        CStakeBar* bar = m_app.GetMainFrame()->GetStakeBar();
+        TapAsPerson(m_bar->GetDlgItem(CT2DialogBar::IDC_MEASURE));
+        ASSERT_TRUE(vl::ui::test::PumpUntil(
+            [&] {
+                const Pnt& at = bar->GetCurrent();
+                return std::fabs(at.y - rod.north) < 0.002 && std::fabs(at.x - rod.east) < 0.002;
+            },
+            15000))
+            << rod.where << " not measured " << StationShownLog();
+    }
+    SimulatorProcess m_sim;
+    std::string m_scene, m_transcript;
+    CVeltranoApp m_app;
+    CT2DialogBar* m_bar = nullptr;
+};
+
+// The drop-down row labelled by text `label` on the settings page titled
+// by text `page`, the page expanded; nullptr when not there.
+COptionTreeItemComboBox* SurfSettingsComboRow(COptionTree& tree, UINT page, UINT label)
+{
+    COptionTreeItem* p = tree.GetRootItem()->GetChild();
+    while (p && p->GetLabelText() != CString(CLoadStr(page)))
+        p = p->GetNextSibling();
+    if (!p)
+        return nullptr;
+    tree.ExpandAndScrollTo(p);
+    vl::ui::test::ProcessEvents();
+    COptionTreeItem* row = p->GetChild();
+    while (row && row->GetLabelText() != CString(CLoadStr(label)))
+        row = row->GetNextSibling();
+    return dynamic_cast<COptionTreeItemComboBox*>(row);
+}
+
+} // namespace
+
+TEST_F(SurfacesEndToEnd, StakingReadsTheElevationOfTheLandXmlTriangleUnderTheRod)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenStationProject(m_app, L"Surfaces", &m_bar, StationShownLog));
+    CMainFrame* frame = m_app.GetMainFrame();
+
+    // The layer manager from the view control bar; the LandXML entry
+    // selected, Add, the file chosen; the file is in feet: read on.
+    CViewControlDlg* viewBar = CViewControlDlg::GetInstance();
+    ASSERT_NE(viewBar, nullptr);
+    if (!viewBar->GetDlgItem(CViewControlDlg::IDC_LAYERS)->IsWindowVisible())
+        TapAsPerson(viewBar->GetDlgItem(CViewControlDlg::IDC_PAGE));
+    TapAsPerson(viewBar->GetDlgItem(CViewControlDlg::IDC_LAYERS));
+    CBackGndMgrDlg* manager = m_app.GetBackgroundMgrDlg();
+    ASSERT_TRUE(manager && manager->GetSafeHwnd() && manager->IsWindowVisible());
+    manager->SelectNode(manager->FindNode(kNodeLandXMLRoot, CString(CLoadStr(CBackGndMgrDlg::IDS_LANDXML))));
+    CPrompt::ScriptAnswer(1);   // a file in other units: read on
+    AnswerNextModal(ChooseFileScript(L"surfaces-1.2.xml"));
+    TapAsPerson(manager->GetDlgItem(CBackGndMgrDlg::IDC_ADD));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000))
+        << StationShownLog();
+    ASSERT_NE(manager->FindNode(kNodeLandXMLFile, L"surfaces-1.2.xml"), nullptr) << StationShownLog();
+    manager->CloseManager();
+
+    // The surface built as the surface manager builds it: shown as a TIN.
+    CBackgroundManager* backgrounds = m_app.GetProjDoc()->GetBackgroundManager();
+    SurfaceVL* ground = nullptr;
+    CString setName;
+    for (int n = 0; !ground && backgrounds->GetSurface(n, &setName); ++n)
+        ground = backgrounds->GetSurface(n)->Find(L"Ground");
+    ASSERT_NE(ground, nullptr);
+    if (auto* set = dynamic_cast<SurfacesVL*>(ground->GetOwner()); set && set->GetSegmentKey() == 0) {
+        set->CreateSegment(set->GetName());
+        set->setVisible(true);
+    }
+    if (ground->GetSegmentKey() == 0)
+        ground->CreateSegment(ground->GetName());
+    ground->setVisible(true);
+    ground->OrFlags(SurfaceVL::STATE_TIN | SurfaceVL::STATE_TINFACE);
+    ASSERT_TRUE(ground->UpdateDisplay(1, frame));
+    ASSERT_EQ(ground->IsBuilt(), 1);
+
+    // Menu, Settings, Program settings: on the staking page the surface row
+    // opened and moved to "Ground", OK.
+    // Closing the layer manager takes the person back to the menu where it
+    // was left, if any; else the menu button opens it.
+    using vl::ui::test::ModalScript;
+    AnswerNextModal(ModalScript().Run([](CWnd* w) {
+        vl::ui::test::ProcessEvents();
+        TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), kSurfSettingsAction);
+    }));
+    AnswerNextModal(ModalScript().Run([](CWnd* w) {
+        vl::ui::test::ProcessEvents();
+        TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), kSurfProgramSettingsAction);
+    }));
+    vl::ui::test::PumpUntil([] { return vl::ui::test::PendingModalAnswers() < 2; }, 2000);
+    if (vl::ui::test::PendingModalAnswers() == 2)
+        TapAsPerson(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000))
+        << StationShownLog();
+    CSettingsDlg* settings = m_app.GetSettingsDlg();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return settings->IsWindowVisible() != 0; }, 5000));
+    COptionTree& tree = settings->GetTree();
+    COptionTreeItemComboBox* surfaceRow = SurfSettingsComboRow(tree, kSurfStakingPage, kSurfSurfaceRow);
+    ASSERT_NE(surfaceRow, nullptr) << "no surface row on the staking page";
+    long groundEntry = -1;
+    for (int i = 0; i < surfaceRow->GetCount(); ++i) {
+        CString text;
+        surfaceRow->GetLBText(i, text);
+        if (text == L"Ground")
+            groundEntry = static_cast<long>(surfaceRow->GetItemData(i));
+    }
+    ASSERT_GT(groundEntry, 0) << "Ground is not listed";
+    ASSERT_NO_FATAL_FAILURE(ChooseTreeEntry(tree, surfaceRow, groundEntry));
+    Shot(settings, "surfaces_settings_staking_480x640.png");
+    vl::ui::test::Tap(settings->GetBottomButton(0), POINT{10, 10});
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return settings->IsWindowVisible() == 0; }, 5000));
+    ASSERT_EQ(m_app.GetActiveSurface(), ground);
+    StkManager* stk = m_app.GetStakeManager();
+    ASSERT_EQ(stk->m_SurfaceActive, 1);
+
+    // Menu, Staking, Stake Points: point 50 keyed in, OK.
+    TapMenuPath(m_app, kSurfStakingAction, kSurfStakePointsAction);
+    ASSERT_TRUE(vl::ui::test::PumpUntil(
+        [&] { return stk->GetStakePointsDialog() && stk->GetStakePointsDialog()->IsWindowVisible(); }, 10000))
+        << StationShownLog();
+    CStkPntDlg* points = stk->GetStakePointsDialog();
+    TypeAsPerson(points, CStkPntDlg::IDC_POINT_ID, L"50");
+    DesktopTapAsPerson(points->GetDlgItem(CStkPntDlg::IDC_POINT_ID));
+    TapAsPerson(points->GetDlgItem(IDOK));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return frame->GetCurrentMode() == 7; }, 5000)) << StationShownLog();
+    CStakeBar* bar = frame->GetStakeBar();
+    ASSERT_EQ(bar->GetTarget().GetIdTxt(), CString(L"50"));
+
+    // On the surface: the design elevation is the face's plane at the rod,
+    // the rod 12.5 stands above it by the cut shown.
+    const SurfRod on{"on the surface", 2.0, 5.5, 12.5};
+    ASSERT_NO_FATAL_FAILURE(MeasureRod(on));
+    // By hand at the position the instrument measured (within a few tenths
+    // of a millimetre of the rod's place).
+    const Pnt measured = bar->GetCurrent();
+    const double design = SurfSouthFaceElevation(measured.y, measured.x);
+    EXPECT_NEAR(design, SurfSouthFaceElevation(on.north, on.east), 0.001);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return std::fabs(bar->GetTarget().z - design) < 1e-9; }, 5000))
+        << "design elevation " << bar->GetTarget().z << ", by hand " << design;
+    // The cut shown is the rod's height over that elevation.
+    EXPECT_NEAR(std::fabs(bar->GetGuidance().cutFill), measured.z - design, 1e-6);
+    Shot(frame, "surfaces_stake_on_surface_480x640.png");
+
+    // Off the surface (north of its outline): no surface elevation, no cut
+    // or fill.
+    const SurfRod off{"off the surface", 20.0, 5.0, 12.5};
+    ASSERT_NO_FATAL_FAILURE(MeasureRod(off));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return bar->GetTarget().z == Pnt::kUnset; }, 5000))
+        << "design elevation " << bar->GetTarget().z;
+    EXPECT_EQ(bar->GetGuidance().cutFill, stakeguide::kUnset);
+}
