@@ -598,6 +598,9 @@ public:
     G2DataRadioConfig& GetRadioConfig() { return m_RadioConfig; }
     G2DataLBandConfig& GetLBandConfig() { return m_LBandConfig; }
     RadioState& GetRadioState() { return m_RadioState; }
+    // The UHF settings the radio page reads from and writes to a receiver's
+    // internal modem.
+    G2UhfRadioSettings& GetUhfRadioSettings() { return m_UhfRadio; }
     int GetRadioType() const { return m_RadioType.load(); }
     // The power list of the Tervane families for a minimum and maximum (mW).
     static void FillTervanePowers(G2DataRadioConfig& config, int minimum, int maximum);
@@ -723,6 +726,7 @@ protected:
     // ---- end of the fixed members ----
 
     RadioState m_RadioState;
+    G2UhfRadioSettings m_UhfRadio;
     // Caret replies handed to SendModemPacket (written by the reader thread
     // before it sets the reply event).
     BYTE m_ModemReply[kModemReplySize] = {};

@@ -257,3 +257,23 @@ public:
 
     G2DataOptionList<G2DataMobileDeviceConfig> m_Devices;
 };
+
+// A UHF radio's settings as the radio page edits them and a receiver's
+// internal modem reports them: a channel table, the frequency (Hz), the
+// power range and power (mW), the protocols the modem offers, the protocol,
+// scrambling code and channel spacing (Hz).
+struct G2UhfRadioSettings {
+    static constexpr int kChannels = 60;
+    static constexpr int kMaxProtocols = 16;
+    double Channels[kChannels] = {};
+    int ChannelCount = 0;
+    double Frequency = 0.0;
+    int MinPower = 0;
+    int MaxPower = 0;
+    int Power = 0;
+    int ProtocolCount = 0;
+    int Protocols[kMaxProtocols] = {};
+    int Protocol = 0;
+    int ScramblingCode = 0;
+    int ChannelSpacing = 0;
+};

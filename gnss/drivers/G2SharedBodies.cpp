@@ -57,6 +57,16 @@ int SendCommandLine(G2Base& driver, const char* text, int length, int timeoutSec
     return driver.SendCommand(line.c_str(), 0, timeoutSeconds, tries, delayMs, secret);
 }
 
+int SendGreisCommand(G2Base& driver, const char* text, int timeoutSeconds, int tries, int delayMs, bool secret)
+{
+    const std::size_t size = text ? ::strnlen(text, kMaxCommandLine + 1) : 0;
+    if (size > static_cast<std::size_t>(kMaxCommandLine))
+        return G2Base::VERDICT_REFUSED;
+    std::string line(text ? text : "", size);
+    line += "\n\r";
+    return driver.SendCommand(line.c_str(), 0, timeoutSeconds, tries, delayMs, secret);
+}
+
 namespace {
 // Two decimal digits at the position; -1 when the text is shorter or they
 // are no digits.

@@ -19,6 +19,12 @@ void TextPortSettings(G2Base& driver);
 constexpr int kMaxCommandLine = 1997;
 int SendCommandLine(G2Base& driver, const char* text, int length, int timeoutSeconds, int tries, int delayMs,
                     bool secret = false);
+// One command of the parameter-tree language: the 8-bit text followed by
+// LF CR (line feed first), sent as SendCommandLine sends; a text longer than
+// kMaxCommandLine is refused (1) and nothing is sent. Timeout 0 writes the
+// line and carries no verdict.
+int SendGreisCommand(G2Base& driver, const char* text, int timeoutSeconds, int tries, int delayMs,
+                     bool secret = false);
 // The date-time of an NMEA time "hhmmss[.ss]" and a remembered NMEA date
 // "ddmmyy". A missing or short date (under six characters) takes the
 // controller's local date; a year outside 1970..2038, a month outside 1..12
