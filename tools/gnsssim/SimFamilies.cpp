@@ -5,6 +5,7 @@
 #include "ComVizSim.h"
 #include "GnssSimSetup.h"
 #include "HemisphereSim.h"
+#include "JavadSim.h"
 #include "KqGeoSim.h"
 #include "LeicaSim.h"
 #include "ListenerSim.h"
@@ -80,6 +81,7 @@ template <int Model>
 std::shared_ptr<Peripheral> MakeKqGeo(const std::string&) { return std::make_shared<KqGeoReceiver>(Model); }
 
 std::shared_ptr<Peripheral> MakeAltus(const std::string&) { return std::make_shared<AltusReceiver>(kAltusModelId); }
+std::shared_ptr<Peripheral> MakeJavad(const std::string&) { return std::make_shared<JavadReceiver>(); }
 
 } // namespace
 
@@ -149,6 +151,8 @@ const std::vector<SimFamily>& SimFamilies()
          kScriptedListenerProfileName, "a listen-only receiver switched on by a $PASHS start-up script"},
         {"--altus", "older", 0, MakeAltus, kAltusModelId, kAltusProfileName,
          "a Halvorind-command receiver (echo, prompt, SBF blocks; MODEL may follow)"},
+        {"--javad", "tree", 0, MakeJavad, kJavadModelId, kJavadProfileName,
+         "a parameter-tree receiver (print/set/em commands, NAVPOS records, GSM and UHF modem)"},
     };
     return rows;
 }
@@ -175,6 +179,8 @@ const char* DefaultSimFamilyValue(const std::string& flag)
         return "sbas";
     if (flag == "--ublox")
         return "nav";
+    if (flag == "--javad")
+        return "tree";
     return flag == "--novatel" ? "oem4" : nullptr;
 }
 
