@@ -94,7 +94,7 @@ G2DataPosGeod G2Javad::GetReferencePosition() const
 
 std::string G2Javad::PendingCommand()
 {
-    std::lock_guard<std::mutex> lock(m_CommandLock);
+    // The reader thread holds m_CommandLock while the parser runs.
     std::string command(m_LastCommand, static_cast<std::size_t>(m_LastCommandLength));
     while (!command.empty() && (command.back() == '\n' || command.back() == '\r'))
         command.pop_back();

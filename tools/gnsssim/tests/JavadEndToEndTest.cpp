@@ -1,0 +1,297 @@
+// A parameter-tree receiver (text records streamed once a second) through
+// the real program only: its start-up, frame, bars and dialogs driven by
+// taps. The receiver chosen and connected on the instrument screen behind
+// the wait window (a terminal left in pass-through brought back first); its
+// RTK fix, DOPs and correction status on the instrument and observation
+// bars; the disconnect from the task menu leaving no driver thread; NTRIP
+// through the receiver's GSM modem: the modem and the caster typed in on the
+// correction link's pages, the link applied, the mount point picked from the
+// list the receiver fetched from the local caster, whose stream the modem
+// then reads byte for byte; a log file of the receiver listed in the
+// raw-logging dialog's file view and deleted. At both screen layouts.
+#include "../../../app/tests/FreshProgramTest.h"
+#include "GPSDlgLogCtrl.h"
+#include "GPSDlgLogView.h"
+#include "Prompt.h"
+#include "Btn.h"
+#include "G2.h"
+#include "G2Data.h"
+#include "G2Javad.h"
+#include "GnssSim.h"
+#include "GnssSimSetup.h"
+#include "JavadSim.h"
+#include "SimFamilies.h"
+#include "SysMetrics.h"
+#include "T2DialogBar.h"
+#include "TestSupport.h"
+#include "UiTestHooks.h"
+#include "VeltranoApp.h"
+#include "WaitDlg.h"
+
+#include "CasterDaySteps.h"
+#include "CasterTapSteps.h"
+#include "ReceiverProjectSteps.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using vl::ui::test::AnswerNextModal;
+using vl::ui::test::ModalScript;
+using vl::ui::test::PumpUntil;
+
+constexpr int kJavadCom = 16;
+
+CString JavadText(CWnd* w)
+{
+    CString text;
+    if (w)
+        w->GetWindowText(text);
+    text.Replace(L"\r\n", L" ");
+    return text;
+}
+
+// The receiver as "gnsssim --javad tree" plays it, on the
+// pseudo-terminal that "COM15:" reaches, at the day's position, with its
+// rover profile.
+struct JavadRig {
+    JavadRig() : sim(State())
+    {
+        family = gnsssim::FindSimFamily("--javad", "tree");
+        EXPECT_NE(family, nullptr);
+        if (!family)
+            return;
+        receiver = std::dynamic_pointer_cast<gnsssim::JavadReceiver>(family->Make("tree"));
+        sim.SetPeripheral(receiver);
+        const std::string link = vl::test::DeviceRoot() + "/COM" + std::to_string(kJavadCom);
+        std::string error;
+        ready = receiver && sim.StartPty(link) && gnsssim::MapComPort(kJavadCom, link) &&
+                gnsssim::AddRoverProfile(kJavadCom, error, family->Model, 9600, family->Profile);
+        EXPECT_TRUE(error.empty()) << error;
+    }
+    static gnsssim::ReceiverState State()
+    {
+        gnsssim::ReceiverState state = gnsssim::DefaultState();
+        state.Latitude = 34.05;
+        state.Longitude = -117.6;
+        return state;
+    }
+    gnsssim::Simulator sim;
+    const gnsssim::SimFamily* family = nullptr;
+    std::shared_ptr<gnsssim::JavadReceiver> receiver;
+    bool ready = false;
+};
+
+class JavadEndToEndTest : public FreshProgramTest, public ::testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    void SetUp() override
+    {
+        FreshProgramTest::SetUp();
+        vl::ui::SetScreenSize(GetParam().first, GetParam().second);
+    }
+    std::string Shot(const char* screen) const
+    {
+        return std::string("javad_") + screen + "_" + std::to_string(GetParam().first) + "x" +
+               std::to_string(GetParam().second) + ".png";
+    }
+};
+
+TEST_P(JavadEndToEndTest, ConnectStreamedFixOnBothBarsAndDisconnect)
+{
+    JavadRig rig;
+    ASSERT_TRUE(rig.ready);
+    const gnsssim::SimFamily* family = rig.family;
+    const auto& receiver = rig.receiver;
+    const gnsssim::ReceiverState state = JavadRig::State();
+    const int threadsBefore = ReceiverThreadCount();
+
+    CVeltranoApp app;
+    AnswerNewProject(L"JavadDay");
+    AnswerOtherInstrument(family->Profile, Shot("chooser"));
+    const std::string waitShot = Shot("wait");
+    AnswerNextModal(ModalScript()
+                        .Run([&receiver, waitShot](CWnd* w) {
+                            ASSERT_NE(dynamic_cast<CWaitDlg*>(w), nullptr);
+                            PumpUntil([&] { return receiver->Commands().size() >= 3; }, 20000);
+                            vl::ui::test::ProcessEvents();
+                            ReceiverShot(w, waitShot);
+                        })
+                        .Keep());
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(PumpUntil([&] { return app.IsProjectOpen() == 1; }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000));
+    G2* g2 = app.GetG2();
+    ASSERT_NE(g2, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return g2->IsConnected() == 1; }, 30000)) << receiver->Commands().size();
+    ASSERT_NE(dynamic_cast<G2Javad*>(g2->GetDriver()), nullptr);
+    // "QUIT" first, every command with its LF CR; the receiver configured
+    // for WGS84 with its GLONASS option and its four records switched on.
+    const auto commands = receiver->Commands();
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(commands.front(), "QUIT");
+    EXPECT_EQ(receiver->BadEndings(), 0);
+    EXPECT_TRUE(receiver->HasCommand("%ack%set,/par/pos/datum/cur,W84"));
+    EXPECT_TRUE(receiver->HasCommand("%ack%set,/par/lock/glo/fcn,{y,y,y,y,y,y,y,y,y,y,y,y,y,y,y,y,y,y,y,y}"));
+    EXPECT_TRUE(PumpUntil([&] { return receiver->OutputsOn(); }, 10000));
+
+    CMainFrame* frame = app.GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    CT2DialogBar* bar = frame->GetT2Bar();
+    ASSERT_NE(bar, nullptr);
+    CBtn* status = bar->GetButton(CT2DialogBar::IDC_GNSS_STATUS);
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return JavadText(status).Find(L"RTK Fixed") == 0; }, 15000))
+        << CStringA(JavadText(status)).GetString();
+    ASSERT_TRUE(AwaitFixedPosition(g2));
+    G2Data data;
+    ASSERT_EQ(g2->GetCurrentData(data), 1);
+    EXPECT_NEAR(data.m_Position.m_Position.m_Latitude, state.Latitude, 1e-6);
+    EXPECT_NEAR(data.m_Position.m_Position.m_Longitude, state.Longitude, 1e-6);
+    EXPECT_NEAR(data.m_Satellites.m_Pdop, std::sqrt(state.Hdop * state.Hdop + state.Vdop * state.Vdop), 1e-9);
+    EXPECT_EQ(data.m_Correction.m_Format, CString(L"RTCM2"));
+    EXPECT_EQ(data.m_Correction.m_LinkQuality, 98);
+    // The record's satellite count: the GPS and GLONASS satellites in use.
+    int used = 0;
+    for (const gnsssim::Satellite& sat : state.Satellites)
+        used += sat.Used && (sat.Sys == gnsssim::System::Gps || sat.Sys == gnsssim::System::Glonass) ? 1 : 0;
+    CWnd* satellites = bar->GetDlgItem(CT2DialogBar::IDC_GNSS_SATELLITES);
+    EXPECT_TRUE(PumpUntil([&] { return JavadText(satellites) == CString(std::to_wstring(used).c_str()); }, 10000))
+        << CStringA(JavadText(satellites)).GetString();
+
+    ASSERT_TRUE(OpenObservationBar(frame));
+    ReceiverShot(frame, Shot("bars"));
+
+    const int threadsConnected = ReceiverThreadCount();
+    ASSERT_TRUE(DisconnectByTaskMenu(bar));
+    EXPECT_EQ(g2->IsConnected(), 0);
+    EXPECT_EQ(g2->GetDriver(), nullptr);
+    EXPECT_LT(ReceiverThreadCount(), threadsConnected);
+
+    ASSERT_TRUE(LeaveProgram(frame)) << "the frame stayed open";
+    EXPECT_TRUE(PumpUntil([&] { return ReceiverThreadCount() <= threadsBefore + 1; }, 5000));
+    app.ExitInstance();
+}
+
+TEST_P(JavadEndToEndTest, NtripThroughTheReceiverAndItsFiles)
+{
+    ntriptest::Peer casterPeer;
+    const CasterDay day = StartDayCaster(casterPeer, "javad_modem", "JAV1");
+    ASSERT_NE(day.Port, 0);
+    JavadRig rig;
+    ASSERT_TRUE(rig.ready);
+    const gnsssim::SimFamily* family = rig.family;
+    const auto& receiver = rig.receiver;
+
+    CVeltranoApp app;
+    AnswerNewProject(L"JavadModem");
+    AnswerOtherInstrument(family->Profile, std::string());
+    AnswerNextModal(CasterTapWait());   // connecting
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(PumpUntil([&] { return app.IsProjectOpen() == 1; }, 20000));
+    G2* g2 = app.GetG2();
+    ASSERT_NE(g2, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return g2->IsConnected() == 1; }, 30000));
+    ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000));
+    CT2DialogBar* bar = app.GetMainFrame()->GetT2Bar();
+    ASSERT_NE(bar, nullptr);
+
+    // The receiver's modem on the link page, NTRIP and the caster typed in
+    // on the modem page; applying sets the modem up, then the mount point is
+    // picked from the list the receiver read from the caster.
+    const TypedCaster typed{L"127.0.0.1", day.Port, L"rover", L"s3cret"};
+    std::vector<ModalScript> afterApply = {CasterTapWait()};
+    for (const ModalScript& answer : PickMountPointFromList(L"JAV1", true, Shot("mounts")))
+        afterApply.push_back(answer);
+    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 8); }));
+    AnswerNextModal(LinkPageConfiguresAndApplies(CPageGPSCfgLnk::kModemEntry + 2, {},
+                                                 ModemPageTakesCaster(8, typed, nullptr, std::string(), Shot("modem")),
+                                                 Shot("link"), afterApply));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
+    ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 150000));
+
+    // The receiver was told the caster and the mount point with its log-in,
+    // and its modem reads the mount point's stream.
+    EXPECT_TRUE(receiver->HasCommand("%ack%set,/par/net/tcpcl/ntrip/addr,127.0.0.1"));
+    EXPECT_TRUE(receiver->HasCommand("%ack%set,/par/net/tcpcl/ntrip/port," + std::to_string(day.Port)));
+    EXPECT_TRUE(receiver->HasCommand("%ack%set,/par/net/tcpcl/ntrip/user,\"rover\""));
+    EXPECT_TRUE(receiver->HasCommand("%ack%set,/par/net/tcpcl/mode,ntrip"));
+    EXPECT_EQ(receiver->Mount(), "JAV1");
+    // The rover takes the corrections from the receiver's TCP client.
+    const auto sent = receiver->Commands();
+    EXPECT_NE(std::find_if(sent.begin(), sent.end(),
+                           [](const std::string& c) {
+                               return c.rfind("%ack%set,/par/dev/tcpcl/a/imode,", 0) == 0 &&
+                                      c != "%ack%set,/par/dev/tcpcl/a/imode,none";
+                           }),
+              sent.end());
+    ASSERT_TRUE(PumpUntil([&] { return receiver->ModemStream().size() >= day.Stream.size(); }, 30000))
+        << receiver->ModemStream().size() << " of " << day.Stream.size() << " bytes";
+    EXPECT_TRUE(receiver->ModemStream().substr(0, day.Stream.size()) == day.Stream) << "the stream was altered";
+    const auto profile = g2->GetConfig()->CopyActiveProfile();
+    EXPECT_EQ(ProfileText(profile->NTRIP.CasterMountpoint), CString(L"JAV1"));
+
+    // The raw-logging dialog's file view lists the receiver's files; the
+    // first is deleted after the question is answered yes.
+    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 4); }));
+    const std::string filesShot = Shot("files");
+    AnswerNextModal(PersonStep([filesShot](CWnd* w) {
+        auto* dialog = dynamic_cast<CGPSDlgLogCtrl*>(w);
+        ASSERT_NE(dialog, nullptr) << "not the raw-logging dialog";
+        vl::ui::test::ProcessEvents();
+        AnswerNextModal(PersonStep([filesShot](CWnd* v) {
+            auto* view = dynamic_cast<CGPSDlgLogView*>(v);
+            ASSERT_NE(view, nullptr) << "not the file view";
+            CGridCtrl& grid = view->Grid();
+            ASSERT_GE(grid.GetRowCount(), 3);
+            EXPECT_EQ(grid.GetItemText(1, 0), CString(L"day1"));
+            EXPECT_EQ(grid.GetItemText(2, 0), CString(L"day2"));
+            ReceiverShot(v, filesShot);
+            CRect cell;
+            ASSERT_TRUE(grid.GetCellRect(1, 0, &cell));
+            vl::ui::test::Tap(&grid, cell.CenterPoint());
+            vl::ui::test::ProcessEvents();
+            CPrompt::ResetTestHook();
+            CPrompt::ScriptAnswer(1);   // delete day1?
+            TapAsPerson(view->GetBottomButton(0));
+            vl::ui::test::ProcessEvents();
+            EXPECT_EQ(grid.GetItemText(1, 0), CString(L"day2")) << "the list was not read again";
+            TapAsPerson(view->GetBottomButton(1));
+        }));
+        TapAsPerson(dialog->GetDlgItem(CGPSDlgLogCtrl::IDC_FILES));
+        for (int i = 0; i < 4; ++i) {
+            CBtn* close = dialog->GetBottomButton(i);
+            if (close && close->IsWindowVisible()) {
+                TapAsPerson(close);
+                break;
+            }
+        }
+    }));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
+    ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 40000));
+    EXPECT_TRUE(receiver->HasCommand("%ack%remove,day1"));
+    const auto files = receiver->Files();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files.front().Name, "day2");
+
+    ASSERT_TRUE(DisconnectByTaskMenu(bar));
+    EXPECT_EQ(g2->GetDriver(), nullptr);
+    ASSERT_TRUE(LeaveProgram(app.GetMainFrame(), 20000)) << "the frame stayed open";
+    app.ExitInstance();
+}
+
+std::string JavadLayoutName(const ::testing::TestParamInfo<std::pair<int, int>>& info)
+{
+    return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, JavadEndToEndTest, ::testing::Values(std::pair{480, 640}, std::pair{640, 480}),
+                         JavadLayoutName);
+
+}   // namespace
