@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -82,6 +83,35 @@ CString JvGroup(const CString& text, int n)
     CString out;
     G2ReplyFields::GetField(text, n, out);
     return out;
+}
+
+// Every field of a text in one pass, cut as G2ReplyFields cuts them (","
+// ";" "*" outside braces and quotes; a whole group loses its braces): a
+// long listing is walked in time linear in its length.
+std::vector<CString> JvSplitFields(const CString& text)
+{
+    std::vector<CString> fields;
+    int depth = 0;
+    bool quoted = false;
+    int start = 0;
+    const int n = text.GetLength();
+    for (int i = 0; i <= n; ++i) {
+        const wchar_t c = i < n ? text[i] : L',';
+        if (c == L'"')
+            quoted = !quoted;
+        else if (!quoted && c == L'{')
+            ++depth;
+        else if (!quoted && c == L'}' && depth > 0)
+            --depth;
+        else if (!quoted && depth == 0 && (c == L',' || c == L';' || c == L'*')) {
+            CString field = text.Mid(start, i - start);
+            if (field.GetLength() >= 2 && field[0] == L'{' && field[field.GetLength() - 1] == L'}')
+                field = field.Mid(1, field.GetLength() - 2);
+            fields.push_back(field);
+            start = i + 1;
+        }
+    }
+    return fields;
 }
 
 }   // namespace
@@ -502,11 +532,12 @@ int G2Javad::ParseParameters(const CString& text, int& verdict)
         if (CountFields(line) != 2)
             return 0;
         m_FileList.RemoveAll();
-        const CString group = JvGroup(line, 2);
-        const int pairs = CountFields(group) / 2;
-        for (int i = 0; i < pairs; ++i) {
-            CString name, info;
-            if (!GetField(group, 2 * i + 1, name) || !GetField(group, 2 * i + 2, info))
+        const std::vector<CString> entries = JvSplitFields(JvGroup(line, 2));
+        const std::size_t pairs = entries.size() / 2;
+        for (std::size_t i = 0; i < pairs; ++i) {
+            const CString& name = entries[2 * i];
+            const CString& info = entries[2 * i + 1];
+            if (name.IsEmpty() || info.IsEmpty())
                 continue;
             G2DataFile file;
             file.m_Name = name;
