@@ -22,20 +22,19 @@ constexpr const char* kJvQuotedForbidden = "\",{}%";
 constexpr const char* kJvFileForbidden = "\",{}%/ ";
 constexpr const char* kJvUnquotedForbidden = "\",{}% ";
 
-std::string JvFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string JvFormat(const char* format, ...)
+}   // namespace
+
+G2Javad::G2Javad() = default;
+
+std::string G2Javad::Format(const char* format, ...)
 {
-    char buffer[G2Base::kCommandSize];
+    char buffer[kCommandSize];
     va_list args;
     va_start(args, format);
     std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
     return buffer;
 }
-
-}   // namespace
-
-G2Javad::G2Javad() = default;
 
 G2Javad::~G2Javad() { StopThreads(); }
 
@@ -114,17 +113,17 @@ int G2Javad::SetAntenna(CString& text)
     (void)text;
     const double phaseCentre = m_pConfig ? m_pConfig->GetAntennaHeight(1) : 0.0;
     const double reference = m_pConfig ? m_pConfig->GetAntennaHeight(2) : 0.0;
-    Send(JvFormat("%%ack%%set,/par/ref/ant/offs,{0,0,%.3f}", phaseCentre).c_str());
-    Send(JvFormat("%%ack%%set,/par/ref/ant/arpoffs,{0,0,%.3f}", reference).c_str());
+    Send(Format("%%ack%%set,/par/ref/ant/offs,{0,0,%.3f}", phaseCentre).c_str());
+    Send(Format("%%ack%%set,/par/ref/ant/arpoffs,{0,0,%.3f}", reference).c_str());
     return 1;
 }
 
 int G2Javad::ApplyElevationMask(int mask)
 {
     int failed = 0;
-    failed += Send(JvFormat("%%ack%%set,/par/pos/elm,%d", mask).c_str()) != VERDICT_ACK;
-    failed += Send(JvFormat("%%ack%%set,/par/out/elm/cur/log,%d", mask).c_str()) != VERDICT_ACK;
-    failed += Send(JvFormat("%%ack%%set,/par/out/elm/cur/term,%d", mask).c_str()) != VERDICT_ACK;
+    failed += Send(Format("%%ack%%set,/par/pos/elm,%d", mask).c_str()) != VERDICT_ACK;
+    failed += Send(Format("%%ack%%set,/par/out/elm/cur/log,%d", mask).c_str()) != VERDICT_ACK;
+    failed += Send(Format("%%ack%%set,/par/out/elm/cur/term,%d", mask).c_str()) != VERDICT_ACK;
     if (failed != 0)
         return 0;
     m_AppliedMask = mask;
@@ -192,7 +191,7 @@ int G2Javad::SetConstellations(int systems)
 {
     const char* list = (systems & kOptionGlonass) ? "y,y,y,y,y,y,y,y,y,y,y,y,y,y,y,y,y,y,y,y"
                                                   : "n,n,n,n,n,n,n,n,n,n,n,n,n,n,n,n,n,n,n,n";
-    const int result = Send(JvFormat("%%ack%%set,/par/lock/glo/fcn,{%s}", list).c_str());
+    const int result = Send(Format("%%ack%%set,/par/lock/glo/fcn,{%s}", list).c_str());
     m_ConstellationSettings = systems;
     return result == VERDICT_ACK ? 1 : 0;
 }
@@ -224,10 +223,10 @@ int G2Javad::StartRawLogging(char* fileName, int intervalCode, int option)
     (void)option;
     if (!CheckCommandText(fileName, kJvFileForbidden, IDS_FIELD_FILE_NAME))
         return 0;
-    if (Send(JvFormat("%%ack%%create,/log/%s", fileName ? fileName : "").c_str()) != VERDICT_ACK)
+    if (Send(Format("%%ack%%create,/log/%s", fileName ? fileName : "").c_str()) != VERDICT_ACK)
         return 0;
     const double seconds = RateCodeToMilliseconds(intervalCode) * 0.001;
-    return Send(JvFormat("%%ack%%em,/cur/log,/msg/def:%f", seconds).c_str()) == VERDICT_ACK ? 1 : 0;
+    return Send(Format("%%ack%%em,/cur/log,/msg/def:%f", seconds).c_str()) == VERDICT_ACK ? 1 : 0;
 }
 
 int G2Javad::StopRawLogging() { return Send("%ack%dm,/cur/log") == VERDICT_ACK ? 1 : 0; }
@@ -241,10 +240,10 @@ int G2Javad::MarkOccupation(int kind, const char* pointId, const char* descripti
     switch (kind) {
     case 0: {
         if (siteOk)
-            Send(JvFormat("%%ack%%event,\"_SIT=%s\"", site).c_str());
+            Send(Format("%%ack%%event,\"_SIT=%s\"", site).c_str());
         const char* text = description ? description : "";
         if (CheckCommandText(text, kJvQuotedForbidden, IDS_FIELD_DESCRIPTION))
-            Send(JvFormat("%%ack%%event,\"_DSC=%s\"", text).c_str());
+            Send(Format("%%ack%%event,\"_DSC=%s\"", text).c_str());
         std::string igsName;
         if (m_pConfig) {
             const auto profile = Profile();
@@ -260,15 +259,15 @@ int G2Javad::MarkOccupation(int kind, const char* pointId, const char* descripti
             }
         }
         if (!igsName.empty())
-            Send(JvFormat("%%ack%%event,\"_ANT=%s\"", igsName.c_str()).c_str());
-        Send(JvFormat("%%ack%%event,\"_ANH=%.3f\"", m_pConfig ? m_pConfig->GetAntennaHeight(1) : 0.0).c_str());
+            Send(Format("%%ack%%event,\"_ANT=%s\"", igsName.c_str()).c_str());
+        Send(Format("%%ack%%event,\"_ANH=%.3f\"", m_pConfig ? m_pConfig->GetAntennaHeight(1) : 0.0).c_str());
         Send("%ack%event,\"_DYN=STATIC\"");
         break;
     }
     case 1:
     case 2:
         if (siteOk)
-            Send(JvFormat(kind == 1 ? "%%ack%%event,\"_SAV=%s\"" : "%%ack%%event,\"_CAN=%s\"", site).c_str());
+            Send(Format(kind == 1 ? "%%ack%%event,\"_SAV=%s\"" : "%%ack%%event,\"_CAN=%s\"", site).c_str());
         Send("%ack%event,\"_DYN=DYNAMIC\"");
         break;
     default:
@@ -285,7 +284,7 @@ int G2Javad::DeleteFile(const char* fileName, int length)
         return Send("%ack%remove,/log/") == VERDICT_ACK ? 1 : 0;
     if (!CheckCommandText(name, kJvUnquotedForbidden, IDS_FIELD_FILE_NAME))
         return 0;
-    return Send(JvFormat("%%ack%%remove,%s", name).c_str()) == VERDICT_ACK ? 1 : 0;
+    return Send(Format("%%ack%%remove,%s", name).c_str()) == VERDICT_ACK ? 1 : 0;
 }
 
 int G2Javad::ResetRtk()

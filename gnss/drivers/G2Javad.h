@@ -116,6 +116,8 @@ public:
     std::wstring GetPendingReply() const;
 
 protected:
+    // A command built by a printf format (cut at the command buffer's size).
+    static std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
     // The value may stand in a command: no control character and none of
     // the characters in `forbidden`; otherwise the wait window names the
     // field and false is returned.

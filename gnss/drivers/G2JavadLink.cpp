@@ -12,7 +12,6 @@
 #include "SurveyUtility.h"
 
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -23,17 +22,6 @@ constexpr const char* kJvLinkQuoted = "\",{}%";
 constexpr const char* kJvLinkUnquoted = "\",{}% ";
 constexpr int kJvInternalUhf = 8192;
 constexpr int kJvPortD = 2;
-
-std::string JvLinkFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string JvLinkFormat(const char* format, ...)
-{
-    char buffer[G2Base::kCommandSize];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    return buffer;
-}
 
 // The protocol's settings branch: "sim", "trm", "tmo" or "stl"; empty for
 // a protocol without one.
@@ -89,18 +77,18 @@ int G2Javad::SetRadioPassThrough(int on, const char* letter)
 {
     if (on == 1) {
         int sum = 0;
-        sum += Send(JvLinkFormat("%%ack%%set,/par/dev/ser/%s/echo,/cur/term", letter).c_str());
-        sum += Send(JvLinkFormat("%%ack%%set,/par/dev/ser/%s/imode,echo", letter).c_str());
+        sum += Send(Format("%%ack%%set,/par/dev/ser/%s/echo,/cur/term", letter).c_str());
+        sum += Send(Format("%%ack%%set,/par/dev/ser/%s/imode,echo", letter).c_str());
         sum += Send("%ack%set,/par/cur/term/eoff,QUIT");
         sum += Send("%ack%set,/par/cur/term/echo,/dev/null");
         sum += Send("%ack%set,/par/cur/term/imode,echo");
-        sum += Send(JvLinkFormat("%%ack%%set,/par/cur/term/echo,/dev/ser/%s", letter).c_str());
+        sum += Send(Format("%%ack%%set,/par/cur/term/echo,/dev/ser/%s", letter).c_str());
         return sum;
     }
     Send("QUIT", 0);
     Send("%ack%set,/par/cur/term/imode,cmd");
-    Send(JvLinkFormat("%%ack%%set,/par/dev/ser/%s/echo,/dev/null", letter).c_str());
-    Send(JvLinkFormat("%%ack%%set,/par/dev/ser/%s/imode,cmd", letter).c_str());
+    Send(Format("%%ack%%set,/par/dev/ser/%s/echo,/dev/null", letter).c_str());
+    Send(Format("%%ack%%set,/par/dev/ser/%s/imode,cmd", letter).c_str());
     return 0;
 }
 
@@ -133,8 +121,8 @@ int G2Javad::ReadInternalModem(G2UhfRadioSettings* settings)
     if (branch == "stl") {
         errors += Send("%req%print,/par/modem/c/uhf/link/protst/stl/space:on");
     } else if (!branch.empty()) {
-        errors += Send(JvLinkFormat("%%req%%print,/par/modem/c/uhf/link/protst/%s/scr:on", branch.c_str()).c_str());
-        errors += Send(JvLinkFormat("%%req%%print,/par/modem/c/uhf/link/protst/%s/space:on", branch.c_str()).c_str());
+        errors += Send(Format("%%req%%print,/par/modem/c/uhf/link/protst/%s/scr:on", branch.c_str()).c_str());
+        errors += Send(Format("%%req%%print,/par/modem/c/uhf/link/protst/%s/space:on", branch.c_str()).c_str());
     }
     m_RadioQuery = nullptr;
     return errors;
@@ -146,16 +134,16 @@ int G2Javad::WriteInternalModem(const G2UhfRadioSettings* settings)
         return 0;
     WaitStatus(IDS_STATUS_WRITE_RADIO);
     SetInternalModemMode(0);
-    Send(JvLinkFormat("%%ack%%set,/par/modem/c/uhf/link/freq,%.0f", settings->Frequency).c_str());
-    Send(JvLinkFormat("%%ack%%set,/par/modem/c/uhf/link/pwr,%d", MilliwattsToDbm(settings->Power)).c_str());
+    Send(Format("%%ack%%set,/par/modem/c/uhf/link/freq,%.0f", settings->Frequency).c_str());
+    Send(Format("%%ack%%set,/par/modem/c/uhf/link/pwr,%d", MilliwattsToDbm(settings->Power)).c_str());
     if (const char* name = JvProtocolName(settings->Protocol))
-        Send(JvLinkFormat("%%ack%%set,/par/modem/c/uhf/link/prot,%s", name).c_str());
+        Send(Format("%%ack%%set,/par/modem/c/uhf/link/prot,%s", name).c_str());
     const std::string branch = JvProtocolBranch(settings->Protocol);
     if (!branch.empty() && branch != "stl")
-        Send(JvLinkFormat("%%ack%%set,/par/modem/c/uhf/link/protst/%s/scr,%d", branch.c_str(),
+        Send(Format("%%ack%%set,/par/modem/c/uhf/link/protst/%s/scr,%d", branch.c_str(),
                           settings->ScramblingCode).c_str());
     if (!branch.empty())
-        Send(JvLinkFormat("%%ack%%set,/par/modem/c/uhf/link/protst/%s/space,%d", branch.c_str(),
+        Send(Format("%%ack%%set,/par/modem/c/uhf/link/protst/%s/space,%d", branch.c_str(),
                           settings->ChannelSpacing).c_str());
     return 1;
 }
@@ -165,12 +153,12 @@ int G2Javad::SerialParameters(const structProfileG2& p)
     const std::string out = GetOutputPortPath();
     const PortSettings& port = p.Correction.Port;
     int errors = 0;
-    errors += Send(JvLinkFormat("%%ack%%set,/par/%s/rate,%d", out.c_str(), port.Baud).c_str());
-    errors += Send(JvLinkFormat("%%ack%%set,/par/%s/bits,%d", out.c_str(), port.DataBits).c_str());
-    errors += Send(JvLinkFormat("%%ack%%set,/par/%s/stops,%d", out.c_str(), port.StopBits).c_str());
-    errors += Send(JvLinkFormat("%%ack%%set,/par/%s/parity,%s", out.c_str(),
+    errors += Send(Format("%%ack%%set,/par/%s/rate,%d", out.c_str(), port.Baud).c_str());
+    errors += Send(Format("%%ack%%set,/par/%s/bits,%d", out.c_str(), port.DataBits).c_str());
+    errors += Send(Format("%%ack%%set,/par/%s/stops,%d", out.c_str(), port.StopBits).c_str());
+    errors += Send(Format("%%ack%%set,/par/%s/parity,%s", out.c_str(),
                                 port.Parity == 1 ? "odd" : port.Parity == 2 ? "even" : "N").c_str());
-    errors += Send(JvLinkFormat("%%ack%%set,/par/%s/rtscts,%s", out.c_str(), port.Flow == 2 ? "on" : "off").c_str());
+    errors += Send(Format("%%ack%%set,/par/%s/rtscts,%s", out.c_str(), port.Flow == 2 ? "on" : "off").c_str());
     return errors;
 }
 
@@ -230,11 +218,11 @@ int G2Javad::ModemLink(const structProfileG2& p)
         return 1;
     Send("%ack%set,/par/net/tcpcl/mode,off");
     Send("%ack%set,/par/modem/c/type,gsm");
-    Send(JvLinkFormat("%%ack%%set,/par/net/ppp/gprs/user,%s", p.GSM.Username).c_str(), -1, 1, 1000, true);
-    Send(JvLinkFormat("%%ack%%set,/par/net/ppp/gprs/passwd,%s", p.GSM.Password).c_str(), -1, 1, 1000, true);
-    Send(JvLinkFormat("%%ack%%set,/par/net/ppp/gprs/pdp/apn,%s", p.GSM.APN).c_str());
+    Send(Format("%%ack%%set,/par/net/ppp/gprs/user,%s", p.GSM.Username).c_str(), -1, 1, 1000, true);
+    Send(Format("%%ack%%set,/par/net/ppp/gprs/passwd,%s", p.GSM.Password).c_str(), -1, 1, 1000, true);
+    Send(Format("%%ack%%set,/par/net/ppp/gprs/pdp/apn,%s", p.GSM.APN).c_str());
     if (p.GSM.PIN[0])
-        Send(JvLinkFormat("%%ack%%set,/par/modem/c/pin,\"%s\"", p.GSM.PIN).c_str(), -1, 1, 1000, true);
+        Send(Format("%%ack%%set,/par/modem/c/pin,\"%s\"", p.GSM.PIN).c_str(), -1, 1, 1000, true);
     int errors = 0;
     if (Send("%req-connect%print,/par/modem/c/state:on") != VERDICT_ACK) {
         Send("%ack%set,/par/modem/c/mode,off");
@@ -248,8 +236,8 @@ int G2Javad::ModemLink(const structProfileG2& p)
     if (tcp) {
         Send("%ack%set,/par/net/tcpcl/mode,off");
         errors = Send("%req-off%print,/par/net/tcpcl/state:on", -1, 15);
-        Send(JvLinkFormat("%%ack%%set,/par/net/tcpcl/rcv/addr,%s", p.Network.IPAddress).c_str());
-        Send(JvLinkFormat("%%ack%%set,/par/net/tcpcl/rcv/port,%d", p.Network.Port).c_str());
+        Send(Format("%%ack%%set,/par/net/tcpcl/rcv/addr,%s", p.Network.IPAddress).c_str());
+        Send(Format("%%ack%%set,/par/net/tcpcl/rcv/port,%d", p.Network.Port).c_str());
         Send("%ack%set,/par/net/tcpcl/rcv/login,\"\"");
         Send("%ack%set,/par/net/tcpcl/rcv/passwd,\"\"");
         Send("%ack%set,/par/net/tcpcl/rcv/raw,on");
@@ -260,10 +248,10 @@ int G2Javad::ModemLink(const structProfileG2& p)
         Send("%ack%set,/par/net/tcpcl/mode,off");
         errors = Send("%req-off%print,/par/net/tcpcl/state:on", -1, 15);
         Send("%ack%set,/par/net/tcpcl/ntrip/name,\"\"");
-        Send(JvLinkFormat("%%ack%%set,/par/net/tcpcl/ntrip/addr,%s", p.NTRIP.IPAddress).c_str());
-        Send(JvLinkFormat("%%ack%%set,/par/net/tcpcl/ntrip/port,%d", p.NTRIP.Port).c_str());
-        Send(JvLinkFormat("%%ack%%set,/par/net/tcpcl/ntrip/user,\"%s\"", p.NTRIP.Username).c_str(), -1, 1, 1000, true);
-        Send(JvLinkFormat("%%ack%%set,/par/net/tcpcl/ntrip/passwd,\"%s\"", p.NTRIP.Password).c_str(), -1, 1, 1000,
+        Send(Format("%%ack%%set,/par/net/tcpcl/ntrip/addr,%s", p.NTRIP.IPAddress).c_str());
+        Send(Format("%%ack%%set,/par/net/tcpcl/ntrip/port,%d", p.NTRIP.Port).c_str());
+        Send(Format("%%ack%%set,/par/net/tcpcl/ntrip/user,\"%s\"", p.NTRIP.Username).c_str(), -1, 1, 1000, true);
+        Send(Format("%%ack%%set,/par/net/tcpcl/ntrip/passwd,\"%s\"", p.NTRIP.Password).c_str(), -1, 1, 1000,
              true);
         Send("%ack%set,/par/net/tcpcl/ntrip/mountpt,\"\"");
     }
@@ -373,14 +361,14 @@ int G2Javad::SetRoverMode(int format)
         errors += Send("%ack%set,/par/rover/mode/,off");
         break;
     case 1:
-        Send(JvLinkFormat("%%ack%%set,/par/%s/imode,rtcm", input.c_str()).c_str());
+        Send(Format("%%ack%%set,/par/%s/imode,rtcm", input.c_str()).c_str());
         break;
     case 2:
-        Send(JvLinkFormat("%%ack%%set,/par/%s/imode,rtcm3", input.c_str()).c_str());
+        Send(Format("%%ack%%set,/par/%s/imode,rtcm3", input.c_str()).c_str());
         break;
     case 4:
     case 8:
-        Send(JvLinkFormat("%%ack%%set,/par/%s/imode,cmr", input.c_str()).c_str());
+        Send(Format("%%ack%%set,/par/%s/imode,cmr", input.c_str()).c_str());
         break;
     default:
         break;
@@ -394,7 +382,7 @@ int G2Javad::SetBaseMode(double latitude, double longitude, double height, int s
     int errors = Send("%ack%set,/par/rover/mode/,off");
     errors += Send("%ack%set,/par/base/mode/,off");
     const std::string out = GetOutputPortPath();
-    Send(JvLinkFormat("%%ack%%dm,%s", out.c_str()).c_str());
+    Send(Format("%%ack%%dm,%s", out.c_str()).c_str());
     static constexpr const char* kBaseSettings[] = {
         "%ack%set,/par/rtcm/base/ver,v2.3", "%ack%set,/par/rtcm/base/locdtm,off", "%ack%set,/par/rtcm/base/sys,{on,on}",
         "%ack%set,/par/rtcm/base/svm,0", "%ack%set,/par/rtcm/base/health,good", "%ack%set,/par/rtcm/base/meas/ca,on",
@@ -403,9 +391,9 @@ int G2Javad::SetBaseMode(double latitude, double longitude, double height, int s
         "%ack%set,/par/cmr/base/glo/type,3", "%ack%set,/par/ref/avg/mode,off"};
     for (const char* command : kBaseSettings)
         Send(command);
-    Send(JvLinkFormat("%%ack%%set,/par/rtcm/base/stid,%d", stationId).c_str());
-    Send(JvLinkFormat("%%ack%%set,/par/cmr/base/desc,{\"%d\",\"%d\",\"%d\"}", stationId, stationId, stationId).c_str());
-    Send(JvLinkFormat("%%ack%%set,/par/cmr/base/stid,%d", stationId).c_str());
+    Send(Format("%%ack%%set,/par/rtcm/base/stid,%d", stationId).c_str());
+    Send(Format("%%ack%%set,/par/cmr/base/desc,{\"%d\",\"%d\",\"%d\"}", stationId, stationId, stationId).c_str());
+    Send(Format("%%ack%%set,/par/cmr/base/stid,%d", stationId).c_str());
 
     CSurveyUtility util;
     double latSign = 1.0, latD = 0.0, latM = 0.0, latS = 0.0, lonSign = 1.0, lonD = 0.0, lonM = 0.0, lonS = 0.0;
@@ -415,7 +403,7 @@ int G2Javad::SetBaseMode(double latitude, double longitude, double height, int s
     const char lonLetter = lonSign < 0.0 ? 'W' : 'E';
     const double h = height + (m_pConfig ? m_pConfig->GetAntennaHeight(1) : 0.0);
     for (const char* path : {"ref/pos/gps", "ref/pos/glo", "ref/arp/gps", "ref/arp/glo"})
-        Send(JvLinkFormat("%%ack%%set,/par/%s/geo,{W84,%c%.0lfd%.0lfm%08.5lfs,%c%.0lfd%.0lfm%08.5lfs,%+.3lf}", path,
+        Send(Format("%%ack%%set,/par/%s/geo,{W84,%c%.0lfd%.0lfm%08.5lfs,%c%.0lfd%.0lfm%08.5lfs,%+.3lf}", path,
                           latLetter, latD, latM, latS, lonLetter, lonD, lonM, lonS, h)
                  .c_str());
 
@@ -434,7 +422,7 @@ int G2Javad::SetBaseMode(double latitude, double longitude, double height, int s
     default: break;
     }
     if (messages)
-        errors += Send(JvLinkFormat("%%ack%%em,/%s,%s", out.c_str(), messages).c_str());
+        errors += Send(Format("%%ack%%em,/%s,%s", out.c_str(), messages).c_str());
     return errors == 0 ? 1 : 0;
 }
 
@@ -501,7 +489,7 @@ int G2Javad::ConnectNtrip(LPCTSTR mountPoint, int format, int sendNmea)
     errors += Send("%req-off%print,/par/net/tcpcl/state:on", -1, 15);
     if (!mount.empty()) {
         Send(sendNmea == 1 ? "%ack%set,/par/net/tcpcl/ntrip/nmea,10" : "%ack%set,/par/net/tcpcl/ntrip/nmea,-1");
-        Send(JvLinkFormat("%%ack%%set,/par/net/tcpcl/ntrip/mountpt,%s", mount.c_str()).c_str());
+        Send(Format("%%ack%%set,/par/net/tcpcl/ntrip/mountpt,%s", mount.c_str()).c_str());
         Send("%ack%set,/par/net/tcpcl/mode,ntrip");
         errors += Send("%req-connected%print,/par/net/tcpcl/state:on", -1, 30);
         if (errors == 0)
