@@ -9,6 +9,7 @@
 #include "GPSConfig.h"
 #include "TestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -514,6 +515,179 @@ TEST(JavadCommands, GreisCommandLimit)
     const std::string tooLong(kMaxCommandLine + 1, 'x');
     EXPECT_EQ(SendGreisCommand(rig.driver, tooLong.c_str(), -1, 1, 1000), G2Base::VERDICT_REFUSED);
     EXPECT_TRUE(rig.Sent().empty());
+}
+
+// ---- Correction link ----
+
+TEST(JavadLink, NoLinkOnlyRestartsTheOutputs)
+{
+    JvRig rig;
+    rig.profile->Correction.Mode = 1;
+    EXPECT_EQ(rig.driver.SetupDataLink(1, 0, nullptr), 1);
+    EXPECT_EQ(rig.Sent(), (JvLines{"%ack%dm,/cur/term", "%ack%em,/cur/term,/msg/jps/DL:1",
+                                   "%ack%em,/cur/term,/msg/jps/AB:1", "%ack%em,/cur/term,/msg/jps/AP:1",
+                                   "%ack%em,/cur/term,/msg/jps/NP:1"}));
+    EXPECT_EQ(rig.driver.GetDataLinkSetUp(), 1);
+}
+
+TEST(JavadLink, PortDTakesNoSerialParametersAndRoverModeOffIsOneCommand)
+{
+    JvRig rig;
+    EXPECT_EQ(rig.driver.SetRoverMode(-1), 1);
+    EXPECT_EQ(rig.Sent(), (JvLines{"%ack%set,/par/base/mode/,off"}));
+    rig.profile->Correction.Mode = 4;
+    rig.profile->Radio.Model = 1;   // no radio the driver configures
+    for (const int port : {0, 1, 2}) {
+        rig.profile->Correction.Port.Port = port;
+        rig.driver.SetupDataLink(0, 0, nullptr);
+        const JvLines sent = rig.Sent();
+        const std::string path = port == 1 ? "dev/ser/b" : port == 2 ? "dev/ser/d" : "dev/ser/a";
+        const bool rate = std::find_if(sent.begin(), sent.end(), [&path](const std::string& c) {
+                              return c.rfind("%ack%set,/par/" + path + "/rate,", 0) == 0;
+                          }) != sent.end();
+        EXPECT_EQ(rate, port != 2) << port;
+        EXPECT_EQ(rig.driver.GetInputPortPath(), path);
+    }
+}
+
+TEST(JavadLink, StateWaitsTryTheirCounts)
+{
+    JvRig rig;
+    // A modem that never reaches the state asked for: every wait uses all
+    // its tries, a second apart on the driver's clock.
+    rig.Answer([](const std::string& command) -> JvLines {
+        if (command.find("/par/modem/c/state") != std::string::npos) {
+            const std::string id = command.substr(0, command.find('%', 1) + 1);
+            return {"RE010" + id + "/par/modem/c/state=registration"};
+        }
+        if (command.find("/par/net/tcpcl/state") != std::string::npos) {
+            const std::string id = command.substr(0, command.find('%', 1) + 1);
+            return {"RE010" + id + "/par/net/tcpcl/state=error"};
+        }
+        if (command.rfind("%ack%", 0) == 0)
+            return {"RE005%ack%"};
+        return {};
+    });
+    auto count = [](const JvLines& sent, const std::string& command) {
+        return static_cast<int>(std::count(sent.begin(), sent.end(), command));
+    };
+    EXPECT_EQ(rig.driver.SetInternalModemMode(1), 2);
+    JvLines sent = rig.Sent();
+    EXPECT_EQ(count(sent, "%req-off%print,/par/modem/c/state:on"), 25);
+    EXPECT_EQ(count(sent, "%req-ready%print,/par/modem/c/state:on"), 1 + 25);
+
+    rig.profile->Correction.Mode = 8;
+    rig.profile->Mobile.Mode = 4;
+    EXPECT_EQ(rig.driver.SetupDataLink(1, 0, nullptr), 0);
+    sent = rig.Sent();
+    EXPECT_EQ(count(sent, "%req-connect%print,/par/modem/c/state:on"), 1 + 75);
+    EXPECT_EQ(count(sent, "%req-off%print,/par/modem/c/state:on"), 25);
+
+    rig.profile->Correction.Mode = 8;
+    EXPECT_EQ(rig.driver.ConnectNtrip(L"JAV1", 0, 1), 0);
+    sent = rig.Sent();
+    EXPECT_EQ(count(sent, "%req-off%print,/par/net/tcpcl/state:on"), 15);
+    EXPECT_EQ(count(sent, "%req-connected%print,/par/net/tcpcl/state:on"), 30);
+}
+
+TEST(JavadLink, EmptyMountPointOnlyStopsTheClient)
+{
+    JvRig rig;
+    rig.profile->Correction.Mode = 8;
+    rig.Answer([](const std::string& command) -> JvLines {
+        if (command == "%req-off%print,/par/net/tcpcl/state:on")
+            return {"RE010%req-off%/par/net/tcpcl/state=off"};
+        if (command.rfind("%ack%", 0) == 0)
+            return {"RE005%ack%"};
+        return {};
+    });
+    EXPECT_EQ(rig.driver.ConnectNtrip(L"", 0, 1), 1);
+    const JvLines sent = rig.Sent();
+    EXPECT_EQ(std::find(sent.begin(), sent.end(), "%ack%set,/par/net/tcpcl/mode,ntrip"), sent.end());
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "%ack%set,/par/net/tcpcl/mode,off"), sent.end());
+    // A mount point that would break the command is not sent.
+    EXPECT_EQ(rig.driver.ConnectNtrip(L"JAV 1", 0, 1), 0);
+    EXPECT_TRUE(rig.Sent().empty());
+}
+
+TEST(JavadLink, BaseCommandsAndMessages)
+{
+    JvRig rig;
+    rig.profile->Correction.Mode = 4;
+    rig.profile->Correction.Message = 1;
+    rig.profile->Correction.MsgRTCM = 8;   // no message set the receiver knows
+    EXPECT_EQ(rig.driver.SetBaseMode(-33.5, -70.25, 12.5, 7, 1), 1);
+    JvLines sent = rig.Sent();
+    EXPECT_NE(std::find(sent.begin(), sent.end(),
+                        "%ack%set,/par/ref/pos/gps/geo,{W84,S33d30m00.00000s,W70d15m00.00000s,+12.500}"),
+              sent.end());
+    for (const std::string& c : sent)
+        EXPECT_EQ(c.find("/msg/rtcm"), std::string::npos) << c;
+    rig.profile->Correction.MsgRTCM = 1;
+    rig.driver.SetBaseMode(33.5, 70.25, 12.5, 7, 1);
+    sent = rig.Sent();
+    EXPECT_EQ(sent.back(), "%ack%em,/,/msg/rtcm{/18:1,/19:1,/22:15,/3:15}");
+}
+
+TEST(JavadLink, PowerConversionsAndMissingRadioRecord)
+{
+    struct Row {
+        int mw;
+        int dbm;
+    };
+    for (const Row& r : {Row{100, 20}, Row{1000, 30}, Row{10, 15}, Row{2000, 30}})
+        EXPECT_EQ(G2Javad::MilliwattsToDbm(r.mw), r.dbm) << r.mw;
+    EXPECT_EQ(G2Javad::DbmToMilliwatts(30), 1000);
+    EXPECT_EQ(G2Javad::DbmToMilliwatts(20), 100);
+    JvRig rig;
+    EXPECT_EQ(rig.driver.ReadInternalModem(nullptr), 1);
+    EXPECT_EQ(rig.driver.WriteInternalModem(nullptr), 0);
+    EXPECT_TRUE(rig.Sent().empty());
+}
+
+TEST(JavadLink, InternalModemReadIntoTheRecord)
+{
+    JvRig rig;
+    rig.Answer([](const std::string& command) -> JvLines {
+        const std::map<std::string, std::string> values = {
+            {"freq", "438125000"}, {"pwr", "27"}, {"prot", "trmtx"}, {"protst/trm/scr", "3"}, {"protst/trm/space", "25000"}};
+        for (const auto& [path, value] : values)
+            if (command == "%req%print,/par/modem/c/uhf/link/" + path + ":on")
+                return {"RE020%req%/par/modem/c/uhf/link/" + path + "=" + value};
+        return {};
+    });
+    G2UhfRadioSettings radio;
+    radio.Protocol = 7;
+    EXPECT_EQ(rig.driver.ReadInternalModem(&radio), 0);
+    EXPECT_DOUBLE_EQ(radio.Frequency, 438125000.0);
+    EXPECT_EQ(radio.Power, 501);
+    EXPECT_EQ(radio.Protocol, 8);
+    EXPECT_EQ(radio.ProtocolCount, 6);
+    EXPECT_EQ(radio.ScramblingCode, 3);
+    EXPECT_EQ(radio.ChannelSpacing, 25000);
+    // Outside a read the replies change no record.
+    radio.Power = 0;
+    rig.Feed("RE020%req%/par/modem/c/uhf/link/pwr=30");
+    EXPECT_EQ(radio.Power, 0);
+}
+
+TEST(JavadLink, BasePositionReadBack)
+{
+    JvRig rig;
+    rig.Answer([](const std::string& command) -> JvLines {
+        if (command == "%req%print,/par/base/mode:on")
+            return {"RE010%req%/par/base/mode=on"};
+        if (command == "%req%print,/par/ref/pos/gps/geo:on")
+            return {"RE040%req%/par/ref/pos/gps/geo={W84,S33d30m00.00000s,W070d15m00.00000s,+12.500}"};
+        return {};
+    });
+    double latitude = 0.0, longitude = 0.0, height = 0.0;
+    EXPECT_EQ(rig.driver.GetBasePosition(latitude, longitude, height), 1);
+    EXPECT_NEAR(latitude, -33.5, 1e-12);
+    EXPECT_NEAR(longitude, -70.25, 1e-12);
+    EXPECT_NEAR(height, 12.5, 1e-12);
+    rig.Answer([](const std::string&) -> JvLines { return {"RE010%req%/par/base/mode=off"}; });
+    EXPECT_EQ(rig.driver.GetBasePosition(latitude, longitude, height), 0);
 }
 
 }   // namespace
