@@ -11,6 +11,7 @@
 #include "LoadStr.h"
 #include "SurveyUtility.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -47,6 +48,38 @@ const char* JvProtocolName(int protocol)
     case 13: return "tmotx";
     default: return nullptr;
     }
+}
+
+// The link record the radio page hands over, as the modem's settings, and
+// those settings back into it: the page keeps the protocols offered in
+// Further/FurtherBlock, the protocol in ModeCode, the scrambling code and
+// channel spacing in FurtherTail[0] and [2].
+G2UhfRadioSettings JvUhfFromLinkRecord(const G2Base::RadioState& r)
+{
+    G2UhfRadioSettings u;
+    u.Frequency = r.Frequency;
+    u.MinPower = r.MinPower;
+    u.MaxPower = r.MaxPower;
+    u.Power = r.CurrentPower;
+    u.ProtocolCount = std::clamp(r.Further, 0, G2UhfRadioSettings::kMaxProtocols);
+    std::copy_n(r.FurtherBlock, u.ProtocolCount, u.Protocols);
+    u.Protocol = r.ModeCode;
+    u.ScramblingCode = r.FurtherTail[0];
+    u.ChannelSpacing = r.FurtherTail[2];
+    return u;
+}
+
+void JvUhfIntoLinkRecord(const G2UhfRadioSettings& u, G2Base::RadioState& r)
+{
+    r.Frequency = u.Frequency;
+    r.MinPower = u.MinPower;
+    r.MaxPower = u.MaxPower;
+    r.CurrentPower = u.Power;
+    r.Further = std::clamp(u.ProtocolCount, 0, G2UhfRadioSettings::kMaxProtocols);
+    std::copy_n(u.Protocols, r.Further, r.FurtherBlock);
+    r.ModeCode = u.Protocol;
+    r.FurtherTail[0] = u.ScramblingCode;
+    r.FurtherTail[2] = u.ChannelSpacing;
 }
 
 }   // namespace
@@ -167,10 +200,18 @@ int G2Javad::RadioLink(const structProfileG2& p, int mode, int port, const std::
     const int model = p.Radio.Model;
     configure = false;
     if (model == kJvInternalUhf && port == kJvPortD) {
-        if (mode == 3)
-            return ReadInternalModem(&m_UhfRadio);
-        if (mode == 4)
+        // The radio page hands its record over as the link record; the
+        // modem's settings are read into it and written from it.
+        if (mode == 3) {
+            m_UhfRadio = JvUhfFromLinkRecord(m_RadioState);
+            const int errors = ReadInternalModem(&m_UhfRadio);
+            JvUhfIntoLinkRecord(m_UhfRadio, m_RadioState);
+            return errors;
+        }
+        if (mode == 4) {
+            m_UhfRadio = JvUhfFromLinkRecord(m_RadioState);
             return WriteInternalModem(&m_UhfRadio) == 1 ? 0 : 1;
+        }
         WaitStatus(IDS_STATUS_INTERNAL_RADIO);
         SetInternalModemMode(1);
         configure = true;

@@ -8,10 +8,18 @@
 // correction link's pages, the link applied, the mount point picked from the
 // list the receiver fetched from the local caster, whose stream the modem
 // then reads byte for byte; a log file of the receiver listed in the
-// raw-logging dialog's file view and deleted. At both screen layouts.
+// raw-logging dialog's file view and deleted; the internal UHF modem read
+// and written on the radio page, a radio on a receiver port through the
+// terminal's pass-through in the radio dialog; a reference station started
+// at start-up and its position read back from the receiver. At both
+// screen layouts.
+#include "../../../app/tests/ComboTestSupport.h"
 #include "../../../app/tests/FreshProgramTest.h"
+#include "../../../app/tests/OptionTreeTaps.h"
 #include "GPSDlgLogCtrl.h"
 #include "GPSDlgLogView.h"
+#include "GPSDlgRadio.h"
+#include "PageGPSCfgRad.h"
 #include "Prompt.h"
 #include "Btn.h"
 #include "G2.h"
@@ -20,6 +28,7 @@
 #include "GnssSim.h"
 #include "GnssSimSetup.h"
 #include "JavadSim.h"
+#include "RadioSim.h"
 #include "SimFamilies.h"
 #include "SysMetrics.h"
 #include "T2DialogBar.h"
@@ -30,6 +39,8 @@
 
 #include "CasterDaySteps.h"
 #include "CasterTapSteps.h"
+#include "LinkPageSteps.h"
+#include "ReceiverLinksFixture.h"
 #include "ReceiverProjectSteps.h"
 
 #include <gtest/gtest.h>
@@ -292,6 +303,187 @@ std::string JavadLayoutName(const ::testing::TestParamInfo<std::pair<int, int>>&
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, JavadEndToEndTest, ::testing::Values(std::pair{480, 640}, std::pair{640, 480}),
+                         JavadLayoutName);
+
+constexpr int kJavadLinksCom = 17;
+constexpr long kJavadUhfEntry = CPageGPSCfgLnk::kRadioEntry + 0x2000;
+constexpr int kJavadPortA = 0;
+constexpr int kJavadPortD = 2;
+
+class JavadLinksDayTest : public ReceiverLinksFixture {
+protected:
+    JavadLinksDayTest() : ReceiverLinksFixture("javad_links") {}
+    void ConnectRover(const wchar_t* project)
+    {
+        ASSERT_NO_FATAL_FAILURE(StartReceiver(m_Receiver, kJavadLinksCom));
+        std::string error;
+        ASSERT_TRUE(gnsssim::AddRoverProfile(kJavadLinksCom, error, gnsssim::kJavadModelId, 9600,
+                                             gnsssim::kJavadProfileName))
+            << error;
+        AnswerNewProject(project);
+        AnswerOtherInstrument(gnsssim::kJavadProfileName, std::string());
+        AnswerNextModal(CasterTapWait());   // connecting
+        ASSERT_NO_FATAL_FAILURE(StartProgram());
+    }
+    // The link page with the UHF radio on a receiver port: the radio's
+    // settings opened from the configure row behind a wait window (`settings`
+    // answers them), the page's shot, then the rover's link applied.
+    static vl::ui::test::ModalScript UhfOnPort(int port, vl::ui::test::ModalScript settings, const std::string& shot)
+    {
+        return PersonStep([=](CWnd* w) {
+            auto* page = dynamic_cast<CPageGPSCfgLnk*>(w);
+            ASSERT_NE(page, nullptr) << "not the correction link page";
+            ASSERT_NO_FATAL_FAILURE(ChooseOnLinkPage(page, CPageGPSCfgLnk::LINK_KIND, kJavadUhfEntry));
+            ASSERT_NO_FATAL_FAILURE(ChooseOnLinkPage(page, CPageGPSCfgLnk::RECEIVER_PORT, port));
+            ASSERT_TRUE(page->IsShown(CPageGPSCfgLnk::CONFIGURE)) << "no configure row for the radio";
+            AnswerNextModal(CasterTapWait());   // the radio read
+            AnswerNextModal(settings);
+            ASSERT_NO_FATAL_FAILURE(TapTreeRow(page->Tree(), page->GetItem(CPageGPSCfgLnk::CONFIGURE)));
+            ASSERT_TRUE(vl::ui::test::PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000))
+                << "the radio's settings did not close";
+            ReceiverShot(w, shot);
+            AnswerNextModal(CasterTapWait());   // the rover's link
+            TapAsPerson(page->GetBottomButton(0));
+        });
+    }
+    std::shared_ptr<gnsssim::JavadReceiver> m_Receiver = std::make_shared<gnsssim::JavadReceiver>();
+};
+
+TEST_P(JavadLinksDayTest, InternalUhfModemReadAndWrittenOnTheRadioPage)
+{
+    ASSERT_NO_FATAL_FAILURE(ConnectRover(L"JavadUhf"));
+    // The page shows what the modem holds: 438.125 MHz, simplex receive,
+    // 12.5 kHz, scrambling off, 27 dBm as the nearest power, 500 mW; the
+    // surveyor types 445.5 MHz and picks transparent transmit and 1 W.
+    CString shownFrequency;
+    std::vector<long> protocols;
+    long shownProtocol = -1, shownSpacing = -1, shownScrambling = -1, shownPower = -1;
+    double typedHertz = 0.0;
+    const std::string radioShot = Shot("uhf");
+    const vl::ui::test::ModalScript radio = PersonStep([&](CWnd* w) {
+        auto* page = dynamic_cast<CPageGPSCfgRad*>(w);
+        ASSERT_NE(page, nullptr) << "not the radio page";
+        ASSERT_EQ(page->IsQuery(), 1);
+        page->GetDlgItemText(CPageGPSCfgRad::IDC_FREQUENCY, shownFrequency);
+        const auto selected = [page](int id) {
+            auto* list = static_cast<CComboBox*>(page->GetDlgItem(id));
+            return list && list->GetCurSel() >= 0 ? static_cast<long>(list->GetItemData(list->GetCurSel())) : -1L;
+        };
+        protocols = vl::test::ListData(page, CPageGPSCfgRad::IDC_PROTOCOL);
+        shownProtocol = selected(CPageGPSCfgRad::IDC_PROTOCOL);
+        shownSpacing = selected(CPageGPSCfgRad::IDC_SPACING);
+        shownScrambling = selected(CPageGPSCfgRad::IDC_SCRAMBLING);
+        shownPower = selected(CPageGPSCfgRad::IDC_POWER);
+        ReceiverShot(w, radioShot);
+        ASSERT_NO_FATAL_FAILURE(TypeAsPerson(page, CPageGPSCfgRad::IDC_FREQUENCY, L"445.5"));
+        ASSERT_NO_FATAL_FAILURE(DesktopTapAsPerson(page->GetDlgItem(CPageGPSCfgRad::IDC_PROTOCOL)));
+        ASSERT_NO_FATAL_FAILURE(vl::test::ChooseByData(page, CPageGPSCfgRad::IDC_PROTOCOL, 13));
+        ASSERT_NO_FATAL_FAILURE(vl::test::ChooseByData(page, CPageGPSCfgRad::IDC_POWER, 1000));
+        typedHertz = page->GetRadioRecord().Frequency;
+        AnswerNextModal(CasterTapWait());   // the radio written
+        TapAsPerson(page->GetBottomButton(0));
+    });
+    ASSERT_TRUE(OnLinkPage(UhfOnPort(kJavadPortD, radio, Shot("uhf_link")), 120000));
+    EXPECT_EQ(shownFrequency, CString(L"438.1250 MHz"));
+    EXPECT_EQ(protocols, (std::vector<long>{1, 2, 7, 8, 12, 13}));
+    EXPECT_EQ(shownProtocol, 1);
+    EXPECT_EQ(shownSpacing, 12500);
+    EXPECT_EQ(shownScrambling, 0);
+    EXPECT_EQ(shownPower, 500);
+    EXPECT_DOUBLE_EQ(typedHertz, 445.5e6) << "the typed frequency did not reach the page's record";
+    // The modem took the page's values, with the power in dBm; the rover's
+    // link then switched it back to UHF.
+    EXPECT_EQ(m_Receiver->Parameter("/par/modem/c/uhf/link/freq"), "445500000");
+    EXPECT_EQ(m_Receiver->Parameter("/par/modem/c/uhf/link/pwr"), "30");
+    EXPECT_EQ(m_Receiver->Parameter("/par/modem/c/uhf/link/prot"), "tmotx");
+    EXPECT_EQ(m_Receiver->Parameter("/par/modem/c/uhf/link/protst/tmo/space"), "12500");
+    EXPECT_EQ(m_Receiver->Parameter("/par/modem/c/mode"), "uhf");
+    EXPECT_EQ(m_Receiver->BadEndings(), 0);
+    const auto profile = m_G2->GetConfig()->CopyActiveProfile();
+    EXPECT_EQ(profile->Correction.Mode, 4);
+    EXPECT_EQ(profile->Radio.Model, 0x2000);
+    EXPECT_EQ(profile->Correction.Port.Port, kJavadPortD);
+    EXPECT_EQ(m_G2->GetDriver()->GetDataLinkSetUp(), 1);
+    DisconnectAndLeave();
+}
+
+TEST_P(JavadLinksDayTest, RadioOnAReceiverPortThroughThePassThrough)
+{
+    gnsssim::RadioSettings held;
+    held.Channel = 2;
+    auto radio = std::make_shared<gnsssim::RadioSim>(gnsssim::RadioKind::Tervane1, held);
+    m_Receiver->SetPortRadio("a", radio);
+    ASSERT_NO_FATAL_FAILURE(ConnectRover(L"JavadRadio"));
+    // The radio dialog reads the radio on port A through the terminal and
+    // shows its channels with the second chosen; the surveyor picks the
+    // third.
+    int channels = 0;
+    long shownChannel = -1;
+    const std::string dialogShot = Shot("radio");
+    const vl::ui::test::ModalScript dialog = PersonStep([&](CWnd* w) {
+        auto* radioDialog = dynamic_cast<CGPSDlgRadio*>(w);
+        ASSERT_NE(radioDialog, nullptr) << "not the radio dialog";
+        const CGPSDlgRadio::Items& items = radioDialog->GetItems();
+        ASSERT_NE(items.channel, nullptr) << "no channel list";
+        channels = items.channel->GetCount();
+        if (items.channel->GetCurSel() >= 0)
+            shownChannel = static_cast<long>(items.channel->GetItemData(items.channel->GetCurSel()));
+        ASSERT_GE(channels, 3);
+        const long third = static_cast<long>(items.channel->GetItemData(2));
+        ASSERT_NO_FATAL_FAILURE(ChooseTreeEntry(*radioDialog->Tree(), items.channel, third));
+        ReceiverShot(w, dialogShot);
+        AnswerNextModal(CasterTapWait());   // the radio written
+        TapAsPerson(radioDialog->GetBottomButton(0));
+    });
+    ASSERT_TRUE(OnLinkPage(UhfOnPort(kJavadPortA, dialog, Shot("radio_link")), 120000));
+    EXPECT_EQ(channels, static_cast<int>(held.ChannelsMHz.size()));
+    EXPECT_EQ(shownChannel, 2);
+    // The radio took the third channel; the terminal came back from the
+    // pass-through with "QUIT" and the port's own input mode, the port set
+    // to the profile's rate.
+    EXPECT_EQ(radio->Settings().Channel, 3);
+    EXPECT_DOUBLE_EQ(radio->Settings().FrequencyMHz, held.ChannelsMHz[2]);
+    EXPECT_FALSE(m_Receiver->PassThrough());
+    EXPECT_TRUE(m_Receiver->HasCommand("%ack%set,/par/dev/ser/a/imode,cmd"));
+    const auto profile = m_G2->GetConfig()->CopyActiveProfile();
+    EXPECT_EQ(m_Receiver->Parameter("/par/dev/ser/a/rate"), std::to_string(profile->Correction.Port.Baud));
+    EXPECT_EQ(profile->Radio.Model, 0x2000);
+    EXPECT_EQ(profile->Correction.Port.Port, kJavadPortA);
+    DisconnectAndLeave();
+}
+
+TEST_P(JavadLinksDayTest, ReferenceStationPositionReadBack)
+{
+    ASSERT_NO_FATAL_FAILURE(StartReceiver(m_Receiver, kJavadLinksCom));
+    gnsssim::ReferenceStation station;
+    station.Latitude = 34.0512345678;
+    station.Longitude = -117.6123456789;
+    station.Height = 250.125;
+    station.Id = 12;
+    station.LinkKind = 4;
+    station.LinkPort = 1;   // port B
+    station.Format = 2;
+    std::string error;
+    ASSERT_TRUE(gnsssim::AddReferenceProfile(kJavadLinksCom, station, error, gnsssim::kJavadModelId, 9600)) << error;
+    AnswerNewProject(L"JavadBase");
+    AnswerConnectReferenceProfile();
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_G2->GetDriver()->GetDataLinkSetUp() == 1; }, 30000))
+        << "the base did not start";
+    ReceiverShot(m_App->GetMainFrame(), Shot("base"));
+    // The position went out in degrees, minutes and seconds, the RTCM 3
+    // messages on port B; the receiver reports itself a base at that
+    // position, the antenna height added to the mark's.
+    EXPECT_TRUE(m_Receiver->HasCommand("%ack%em,/dev/ser/b,/msg/rtcm3{/1004:1,/1012:1,/1006:10,/1008:10}"));
+    double latitude = 0.0, longitude = 0.0, height = 0.0;
+    ASSERT_EQ(m_G2->GetDriver()->GetBasePosition(latitude, longitude, height), 1);
+    EXPECT_NEAR(latitude, station.Latitude, 1e-8);
+    EXPECT_NEAR(longitude, station.Longitude, 1e-8);
+    EXPECT_NEAR(height, station.Height + m_G2->GetConfig()->GetAntennaHeight(1), 1e-3);
+    DisconnectAndLeave();
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, JavadLinksDayTest, ::testing::Values(std::pair{480, 640}, std::pair{640, 480}),
                          JavadLayoutName);
 
 }   // namespace

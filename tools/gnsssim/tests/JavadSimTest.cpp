@@ -6,6 +6,7 @@
 #include "JavadSim.h"
 #include "RadioSim.h"
 #include "SimFamilies.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,35 @@ TEST(JavadSim, RecordsAndSatellitesReadByTheDriver)
 
     JsAsk(receiver, "%ack%dm,/cur/term");
     EXPECT_TRUE(receiver.Epoch(state).empty());
+}
+
+// gpsd's decoder reads the one-shot satellite answer: every sentence passes
+// its checksum, and its sky holds every satellite in view and in use.
+TEST(JavadSim, SatelliteAnswerReadByGpsdecode)
+{
+    bool ok = false;
+    vl::test::RunCommand("command -v gpsdecode >/dev/null 2>&1", ok);
+    if (!ok)
+        GTEST_SKIP() << "gpsdecode (gpsd-clients) is not installed";
+    gnsssim::JavadReceiver receiver;
+    const gnsssim::ReceiverState state = gnsssim::DefaultState();
+    receiver.Epoch(state);
+    const std::string answer =
+        JsAsk(receiver, "out,/cur/term,/msg/nmea/GSA:0") + JsAsk(receiver, "out,/cur/term,/msg/nmea/GSV:0");
+    ASSERT_FALSE(answer.empty());
+    const std::string file = vl::test::DeviceRoot() + "/js_satellites.nmea";
+    vl::test::WriteHostFile(file, answer);
+    const std::string out = vl::test::RunCommand("gpsdecode -D 2 < '" + file + "' 2>&1", ok);
+    ASSERT_TRUE(ok) << out;
+    EXPECT_EQ(out.find("bad checksum"), std::string::npos) << out;
+    const std::size_t sky = out.rfind("{\"class\":\"SKY\"");
+    ASSERT_NE(sky, std::string::npos) << out;
+    const std::string view = out.substr(sky, out.find('\n', sky) - sky);
+    int used = 0;
+    for (const gnsssim::Satellite& sat : state.Satellites)
+        used += sat.Used ? 1 : 0;
+    EXPECT_NE(view.find("\"nSat\":" + std::to_string(state.Satellites.size()) + ","), std::string::npos) << view;
+    EXPECT_NE(view.find("\"uSat\":" + std::to_string(used) + ","), std::string::npos) << view;
 }
 
 TEST(JavadSim, ModemStatesAndPassThrough)
