@@ -59,6 +59,9 @@ using vl::ui::test::ModalScript;
 using vl::ui::test::PumpUntil;
 
 constexpr int kJavadCom = 16;
+constexpr long kJavadUhfEntry = CPageGPSCfgLnk::kRadioEntry + 0x2000;
+constexpr int kJavadPortA = 0;
+constexpr int kJavadPortD = 2;
 
 CString JavadText(CWnd* w)
 {
@@ -69,100 +72,90 @@ CString JavadText(CWnd* w)
     return text;
 }
 
-// The receiver as "gnsssim --javad tree" plays it, on the
-// pseudo-terminal that "COM15:" reaches, at the day's position, with its
-// rover profile.
-struct JavadRig {
-    JavadRig() : sim(State())
-    {
-        family = gnsssim::FindSimFamily("--javad", "tree");
-        EXPECT_NE(family, nullptr);
-        if (!family)
-            return;
-        receiver = std::dynamic_pointer_cast<gnsssim::JavadReceiver>(family->Make("tree"));
-        sim.SetPeripheral(receiver);
-        const std::string link = vl::test::DeviceRoot() + "/COM" + std::to_string(kJavadCom);
-        std::string error;
-        ready = receiver && sim.StartPty(link) && gnsssim::MapComPort(kJavadCom, link) &&
-                gnsssim::AddRoverProfile(kJavadCom, error, family->Model, 9600, family->Profile);
-        EXPECT_TRUE(error.empty()) << error;
-    }
-    static gnsssim::ReceiverState State()
-    {
-        gnsssim::ReceiverState state = gnsssim::DefaultState();
-        state.Latitude = 34.05;
-        state.Longitude = -117.6;
-        return state;
-    }
-    gnsssim::Simulator sim;
-    const gnsssim::SimFamily* family = nullptr;
-    std::shared_ptr<gnsssim::JavadReceiver> receiver;
-    bool ready = false;
-};
-
-class JavadEndToEndTest : public FreshProgramTest, public ::testing::WithParamInterface<std::pair<int, int>> {
+class JavadEndToEndTest : public ReceiverLinksFixture {
 protected:
-    void SetUp() override
+    JavadEndToEndTest() : ReceiverLinksFixture("javad") {}
+    // The receiver as "gnsssim --javad" plays it (started unless it runs),
+    // with its rover profile;
+    // the program started on a new project, the profile chosen on the
+    // instrument screen and connected behind the wait window, whose answer
+    // `connecting` gives.
+    void ConnectRover(const wchar_t* project, const std::string& chooserShot = std::string(),
+                      vl::ui::test::ModalScript connecting = CasterTapWait())
     {
-        FreshProgramTest::SetUp();
-        vl::ui::SetScreenSize(GetParam().first, GetParam().second);
+        if (!m_Sim) {
+            ASSERT_NO_FATAL_FAILURE(StartReceiver(m_Receiver, kJavadCom));
+        }
+        std::string error;
+        ASSERT_TRUE(gnsssim::AddRoverProfile(kJavadCom, error, gnsssim::kJavadModelId, 9600,
+                                             gnsssim::kJavadProfileName))
+            << error;
+        AnswerNewProject(project);
+        AnswerOtherInstrument(gnsssim::kJavadProfileName, chooserShot);
+        AnswerNextModal(std::move(connecting));
+        ASSERT_NO_FATAL_FAILURE(StartProgram());
     }
-    std::string Shot(const char* screen) const
+    // The link page with the UHF radio on a receiver port: the radio's
+    // settings opened from the configure row behind a wait window (`settings`
+    // answers them), the page's shot, then the rover's link applied.
+    static vl::ui::test::ModalScript UhfOnPort(int port, vl::ui::test::ModalScript settings, const std::string& shot)
     {
-        return std::string("javad_") + screen + "_" + std::to_string(GetParam().first) + "x" +
-               std::to_string(GetParam().second) + ".png";
+        return PersonStep([=](CWnd* w) {
+            auto* page = dynamic_cast<CPageGPSCfgLnk*>(w);
+            ASSERT_NE(page, nullptr) << "not the correction link page";
+            ASSERT_NO_FATAL_FAILURE(ChooseOnLinkPage(page, CPageGPSCfgLnk::LINK_KIND, kJavadUhfEntry));
+            ASSERT_NO_FATAL_FAILURE(ChooseOnLinkPage(page, CPageGPSCfgLnk::RECEIVER_PORT, port));
+            ASSERT_TRUE(page->IsShown(CPageGPSCfgLnk::CONFIGURE)) << "no configure row for the radio";
+            AnswerNextModal(CasterTapWait());   // the radio read
+            AnswerNextModal(settings);
+            ASSERT_NO_FATAL_FAILURE(TapTreeRow(page->Tree(), page->GetItem(CPageGPSCfgLnk::CONFIGURE)));
+            ASSERT_TRUE(vl::ui::test::PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000))
+                << "the radio's settings did not close";
+            ReceiverShot(w, shot);
+            AnswerNextModal(CasterTapWait());   // the rover's link
+            TapAsPerson(page->GetBottomButton(0));
+        });
     }
+    std::shared_ptr<gnsssim::JavadReceiver> m_Receiver = std::make_shared<gnsssim::JavadReceiver>();
 };
 
 TEST_P(JavadEndToEndTest, ConnectStreamedFixOnBothBarsAndDisconnect)
 {
-    JavadRig rig;
-    ASSERT_TRUE(rig.ready);
-    const gnsssim::SimFamily* family = rig.family;
-    const auto& receiver = rig.receiver;
-    const gnsssim::ReceiverState state = JavadRig::State();
+    ASSERT_NO_FATAL_FAILURE(StartReceiver(m_Receiver, kJavadCom));
     const int threadsBefore = ReceiverThreadCount();
-
-    CVeltranoApp app;
-    AnswerNewProject(L"JavadDay");
-    AnswerOtherInstrument(family->Profile, Shot("chooser"));
     const std::string waitShot = Shot("wait");
-    AnswerNextModal(ModalScript()
-                        .Run([&receiver, waitShot](CWnd* w) {
-                            ASSERT_NE(dynamic_cast<CWaitDlg*>(w), nullptr);
-                            PumpUntil([&] { return receiver->Commands().size() >= 3; }, 20000);
-                            vl::ui::test::ProcessEvents();
-                            ReceiverShot(w, waitShot);
-                        })
-                        .Keep());
-    ASSERT_TRUE(app.InitInstance());
-    ASSERT_TRUE(PumpUntil([&] { return app.IsProjectOpen() == 1; }, 20000));
-    ASSERT_TRUE(PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000));
-    G2* g2 = app.GetG2();
-    ASSERT_NE(g2, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return g2->IsConnected() == 1; }, 30000)) << receiver->Commands().size();
-    ASSERT_NE(dynamic_cast<G2Javad*>(g2->GetDriver()), nullptr);
+    const auto receiver = m_Receiver;
+    ASSERT_NO_FATAL_FAILURE(ConnectRover(L"JavadDay", Shot("chooser"),
+                                         ModalScript()
+                                             .Run([receiver, waitShot](CWnd* w) {
+                                                 ASSERT_NE(dynamic_cast<CWaitDlg*>(w), nullptr);
+                                                 PumpUntil([&] { return receiver->Commands().size() >= 3; }, 20000);
+                                                 vl::ui::test::ProcessEvents();
+                                                 ReceiverShot(w, waitShot);
+                                             })
+                                             .Keep()));
+    ASSERT_NE(dynamic_cast<G2Javad*>(m_G2->GetDriver()), nullptr);
+    const gnsssim::ReceiverState state = m_Sim->GetState();
     // "QUIT" first, every command with its LF CR; the receiver configured
     // for WGS84 with its GLONASS option and its four records switched on.
-    const auto commands = receiver->Commands();
+    const auto commands = m_Receiver->Commands();
     ASSERT_FALSE(commands.empty());
     EXPECT_EQ(commands.front(), "QUIT");
-    EXPECT_EQ(receiver->BadEndings(), 0);
-    EXPECT_TRUE(receiver->HasCommand("%ack%set,/par/pos/datum/cur,W84"));
-    EXPECT_TRUE(receiver->HasCommand("%ack%set,/par/lock/glo/fcn,{y,y,y,y,y,y,y,y,y,y,y,y,y,y,y,y,y,y,y,y}"));
-    EXPECT_TRUE(PumpUntil([&] { return receiver->OutputsOn(); }, 10000));
+    EXPECT_EQ(m_Receiver->BadEndings(), 0);
+    EXPECT_TRUE(m_Receiver->HasCommand("%ack%set,/par/pos/datum/cur,W84"));
+    EXPECT_TRUE(m_Receiver->HasCommand("%ack%set,/par/lock/glo/fcn,{y,y,y,y,y,y,y,y,y,y,y,y,y,y,y,y,y,y,y,y}"));
+    EXPECT_TRUE(PumpUntil([&] { return m_Receiver->OutputsOn(); }, 10000));
 
-    CMainFrame* frame = app.GetMainFrame();
-    ASSERT_NE(frame, nullptr);
-    CT2DialogBar* bar = frame->GetT2Bar();
-    ASSERT_NE(bar, nullptr);
-    CBtn* status = bar->GetButton(CT2DialogBar::IDC_GNSS_STATUS);
+    CMainFrame* frame = m_App->GetMainFrame();
+    CBtn* status = m_Bar->GetButton(CT2DialogBar::IDC_GNSS_STATUS);
     ASSERT_NE(status, nullptr);
     EXPECT_TRUE(PumpUntil([&] { return JavadText(status).Find(L"RTK Fixed") == 0; }, 15000))
         << CStringA(JavadText(status)).GetString();
-    ASSERT_TRUE(AwaitFixedPosition(g2));
+    ASSERT_TRUE(AwaitFixedPosition(m_G2));
+    // The data-link record follows the position of its epoch.
     G2Data data;
-    ASSERT_EQ(g2->GetCurrentData(data), 1);
+    EXPECT_TRUE(PumpUntil([&] { return m_G2->GetCurrentData(data) == 1 && data.m_Correction.m_Format == L"RTCM2"; },
+                          10000));
     EXPECT_NEAR(data.m_Position.m_Position.m_Latitude, state.Latitude, 1e-6);
     EXPECT_NEAR(data.m_Position.m_Position.m_Longitude, state.Longitude, 1e-6);
     EXPECT_NEAR(data.m_Satellites.m_Pdop, std::sqrt(state.Hdop * state.Hdop + state.Vdop * state.Vdop), 1e-9);
@@ -172,7 +165,7 @@ TEST_P(JavadEndToEndTest, ConnectStreamedFixOnBothBarsAndDisconnect)
     int used = 0;
     for (const gnsssim::Satellite& sat : state.Satellites)
         used += sat.Used && (sat.Sys == gnsssim::System::Gps || sat.Sys == gnsssim::System::Glonass) ? 1 : 0;
-    CWnd* satellites = bar->GetDlgItem(CT2DialogBar::IDC_GNSS_SATELLITES);
+    CWnd* satellites = m_Bar->GetDlgItem(CT2DialogBar::IDC_GNSS_SATELLITES);
     EXPECT_TRUE(PumpUntil([&] { return JavadText(satellites) == CString(std::to_wstring(used).c_str()); }, 10000))
         << CStringA(JavadText(satellites)).GetString();
 
@@ -180,14 +173,13 @@ TEST_P(JavadEndToEndTest, ConnectStreamedFixOnBothBarsAndDisconnect)
     ReceiverShot(frame, Shot("bars"));
 
     const int threadsConnected = ReceiverThreadCount();
-    ASSERT_TRUE(DisconnectByTaskMenu(bar));
-    EXPECT_EQ(g2->IsConnected(), 0);
-    EXPECT_EQ(g2->GetDriver(), nullptr);
+    ASSERT_TRUE(DisconnectByTaskMenu(m_Bar));
+    EXPECT_EQ(m_G2->IsConnected(), 0);
+    EXPECT_EQ(m_G2->GetDriver(), nullptr);
     EXPECT_LT(ReceiverThreadCount(), threadsConnected);
-
-    ASSERT_TRUE(LeaveProgram(frame)) << "the frame stayed open";
+    ASSERT_TRUE(LeaveProgram(frame, 20000)) << "the frame stayed open";
     EXPECT_TRUE(PumpUntil([&] { return ReceiverThreadCount() <= threadsBefore + 1; }, 5000));
-    app.ExitInstance();
+    m_App->ExitInstance();
 }
 
 TEST_P(JavadEndToEndTest, NtripThroughTheReceiverAndItsFiles)
@@ -195,23 +187,7 @@ TEST_P(JavadEndToEndTest, NtripThroughTheReceiverAndItsFiles)
     ntriptest::Peer casterPeer;
     const CasterDay day = StartDayCaster(casterPeer, "javad_modem", "JAV1");
     ASSERT_NE(day.Port, 0);
-    JavadRig rig;
-    ASSERT_TRUE(rig.ready);
-    const gnsssim::SimFamily* family = rig.family;
-    const auto& receiver = rig.receiver;
-
-    CVeltranoApp app;
-    AnswerNewProject(L"JavadModem");
-    AnswerOtherInstrument(family->Profile, std::string());
-    AnswerNextModal(CasterTapWait());   // connecting
-    ASSERT_TRUE(app.InitInstance());
-    ASSERT_TRUE(PumpUntil([&] { return app.IsProjectOpen() == 1; }, 20000));
-    G2* g2 = app.GetG2();
-    ASSERT_NE(g2, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return g2->IsConnected() == 1; }, 30000));
-    ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000));
-    CT2DialogBar* bar = app.GetMainFrame()->GetT2Bar();
-    ASSERT_NE(bar, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ConnectRover(L"JavadModem"));
 
     // The receiver's modem on the link page, NTRIP and the caster typed in
     // on the modem page; applying sets the modem up, then the mount point is
@@ -224,28 +200,28 @@ TEST_P(JavadEndToEndTest, NtripThroughTheReceiverAndItsFiles)
     AnswerNextModal(LinkPageConfiguresAndApplies(CPageGPSCfgLnk::kModemEntry + 2, {},
                                                  ModemPageTakesCaster(8, typed, nullptr, std::string(), Shot("modem")),
                                                  Shot("link"), afterApply));
-    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
+    TapAsPerson(m_Bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
     ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 150000));
 
     // The receiver was told the caster and the mount point with its log-in,
     // and its modem reads the mount point's stream.
-    EXPECT_TRUE(receiver->HasCommand("%ack%set,/par/net/tcpcl/ntrip/addr,127.0.0.1"));
-    EXPECT_TRUE(receiver->HasCommand("%ack%set,/par/net/tcpcl/ntrip/port," + std::to_string(day.Port)));
-    EXPECT_TRUE(receiver->HasCommand("%ack%set,/par/net/tcpcl/ntrip/user,\"rover\""));
-    EXPECT_TRUE(receiver->HasCommand("%ack%set,/par/net/tcpcl/mode,ntrip"));
-    EXPECT_EQ(receiver->Mount(), "JAV1");
+    EXPECT_TRUE(m_Receiver->HasCommand("%ack%set,/par/net/tcpcl/ntrip/addr,127.0.0.1"));
+    EXPECT_TRUE(m_Receiver->HasCommand("%ack%set,/par/net/tcpcl/ntrip/port," + std::to_string(day.Port)));
+    EXPECT_TRUE(m_Receiver->HasCommand("%ack%set,/par/net/tcpcl/ntrip/user,\"rover\""));
+    EXPECT_TRUE(m_Receiver->HasCommand("%ack%set,/par/net/tcpcl/mode,ntrip"));
+    EXPECT_EQ(m_Receiver->Mount(), "JAV1");
     // The rover takes the corrections from the receiver's TCP client.
-    const auto sent = receiver->Commands();
+    const auto sent = m_Receiver->Commands();
     EXPECT_NE(std::find_if(sent.begin(), sent.end(),
                            [](const std::string& c) {
                                return c.rfind("%ack%set,/par/dev/tcpcl/a/imode,", 0) == 0 &&
                                       c != "%ack%set,/par/dev/tcpcl/a/imode,none";
                            }),
               sent.end());
-    ASSERT_TRUE(PumpUntil([&] { return receiver->ModemStream().size() >= day.Stream.size(); }, 30000))
-        << receiver->ModemStream().size() << " of " << day.Stream.size() << " bytes";
-    EXPECT_TRUE(receiver->ModemStream().substr(0, day.Stream.size()) == day.Stream) << "the stream was altered";
-    const auto profile = g2->GetConfig()->CopyActiveProfile();
+    ASSERT_TRUE(PumpUntil([&] { return m_Receiver->ModemStream().size() >= day.Stream.size(); }, 30000))
+        << m_Receiver->ModemStream().size() << " of " << day.Stream.size() << " bytes";
+    EXPECT_TRUE(m_Receiver->ModemStream().substr(0, day.Stream.size()) == day.Stream) << "the stream was altered";
+    const auto profile = m_G2->GetConfig()->CopyActiveProfile();
     EXPECT_EQ(ProfileText(profile->NTRIP.CasterMountpoint), CString(L"JAV1"));
 
     // The raw-logging dialog's file view lists the receiver's files; the
@@ -284,72 +260,17 @@ TEST_P(JavadEndToEndTest, NtripThroughTheReceiverAndItsFiles)
             }
         }
     }));
-    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
+    TapAsPerson(m_Bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
     ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 40000));
-    EXPECT_TRUE(receiver->HasCommand("%ack%remove,day1"));
-    const auto files = receiver->Files();
+    EXPECT_TRUE(m_Receiver->HasCommand("%ack%remove,day1"));
+    const auto files = m_Receiver->Files();
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files.front().Name, "day2");
 
-    ASSERT_TRUE(DisconnectByTaskMenu(bar));
-    EXPECT_EQ(g2->GetDriver(), nullptr);
-    ASSERT_TRUE(LeaveProgram(app.GetMainFrame(), 20000)) << "the frame stayed open";
-    app.ExitInstance();
+    DisconnectAndLeave();
 }
 
-std::string JavadLayoutName(const ::testing::TestParamInfo<std::pair<int, int>>& info)
-{
-    return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
-}
-
-INSTANTIATE_TEST_SUITE_P(Layouts, JavadEndToEndTest, ::testing::Values(std::pair{480, 640}, std::pair{640, 480}),
-                         JavadLayoutName);
-
-constexpr int kJavadLinksCom = 17;
-constexpr long kJavadUhfEntry = CPageGPSCfgLnk::kRadioEntry + 0x2000;
-constexpr int kJavadPortA = 0;
-constexpr int kJavadPortD = 2;
-
-class JavadLinksDayTest : public ReceiverLinksFixture {
-protected:
-    JavadLinksDayTest() : ReceiverLinksFixture("javad_links") {}
-    void ConnectRover(const wchar_t* project)
-    {
-        ASSERT_NO_FATAL_FAILURE(StartReceiver(m_Receiver, kJavadLinksCom));
-        std::string error;
-        ASSERT_TRUE(gnsssim::AddRoverProfile(kJavadLinksCom, error, gnsssim::kJavadModelId, 9600,
-                                             gnsssim::kJavadProfileName))
-            << error;
-        AnswerNewProject(project);
-        AnswerOtherInstrument(gnsssim::kJavadProfileName, std::string());
-        AnswerNextModal(CasterTapWait());   // connecting
-        ASSERT_NO_FATAL_FAILURE(StartProgram());
-    }
-    // The link page with the UHF radio on a receiver port: the radio's
-    // settings opened from the configure row behind a wait window (`settings`
-    // answers them), the page's shot, then the rover's link applied.
-    static vl::ui::test::ModalScript UhfOnPort(int port, vl::ui::test::ModalScript settings, const std::string& shot)
-    {
-        return PersonStep([=](CWnd* w) {
-            auto* page = dynamic_cast<CPageGPSCfgLnk*>(w);
-            ASSERT_NE(page, nullptr) << "not the correction link page";
-            ASSERT_NO_FATAL_FAILURE(ChooseOnLinkPage(page, CPageGPSCfgLnk::LINK_KIND, kJavadUhfEntry));
-            ASSERT_NO_FATAL_FAILURE(ChooseOnLinkPage(page, CPageGPSCfgLnk::RECEIVER_PORT, port));
-            ASSERT_TRUE(page->IsShown(CPageGPSCfgLnk::CONFIGURE)) << "no configure row for the radio";
-            AnswerNextModal(CasterTapWait());   // the radio read
-            AnswerNextModal(settings);
-            ASSERT_NO_FATAL_FAILURE(TapTreeRow(page->Tree(), page->GetItem(CPageGPSCfgLnk::CONFIGURE)));
-            ASSERT_TRUE(vl::ui::test::PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000))
-                << "the radio's settings did not close";
-            ReceiverShot(w, shot);
-            AnswerNextModal(CasterTapWait());   // the rover's link
-            TapAsPerson(page->GetBottomButton(0));
-        });
-    }
-    std::shared_ptr<gnsssim::JavadReceiver> m_Receiver = std::make_shared<gnsssim::JavadReceiver>();
-};
-
-TEST_P(JavadLinksDayTest, InternalUhfModemReadAndWrittenOnTheRadioPage)
+TEST_P(JavadEndToEndTest, InternalUhfModemReadAndWrittenOnTheRadioPage)
 {
     ASSERT_NO_FATAL_FAILURE(ConnectRover(L"JavadUhf"));
     // The page shows what the modem holds: 438.125 MHz, simplex receive,
@@ -407,7 +328,7 @@ TEST_P(JavadLinksDayTest, InternalUhfModemReadAndWrittenOnTheRadioPage)
     DisconnectAndLeave();
 }
 
-TEST_P(JavadLinksDayTest, RadioOnAReceiverPortThroughThePassThrough)
+TEST_P(JavadEndToEndTest, RadioOnAReceiverPortThroughThePassThrough)
 {
     gnsssim::RadioSettings held;
     held.Channel = 2;
@@ -452,9 +373,9 @@ TEST_P(JavadLinksDayTest, RadioOnAReceiverPortThroughThePassThrough)
     DisconnectAndLeave();
 }
 
-TEST_P(JavadLinksDayTest, ReferenceStationPositionReadBack)
+TEST_P(JavadEndToEndTest, ReferenceStationPositionReadBack)
 {
-    ASSERT_NO_FATAL_FAILURE(StartReceiver(m_Receiver, kJavadLinksCom));
+    ASSERT_NO_FATAL_FAILURE(StartReceiver(m_Receiver, kJavadCom));
     gnsssim::ReferenceStation station;
     station.Latitude = 34.0512345678;
     station.Longitude = -117.6123456789;
@@ -464,7 +385,7 @@ TEST_P(JavadLinksDayTest, ReferenceStationPositionReadBack)
     station.LinkPort = 1;   // port B
     station.Format = 2;
     std::string error;
-    ASSERT_TRUE(gnsssim::AddReferenceProfile(kJavadLinksCom, station, error, gnsssim::kJavadModelId, 9600)) << error;
+    ASSERT_TRUE(gnsssim::AddReferenceProfile(kJavadCom, station, error, gnsssim::kJavadModelId, 9600)) << error;
     AnswerNewProject(L"JavadBase");
     AnswerConnectReferenceProfile();
     ASSERT_NO_FATAL_FAILURE(StartProgram());
@@ -483,7 +404,12 @@ TEST_P(JavadLinksDayTest, ReferenceStationPositionReadBack)
     DisconnectAndLeave();
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, JavadLinksDayTest, ::testing::Values(std::pair{480, 640}, std::pair{640, 480}),
+std::string JavadLayoutName(const ::testing::TestParamInfo<std::pair<int, int>>& info)
+{
+    return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, JavadEndToEndTest, ::testing::Values(std::pair{480, 640}, std::pair{640, 480}),
                          JavadLayoutName);
 
 }   // namespace
