@@ -2,15 +2,18 @@
 // records and NMEA answers (as tables), and its commands against a scripted
 // receiver on the driver's clock, the script answering each command with the
 // lines the receiver would send and the parser judging them.
+#include "../../../links/tests/LinkTestSupport.h"
 #include "../../tests/GnssTestSupport.h"
 #include "DriverScript.h"
 #include "G2Javad.h"
 #include "G2SharedBodies.h"
 #include "GPSConfig.h"
+#include "PtyWire.h"
 #include "TestSupport.h"
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -588,6 +591,48 @@ TEST(JavadLink, StateWaitsTryTheirCounts)
     sent = rig.Sent();
     EXPECT_EQ(count(sent, "%req-off%print,/par/net/tcpcl/state:on"), 15);
     EXPECT_EQ(count(sent, "%req-connected%print,/par/net/tcpcl/state:on"), 30);
+}
+
+// The GSM log-in and PIN and the caster's log-in cross the port masked in
+// its trace; the rest of the set-up is traced as sent.
+TEST(JavadLink, LogInsAreSecretSends)
+{
+    drivertest::TraceEveryLink tracing;
+    std::filesystem::create_directories(vl::test::HostPath(L"\\JvTrace"));
+    JvRig rig;
+    vl::links::test::Pty pty(7);
+    drivertest::PtyWire wire;
+    wire.Start(pty.master);
+    rig.driver.GetPort()->TracePath = L"\\JvTrace\\TraceGNSS.txt";
+    ASSERT_EQ(rig.driver.GetPort()->OpenPort(7, 115200, 8, 1, 0, 0, 1, 0), CGPSSerial::OPEN_OK);
+    rig.Answer([](const std::string& command) -> JvLines {
+        if (command == "%req-connect%print,/par/modem/c/state:on")
+            return {"RE020%req-connect%/par/modem/c/state=connect"};
+        if (command == "%req-off%print,/par/net/tcpcl/state:on")
+            return {"RE020%req-off%/par/net/tcpcl/state=off"};
+        if (command.rfind("%ack%", 0) == 0)
+            return {"RE005%ack%"};
+        return {};
+    });
+    rig.profile->Correction.Mode = 8;
+    rig.profile->Mobile.Mode = 8;
+    ASSERT_TRUE(SetProfileText(rig.profile->GSM.APN, "web.example"));
+    ASSERT_TRUE(SetProfileText(rig.profile->GSM.Username, "fielduser"));
+    ASSERT_TRUE(SetProfileText(rig.profile->GSM.Password, "gsmpass"));
+    ASSERT_TRUE(SetProfileText(rig.profile->GSM.PIN, "4711"));
+    ASSERT_TRUE(SetProfileText(rig.profile->NTRIP.IPAddress, "192.0.2.7"));
+    ASSERT_TRUE(SetProfileText(rig.profile->NTRIP.Username, "casteruser"));
+    ASSERT_TRUE(SetProfileText(rig.profile->NTRIP.Password, "casterpw"));
+    EXPECT_EQ(rig.driver.SetupDataLink(1, 0, nullptr), 1);
+    const JvLines sent = rig.Sent();
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "%ack%set,/par/net/tcpcl/ntrip/user,\"casteruser\""), sent.end());
+    rig.driver.GetPort()->ClosePort();
+    wire.Stop();
+    const std::string trace = vl::test::ReadHostFile(vl::test::HostPath(L"\\JvTrace\\TraceGNSS.txt"));
+    EXPECT_NE(trace.find("web.example"), std::string::npos) << "nothing traced";
+    EXPECT_NE(trace.find("192.0.2.7"), std::string::npos);
+    for (const char* secret : {"fielduser", "gsmpass", "4711", "casteruser", "casterpw"})
+        EXPECT_EQ(trace.find(secret), std::string::npos) << secret;
 }
 
 TEST(JavadLink, EmptyMountPointOnlyStopsTheClient)
