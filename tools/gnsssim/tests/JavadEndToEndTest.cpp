@@ -332,14 +332,15 @@ TEST_P(JavadEndToEndTest, RadioOnAReceiverPortThroughThePassThrough)
 {
     gnsssim::RadioSettings held;
     held.Channel = 2;
+    held.Protocol = 7;
     auto radio = std::make_shared<gnsssim::RadioSim>(gnsssim::RadioKind::Tervane1, held);
     m_Receiver->SetPortRadio("a", radio);
     ASSERT_NO_FATAL_FAILURE(ConnectRover(L"JavadRadio"));
     // The radio dialog reads the radio on port A through the terminal and
-    // shows its channels with the second chosen; the surveyor picks the
-    // third.
+    // shows its channels with the second chosen and its protocol; the
+    // surveyor picks the third channel.
     int channels = 0;
-    long shownChannel = -1;
+    long shownChannel = -1, shownProtocol = -1;
     const std::string dialogShot = Shot("radio");
     const vl::ui::test::ModalScript dialog = PersonStep([&](CWnd* w) {
         auto* radioDialog = dynamic_cast<CGPSDlgRadio*>(w);
@@ -349,6 +350,8 @@ TEST_P(JavadEndToEndTest, RadioOnAReceiverPortThroughThePassThrough)
         channels = items.channel->GetCount();
         if (items.channel->GetCurSel() >= 0)
             shownChannel = static_cast<long>(items.channel->GetItemData(items.channel->GetCurSel()));
+        if (items.protocol && items.protocol->GetCurSel() >= 0)
+            shownProtocol = static_cast<long>(items.protocol->GetItemData(items.protocol->GetCurSel()));
         ASSERT_GE(channels, 3);
         const long third = static_cast<long>(items.channel->GetItemData(2));
         ASSERT_NO_FATAL_FAILURE(ChooseTreeEntry(*radioDialog->Tree(), items.channel, third));
@@ -359,6 +362,7 @@ TEST_P(JavadEndToEndTest, RadioOnAReceiverPortThroughThePassThrough)
     ASSERT_TRUE(OnLinkPage(UhfOnPort(kJavadPortA, dialog, Shot("radio_link")), 120000));
     EXPECT_EQ(channels, static_cast<int>(held.ChannelsMHz.size()));
     EXPECT_EQ(shownChannel, 2);
+    EXPECT_EQ(shownProtocol, 7);
     // The radio took the third channel; the terminal came back from the
     // pass-through with "QUIT" and the port's own input mode, the port set
     // to the profile's rate.
