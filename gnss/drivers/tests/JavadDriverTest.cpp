@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -633,6 +634,37 @@ TEST(JavadLink, LogInsAreSecretSends)
     EXPECT_NE(trace.find("192.0.2.7"), std::string::npos);
     for (const char* secret : {"fielduser", "gsmpass", "4711", "casteruser", "casterpw"})
         EXPECT_EQ(trace.find(secret), std::string::npos) << secret;
+}
+
+// A modem or caster text that would break its command stops the set-up
+// before any modem command carries it, the wait window naming the field.
+TEST(JavadLink, ModemTextsThatWouldBreakACommandAreRefused)
+{
+    using Field = char* (*)(structProfileG2&);
+    const struct {
+        Field field;
+        const char* text;
+        const wchar_t* named;
+    } rows[] = {
+        {[](structProfileG2& p) { return p.GSM.Username; }, "field user", L"GSM user name"},
+        {[](structProfileG2& p) { return p.GSM.Password; }, "pw,x", L"GSM password"},
+        {[](structProfileG2& p) { return p.GSM.APN; }, "web{1}", L"APN"},
+        {[](structProfileG2& p) { return p.GSM.PIN; }, "12\"34", L"PIN"},
+        {[](structProfileG2& p) { return p.NTRIP.Username; }, "rover%ack%", L"NTRIP user name"},
+        {[](structProfileG2& p) { return p.NTRIP.Password; }, "pw\r1", L"NTRIP password"},
+        {[](structProfileG2& p) { return p.NTRIP.IPAddress; }, "192.0.2.7 x", L"network address"},
+    };
+    for (const auto& r : rows) {
+        JvRig rig;
+        rig.profile->Correction.Mode = 8;
+        rig.profile->Mobile.Mode = 8;
+        std::strcpy(r.field(*rig.profile), r.text);
+        EXPECT_EQ(rig.driver.SetupDataLink(1, 0, nullptr), 0) << r.text;
+        for (const std::string& line : rig.Sent())
+            EXPECT_EQ(line.find(r.text), std::string::npos) << line;
+        ASSERT_FALSE(rig.scope.services.Errors().empty()) << r.text;
+        EXPECT_NE(rig.scope.services.Errors().front().Find(r.named), -1) << r.text;
+    }
 }
 
 TEST(JavadLink, EmptyMountPointOnlyStopsTheClient)
