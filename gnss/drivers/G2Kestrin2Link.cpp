@@ -51,6 +51,15 @@ bool K2FieldValue(const std::string& value)
     return kestrin::IsCommandFieldValue(value) && value.find(';') == std::string::npos;
 }
 
+// The refusal of a field K2FieldValue turned down, naming the field and
+// every character it refuses.
+void K2Refuse(UINT field)
+{
+    CString message;
+    message.Format(CString(CLoadStr(G2Kestrin2::IDS_LINK_FIELD_REFUSED)), static_cast<LPCTSTR>(CString(CLoadStr(field))));
+    GnssServices::Get().SetWaitError(message);
+}
+
 CString K2LField(LPCTSTR line, int n)
 {
     CString out;
@@ -249,7 +258,7 @@ int G2Kestrin2::WriteInternalRadio()
         if (message.size() > 99)
             message.resize(99);
         if (!K2FieldValue(message)) {
-            GnssServices::Get().SetWaitError(FieldRefusal(IDS_FIELD_CALL_SIGN));
+            K2Refuse(IDS_FIELD_CALL_SIGN);
             return failed + 1;
         }
         const int interval = radio.GetCallSignInterval();
@@ -470,7 +479,7 @@ void G2Kestrin2::AddRadioProtocols(G2DataRadioConfig& radio, int mask, unsigned 
 int G2Kestrin2::SendChecked(const char* key, const std::string& value, UINT field, int timeoutSeconds, bool secret)
 {
     if (!K2FieldValue(value)) {
-        GnssServices::Get().SetWaitError(FieldRefusal(field));
+        K2Refuse(field);
         return VERDICT_REFUSED;
     }
     return SendPlain(std::string("SET,") + key + "," + value, timeoutSeconds, 1, 1000, secret);
@@ -526,7 +535,7 @@ int G2Kestrin2::NetworkModule(int mode, int& errors)
         if (p.Mobile.Mode == kNetworkNtrip) {
             failed += SendChecked("NETWORK.MOUNTPOINT", p.NTRIP.CasterMountpoint, IDS_FIELD_MOUNT_POINT) != 0;
             if (!K2FieldValue(p.NTRIP.Username) || !K2FieldValue(p.NTRIP.Password)) {
-                GnssServices::Get().SetWaitError(FieldRefusal(IDS_FIELD_CASTER_LOGIN));
+                K2Refuse(IDS_FIELD_CASTER_LOGIN);
                 ++failed;
             } else {
                 failed += SendPlain(std::string("SET,NETWORK.MOUNTPOINTUSERPASS,") + p.NTRIP.Username + "|" +
@@ -862,11 +871,11 @@ int G2Kestrin2::ConnectNtrip(LPCTSTR mountPoint, int format, int sendNmea)
         return 1;
     const std::string mount = mountPoint ? CString(mountPoint).ToUtf8() : std::string();
     if (!K2FieldValue(p.NTRIP.Username) || !K2FieldValue(p.NTRIP.Password)) {
-        GnssServices::Get().SetWaitError(FieldRefusal(IDS_FIELD_CASTER_LOGIN));
+        K2Refuse(IDS_FIELD_CASTER_LOGIN);
         return 0;
     }
     if (!K2FieldValue(mount)) {
-        GnssServices::Get().SetWaitError(FieldRefusal(IDS_FIELD_MOUNT_POINT));
+        K2Refuse(IDS_FIELD_MOUNT_POINT);
         return 0;
     }
     auto connect = [&] {

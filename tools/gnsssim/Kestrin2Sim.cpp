@@ -262,6 +262,19 @@ std::string Kestrin2Receiver::Answer(const std::string& received)
             ++m_LevelCalibrations;
         if (key == "LBAND.ENABLE" && f.size() >= 3)
             m_LBand = f[2] == "YES";
+        if (key == "NETWORK.RECONNECT" && K2Upper(m_Base->Value("DEVICE.CUR_NETWORK")) == "WIFI" &&
+            K2Upper(m_Base->Value("DEVICE.WIFI.MODE")) == "CLIENT") {
+            // The Wi-Fi module's own NTRIP client reaches the mount point
+            // with the log-in set ("user|password").
+            const std::string out = m_Base->Feed(received);
+            std::string login = m_Base->Value("NETWORK.MOUNTPOINTUSERPASS");
+            const std::size_t bar = login.find('|');
+            if (bar != std::string::npos)
+                login[bar] = ':';
+            m_WiFiStream.Open(m_Base->Value("NETWORK.ADDR"), m_Base->Value("NETWORK.PORT"),
+                              m_Base->Value("NETWORK.MOUNTPOINT"), login);
+            return out;
+        }
         if (key == "NETWORK.RECONNECT" && K2Upper(m_Base->Value("DEVICE.SYS_MODE")) == "BASE" &&
             K2Upper(m_Base->Value("NETWORK.MODE")) == "PPP") {
             m_Server = true;

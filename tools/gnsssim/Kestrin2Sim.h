@@ -13,6 +13,7 @@
 #pragma once
 
 #include "KestrinSim.h"
+#include "SimNetwork.h"
 
 #include <map>
 #include <memory>
@@ -50,6 +51,8 @@ public:
     // Board commands received through "GPS.COMMAND", without their quotes.
     std::vector<std::string> BoardCommands() const;
     int LevelCalibrations() const;
+    // What the Wi-Fi module's NTRIP client read from the caster's mount point.
+    std::string WiFiStream() const { return m_WiFiStream.Received(); }
     // The RTCM message bodies "@GERTCM" frames carry, in the order sent.
     static std::vector<std::string> TransformationBodies();
 
@@ -78,6 +81,7 @@ private:
     int m_LevelCalibrations = 0;
     int m_RtcmNext = 0;
     int m_Epochs = 0;
+    MountStream m_WiFiStream;   // its thread never takes m_Lock
 };
 
 // The board kind a "--board" value names ("novatel", "p", "bd", "other");

@@ -466,7 +466,11 @@ TEST(Kestrin2Link, UnsafeValuesAreRefused)
         EXPECT_EQ(rig.driver.SetupDataLink(1, 0, nullptr), 0);
         for (const std::string& line : rig.Sent())
             EXPECT_EQ(line.find("DEVICE.WIFI.SSID"), std::string::npos) << line;
-        EXPECT_FALSE(rig.scope.services.errors.empty());
+        ASSERT_FALSE(rig.scope.services.errors.empty());
+        // The message names the field and the semicolon among what it refuses.
+        const CString message = rig.scope.services.errors.back();
+        EXPECT_NE(message.Find(L"Wi-Fi network name"), -1) << CStringA(message).GetString();
+        EXPECT_NE(message.Find(L"\";\""), -1) << CStringA(message).GetString();
     }
 }
 

@@ -8,6 +8,7 @@
 #include "G2.h"
 #include "G2Data.h"
 #include "G2Kestrin2.h"
+#include "G2LevelCtrl.h"
 #include "GPSConfig.h"
 #include "GPSDlgLBand.h"
 #include "GPSDlgRadio.h"
@@ -15,6 +16,7 @@
 #include "GPSDlgLevelCalib.h"
 #include "LoadStr.h"
 #include "Menu1Dlg.h"
+#include "ObservationToolbar.h"
 #include "Prompt.h"
 #include "GnssSim.h"
 #include "GnssSimSetup.h"
@@ -47,6 +49,9 @@ using vl::ui::test::PumpUntil;
 
 constexpr int kK2Com = 8;
 constexpr int kK2LevelTaskAction = 40;
+constexpr int kK2SureFixAction = 31;
+constexpr int kK2ExtraSafeAction = 33;
+constexpr long kK2TiltModeOn = 1;
 
 using K2Layout = std::tuple<int, int, bool>;   // width, height, "P" board
 
@@ -189,6 +194,66 @@ TEST_P(Kestrin2DayTest, ConnectLearnTheBoardAndFix)
     ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 90000)) << K2ModalTrail();
     EXPECT_EQ(ended, CString(CLoadStr(CGPSDlgLevelCalib::IDS_COMPLETED)));
     EXPECT_EQ(receiver->LevelCalibrations(), 2);
+
+    // Tilt switched on in the level dialog's settings; the observation bar
+    // then shows the pole's tilt from the receiver's "@GEPOSE" lines in its
+    // bubble page (2.5 and 1.2 degrees about the two axes).
+    AnswerNextModal(PersonStep([](CWnd* w) {
+        TapMenuEntryNamed(dynamic_cast<CMenu1Dlg*>(w), kK2LevelTaskAction, L"Level Bubble");
+    }));
+    AnswerNextModal(PersonStep([this](CWnd* w) {
+        auto* level = dynamic_cast<CGPSDlgLevel*>(w);
+        ASSERT_NE(level, nullptr) << "not the tilt and level dialog";
+        if (level->GetPage() != CGPSDlgLevel::PAGE_SETTINGS)
+            TapAsPerson(level->GetDlgItem(CGPSDlgLevel::IDC_SETTINGS));
+        vl::ui::test::ProcessEvents();
+        ASSERT_EQ(level->GetPage(), CGPSDlgLevel::PAGE_SETTINGS);
+        ASSERT_NO_FATAL_FAILURE(ChooseTreeEntry(*level->Tree(), level->GetItems().mode, kK2TiltModeOn));
+        ReceiverShot(level, Shot("tilt_settings"));
+        for (int i = 0; i < 2 && level->IsWindowVisible(); ++i)
+            TapAsPerson(level->GetBottomButton(1));
+        if (level->IsWindowVisible())
+            level->EndModalLoop(IDCANCEL);
+    }));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
+    ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 30000)) << K2ModalTrail();
+    EXPECT_EQ(g2->GetConfig()->CopyActiveProfile()->Tilt.Enable, 1);
+    CObservationToolbar* obs = frame->GetObservationBar();
+    ASSERT_NE(obs, nullptr);
+    bool onTilt = false;
+    for (int i = 0; i <= obs->GetPageCount() + 1 && !onTilt; ++i) {
+        int kind = 0, key = 0;
+        vl::ui::test::ProcessEvents();
+        onTilt = obs->GetCurrentPageKey(&kind, &key) && kind == CObservationToolbar::KIND_ADDITIONAL &&
+                 key == CObservationToolbar::KEY_TILT;
+        if (!onTilt)
+            TapAsPerson(obs->GetDlgItem(CObservationToolbar::IDC_NEXTPAGE));
+    }
+    ASSERT_TRUE(onTilt) << "the bar has no tilt page";
+    const G2LevelCtrl& bubble = obs->GetLevelCtrl();
+    EXPECT_TRUE(PumpUntil([&] { return bubble.IsWindowVisible() && bubble.m_TiltValid == 1; }, 5000))
+        << "the bubble shows no tilt";
+    EXPECT_NEAR(std::hypot(bubble.m_TiltX, bubble.m_TiltY), std::hypot(2.5, 1.2), 0.01);
+    ReceiverShot(frame, Shot("tilt_bar"));
+
+    // The RTK options of the task menu: SureFix on a "P" board, extra safe
+    // on the NovAtel board's model; each picked from its two-entry list
+    // and sent to the receiver.
+    const int option = PBoard() ? kK2SureFixAction : kK2ExtraSafeAction;
+    AnswerNextModal(PersonStep([option](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), option); }));
+    AnswerNextModal(PersonStep([this](CWnd* w) {
+        auto* list = dynamic_cast<CMenu1Dlg*>(w);
+        ASSERT_NE(list, nullptr) << "not the option's list";
+        ASSERT_EQ(list->GetItemCount(), 2);
+        ReceiverShot(w, Shot("rtk_option"));
+        TapMenuEntry(list, 1);
+    }));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
+    ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 30000)) << K2ModalTrail();
+    if (PBoard())
+        EXPECT_EQ(receiver->Value("GPS.RTKFIXMODE"), "surefix");
+    else
+        EXPECT_EQ(receiver->Value("GPS.RTKQUALITYLEVEL"), "extra_safe");
 
     if (!PBoard()) {
         // The internal radio read into the radio dialog from the link

@@ -2,7 +2,8 @@
 // transformation messages its "@GERTCM" frames carry reach the driver's
 // decoder; its spoilt output (frames that never complete, a 50,000-byte
 // header, a high byte, split chunks) holds up no later position; its NMEA
-// passes gpsd's decoder.
+// passes gpsd's decoder, its binary logs and transformation messages
+// RTKLIB's convbin.
 #include "GnssSim.h"
 #include "Kestrin2Sim.h"
 
@@ -11,13 +12,18 @@
 #include "GPSConfig.h"
 #include "GPSPosition.h"
 #include "GeoFrame.h"
+#include "RtcmEncoder.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -104,13 +110,89 @@ TEST(Kestrin2Sim, NmeaPassesGpsdecode)
             nmea += epoch.substr(at, epoch.find('\n', at) + 1 - at);
         gnsssim::Advance(rig.state, 1000);
     }
-    const std::string path = vl::test::BuildDir() + "/kestrin2_sim.nmea";
+    const std::string path = vl::test::BuildDir() + "/kestrin2_sim_" + std::to_string(::getpid()) + ".nmea";
     std::ofstream(path) << nmea;
     const std::string out = vl::test::RunCommand("gpsdecode -D 2 < '" + path + "' 2>&1", ok);
     std::remove(path.c_str());
     ASSERT_TRUE(ok) << out;
     EXPECT_EQ(out.find("bad checksum"), std::string::npos) << out;
     EXPECT_NE(out.find("\"class\":\"TPV\""), std::string::npos) << out;
+}
+
+int K2Count(const std::string& text, const std::string& part)
+{
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+// convbin (RTKLIB) reads what the NovAtel-board receiver sends: its binary
+// position logs pass their CRC (a copy of one with a changed byte is
+// refused), and the bodies of its "@GERTCM" frames, framed as RTCM 3, are
+// the transformation messages 1021 to 1027, each passing its parity.
+TEST(Kestrin2Sim, ConvbinReadsTheLogsAndTheTransformationMessages)
+{
+    if (std::system("command -v convbin >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "convbin is not installed (Debian rtklib)";
+    // A folder of this process's own: convbin appends to a trace it finds.
+    const std::filesystem::path dir =
+        std::filesystem::path(vl::test::BuildDir()) / ("kestrin2_convbin_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    gnsssim::Kestrin2Receiver receiver(0x80010080, gnsssim::Kestrin2Receiver::Board::Novatel);
+    for (const char* line : {"LOG,BESTPOSB,ONTIME,1HZ\r\n", "LOG,GELBD,ONTIME,1HZ\r\n", "SET,LBAND.ENABLE,YES\r\n"})
+        receiver.Feed(line);
+    gnsssim::ReceiverState state = gnsssim::DefaultState();
+    std::string logs, frames;
+    int logCount = 0, frameCount = 0;
+    const std::string sync("\xAA\x44\x12", 3);
+    for (int i = 0; i < 7; ++i) {
+        const std::string epoch = receiver.Epoch(state);
+        for (std::size_t at = epoch.find(sync); at != std::string::npos; at = epoch.find(sync, at + 1)) {
+            const auto byte = [&epoch](std::size_t k) { return std::size_t(static_cast<unsigned char>(epoch[k])); };
+            const std::size_t length = byte(at + 3) + (byte(at + 8) | byte(at + 9) << 8) + 4;
+            ASSERT_LE(at + length, epoch.size());
+            logs += epoch.substr(at, length);
+            ++logCount;
+            at += length - 1;
+        }
+        for (std::size_t at = epoch.find("@GERTCM"); at != std::string::npos; at = epoch.find("@GERTCM", at + 1)) {
+            const std::size_t first = epoch.find(',', at), second = epoch.find(',', first + 1);
+            const std::size_t n = std::stoul(epoch.substr(first + 1, second - first - 1));
+            const std::string body = epoch.substr(second + 1, n);
+            EXPECT_EQ(epoch.compare(second + 1 + n, 5, "*00\r\n"), 0) << "the frame's tail";
+            const std::vector<std::uint8_t> frame = rtcmenc::Frame(std::vector<std::uint8_t>(body.begin(), body.end()));
+            frames.append(reinterpret_cast<const char*>(frame.data()), frame.size());
+            ++frameCount;
+            at = second + n;
+        }
+        gnsssim::Advance(state, 1000);
+    }
+    ASSERT_GE(logCount, 7);
+    ASSERT_EQ(frameCount, 7);
+    std::string spoilt = logs.substr(0, logs.find(sync, 1));
+    spoilt[spoilt.size() / 2] = char(spoilt[spoilt.size() / 2] ^ 0x01);
+    std::ofstream(dir / "logs.nov", std::ios::binary) << logs << spoilt;
+    std::ofstream(dir / "frames.rtcm3", std::ios::binary) << frames;
+    const auto trace = [&dir](const std::string& format, const std::string& file) {
+        std::filesystem::remove(dir / "convbin.trace");
+        const std::string command = "cd '" + dir.string() + "' && convbin -r " + format + " -trace 3 -o out.obs " +
+                                    file + " >/dev/null 2>&1";
+        (void)std::system(command.c_str());
+        std::stringstream text;
+        text << std::ifstream(dir / "convbin.trace").rdbuf();
+        return text.str();
+    };
+    const std::string novatel = trace("nov", "logs.nov");
+    EXPECT_EQ(K2Count(novatel, "decode_oem4:"), logCount + 1) << novatel;
+    EXPECT_EQ(K2Count(novatel, "oem4 crc error"), 1) << novatel;
+    const std::string rtcm = trace("rtcm3", "frames.rtcm3");
+    EXPECT_EQ(K2Count(rtcm, "decode_rtcm3:"), 7) << rtcm;
+    EXPECT_EQ(K2Count(rtcm, "parity error"), 0) << rtcm;
+    for (int message = 1021; message <= 1027; ++message)
+        EXPECT_EQ(K2Count(rtcm, "type=" + std::to_string(message)), 1) << message << "\n" << rtcm;
+    std::filesystem::remove_all(dir);
 }
 
 }   // namespace
