@@ -220,6 +220,13 @@ bool ReceiverCatalogue::Load(std::string_view text, std::string& error)
 {
     std::vector<GNSSMake> makes;
     std::vector<GNSSModelRecord> models;
+    // A record is some kilobytes: room for every one is made once rather
+    // than the list being copied as it grows (a word "model" in a comment
+    // only adds a little room).
+    std::size_t modelWords = 0;
+    for (std::size_t at = text.find("model"); at != std::string_view::npos; at = text.find("model", at + 5))
+        ++modelWords;
+    models.reserve(modelWords);
     std::set<std::uint32_t> makeCodes, ids;
     GNSSModelRecord record;
     bool inRecord = false;
