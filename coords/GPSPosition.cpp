@@ -10,6 +10,7 @@
 #include "GeoFrame.h"
 #include "LoadStr.h"
 #include "Prompt.h"
+#include "ProjLibrary.h"
 #include "RTCMTransformaitonMessages.h"
 #include "ResourceLibrary.h"
 #include "SurveyUtility.h"
@@ -17,7 +18,6 @@
 #include "VLBaseApp.h"
 #include "WinNumber.h"
 
-#include <proj.h>
 
 #include <algorithm>
 #include <chrono>
@@ -1140,16 +1140,19 @@ class CartesianConverter {
 public:
     CartesianConverter()
     {
-        m_Context = proj_context_create();
+        m_Library = geoframe::Proj();
+        if (!m_Library)
+            return;
+        m_Context = m_Library->context_create();
         if (m_Context)
-            m_Cart = proj_create(m_Context, "+proj=cart +ellps=WGS84");
+            m_Cart = m_Library->create(m_Context, "+proj=cart +ellps=WGS84");
     }
     ~CartesianConverter()
     {
         if (m_Cart)
-            proj_destroy(m_Cart);
+            m_Library->destroy(m_Cart);
         if (m_Context)
-            proj_context_destroy(m_Context);
+            m_Library->context_destroy(m_Context);
     }
     CartesianConverter(const CartesianConverter&) = delete;
     CartesianConverter& operator=(const CartesianConverter&) = delete;
@@ -1159,14 +1162,14 @@ public:
     {
         if (!m_Cart)
             return false;
-        PJ_COORD in = proj_coord(a, b, c, 0.0);
+        PJ_COORD in = geoframe::ProjCoord(a, b, c, 0.0);
         if (direction == PJ_FWD) {
-            in.lpzt.lam = proj_torad(a);
-            in.lpzt.phi = proj_torad(b);
+            in.lpzt.lam = geoframe::ProjToRad(a);
+            in.lpzt.phi = geoframe::ProjToRad(b);
         }
-        proj_errno_reset(m_Cart);
-        const PJ_COORD out = proj_trans(m_Cart, direction, in);
-        if (proj_errno(m_Cart) != 0 || !std::isfinite(out.v[0]) || !std::isfinite(out.v[1]) ||
+        m_Library->errno_reset(m_Cart);
+        const PJ_COORD out = m_Library->trans(m_Cart, direction, in);
+        if (m_Library->errno_of(m_Cart) != 0 || !std::isfinite(out.v[0]) || !std::isfinite(out.v[1]) ||
             !std::isfinite(out.v[2]))
             return false;
         if (direction == PJ_FWD) {
@@ -1174,14 +1177,15 @@ public:
             b = out.xyz.y;
             c = out.xyz.z;
         } else {
-            a = proj_todeg(out.lpz.lam);
-            b = proj_todeg(out.lpz.phi);
+            a = geoframe::ProjToDeg(out.lpz.lam);
+            b = geoframe::ProjToDeg(out.lpz.phi);
             c = out.lpz.z;
         }
         return true;
     }
 
 private:
+    const geoframe::ProjFunctions* m_Library = nullptr;   // null: PROJ could not be loaded
     PJ_CONTEXT* m_Context = nullptr;
     PJ* m_Cart = nullptr;
 };
@@ -1211,8 +1215,8 @@ int CGPSPosition::MoveGeodetic(double latitude, double longitude, double east, d
     double z = newHeight;
     if (!converter.Convert(PJ_FWD, x, y, z))
         return 4;
-    const double phi = proj_torad(latitude);
-    const double lam = proj_torad(longitude);
+    const double phi = geoframe::ProjToRad(latitude);
+    const double lam = geoframe::ProjToRad(longitude);
     // East and north unit vectors of the local frame in earth-centred axes.
     x += -std::sin(lam) * east - std::sin(phi) * std::cos(lam) * north;
     y += std::cos(lam) * east - std::sin(phi) * std::sin(lam) * north;

@@ -167,7 +167,10 @@ CString CGeoCoordSys::SetDictionaryFolder(LPCTSTR folder)
             std::error_code error;
             const std::filesystem::path file = std::filesystem::path(r.hostPath) / name;
             const auto perms = std::filesystem::status(file, error).permissions();
-            if (!error)
+            // Only a file that lacks the right is changed: a change of mode,
+            // even to the same mode, counts as a change of the file, and the
+            // library reads a changed file again.
+            if (!error && (perms & std::filesystem::perms::owner_write) == std::filesystem::perms::none)
                 std::filesystem::permissions(file, perms | std::filesystem::perms::owner_write, error);
         }
     }

@@ -1,8 +1,8 @@
 #include "RTCMTransformaitonMessages.h"
 
 #include "LoadStr.h"
+#include "ProjLibrary.h"
 
-#include <proj.h>
 
 #include <algorithm>
 #include <array>
@@ -286,28 +286,31 @@ class CRtcmLibraryOperation {
 public:
     // The 1027 projection, computed here rather than by PROJ.
     explicit CRtcmLibraryOperation(std::unique_ptr<CRtcmObliqueMercator> oblique)
-        : m_Context(nullptr), m_Operation(nullptr), m_Oblique(std::move(oblique))
+        : m_Library(nullptr), m_Context(nullptr), m_Operation(nullptr), m_Oblique(std::move(oblique))
     {
     }
     static std::unique_ptr<CRtcmLibraryOperation> Create(const std::string& definition)
     {
-        PJ_CONTEXT* context = proj_context_create();
+        const geoframe::ProjFunctions* library = geoframe::Proj();
+        if (!library)
+            return nullptr;
+        PJ_CONTEXT* context = library->context_create();
         if (!context)
             return nullptr;
-        proj_log_level(context, PJ_LOG_NONE);
-        PJ* operation = proj_create(context, definition.c_str());
+        library->log_level(context, PJ_LOG_NONE);
+        PJ* operation = library->create(context, definition.c_str());
         if (!operation) {
-            proj_context_destroy(context);
+            library->context_destroy(context);
             return nullptr;
         }
-        return std::unique_ptr<CRtcmLibraryOperation>(new CRtcmLibraryOperation(context, operation));
+        return std::unique_ptr<CRtcmLibraryOperation>(new CRtcmLibraryOperation(library, context, operation));
     }
     ~CRtcmLibraryOperation()
     {
         if (m_Operation)
-            proj_destroy(m_Operation);
+            m_Library->destroy(m_Operation);
         if (m_Context)
-            proj_context_destroy(m_Context);
+            m_Library->context_destroy(m_Context);
     }
     // x, y, z in and out; false when the operation failed (the output is
     // what PROJ gave, HUGE_VAL for a point it cannot convert).
@@ -316,17 +319,21 @@ public:
         if (m_Oblique)   // longitude, latitude in; easting, northing out
             return m_Oblique->Forward(y, x, x, y);
         std::lock_guard<std::mutex> lock(m_Lock);
-        PJ_COORD in = proj_coord(x, y, z, 0);
-        proj_errno_reset(m_Operation);
-        const PJ_COORD out = proj_trans(m_Operation, PJ_FWD, in);
+        PJ_COORD in = geoframe::ProjCoord(x, y, z, 0);
+        m_Library->errno_reset(m_Operation);
+        const PJ_COORD out = m_Library->trans(m_Operation, PJ_FWD, in);
         x = out.xyzt.x;
         y = out.xyzt.y;
         z = out.xyzt.z;
-        return proj_errno(m_Operation) == 0 && std::isfinite(x) && std::isfinite(y) && std::isfinite(z);
+        return m_Library->errno_of(m_Operation) == 0 && std::isfinite(x) && std::isfinite(y) && std::isfinite(z);
     }
 
 private:
-    CRtcmLibraryOperation(PJ_CONTEXT* context, PJ* operation) : m_Context(context), m_Operation(operation) {}
+    CRtcmLibraryOperation(const geoframe::ProjFunctions* library, PJ_CONTEXT* context, PJ* operation)
+        : m_Library(library), m_Context(context), m_Operation(operation)
+    {
+    }
+    const geoframe::ProjFunctions* m_Library;
     PJ_CONTEXT* m_Context;
     PJ* m_Operation;
     std::unique_ptr<CRtcmObliqueMercator> m_Oblique;

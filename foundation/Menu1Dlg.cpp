@@ -103,7 +103,7 @@ void CMenuButton::DrawContent(CDC* dc, const CRect& rcButton, bool pressed, bool
         GetWindowText(text);
         if (CFont* font = GetLargeButtonFont())
             dc->SelectObject(font);
-        const int iconWidth = m_hIcon ? m_IconSize.cx + dpi.ScaleX(4) : 0;
+        const int iconWidth = HasIcon() ? m_IconSize.cx + dpi.ScaleX(4) : 0;
         if (dc->GetTextExtent(text).cx + iconWidth > rc.Width() - dpi.ScaleX(6))
             m_bLargeFont = FALSE;
     }

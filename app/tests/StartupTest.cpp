@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -287,4 +288,29 @@ TEST(Startup, FirstStartFromTheRunScriptsLayoutHasNoWarning)
     const std::size_t first = run.output.find("unattended: ");
     ASSERT_NE(first, std::string::npos) << run.output;
     EXPECT_EQ(run.output.compare(first, 29, "unattended: Select Language: "), 0) << run.output;
+}
+
+// A start to the start page converts nothing, so it loads no projection
+// library (and none of the libraries that one brings), even with the
+// coordinate-system dictionaries in the program folder; nor does it change
+// the dictionaries (not even their mode, which would make the next look-up
+// read them whole).
+TEST(Startup, StartToTheStartPageLoadsNoProjectionLibraryAndLeavesTheDictionaries)
+{
+    std::filesystem::remove_all(test::DeviceRoot() + "/Programs");
+    const RunResult layout = RunCommand("'" + test::SourceDir() + "/scripts/program-folder' '" + BuildBinStartup() +
+                                        "' '" + ProgramFolderStartup() + "'");
+    ASSERT_EQ(layout.exitCode, 0) << layout.output;
+    const std::string systems = ProgramFolderStartup() + "/mapping/Map3_Systems";
+    struct stat before {}, after {};
+    ASSERT_EQ(::stat(systems.c_str(), &before), 0);
+    const RunResult run = RunCommand(Veltrix("LD_DEBUG=files"));
+    ASSERT_EQ(::stat(systems.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ctim.tv_sec, before.st_ctim.tv_sec);
+    EXPECT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    // The loader's trace is there: it names the libraries it did load.
+    EXPECT_NE(run.output.find("file=libQt6Core.so"), std::string::npos) << run.output.substr(0, 2000);
+    EXPECT_EQ(run.output.find("file=libproj.so"), std::string::npos);
+    EXPECT_EQ(run.output.find("file=libsqlite3.so"), std::string::npos);
 }

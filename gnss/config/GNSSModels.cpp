@@ -220,8 +220,16 @@ bool ReceiverCatalogue::Load(std::string_view text, std::string& error)
 {
     std::vector<GNSSMake> makes;
     std::vector<GNSSModelRecord> models;
+    // A record is some kilobytes: room for every one is made once rather
+    // than the list being copied as it grows (a word "model" in a comment
+    // only adds a little room).
+    std::size_t modelWords = 0;
+    for (std::size_t at = text.find("model"); at != std::string_view::npos; at = text.find("model", at + 5))
+        ++modelWords;
+    models.reserve(modelWords);
     std::set<std::uint32_t> makeCodes, ids;
     GNSSModelRecord record;
+    GNSSModelRecord expected;   // scratch for the "open" check below
     bool inRecord = false;
     bool named[kNamedCount] = {};
     std::set<std::string> given;
@@ -306,7 +314,9 @@ bool ReceiverCatalogue::Load(std::string_view text, std::string& error)
             if (!ReadValues(rest, *f, record))
                 return fail("value of " + std::string(word));
             if (open) {
-                GNSSModelRecord expected = record;
+                // Only the field is compared: it is cleared and read again
+                // from the default in a scratch record (a whole record is
+                // some kilobytes, not worth copying per field).
                 const char* base = reinterpret_cast<const char*>(&expected) + f->Offset;
                 std::memset(const_cast<char*>(base), 0, FieldBytes(*f));
                 if (!f->OpenDefault || !ReadValues(f->OpenDefault, *f, expected) ||

@@ -16,18 +16,25 @@ CHiDpi CurrentScaling()
     return app ? *app->GetHiDpi() : CHiDpi();
 }
 
-HICON LoadScaledIcon(int iconId, int cx, int cy, CSize& size)
+// The icon's size in screen pixels for cx by cy design pixels (0: the
+// image's own size), and the size it will show at; nothing is decoded.
+CSize ScaledIconSize(int iconId, int cx, int cy, CSize& pixels)
 {
-    size = CSize(0, 0);
-    if (iconId <= 0)
-        return nullptr;
     const CHiDpi dpi = CurrentScaling();
-    const int w = cx > 0 ? dpi.ScaleX(cx) : 0;
-    const int h = cy > 0 ? dpi.ScaleY(cy) : 0;
-    HICON icon = vl::ui::LoadIconResource(static_cast<UINT>(iconId), w, h);
-    if (icon)
-        size = vl::ui::GetIconSize(icon);
-    return icon;
+    pixels = CSize(cx > 0 ? dpi.ScaleX(cx) : 0, cy > 0 ? dpi.ScaleY(cy) : 0);
+    if (iconId <= 0)
+        return CSize(0, 0);
+    return vl::ui::IconResourceSize(static_cast<UINT>(iconId), pixels.cx, pixels.cy);
+}
+
+// Decodes a pending icon (see SetIcon).
+void DecodePending(int iconId, const CSize& pixels, bool& pending, HICON& icon, CSize& size)
+{
+    if (!pending)
+        return;
+    pending = false;
+    icon = vl::ui::LoadIconResource(static_cast<UINT>(iconId), pixels.cx, pixels.cy);
+    size = icon ? vl::ui::GetIconSize(icon) : CSize(0, 0);
 }
 
 void VerticalGradient(CDC* dc, const CRect& rc, COLORREF top, COLORREF bottom)
@@ -137,28 +144,34 @@ void CCeButtonST::ReleaseIcons()
         DestroyIcon(m_hDisabledIcon);
     m_hIcon = nullptr;
     m_hDisabledIcon = nullptr;
+    m_IconPending = false;
+    m_DisabledIconPending = false;
 }
 
 DWORD CCeButtonST::SetIcon(int iconId, int cx, int cy)
 {
     if (m_hIcon)
         DestroyIcon(m_hIcon);
+    m_hIcon = nullptr;
     m_nIconId = iconId > 0 ? iconId : 0;
-    m_hIcon = LoadScaledIcon(iconId, cx, cy, m_IconSize);
+    m_IconSize = ScaledIconSize(iconId, cx, cy, m_IconPixels);
+    m_IconPending = m_IconSize.cx > 0;
     if (m_hWnd)
         Invalidate();
-    return (iconId > 0 && !m_hIcon) ? 1 : 0;
+    return (iconId > 0 && !m_IconPending) ? 1 : 0;
 }
 
 DWORD CCeButtonST::SetDisabledIcon(int iconId, int cx, int cy)
 {
     if (m_hDisabledIcon)
         DestroyIcon(m_hDisabledIcon);
+    m_hDisabledIcon = nullptr;
     m_nDisabledIconId = iconId > 0 ? iconId : 0;
-    m_hDisabledIcon = LoadScaledIcon(iconId, cx, cy, m_DisabledIconSize);
+    m_DisabledIconSize = ScaledIconSize(iconId, cx, cy, m_DisabledIconPixels);
+    m_DisabledIconPending = m_DisabledIconSize.cx > 0;
     if (m_hWnd && !IsWindowEnabled())
         Invalidate();
-    return (iconId > 0 && !m_hDisabledIcon) ? 1 : 0;
+    return (iconId > 0 && !m_DisabledIconPending) ? 1 : 0;
 }
 
 void CCeButtonST::SetFlat(BOOL flat, BOOL repaint)
@@ -280,6 +293,10 @@ void CCeButtonST::DrawContent(CDC* dc, const CRect& rcButton, bool pressed, bool
     if (pressed)
         rc.OffsetRect(1, 1);
 
+    DecodePending(m_nIconId, m_IconPixels, m_IconPending, m_hIcon, m_IconSize);
+    if (disabled)
+        DecodePending(m_nDisabledIconId, m_DisabledIconPixels, m_DisabledIconPending, m_hDisabledIcon,
+                      m_DisabledIconSize);
     HICON icon = m_hIcon;
     CSize iconSize = m_IconSize;
     if (disabled && m_hDisabledIcon) {

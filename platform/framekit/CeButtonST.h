@@ -37,9 +37,10 @@ public:
     DWORD SetDisabledIcon(int iconId, int cx, int cy);
     int GetIconId() const { return m_nIconId; }
     int GetDisabledIconId() const { return m_nDisabledIconId; }
-    // Whether an icon picture is loaded (normal / disabled).
-    bool HasIcon() const { return m_hIcon != nullptr; }
-    bool HasDisabledIcon() const { return m_hDisabledIcon != nullptr; }
+    // Whether the button has an icon picture (normal / disabled); a picture
+    // is decoded when the button is first drawn.
+    bool HasIcon() const { return m_hIcon != nullptr || m_IconPending; }
+    bool HasDisabledIcon() const { return m_hDisabledIcon != nullptr || m_DisabledIconPending; }
 
     void SetFlat(BOOL flat, BOOL repaint = TRUE);
     BOOL GetFlat() const { return m_bFlat; }
@@ -81,6 +82,12 @@ protected:
     CSize m_DisabledIconSize;
     HICON m_hIcon = nullptr;
     HICON m_hDisabledIcon = nullptr;
+    // Set by SetIcon / SetDisabledIcon with the size read from the image's
+    // header; the picture itself is decoded on first drawing (DrawContent):
+    // the program makes dozens of bars at start and shows few of them.
+    bool m_IconPending = false;
+    bool m_DisabledIconPending = false;
+    CSize m_IconPixels, m_DisabledIconPixels;   // the size asked, in screen pixels
     BOOL m_bFlat = TRUE;
     int m_nAlign = ST_ALIGN_HORIZ;
     CString m_strTooltip;

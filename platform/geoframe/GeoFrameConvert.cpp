@@ -3,8 +3,7 @@
 // geocentric conversion.
 #include "GeoFrameInternal.h"
 
-#include <proj.h>
-#include <proj_experimental.h>
+#include "ProjLibrary.h"
 
 #include <cmath>
 #include <cstring>
@@ -19,11 +18,22 @@ cs_Csprmcache_* csCscachP = nullptr;
 namespace geoframe {
 namespace {
 
+// The projection library, loaded on first use; null with the library's
+// error set to why it could not be loaded.
+const ProjFunctions* Library()
+{
+    const ProjFunctions* f = Proj();
+    if (!f)
+        Fail(cs_CNVRT_FAIL, ProjLoadError());
+    return f;
+}
+
+// Called only once Library() has answered.
 PJ_CONTEXT* Context()
 {
     static PJ_CONTEXT* context = [] {
-        PJ_CONTEXT* c = proj_context_create();
-        proj_log_level(c, PJ_LOG_NONE);
+        PJ_CONTEXT* c = Proj()->context_create();
+        Proj()->log_level(c, PJ_LOG_NONE);
         return c;
     }();
     return context;
@@ -33,7 +43,7 @@ struct PjDeleter {
     void operator()(PJ* p) const
     {
         if (p)
-            proj_destroy(p);
+            Proj()->destroy(p);
     }
 };
 using PjPtr = std::unique_ptr<PJ, PjDeleter>;
@@ -76,12 +86,12 @@ bool IsUserSystem(const cs_Csprm_& p)
 // the height.
 PjPtr Crs3D(const std::string& reference)
 {
-    PjPtr crs(proj_create(Context(), reference.c_str()));
+    PjPtr crs(Proj()->create(Context(), reference.c_str()));
     if (!crs)
         return nullptr;
-    const PJ_TYPE type = proj_get_type(crs.get());
+    const PJ_TYPE type = Proj()->get_type(crs.get());
     if (type == PJ_TYPE_GEOGRAPHIC_2D_CRS || type == PJ_TYPE_PROJECTED_CRS) {
-        if (PJ* promoted = proj_crs_promote_to_3D(Context(), nullptr, crs.get()))
+        if (PJ* promoted = Proj()->crs_promote_to_3D(Context(), nullptr, crs.get()))
             crs.reset(promoted);
     }
     return crs;
@@ -92,10 +102,10 @@ PjPtr Operation(const std::string& from, const std::string& to)
     PjPtr a = Crs3D(from), b = Crs3D(to);
     if (!a || !b)
         return nullptr;
-    PjPtr op(proj_create_crs_to_crs_from_pj(Context(), a.get(), b.get(), nullptr, nullptr));
+    PjPtr op(Proj()->create_crs_to_crs_from_pj(Context(), a.get(), b.get(), nullptr, nullptr));
     if (!op)
         return nullptr;
-    return PjPtr(proj_normalize_for_visualization(Context(), op.get()));
+    return PjPtr(Proj()->normalize_for_visualization(Context(), op.get()));
 }
 
 // The pipeline from WGS84 longitude, latitude (degrees) and height to a
@@ -138,7 +148,7 @@ PjPtr UserPipeline(const cs_Csprm_& p)
         text += " +step +proj=unitconvert +xy_in=rad +xy_out=deg";
     else
         text += " +step " + projection + ellipsoid;
-    PjPtr op(proj_create(Context(), text.c_str()));
+    PjPtr op(Proj()->create(Context(), text.c_str()));
     if (!op)
         Fail(cs_CNVRT_FAIL, "The definition cannot be set up: " + text);
     return op;
@@ -156,7 +166,7 @@ bool AddSide(Conversion& c, const cs_Csprm_& p, bool toSystem)
         if (!op)
             return false;
         if (!toSystem) {
-            PJ* inverse = proj_coordoperation_create_inverse(Context(), op.get());
+            PJ* inverse = Proj()->coordoperation_create_inverse(Context(), op.get());
             if (!inverse)
                 return false;
             op.reset(inverse);
@@ -175,7 +185,7 @@ bool AddSide(Conversion& c, const cs_Csprm_& p, bool toSystem)
 std::shared_ptr<Conversion> MakeConversion(const char* source, const char* target)
 {
     std::unique_ptr<cs_Csprm_> a(CS_csloc(source)), b(CS_csloc(target));
-    if (!a || !b)
+    if (!a || !b || !Library())
         return nullptr;
     auto c = std::make_shared<Conversion>();
     if (!IsUserSystem(*a) && !IsUserSystem(*b)) {
@@ -236,16 +246,16 @@ PJ* FactorsObject(const char* key)
     if (it != g_Factors.end())
         return it->second.get();
     std::unique_ptr<cs_Csprm_> p(CS_csloc(key));
-    if (!p)
+    if (!p || !Library())
         return nullptr;
     PjPtr object;
     if (p->prj_code != 1) {
         if (IsUserSystem(*p)) {
             const std::string text = ProjDefinition(*p) + " +a=" + Num(GetDouble(p->eldef.bytes, EL_EQUATORIAL)) +
                                      " +b=" + Num(GetDouble(p->eldef.bytes, EL_POLAR));
-            object.reset(proj_create(Context(), text.c_str()));
+            object.reset(Proj()->create(Context(), text.c_str()));
         } else {
-            object.reset(proj_create(Context(), Text(p->csdef.bytes, CS_REFERENCE, KEY_SIZE).c_str()));
+            object.reset(Proj()->create(Context(), Text(p->csdef.bytes, CS_REFERENCE, KEY_SIZE).c_str()));
         }
     }
     PJ* raw = object.get();
@@ -265,9 +275,9 @@ bool Factors(const char* key, const double ll[3], PJ_FACTORS& out, bool& geograp
     PJ* object = FactorsObject(key);
     if (!object)
         return false;
-    out = proj_factors(object, proj_coord(proj_torad(ll[0]), proj_torad(ll[1]), 0, 0));
-    return proj_errno(object) == 0 && std::isfinite(out.meridional_scale) ? (proj_errno_reset(object), true)
-                                                                          : (proj_errno_reset(object), false);
+    out = Proj()->factors(object, ProjCoord(ProjToRad(ll[0]), ProjToRad(ll[1]), 0, 0));
+    return Proj()->errno_of(object) == 0 && std::isfinite(out.meridional_scale) ? (Proj()->errno_reset(object), true)
+                                                                          : (Proj()->errno_reset(object), false);
 }
 
 } // namespace
@@ -347,15 +357,15 @@ namespace {
 // library's error set. Under the library's lock.
 int RunSteps(const Conversion& c, double point[3])
 {
-    PJ_COORD xyz = proj_coord(point[0], point[1], point[2], HUGE_VAL);
+    PJ_COORD xyz = ProjCoord(point[0], point[1], point[2], HUGE_VAL);
     for (const PjPtr& step : c.steps) {
-        proj_errno_reset(step.get());
-        xyz = proj_trans(step.get(), PJ_FWD, xyz);
-        if (proj_errno(step.get()) != 0 || !Finite(xyz)) {
-            const int e = proj_errno(step.get());
-            proj_errno_reset(step.get());
+        Proj()->errno_reset(step.get());
+        xyz = Proj()->trans(step.get(), PJ_FWD, xyz);
+        if (Proj()->errno_of(step.get()) != 0 || !Finite(xyz)) {
+            const int e = Proj()->errno_of(step.get());
+            Proj()->errno_reset(step.get());
             return Fail(cs_CNVRT_FAIL, std::string("The point cannot be converted: ") +
-                                           (e ? proj_context_errno_string(Context(), e) : "no result") + ".");
+                                           (e ? Proj()->context_errno_string(Context(), e) : "no result") + ".");
         }
     }
     point[0] = xyz.v[0];
@@ -371,7 +381,7 @@ int RunSteps(const Conversion& c, double point[3])
 bool IsPlanar(const Conversion& c)
 {
     for (const PjPtr& step : c.steps) {
-        const char* text = proj_as_proj_string(Context(), step.get(), PJ_PROJ_5, nullptr);
+        const char* text = Proj()->as_proj_string(Context(), step.get(), PJ_PROJ_5, nullptr);
         if (!text)
             return false;
         const std::string definition = text;
@@ -477,7 +487,7 @@ double CS_cnvrg(const char* key, const double ll[3])
     bool geographic = false;
     if (!Factors(key, ll, f, geographic))
         return -360.0;
-    return geographic ? 0.0 : proj_todeg(f.meridian_convergence);
+    return geographic ? 0.0 : ProjToDeg(f.meridian_convergence);
 }
 
 double CS_scale(const char* key, const double ll[3])
@@ -512,20 +522,23 @@ namespace {
 int Geocentric(PJ_DIRECTION direction, double out[3], const double in[3])
 {
     std::lock_guard<std::recursive_mutex> guard(Lock());
-    if (!g_Geocentric && !g_GeocentricDefinition.empty())
-        g_Geocentric.reset(proj_create(Context(), g_GeocentricDefinition.c_str()));
+    if (!g_Geocentric && !g_GeocentricDefinition.empty()) {
+        if (!Library())
+            return -1;
+        g_Geocentric.reset(Proj()->create(Context(), g_GeocentricDefinition.c_str()));
+    }
     if (!g_Geocentric || !out || !in)
         return Fail(cs_CNVRT_FAIL, "The geocentric conversion is not set up.");
-    PJ_COORD c = direction == PJ_FWD ? proj_coord(proj_torad(in[0]), proj_torad(in[1]), in[2], 0)
-                                     : proj_coord(in[0], in[1], in[2], 0);
-    proj_errno_reset(g_Geocentric.get());
-    c = proj_trans(g_Geocentric.get(), direction, c);
-    if (proj_errno(g_Geocentric.get()) != 0 || !Finite(c)) {
-        proj_errno_reset(g_Geocentric.get());
+    PJ_COORD c = direction == PJ_FWD ? ProjCoord(ProjToRad(in[0]), ProjToRad(in[1]), in[2], 0)
+                                     : ProjCoord(in[0], in[1], in[2], 0);
+    Proj()->errno_reset(g_Geocentric.get());
+    c = Proj()->trans(g_Geocentric.get(), direction, c);
+    if (Proj()->errno_of(g_Geocentric.get()) != 0 || !Finite(c)) {
+        Proj()->errno_reset(g_Geocentric.get());
         return Fail(cs_CNVRT_FAIL, "The geocentric conversion failed.");
     }
-    out[0] = direction == PJ_FWD ? c.v[0] : proj_todeg(c.v[0]);
-    out[1] = direction == PJ_FWD ? c.v[1] : proj_todeg(c.v[1]);
+    out[0] = direction == PJ_FWD ? c.v[0] : ProjToDeg(c.v[0]);
+    out[1] = direction == PJ_FWD ? c.v[1] : ProjToDeg(c.v[1]);
     out[2] = c.v[2];
     return 0;
 }

@@ -100,55 +100,188 @@ bool StampOf(const std::string& path, Dictionary::Stamp& stamp)
     return ok;
 }
 
-// The whole file in one read (its size known first).
-bool ReadWhole(const std::string& path, std::string& bytes, Dictionary::Stamp& stamp)
+// Reads up to `size` bytes; false on a read error. Fewer bytes only at the
+// file's end.
+bool ReadSome(int fd, char* into, std::size_t size, std::size_t& got)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool ok = StampOf(fd, stamp);
-    if (ok) {
-        bytes.resize(static_cast<std::size_t>(stamp.size));
-        std::size_t done = 0;
-        while (ok && done < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                ok = false;
-            else
-                done += static_cast<std::size_t>(n);
-        }
+    got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, into + got, size - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
     }
-    ::close(fd);
-    return ok;
+    return true;
 }
 
-bool LoadDictionary(Kind kind, const std::string& path, Dictionary& into)
+struct FileCloser {
+    int fd;
+    ~FileCloser() { ::close(fd); }
+};
+
+// Checks the header of an open dictionary file and takes its stamp and
+// record count; the file is left after its header.
+bool OpenHeader(Kind kind, int fd, const std::string& path, Dictionary& into)
 {
-    std::string bytes;
     Dictionary::Stamp stamp;
-    if (!ReadWhole(path, bytes, stamp))
+    std::string header(16, '\0');
+    std::size_t got = 0;
+    if (!StampOf(fd, stamp) || !ReadSome(fd, header.data(), header.size(), got))
         return Fail(cs_DICT_MISSING, "The dictionary " + path + " cannot be opened."), false;
-    if (bytes.size() < 16 || std::memcmp(bytes.data(), kDictionaryMagic, 8) != 0)
+    if (got < 16 || std::memcmp(header.data(), kDictionaryMagic, 8) != 0)
         return Fail(cs_DICT_BAD, "The file " + path + " is not a coordinate-system dictionary."), false;
-    if (ReadU32(bytes, 8) != DICTIONARY_VERSION || ReadU32(bytes, 12) != kRecordSizes[kind])
+    if (ReadU32(header, 8) != DICTIONARY_VERSION || ReadU32(header, 12) != kRecordSizes[kind])
         return Fail(cs_DICT_VERSION, "The dictionary " + path + " is of another version."), false;
     const std::size_t size = kRecordSizes[kind];
-    if ((bytes.size() - 16) % size != 0)
+    if (stamp.size < 16 || (stamp.size - 16) % size != 0)
         return Fail(cs_DICT_BAD, "The dictionary " + path + " is damaged."), false;
     into.path = path;
     into.recordSize = size;
     into.stamp = stamp;
+    into.count = (stamp.size - 16) / size;
     into.records.clear();
-    char buffer[KEY_SIZE + 1];
-    for (std::size_t at = 16; at < bytes.size(); at += size) {
-        const auto* record = reinterpret_cast<const unsigned char*>(bytes.data() + at);
-        std::string key = UpperKey(GetText(record, kKeyOffsets[kind], KEY_SIZE, buffer));
-        if (!key.empty())
-            into.records.insert_or_assign(std::move(key), std::string(bytes.data() + at, size));
-    }
+    into.loaded = false;
     return true;
+}
+
+// Opens a dictionary for look-ups: its header checked, no record read.
+bool OpenDictionary(Kind kind, const std::string& path, Dictionary& into)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return Fail(cs_DICT_MISSING, "The dictionary " + path + " cannot be opened."), false;
+    FileCloser closer{fd};
+    return OpenHeader(kind, fd, path, into);
+}
+
+// The file is read a block of whole records at a time straight into the
+// records, so a load never holds the file's bytes beside them (the systems
+// dictionary alone is some megabytes).
+bool LoadDictionary(Kind kind, const std::string& path, Dictionary& into)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return Fail(cs_DICT_MISSING, "The dictionary " + path + " cannot be opened."), false;
+    FileCloser closer{fd};
+    if (!OpenHeader(kind, fd, path, into))
+        return false;
+    const std::size_t size = into.recordSize;
+    std::size_t got = 0;
+    std::vector<char> block(std::max<std::size_t>(1, 65536 / size) * size);
+    char buffer[KEY_SIZE + 1];
+    std::size_t total = 16;
+    for (;;) {
+        if (!ReadSome(fd, block.data(), block.size(), got))
+            return Fail(cs_DICT_MISSING, "The dictionary " + path + " cannot be read."), false;
+        total += got;
+        if (got % size != 0)
+            return Fail(cs_DICT_BAD, "The dictionary " + path + " is damaged."), false;
+        for (std::size_t at = 0; at < got; at += size) {
+            const auto* record = reinterpret_cast<const unsigned char*>(block.data() + at);
+            std::string key = UpperKey(GetText(record, kKeyOffsets[kind], KEY_SIZE, buffer));
+            // The files are written in key order: the hint makes each insert
+            // constant time.
+            if (!key.empty())
+                into.records.insert_or_assign(into.records.end(), std::move(key),
+                                              std::string(block.data() + at, size));
+        }
+        if (got < block.size())
+            break;
+    }
+    // A file that changed size while it was read is not what was stamped.
+    if (total != into.stamp.size)
+        return Fail(cs_DICT_BAD, "The dictionary " + path + " is damaged."), false;
+    into.loaded = true;
+    return true;
+}
+
+// The dictionary with all its records in memory (read now when only its
+// header was); false with the error set when the file cannot be read.
+bool LoadedDictionary(Kind kind)
+{
+    Dictionary& d = g_Dictionaries[kind];
+    if (d.loaded)
+        return true;
+    Dictionary loaded;
+    if (!LoadDictionary(kind, d.path, loaded))
+        return false;
+    d = std::move(loaded);
+    return true;
+}
+
+// True when the file's keys are in strictly rising order, so that a binary
+// search that does not find a key shows it is not there. Read once per
+// opened file, a block at a time, keeping nothing.
+bool KeysInOrder(Kind kind)
+{
+    Dictionary& d = g_Dictionaries[kind];
+    if (d.inKeyOrder >= 0)
+        return d.inKeyOrder == 1;
+    const int fd = ::open(d.path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    FileCloser closer{fd};
+    Dictionary::Stamp now;
+    if (!StampOf(fd, now) || !(now == d.stamp) || ::lseek(fd, 16, SEEK_SET) != 16)
+        return false;
+    std::vector<char> block(std::max<std::size_t>(1, 65536 / d.recordSize) * d.recordSize);
+    char buffer[KEY_SIZE + 1];
+    std::string previous;
+    bool first = true;
+    std::size_t got = 0;
+    do {
+        if (!ReadSome(fd, block.data(), block.size(), got) || got % d.recordSize != 0)
+            return false;
+        for (std::size_t at = 0; at < got; at += d.recordSize) {
+            std::string key = UpperKey(GetText(reinterpret_cast<const unsigned char*>(block.data() + at),
+                                               kKeyOffsets[kind], KEY_SIZE, buffer));
+            if (!first && !(previous < key)) {
+                d.inKeyOrder = 0;
+                return false;
+            }
+            previous = std::move(key);
+            first = false;
+        }
+    } while (got == block.size());
+    d.inKeyOrder = 1;
+    return true;
+}
+
+// A record of a dictionary not yet read, found by a binary search of the
+// file (written in key order); false when the search does not find it.
+bool FindInFile(Kind kind, const std::string& wanted, std::string& record)
+{
+    const Dictionary& d = g_Dictionaries[kind];
+    const int fd = ::open(d.path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    FileCloser closer{fd};
+    Dictionary::Stamp now;
+    // A file changed since it was opened is read whole instead.
+    if (!StampOf(fd, now) || !(now == d.stamp))
+        return false;
+    record.resize(d.recordSize);
+    char buffer[KEY_SIZE + 1];
+    std::size_t low = 0, high = d.count;
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        const off_t at = static_cast<off_t>(16 + middle * d.recordSize);
+        if (::pread(fd, record.data(), d.recordSize, at) != static_cast<ssize_t>(d.recordSize))
+            return false;
+        const std::string key = UpperKey(
+            GetText(reinterpret_cast<const unsigned char*>(record.data()), kKeyOffsets[kind], KEY_SIZE, buffer));
+        if (key == wanted)
+            return true;
+        if (key < wanted)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return false;
 }
 
 // True when the dictionaries in memory are those of the folder's files as
@@ -172,8 +305,22 @@ const std::string* Find(Kind kind, const char* key)
         return Fail(cs_DICT_MISSING, "The coordinate-system dictionaries are not open."), nullptr;
     if (!key || !*key)
         return nullptr;
+    const std::string wanted = UpperKey(key);
+    if (!g_Dictionaries[kind].loaded) {
+        // A start looks up a few records: the file answers them without
+        // reading its thousands of others into memory. What the search does
+        // not find is not there when the file is in key order; otherwise (or
+        // when the file changed meanwhile) the whole file is read.
+        static std::string found[3];
+        if (FindInFile(kind, wanted, found[kind]))
+            return &found[kind];
+        if (KeysInOrder(kind))
+            return nullptr;
+        if (!LoadedDictionary(kind))
+            return nullptr;
+    }
     const Dictionary& d = g_Dictionaries[kind];
-    auto it = d.records.find(UpperKey(key));
+    auto it = d.records.find(wanted);
     return it == d.records.end() ? nullptr : &it->second;
 }
 
@@ -197,6 +344,9 @@ int Update(Kind kind, const unsigned char* bytes)
     std::lock_guard<std::recursive_mutex> guard(Lock());
     if (!g_Open)
         return Fail(cs_DICT_MISSING, "The coordinate-system dictionaries are not open.");
+    for (int each = 0; each < 3; ++each)
+        if (!LoadedDictionary(static_cast<Kind>(each)))
+            return -1;
     std::string record(reinterpret_cast<const char*>(bytes), kRecordSizes[kind]);
     const std::string key = RecordKey(record, kind);
     char name[KEY_SIZE + 1];
@@ -253,6 +403,8 @@ int Delete(Kind kind, const unsigned char* bytes)
         return Fail(cs_DICT_MISSING, "The coordinate-system dictionaries are not open.");
     const std::string key =
         RecordKey(std::string(reinterpret_cast<const char*>(bytes), kRecordSizes[kind]), kind);
+    if (!LoadedDictionary(kind))
+        return -1;
     Dictionary& d = g_Dictionaries[kind];
     auto it = d.records.find(key);
     if (it == d.records.end())
@@ -275,6 +427,8 @@ void RebuildGroups()
     if (!g_GroupsStale)
         return;
     g_GroupKeys.clear();
+    if (!LoadedDictionary(SYSTEMS))
+        return;
     char group[GROUP_SIZE + 1];
     for (const auto& [key, record] : g_Dictionaries[SYSTEMS].records)
         g_GroupKeys[UpperKey(GetText(reinterpret_cast<const unsigned char*>(record.data()), CS_GROUP, GROUP_SIZE,
@@ -457,9 +611,10 @@ int CS_altdr(const char* folder)
         CS_recvr();
         return 0;
     }
+    // The headers are checked now; the records are read when first needed.
     Dictionary loaded[3];
     for (int kind = 0; kind < 3; ++kind)
-        if (!LoadDictionary(static_cast<Kind>(kind), base + kFileNames[kind], loaded[kind]))
+        if (!OpenDictionary(static_cast<Kind>(kind), base + kFileNames[kind], loaded[kind]))
             return -1;
     for (int kind = 0; kind < 3; ++kind)
         g_Dictionaries[kind] = std::move(loaded[kind]);

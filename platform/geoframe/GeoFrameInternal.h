@@ -26,6 +26,12 @@ struct Dictionary {
     std::string path;
     std::size_t recordSize = 0;
     std::map<std::string, std::string> records;
+    // False while only the file's header has been checked: records are
+    // then read from the file one look-up at a time (LoadedDictionary reads
+    // them all).
+    bool loaded = false;
+    std::size_t count = 0;   // records in the file as opened
+    int inKeyOrder = -1;     // the file's records in key order: 1 yes, 0 no, -1 not yet known
     // The file as it was when read or last written (device, inode, size,
     // modification and change times): opening the same folder again
     // rereads only a file that changed since.

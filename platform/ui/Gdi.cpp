@@ -11,6 +11,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QImageReader>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -1035,6 +1036,21 @@ HICON LoadIconResource(UINT resourceId, int cx, int cy)
         g_iconCache[key] = DecodedIcon{*bytes, image};
     }
     return MakeIcon(std::move(image), 0, 0);
+}
+
+CSize IconResourceSize(UINT resourceId, int cx, int cy)
+{
+    const std::string* bytes = FindImageResource(resourceId);
+    if (!bytes)
+        return CSize(0, 0);
+    QByteArray data = QByteArray::fromRawData(bytes->data(), static_cast<qsizetype>(bytes->size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize natural = reader.size();
+    if (!natural.isValid() || natural.isEmpty())
+        return CSize(0, 0);
+    return cx > 0 && cy > 0 ? CSize(cx, cy) : CSize(natural.width(), natural.height());
 }
 
 HICON CreateIconFromImageData(const void* data, std::size_t size)

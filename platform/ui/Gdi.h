@@ -506,6 +506,9 @@ namespace vl::ui {
 // the base library), scaled to cx by cy when they are positive; nullptr when
 // there is no such image. The caller destroys it with DestroyIcon.
 HICON LoadIconResource(UINT resourceId, int cx = 0, int cy = 0);
+// The size LoadIconResource would give, read from the image's header alone
+// (nothing decoded); 0 by 0 when the resource is missing or unreadable.
+CSize IconResourceSize(UINT resourceId, int cx = 0, int cy = 0);
 // An icon made of PNG/JPEG bytes; nullptr when they are not a picture.
 HICON CreateIconFromImageData(const void* data, std::size_t size);
 // The size of an icon's picture; (0, 0) for a dead handle.
