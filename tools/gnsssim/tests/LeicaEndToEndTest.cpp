@@ -347,6 +347,13 @@ TEST_P(LeicaEndToEndTest, RawRecordingAtAPickedRateStartedAndStopped)
         ASSERT_NO_FATAL_FAILURE(LeicaChoose(dialog, CGPSDlgLogCtrl::IDC_INTERVAL, kLeicaIntervalFiveSeconds));
         TapAsPerson(dialog->GetDlgItem(CGPSDlgLogCtrl::IDC_START_STOP));
         recordingShown = PumpUntil([&] { return dialog->IsRecording() == 1; }, 20000);
+        // The receiver's memory card, read a moment after the start.
+        CWnd* total = dialog->GetDlgItem(CGPSDlgLogCtrl::IDC_TOTAL);
+        ASSERT_NE(total, nullptr);
+        EXPECT_TRUE(PumpUntil([&] { return total->IsWindowVisible() == TRUE; }, 10000)) << "no memory shown";
+        CString totalText;
+        total->GetWindowText(totalText);
+        EXPECT_EQ(totalText, CGPSDlgLogCtrl::FormatMemory(65536));
         vl::ui::test::ProcessEvents();
         ReceiverShot(w, recordingShot);
         TapAsPerson(dialog->GetDlgItem(CGPSDlgLogCtrl::IDC_START_STOP));
