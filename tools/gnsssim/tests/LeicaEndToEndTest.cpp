@@ -8,7 +8,8 @@
 // point picked from the list the receiver fetched from the local caster,
 // whose stream the modem then reads; a raw data file of the receiver listed
 // in the raw-logging dialog's file view and deleted; a raw recording
-// started at a rate picked in the raw-logging dialog and stopped there; the
+// started at a rate picked in the raw-logging dialog, a static point marked
+// in it, the recording stopped in the dialog again; the
 // receiver as a reference station on a known point, broadcasting through a
 // radio whose model and channel are picked on the correction link's pages.
 // At both screen layouts.
@@ -17,6 +18,7 @@
 #include "GPSDlgLogView.h"
 #include "Prompt.h"
 #include "Btn.h"
+#include "DlgEditPnts.h"
 #include "G2DialogHost.h"
 #include "GPSConfig.h"
 #include "GPSDlgRefKnown.h"
@@ -28,6 +30,7 @@
 #include "GnssSimSetup.h"
 #include "LeicaSim.h"
 #include "SimFamilies.h"
+#include "SvPnts.h"
 #include "SysMetrics.h"
 #include "T2DialogBar.h"
 #include "TestSupport.h"
@@ -58,6 +61,7 @@ using vl::ui::test::PumpUntil;
 
 constexpr int kLeicaCom = 15;
 constexpr int kLeicaKnownPointMode = 42;
+constexpr int kLeicaMeasurePointMode = 16;
 constexpr int kLeicaIntervalFiveSeconds = 64;
 constexpr int kLeicaPdlRadio = 4;
 
@@ -313,13 +317,17 @@ TEST_P(LeicaEndToEndTest, NtripThroughTheReceiverAndItsFiles)
     app.ExitInstance();
 }
 
-TEST_P(LeicaEndToEndTest, RawRecordingAtAPickedRateStartedAndStopped)
+TEST_P(LeicaEndToEndTest, RawRecordingAtAPickedRateMarksAStaticPoint)
 {
-    LeicaRig rig;
+    // The rover in UTM zone 32, the project's system.
+    gnsssim::ReceiverState state = gnsssim::DefaultState();
+    state.Latitude = 47.3812345;
+    state.Longitude = 8.5376543;
+    LeicaRig rig(state);
     ASSERT_TRUE(rig.ready);
     const auto& receiver = rig.receiver;
     CVeltranoApp app;
-    AnswerNewProject(L"LeicaLog");
+    AnswerNewProjectInUtm32(L"LeicaLog");
     AnswerOtherInstrument(rig.family->Profile, std::string());
     AnswerNextModal(CasterTapWait());   // connecting
     ASSERT_TRUE(app.InitInstance());
@@ -330,13 +338,15 @@ TEST_P(LeicaEndToEndTest, RawRecordingAtAPickedRateStartedAndStopped)
     ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000));
     CT2DialogBar* bar = app.GetMainFrame()->GetT2Bar();
     ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(AwaitFixedPosition(g2));
     char height[32];
     std::snprintf(height, sizeof height, "%.3f", g2->GetConfig()->GetAntennaHeight(1));
 
     // The raw-logging dialog: a file name typed, 5 s picked, Start; the
-    // dialog then shows the recording, and Stop ends it.
+    // dialog then shows the recording and the receiver's memory card, and
+    // is closed with the recording running.
     const std::string recordingShot = Shot("recording");
-    bool recordingShown = false, stoppedShown = false;
+    bool recordingShown = false;
     AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 4); }));
     AnswerNextModal(PersonStep([&](CWnd* w) {
         auto* dialog = dynamic_cast<CGPSDlgLogCtrl*>(w);
@@ -347,7 +357,6 @@ TEST_P(LeicaEndToEndTest, RawRecordingAtAPickedRateStartedAndStopped)
         ASSERT_NO_FATAL_FAILURE(LeicaChoose(dialog, CGPSDlgLogCtrl::IDC_INTERVAL, kLeicaIntervalFiveSeconds));
         TapAsPerson(dialog->GetDlgItem(CGPSDlgLogCtrl::IDC_START_STOP));
         recordingShown = PumpUntil([&] { return dialog->IsRecording() == 1; }, 20000);
-        // The receiver's memory card, read a moment after the start.
         CWnd* total = dialog->GetDlgItem(CGPSDlgLogCtrl::IDC_TOTAL);
         ASSERT_NE(total, nullptr);
         EXPECT_TRUE(PumpUntil([&] { return total->IsWindowVisible() == TRUE; }, 10000)) << "no memory shown";
@@ -356,25 +365,63 @@ TEST_P(LeicaEndToEndTest, RawRecordingAtAPickedRateStartedAndStopped)
         EXPECT_EQ(totalText, CGPSDlgLogCtrl::FormatMemory(65536));
         vl::ui::test::ProcessEvents();
         ReceiverShot(w, recordingShot);
+        LeicaClose(dialog);
+    }));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
+    ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000));
+    EXPECT_TRUE(recordingShown) << "the dialog does not show the recording";
+    // Started at the receiver's rate of 5 s ("8") with the typed name and
+    // the antenna height.
+    EXPECT_TRUE(receiver->HasCommand("$PLEIS,LOG,8,8,10,1,0,ROVR1,," + std::string(height) + ",0"));
+    EXPECT_TRUE(receiver->Recording());
+    EXPECT_EQ(g2->GetConfig()->CopyActiveProfile()->RawLogging.Rate, kLeicaIntervalFiveSeconds);
+
+    // Measure Point while recording: the point's name is asked when the
+    // occupation begins, and the stored point marks it in the receiver.
+    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), kLeicaMeasurePointMode); }));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MODE));
+    ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    ASSERT_EQ(bar->GetMeasureMode(), kLeicaMeasurePointMode);
+    AnswerNextModal(PersonStep([](CWnd* w) {
+        EXPECT_TRUE(PumpUntil([&] { return w->GetDlgItem(IDOK)->IsWindowEnabled() == TRUE; }, 30000))
+            << "the measurement does not complete";
+        TapAsPerson(w->GetDlgItem(IDOK));
+    }));
+    AnswerNextModal(PersonStep([](CWnd* w) {
+        ASSERT_NE(dynamic_cast<CDlgEditPnts*>(w), nullptr) << "the name is not asked first";
+        TypeAsPerson(w, CDlgEditPnts::IDC_POINT_ID, L"STA1");
+        TapAsPerson(w->GetDlgItem(IDOK));
+    }));
+    AnswerNextModal(PersonStep([](CWnd* w) {
+        ASSERT_NE(dynamic_cast<CDlgEditPnts*>(w), nullptr) << "the point is not stored";
+        TapAsPerson(w->GetDlgItem(IDOK));
+    }));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MEASURE));
+    ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000));
+    ASSERT_NE(app.GetPnts()->FindPoint(L"STA1"), nullptr);
+    EXPECT_TRUE(receiver->HasCommand("$PLEIS,POQ,1,STA1,0,0")) << "the occupation was not marked";
+
+    // The dialog again: it shows the recording, and Stop ends it.
+    bool stoppedShown = false;
+    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 4); }));
+    AnswerNextModal(PersonStep([&](CWnd* w) {
+        auto* dialog = dynamic_cast<CGPSDlgLogCtrl*>(w);
+        ASSERT_NE(dialog, nullptr) << "not the raw-logging dialog";
+        vl::ui::test::ProcessEvents();
+        EXPECT_EQ(dialog->IsRecording(), 1) << "the recording is not shown again";
         TapAsPerson(dialog->GetDlgItem(CGPSDlgLogCtrl::IDC_START_STOP));
         stoppedShown = PumpUntil([&] { return dialog->IsRecording() == 0; }, 20000);
         LeicaClose(dialog);
     }));
     TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
     ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000));
-    EXPECT_TRUE(recordingShown) << "the dialog does not show the recording";
     EXPECT_TRUE(stoppedShown) << "the dialog still shows the recording";
-
-    // Started at the receiver's rate of 5 s ("8") with the typed name and
-    // the antenna height, then stopped.
-    EXPECT_TRUE(receiver->HasCommand("$PLEIS,LOG,8,8,10,1,0,ROVR1,," + std::string(height) + ",0"));
     EXPECT_TRUE(receiver->HasCommand("$PLEIS,LOG,0,0,0,1,0,,,0,0"));
     EXPECT_FALSE(receiver->Recording());
     bool listed = false;
     for (const auto& file : receiver->Files())
         listed = listed || file.Name == "ROVR1.m00";
     EXPECT_TRUE(listed) << "the recording left no file";
-    EXPECT_EQ(g2->GetConfig()->CopyActiveProfile()->RawLogging.Rate, kLeicaIntervalFiveSeconds);
 
     ASSERT_TRUE(DisconnectByTaskMenu(bar));
     ASSERT_TRUE(LeaveProgram(app.GetMainFrame(), 20000)) << "the frame stayed open";
