@@ -89,19 +89,6 @@ bool AlTask(CT2DialogBar* bar, int action, const std::vector<ModalScript>& then,
     return PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, waitMs);
 }
 
-// The raw-logging dialog's close button: the one bottom button it shows.
-void AlCloseLogging(CGPSDlgLogCtrl* dialog)
-{
-    for (int i = 0; i < 4; ++i) {
-        CBtn* close = dialog->GetBottomButton(i);
-        if (close && close->IsWindowVisible()) {
-            TapAsPerson(close);
-            return;
-        }
-    }
-    ADD_FAILURE() << "the raw-logging dialog shows no button";
-}
-
 // UTM zone 32 north of a WGS84 position, from PROJ: easting, northing.
 bool AlUtm32(double latitude, double longitude, double& easting, double& northing)
 {
@@ -271,7 +258,7 @@ TEST_P(AltusDayTest, ConnectFixInformationRecordingLBandAndSeed)
         EXPECT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000));
         for (const auto& file : receiver->Files())
             EXPECT_NE(file.Name, "VELT0020.26_") << "the file was not deleted";
-        AlCloseLogging(dialog);
+        TapShownBottomButton(dialog);
     });
     ASSERT_TRUE(AlTask(bar, 4, {recording})) << WindowsAndPromptsLog();
     const auto comments = receiver->Comments();
@@ -357,7 +344,7 @@ TEST_P(AltusDayTest, PointMeasuredWhileRecordingIsMarkedInTheRecording)
         TypeAsPerson(dialog, CGPSDlgLogCtrl::IDC_FILE_NAME, L"OCC");
         TapAsPerson(dialog->GetDlgItem(CGPSDlgLogCtrl::IDC_START_STOP));
         EXPECT_TRUE(PumpUntil([&] { return receiver->RecordingName() == "OCC.26_"; }, 20000));
-        AlCloseLogging(dialog);
+        TapShownBottomButton(dialog);
     });
     ASSERT_TRUE(AlTask(bar, 4, {start})) << WindowsAndPromptsLog();
     ASSERT_EQ(receiver->RecordingName(), "OCC.26_");

@@ -109,38 +109,6 @@ struct LeicaRig {
     bool ready = false;
 };
 
-// Picks the entry with the data in a dialog's list as a tap on the open
-// list does: the dialog gets the list's selection-change notice.
-void LeicaChoose(CWnd* dialog, int id, long data)
-{
-    auto* combo = dynamic_cast<CComboBox*>(dialog->GetDlgItem(id));
-    ASSERT_NE(combo, nullptr) << "no list " << id;
-    ASSERT_TRUE(combo->IsWindowVisible() && combo->IsWindowEnabled()) << "list " << id << " cannot be used";
-    int index = -1;
-    for (int i = 0; i < combo->GetCount() && index < 0; ++i)
-        if (static_cast<long>(combo->GetItemData(i)) == data)
-            index = i;
-    ASSERT_GE(index, 0) << "list " << id << " has no entry " << data;
-    TapAsPerson(combo);
-    combo->SetCurSel(index);
-    dialog->SendMessage(WM_COMMAND, MAKELONG(static_cast<WORD>(id), CBN_SELCHANGE),
-                        reinterpret_cast<LPARAM>(combo->GetSafeHwnd()));
-    vl::ui::test::ProcessEvents();
-}
-
-// The one bottom button a dialog shows to close it.
-void LeicaClose(CKWDialog* dialog)
-{
-    for (int i = 0; i < 4; ++i) {
-        CBtn* close = dialog->GetBottomButton(i);
-        if (close && close->IsWindowVisible()) {
-            TapAsPerson(close);
-            return;
-        }
-    }
-    ADD_FAILURE() << "the dialog shows no button";
-}
-
 class LeicaEndToEndTest : public FreshProgramTest, public ::testing::WithParamInterface<std::pair<int, int>> {
 protected:
     void SetUp() override
@@ -302,7 +270,7 @@ TEST_P(LeicaEndToEndTest, NtripThroughTheReceiverAndItsFiles)
             TapAsPerson(view->GetBottomButton(1));
         }));
         TapAsPerson(dialog->GetDlgItem(CGPSDlgLogCtrl::IDC_FILES));
-        LeicaClose(dialog);
+        TapShownBottomButton(dialog);
     }));
     TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
     ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 40000));
@@ -330,12 +298,8 @@ TEST_P(LeicaEndToEndTest, RawRecordingAtAPickedRateMarksAStaticPoint)
     AnswerNewProjectInUtm32(L"LeicaLog");
     AnswerOtherInstrument(rig.family->Profile, std::string());
     AnswerNextModal(CasterTapWait());   // connecting
-    ASSERT_TRUE(app.InitInstance());
-    ASSERT_TRUE(PumpUntil([&] { return app.IsProjectOpen() == 1; }, 20000));
+    ASSERT_NO_FATAL_FAILURE(StartUntilReceiverConnected(app));
     G2* g2 = app.GetG2();
-    ASSERT_NE(g2, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return g2->IsConnected() == 1; }, 30000));
-    ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000));
     CT2DialogBar* bar = app.GetMainFrame()->GetT2Bar();
     ASSERT_NE(bar, nullptr);
     ASSERT_TRUE(AwaitFixedPosition(g2));
@@ -354,7 +318,7 @@ TEST_P(LeicaEndToEndTest, RawRecordingAtAPickedRateMarksAStaticPoint)
         vl::ui::test::ProcessEvents();
         EXPECT_EQ(dialog->IsRecording(), 0);
         TypeAsPerson(dialog, CGPSDlgLogCtrl::IDC_FILE_NAME, L"ROVR1");
-        ASSERT_NO_FATAL_FAILURE(LeicaChoose(dialog, CGPSDlgLogCtrl::IDC_INTERVAL, kLeicaIntervalFiveSeconds));
+        ASSERT_NO_FATAL_FAILURE(ChooseDialogListEntry(dialog, CGPSDlgLogCtrl::IDC_INTERVAL, kLeicaIntervalFiveSeconds));
         TapAsPerson(dialog->GetDlgItem(CGPSDlgLogCtrl::IDC_START_STOP));
         recordingShown = PumpUntil([&] { return dialog->IsRecording() == 1; }, 20000);
         CWnd* total = dialog->GetDlgItem(CGPSDlgLogCtrl::IDC_TOTAL);
@@ -365,7 +329,7 @@ TEST_P(LeicaEndToEndTest, RawRecordingAtAPickedRateMarksAStaticPoint)
         EXPECT_EQ(totalText, CGPSDlgLogCtrl::FormatMemory(65536));
         vl::ui::test::ProcessEvents();
         ReceiverShot(w, recordingShot);
-        LeicaClose(dialog);
+        TapShownBottomButton(dialog);
     }));
     TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
     ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000));
@@ -411,7 +375,7 @@ TEST_P(LeicaEndToEndTest, RawRecordingAtAPickedRateMarksAStaticPoint)
         EXPECT_EQ(dialog->IsRecording(), 1) << "the recording is not shown again";
         TapAsPerson(dialog->GetDlgItem(CGPSDlgLogCtrl::IDC_START_STOP));
         stoppedShown = PumpUntil([&] { return dialog->IsRecording() == 0; }, 20000);
-        LeicaClose(dialog);
+        TapShownBottomButton(dialog);
     }));
     TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
     ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000));
@@ -453,12 +417,8 @@ TEST_P(LeicaEndToEndTest, ReferenceStationOnAKnownPointBroadcastsThroughItsRadio
     AnswerNextModal(CasterTapWait());   // connecting
     CPrompt::ResetTestHook();
     CPrompt::ScriptAnswer(1);   // the reference station notice
-    ASSERT_TRUE(app.InitInstance());
-    ASSERT_TRUE(PumpUntil([&] { return app.IsProjectOpen() == 1; }, 20000));
+    ASSERT_NO_FATAL_FAILURE(StartUntilReceiverConnected(app));
     G2* g2 = app.GetG2();
-    ASSERT_NE(g2, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return g2->IsConnected() == 1; }, 30000));
-    ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000));
     ASSERT_NE(dynamic_cast<G2Leica*>(g2->GetDriver()), nullptr);
     EXPECT_EQ(g2->GetDriver()->GetDataLinkSetUp(), 0);
     CT2DialogBar* bar = app.GetMainFrame()->GetT2Bar();
@@ -485,11 +445,11 @@ TEST_P(LeicaEndToEndTest, ReferenceStationOnAKnownPointBroadcastsThroughItsRadio
         auto* page = dynamic_cast<CPageGPSCfgRad*>(w);
         ASSERT_NE(page, nullptr) << "not the radio page";
         vl::ui::test::ProcessEvents();
-        ASSERT_NO_FATAL_FAILURE(LeicaChoose(page, CPageGPSCfgRad::IDC_CHANNEL, 7));
+        ASSERT_NO_FATAL_FAILURE(ChooseDialogListEntry(page, CPageGPSCfgRad::IDC_CHANNEL, 7));
         auto* channels = dynamic_cast<CComboBox*>(page->GetDlgItem(CPageGPSCfgRad::IDC_CHANNEL));
         channel = static_cast<long>(channels->GetItemData(channels->GetCurSel()));
         ReceiverShot(w, Shot("radio"));
-        LeicaClose(page);
+        TapShownBottomButton(page);
     });
     CPrompt::ResetTestHook();
     CPrompt::ScriptAnswer(0);   // store the base as a point? no
