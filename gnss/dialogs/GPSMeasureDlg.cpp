@@ -554,7 +554,14 @@ void CGPSMeasureDlg::OnOK()
         stored = StoreWithoutDialog();
     else
         stored = FinishByMode(antennaChanged);
-    m_pManager->EndPointMeasurement(m_OccupationMarked, stored, m_Point, m_PostProcessingBegun, antennaChanged);
+    // The measured point is stored as a copy that takes the name typed in
+    // the store dialog; the occupation's end names that point.
+    Pnt finished = m_Point;
+    if (stored == 1 && !m_StoredPointId.IsEmpty()) {
+        finished.SetIdTxt(m_StoredPointId);
+        finished.SetDesc(m_StoredPointDescription);
+    }
+    m_pManager->EndPointMeasurement(m_OccupationMarked, stored, finished, m_PostProcessingBegun, antennaChanged);
     SetMapUpdates(1);
     m_PostWindow = nullptr;
     CKWDialog::OnOK();

@@ -130,6 +130,13 @@ private:
     // The storing paths (GPSMeasureDlgStore.cpp).
     int FinishByMode(int& antennaChanged);
     int StoreWithoutDialog();
+    // The name and description the point was stored under: the receiver's
+    // occupation ends with them.
+    void KeepStoredPoint(const Pnt& point)
+    {
+        m_StoredPointId = point.GetIdTxt();
+        m_StoredPointDescription = point.GetDesc();
+    }
     // AutoStore under 33, 39 and 45, or group codes' direct store under 47.
     int StoresDirectly();
     int StorePointDirect(Pnt point, G2Data& data);
@@ -166,6 +173,7 @@ private:
     std::unique_ptr<CSTScreenBuffer> m_Picture;
     std::unique_ptr<CSTScreenBuffer> m_ScaledPicture;
     CString m_StoredPointId;
+    CString m_StoredPointDescription;
     int m_TiltShown = 0;
     // The fix time last averaged: a fix reaches the statistics once.
     COleDateTime m_LastFixTime;

@@ -111,7 +111,7 @@ int CGPSMeasureDlg::FinishByMode(int& antennaChanged)
             point.SetIdTxt(L"");
             if (inspection.StorePoint(point, &m_Statistics) != 1)
                 return 0;
-            m_StoredPointId = point.GetIdTxt();
+            KeepStoredPoint(point);
             return 1;
         }
         return StoreThroughDialog(point, storeFlags | STORE_MEASURED, data, antennaChanged);
@@ -152,7 +152,7 @@ int CGPSMeasureDlg::FinishByMode(int& antennaChanged)
             bar->OnPointStored();
         }
         antennaChanged = dialog.GetAntennaChanged();
-        m_StoredPointId = point.GetIdTxt();
+        KeepStoredPoint(point);
         return 1;
     }
     case 27: {
@@ -244,7 +244,7 @@ int CGPSMeasureDlg::StoreThroughDialog(Pnt& point, int flags, G2Data& data, int&
                            m_PostProcessingBegun, m_OffsetDirection, m_OffsetVerticalAngle, m_OffsetSlopeDistance,
                            m_OffsetFurther[0], m_OffsetFurther[1], m_Overridden, 0.0, 0.0, L"");
     antennaChanged = dialog.GetAntennaChanged();
-    m_StoredPointId = point.GetIdTxt();
+    KeepStoredPoint(point);
     dialog.HandBackGroupCode();
     return 1;
 }
@@ -370,7 +370,7 @@ int CGPSMeasureDlg::StorePointDirect(Pnt point, G2Data& data)
                            m_OffsetFurther[1], m_Overridden, 0.0, 0.0, L"");
     if (traverse)
         traverse->SetPointId(point.GetIdTxt(), 1, 1);
-    m_StoredPointId = point.GetIdTxt();
+    KeepStoredPoint(point);
     GroupCodePointStored(figure);
     return 1;
 }

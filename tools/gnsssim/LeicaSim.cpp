@@ -150,6 +150,18 @@ std::string LeicaReceiver::ModemStream() const { return m_Modem.Received(); }
 
 bool LeicaReceiver::ModemConnected() const { return m_Modem.IsOpen(); }
 
+bool LeicaReceiver::Broadcasting() const
+{
+    std::lock_guard lock(m_Lock);
+    return m_Broadcasting;
+}
+
+std::string LeicaReceiver::RadioChannel() const
+{
+    std::lock_guard lock(m_Lock);
+    return m_RadioChannel;
+}
+
 std::string LeicaReceiver::Epoch(const ReceiverState& state)
 {
     std::lock_guard lock(m_Lock);
@@ -296,6 +308,19 @@ std::string LeicaReceiver::Setting(const std::vector<std::string>& f, const std:
         } else if (LcField(f, 3) == "0") {
             DisconnectModem();
         }
+    }
+    // "RTK,0" makes a base, "RTK,1" and "RTK,11" a rover, "RTK,2" stops
+    // the corrections; the radio's DCT carries its channel last.
+    if (keyword == "RTK") {
+        m_Reference = LcField(f, 2) == "0";
+        m_Broadcasting = false;
+    }
+    if (keyword == "DCT" && f.size() == 6)
+        m_RadioChannel = f.back();
+    if (keyword == "POB") {
+        if (!m_Reference)
+            return ack(2);
+        m_Broadcasting = true;
     }
     if (keyword == "LOG") {
         const std::string name = LcField(f, 7);

@@ -67,6 +67,10 @@ public:
     std::string Mount() const;
     std::string ModemStream() const;
     bool ModemConnected() const;
+    // The reference station: set up by an RTK sentence of a base, the
+    // channel its radio was dialled to, broadcasting once told to.
+    bool Broadcasting() const;
+    std::string RadioChannel() const;
 
 private:
     std::string Answer(const std::string& line);
@@ -93,6 +97,8 @@ private:
     std::vector<File> m_Files;
     std::size_t m_DirNext = 0;
     bool m_Recording = false;
+    bool m_Reference = false, m_Broadcasting = false;
+    std::string m_RadioChannel;
     // The modem: where it reaches the internet, the caster's account and
     // mount point, the source table it read.
     std::string m_Host;

@@ -176,6 +176,27 @@ TEST(AltusSession, AntennaCheck)
     receiver.bodies["lstAntennaInfo, Main"] = other;
     EXPECT_EQ(rig.driver.SetAntenna(message), 0);
     EXPECT_EQ(message, CString(G2Altus::kAntennaMissing));
+
+    // A catalogue antenna the receiver does not know (its flag is not 1):
+    // only the height, under the empty name, and that is success.
+    AltusRig plain;
+    AlReceiver accepting{plain};
+    plain.Answer(std::ref(accepting));
+    plain.profile->Antenna.Model = 100;
+    const Antenna* user = plain.config.GetAntennaList().FindById(100);
+    ASSERT_NE(user, nullptr);
+    ASSERT_NE(user->FromReceiver, 1);
+    message.Empty();
+    EXPECT_EQ(plain.driver.SetAntenna(message), 1);
+    EXPECT_TRUE(message.IsEmpty());
+    EXPECT_EQ(plain.driver.IsAntennaCheckPassed(), 0);
+    std::vector<std::string> antenna;
+    for (const std::string& line : plain.Sent())
+        if (line.rfind("setAntennaOffset", 0) == 0 || line.rfind("lstAntennaInfo", 0) == 0)
+            antenna.push_back(line);
+    ASSERT_EQ(antenna.size(), 1u) << "the height alone, no listing";
+    EXPECT_EQ(antenna[0].substr(0, 46), "setAntennaOffset, MAIN, 0.0000, 0.0000, 0.0000");
+    EXPECT_NE(antenna[0].find(", \"NULL                \", APS-3"), std::string::npos) << antenna[0];
 }
 
 TEST(AltusSession, ReceiverInformationAlwaysUnjoinsThePorts)

@@ -5,9 +5,13 @@
 // board's batteries; a recording started and stopped on the receiver's
 // disk and a file deleted; the RTK reset; the L-band service read and written; the PPP seed
 // typed as project grid coordinates; the disconnect from the task menu.
+// A point measured while the receiver records, its occupation marked in the
+// recording's comments; a freshly started receiver waited out behind the
+// connection's wait window.
 #include "../../../app/tests/FreshProgramTest.h"
 #include "../../../app/tests/SimulatorDayScript.h"
 #include "AltusSim.h"
+#include "DlgEditPnts.h"
 #include "Btn.h"
 #include "G2.h"
 #include "G2Data.h"
@@ -16,6 +20,10 @@
 #include "GPSDlgLogCtrl.h"
 #include "GPSDlgLogView.h"
 #include "GPSDlgSeed.h"
+#include "G2Altus.h"
+#include "LoadStr.h"
+#include "MainFrm.h"
+#include "SvPnts.h"
 #include "OptionTreeItems.h"
 #include "GnssSim.h"
 #include "GnssSimSetup.h"
@@ -43,6 +51,7 @@ using vl::ui::test::ModalScript;
 using vl::ui::test::PumpUntil;
 
 constexpr int kAlCom = 9;
+constexpr int kAlMeasurePointMode = 16;
 
 class AltusDayTest : public FreshProgramTest, public ::testing::WithParamInterface<std::pair<int, int>> {
 protected:
@@ -91,6 +100,49 @@ bool AlUtm32(double latitude, double longitude, double& easting, double& northin
     const int read = std::fscanf(pipe, "%lf %lf", &easting, &northing);
     pclose(pipe);
     return read == 2;
+}
+
+// Earth-centred X, Y, Z of a WGS84 position with its ellipsoidal height,
+// from PROJ.
+bool AlGeocentric(double latitude, double longitude, double height, double& x, double& y, double& z)
+{
+    char command[200];
+    std::snprintf(command, sizeof command, "echo %.10f %.10f %.4f | cs2cs -f %%.5f EPSG:4979 EPSG:4978", latitude,
+                  longitude, height);
+    FILE* pipe = popen(command, "r");
+    if (!pipe)
+        return false;
+    const int read = std::fscanf(pipe, "%lf %lf %lf", &x, &y, &z);
+    pclose(pipe);
+    return read == 3;
+}
+
+// The simulated receiver on "COM9:" with its rover profile, connected from
+// the instrument screen in a new project on UTM zone 32; `wait` answers the
+// connection's wait window.
+struct AlRover {
+    explicit AlRover(const gnsssim::ReceiverState& state) : sim(state) {}
+    gnsssim::Simulator sim;
+    std::shared_ptr<gnsssim::AltusReceiver> receiver = std::make_shared<gnsssim::AltusReceiver>(gnsssim::kAltusModelId);
+};
+
+void AlConnect(AlRover& rover, CVeltranoApp& app, const wchar_t* project, const ModalScript& wait)
+{
+    rover.sim.SetPeripheral(rover.receiver);
+    const std::string link = vl::test::DeviceRoot() + "/COM" + std::to_string(kAlCom);
+    ASSERT_TRUE(rover.sim.StartPty(link));
+    ASSERT_TRUE(gnsssim::MapComPort(kAlCom, link));
+    std::string error;
+    ASSERT_TRUE(gnsssim::AddRoverProfile(kAlCom, error, gnsssim::kAltusModelId, 9600, gnsssim::kAltusProfileName))
+        << error;
+    AnswerNewProjectInUtm32(project);
+    AnswerOtherInstrument(gnsssim::kAltusProfileName, std::string());
+    AnswerNextModal(wait);
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(PumpUntil([&] { return app.IsProjectOpen() == 1; }, 20000));
+    ASSERT_NE(app.GetG2(), nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return app.GetG2()->IsConnected() == 1; }, 60000)) << WindowsAndPromptsLog();
+    ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000)) << WindowsAndPromptsLog();
 }
 
 TEST_P(AltusDayTest, ConnectFixInformationRecordingLBandAndSeed)
@@ -206,13 +258,7 @@ TEST_P(AltusDayTest, ConnectFixInformationRecordingLBandAndSeed)
         EXPECT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000));
         for (const auto& file : receiver->Files())
             EXPECT_NE(file.Name, "VELT0020.26_") << "the file was not deleted";
-        for (int i = 0; i < 4; ++i) {
-            CBtn* close = dialog->GetBottomButton(i);
-            if (close && close->IsWindowVisible()) {
-                TapAsPerson(close);
-                break;
-            }
-        }
+        TapShownBottomButton(dialog);
     });
     ASSERT_TRUE(AlTask(bar, 4, {recording})) << WindowsAndPromptsLog();
     const auto comments = receiver->Comments();
@@ -275,6 +321,116 @@ TEST_P(AltusDayTest, ConnectFixInformationRecordingLBandAndSeed)
     ASSERT_TRUE(DisconnectByTaskMenu(bar));
     EXPECT_EQ(g2->IsConnected(), 0);
     ASSERT_TRUE(LeaveProgram(frame, 20000)) << "the frame stayed open";
+    app.ExitInstance();
+}
+
+TEST_P(AltusDayTest, PointMeasuredWhileRecordingIsMarkedInTheRecording)
+{
+    const gnsssim::ReceiverState state = gnsssim::DefaultState();
+    AlRover rover(state);
+    const auto& receiver = rover.receiver;
+    CVeltranoApp app;
+    ASSERT_NO_FATAL_FAILURE(AlConnect(rover, app, L"AltusOccupation", AlKeepWait(std::string())));
+    G2* g2 = app.GetG2();
+    CMainFrame* frame = app.GetMainFrame();
+    CT2DialogBar* bar = frame->GetT2Bar();
+    ASSERT_TRUE(AwaitFixedPosition(g2));
+
+    // A recording started in the raw-logging dialog and left running.
+    const ModalScript start = PersonStep([&receiver](CWnd* w) {
+        auto* dialog = dynamic_cast<CGPSDlgLogCtrl*>(w);
+        ASSERT_NE(dialog, nullptr) << "not the raw-logging dialog";
+        vl::ui::test::ProcessEvents();
+        TypeAsPerson(dialog, CGPSDlgLogCtrl::IDC_FILE_NAME, L"OCC");
+        TapAsPerson(dialog->GetDlgItem(CGPSDlgLogCtrl::IDC_START_STOP));
+        EXPECT_TRUE(PumpUntil([&] { return receiver->RecordingName() == "OCC.26_"; }, 20000));
+        TapShownBottomButton(dialog);
+    });
+    ASSERT_TRUE(AlTask(bar, 4, {start})) << WindowsAndPromptsLog();
+    ASSERT_EQ(receiver->RecordingName(), "OCC.26_");
+    const std::size_t before = receiver->Comments().size();
+
+    // Measure Point: the occupation begins with the measurement and ends
+    // with the point stored under its name and description.
+    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), kAlMeasurePointMode); }));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MODE));
+    ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    ASSERT_EQ(bar->GetMeasureMode(), kAlMeasurePointMode);
+    std::vector<std::string> whileMeasuring;
+    const std::string measuringShot = Shot("occupation");
+    AnswerNextModal(PersonStep([&](CWnd* w) {
+        EXPECT_TRUE(PumpUntil([&] { return w->GetDlgItem(IDOK)->IsWindowEnabled() == TRUE; }, 30000))
+            << "the measurement does not complete";
+        whileMeasuring = receiver->Comments();
+        ReceiverShot(w, measuringShot);
+        TapAsPerson(w->GetDlgItem(IDOK));
+    }));
+    AnswerNextModal(PersonStep([](CWnd* w) {
+        TypeAsPerson(w, CDlgEditPnts::IDC_POINT_ID, L"OCC1");
+        TypeAsPerson(w, CDlgEditPnts::IDC_DESCRIPTION, L"KERB");
+        TapAsPerson(w->GetDlgItem(IDOK));
+    }));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MEASURE));
+    ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000)) << WindowsAndPromptsLog();
+    ASSERT_NE(app.GetPnts()->FindPoint(L"OCC1"), nullptr);
+
+    // BEGIN with the antenna height and the receiver's position as
+    // earth-centred coordinates while it measured, END with the point.
+    char height[32];
+    std::snprintf(height, sizeof height, "%.3f", g2->GetConfig()->GetAntennaHeight(1));
+    ASSERT_EQ(whileMeasuring.size(), before + 2) << "no occupation began while measuring";
+    EXPECT_EQ(whileMeasuring[before], "\"BEGIN_POINT;;;" + std::string(height) + "\"");
+    double x = 0, y = 0, z = 0, ex = 0, ey = 0, ez = 0;
+    ASSERT_EQ(std::sscanf(whileMeasuring[before + 1].c_str(), "\"XYZ;%lf;%lf;%lf\"", &x, &y, &z), 3)
+        << whileMeasuring[before + 1];
+    ASSERT_TRUE(AlGeocentric(state.Latitude, state.Longitude, state.Altitude + state.GeoidSeparation, ex, ey, ez));
+    EXPECT_NEAR(x, ex, 1e-3);
+    EXPECT_NEAR(y, ey, 1e-3);
+    EXPECT_NEAR(z, ez, 1e-3);
+    const std::vector<std::string> after = receiver->Comments();
+    ASSERT_EQ(after.size(), before + 3);
+    EXPECT_EQ(after.back(), "\"END_POINT;OCC1;KERB;" + std::string(height) + "\"");
+
+    ASSERT_TRUE(DisconnectByTaskMenu(bar));
+    ASSERT_TRUE(LeaveProgram(frame, 20000)) << "the frame stayed open";
+    app.ExitInstance();
+}
+
+TEST_P(AltusDayTest, FreshlyStartedReceiverIsWaitedOutBehindTheWaitWindow)
+{
+    AlRover rover(gnsssim::DefaultState());
+    const auto& receiver = rover.receiver;
+    receiver->AddFault(gnsssim::AltusFault::ShortUpTime);   // up 5 s
+    // The wait window says the receiver is still starting, and the
+    // receiver is configured only after that wait.
+    CString booting;
+    bool sawWait = false, configuredDuringWait = true;
+    const std::string shot = Shot("boot_wait");
+    const ModalScript wait = ModalScript()
+                                 .Run([&, shot](CWnd* w) {
+                                     auto* window = dynamic_cast<CWaitDlg*>(w);
+                                     ASSERT_NE(window, nullptr) << "not a wait window";
+                                     booting = CString(CLoadStr(G2Altus::IDS_WAIT_BOOT));
+                                     ASSERT_FALSE(booting.IsEmpty()) << "the wait has no text";
+                                     sawWait = PumpUntil(
+                                         [&] { return window->GetState()->Read().status == booting; }, 30000);
+                                     if (!sawWait)
+                                         return;
+                                     vl::ui::test::ProcessEvents();
+                                     configuredDuringWait = receiver->WaitForCommand("setGeodeticDatum",
+                                                                                     std::chrono::milliseconds(0));
+                                     ReceiverShot(w, shot);
+                                 })
+                                 .Keep();
+    CVeltranoApp app;
+    ASSERT_NO_FATAL_FAILURE(AlConnect(rover, app, L"AltusBoot", wait));
+    EXPECT_TRUE(sawWait) << "the wait window never said the receiver is starting";
+    EXPECT_FALSE(configuredDuringWait) << "configured before the receiver had started";
+    EXPECT_TRUE(receiver->WaitForCommand("setGeodeticDatum, WGS84", std::chrono::seconds(5)));
+
+    CT2DialogBar* bar = app.GetMainFrame()->GetT2Bar();
+    ASSERT_TRUE(DisconnectByTaskMenu(bar));
+    ASSERT_TRUE(LeaveProgram(app.GetMainFrame(), 20000)) << "the frame stayed open";
     app.ExitInstance();
 }
 

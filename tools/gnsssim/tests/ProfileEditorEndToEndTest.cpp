@@ -53,25 +53,6 @@ constexpr unsigned kEditorModel = 0x00800004;
 constexpr int kEditorAntenna = 100;
 enum : int { kMenuConnectInstrument = 9, kMenuReceiver = 0, kMenuAntenna = 6, kMenuAutoRecord = 7, kMenuToleranceInUse = 4, kMenuFirstToleranceSet = 1, kTaskConfiguration = 9 };
 
-// Picks the entry with the data in a list of the page, as a tap on the
-// open list does: the page gets the list's selection-change notice.
-void EditorChoose(CWnd* page, int id, long data)
-{
-    auto* combo = dynamic_cast<CComboBox*>(page->GetDlgItem(id));
-    ASSERT_NE(combo, nullptr) << "no list " << id;
-    ASSERT_TRUE(combo->IsWindowVisible() && combo->IsWindowEnabled()) << "list " << id << " cannot be used";
-    int index = -1;
-    for (int i = 0; i < combo->GetCount() && index < 0; ++i)
-        if (static_cast<long>(combo->GetItemData(i)) == data)
-            index = i;
-    ASSERT_GE(index, 0) << "list " << id << " has no entry " << data;
-    TapAsPerson(combo);
-    combo->SetCurSel(index);
-    page->SendMessage(WM_COMMAND, MAKELONG(static_cast<WORD>(id), CBN_SELCHANGE),
-                      reinterpret_cast<LPARAM>(combo->GetSafeHwnd()));
-    vl::ui::test::ProcessEvents();
-}
-
 // The menu page's Close button.
 void EditorCloseMenu(CWnd* w)
 {
@@ -157,8 +138,8 @@ TEST_P(ProfileEditorDayTest, PickTheReceiverConnectAndSendTheAntenna)
         auto* page = dynamic_cast<CPageGPSCfgSen*>(w);
         ASSERT_NE(page, nullptr);
         before = page->GetStatusColour();
-        EditorChoose(page, CPageGPSCfgSen::IDC_MAKE, kEditorMake);
-        EditorChoose(page, CPageGPSCfgSen::IDC_MODEL, kEditorModel);
+        ChooseDialogListEntry(page, CPageGPSCfgSen::IDC_MAKE, kEditorMake);
+        ChooseDialogListEntry(page, CPageGPSCfgSen::IDC_MODEL, kEditorModel);
         // The make's models say the board generation each speaks.
         auto* models = dynamic_cast<CComboBox*>(page->GetDlgItem(CPageGPSCfgSen::IDC_MODEL));
         ASSERT_NE(models, nullptr);
@@ -168,8 +149,8 @@ TEST_P(ProfileEditorDayTest, PickTheReceiverConnectAndSendTheAntenna)
             modelNames.push_back(text);
         }
         models->GetLBText(models->GetCurSel(), chosenModel);
-        EditorChoose(page, CPageGPSCfgSen::IDC_PORT, kEditorCom);
-        EditorChoose(page, CPageGPSCfgSen::IDC_BAUD, 9600);
+        ChooseDialogListEntry(page, CPageGPSCfgSen::IDC_PORT, kEditorCom);
+        ChooseDialogListEntry(page, CPageGPSCfgSen::IDC_BAUD, 9600);
         ReceiverShot(page, "editor_receiver_" + size + ".png");
         TapAsPerson(page->GetBottomButton(0));
         after = page->GetStatusColour();
@@ -222,7 +203,7 @@ TEST_P(ProfileEditorDayTest, PickTheReceiverConnectAndSendTheAntenna)
         // The board's one antenna is the user-defined one: its measuring
         // point is described, not listed.
         EXPECT_TRUE(page->GetDlgItem(CPageGPSCfgAnt::IDC_DESCRIPTION)->IsWindowVisible());
-        EditorChoose(page, CPageGPSCfgAnt::IDC_ANTENNA, kEditorAntenna);
+        ChooseDialogListEntry(page, CPageGPSCfgAnt::IDC_ANTENNA, kEditorAntenna);
         board->WaitForCommand("rtkantenna", static_cast<int>(antennaBefore) + 1, std::chrono::seconds(5));
         antennaAfterChoice = EditorCount(board->Commands(), "rtkantenna");
         ReceiverShot(page, "editor_antenna_" + size + ".png");

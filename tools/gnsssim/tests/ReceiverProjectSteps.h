@@ -12,6 +12,7 @@
 #include "DlgStart.h"
 #include "GnssSimSetup.h"
 #include "InstProfDlg.h"
+#include "KWDialog.h"
 #include "MainFrm.h"
 #include "ObservationToolbar.h"
 #include "T2DialogBar.h"
@@ -102,6 +103,38 @@ inline void StartUntilReceiverConnected(CVeltranoApp& app)
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000));
     ASSERT_NE(app.GetG2(), nullptr);
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.GetG2()->IsConnected() == 1; }, 10000));
+}
+
+// Picks the entry with the data in a dialog's list as a tap on the open
+// list does: the dialog gets the list's selection-change notice.
+inline void ChooseDialogListEntry(CWnd* dialog, int id, long data)
+{
+    auto* combo = dynamic_cast<CComboBox*>(dialog->GetDlgItem(id));
+    ASSERT_NE(combo, nullptr) << "no list " << id;
+    ASSERT_TRUE(combo->IsWindowVisible() && combo->IsWindowEnabled()) << "list " << id << " cannot be used";
+    int index = -1;
+    for (int i = 0; i < combo->GetCount() && index < 0; ++i)
+        if (static_cast<long>(combo->GetItemData(i)) == data)
+            index = i;
+    ASSERT_GE(index, 0) << "list " << id << " has no entry " << data;
+    TapAsPerson(combo);
+    combo->SetCurSel(index);
+    dialog->SendMessage(WM_COMMAND, MAKELONG(static_cast<WORD>(id), CBN_SELCHANGE),
+                        reinterpret_cast<LPARAM>(combo->GetSafeHwnd()));
+    vl::ui::test::ProcessEvents();
+}
+
+// Closes a dialog by the one bottom button it shows.
+inline void TapShownBottomButton(CKWDialog* dialog)
+{
+    for (int i = 0; i < 4; ++i) {
+        CWnd* button = dialog->GetBottomButton(i);
+        if (button && button->IsWindowVisible()) {
+            TapAsPerson(button);
+            return;
+        }
+    }
+    ADD_FAILURE() << "the dialog shows no button";
 }
 
 // The receiver's position fixed (RTK fixed) within 15 s.
