@@ -67,6 +67,8 @@ public:
     int CancelImuCalibration() override;
     int IsTiltAvailable() override { return m_TiltAvailable.load(); }
     int HasTiltSensor() override { return m_TiltAvailable.load(); }
+    // The level dialog offers the IMU calibration of a receiver with a sensor.
+    int HasImu() override { return m_TiltAvailable.load(); }
     int AppliesDeclinationInternally() override { return 1; }
 
     // ---- Correction link, rover and base (G2XYZ1Link.cpp) ----

@@ -15,10 +15,13 @@
 #include "QelmorSim.h"
 #include "KestrinSim.h"
 #include "Kestrin2Sim.h"
+#include "XyzSim.h"
 #include "ZembSim.h"
 
 namespace gnsssim {
 namespace {
+
+std::shared_ptr<Peripheral> MakeXyzOem(const std::string&) { return std::make_shared<XyzOemReceiver>(); }
 
 std::shared_ptr<Peripheral> MakeOem3(const std::string&) { return std::make_shared<Novatel3Receiver>(1); }
 
@@ -149,6 +152,8 @@ const std::vector<SimFamily>& SimFamilies()
          kScriptedListenerProfileName, "a listen-only receiver switched on by a $PASHS start-up script"},
         {"--altus", "older", 0, MakeAltus, kAltusModelId, kAltusProfileName,
          "a Halvorind-command receiver (echo, prompt, SBF blocks; MODEL may follow)"},
+        {"--xyz", "oem", 0, MakeXyzOem, kXyzOemModelId, kXyzOemProfileName,
+         "an OEM SET/GET receiver (\"#\" replies, #BESTPOSA, inertial sensor, heartbeat; MODEL may follow)"},
     };
     return rows;
 }
