@@ -14,6 +14,7 @@
 #include "GPSConfig.h"
 #include "GPSDlgLevel.h"
 #include "GPSDlgLevelCalib.h"
+#include "GPSDlgRadio.h"
 #include "GnssSim.h"
 #include "GnssSimSetup.h"
 #include "XyzSim.h"
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +40,7 @@ using vl::ui::test::PumpUntil;
 constexpr int kXyz1Com = 17;
 constexpr int kXyz1LevelTaskAction = 40;
 constexpr long kXyz1Modem = CPageGPSCfgLnk::kModemEntry + 2;
+constexpr long kXyz1InternalRadio = CPageGPSCfgLnk::kRadioEntry + 0x1000000;
 
 class XyzEndToEndTest : public ReceiverLinksFixture {
 protected:
@@ -172,6 +175,52 @@ TEST_P(XyzEndToEndTest, OemReceiverFixCalibrationAndModemNtrip)
     EXPECT_EQ(receiver->Value("DATALINK"), "NETWORK");
     EXPECT_EQ(receiver->Value("NETWORK.MOUNT"), "XYZ1");
     EXPECT_EQ(m_G2->GetConfig()->CopyActiveProfile()->Correction.Mode, 8);
+    EXPECT_EQ(m_G2->GetDriver()->GetDataLinkSetUp(), 1);
+
+    DisconnectAndLeave();
+}
+
+// The internal radio picked on the correction link page: read into the
+// radio dialog, another channel chosen there and written to the radio, and
+// the link applied.
+TEST_P(XyzEndToEndTest, OemReceiverInternalRadioReadAndWritten)
+{
+    auto receiver = std::make_shared<gnsssim::XyzOemReceiver>(gnsssim::kXyzOemModelId);
+    ASSERT_NO_FATAL_FAILURE(StartReceiver(receiver, kXyz1Com));
+    std::string error;
+    ASSERT_TRUE(gnsssim::AddRoverProfile(kXyz1Com, error, gnsssim::kXyzOemModelId, 9600,
+                                         gnsssim::kXyzOemProfileName))
+        << error;
+    AnswerNewProject(L"XyzRadio");
+    AnswerOtherInstrument(gnsssim::kXyzOemProfileName, std::string());
+    AnswerNextModal(CasterTapWait());   // connecting
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+
+    long channel = -1;
+    const ModalScript radio = PersonStep([&channel, this](CWnd* w) {
+        auto* dialog = dynamic_cast<CGPSDlgRadio*>(w);
+        ASSERT_NE(dialog, nullptr) << "not the radio dialog";
+        const CGPSDlgRadio::Items& items = dialog->GetItems();
+        ASSERT_NE(items.channel, nullptr) << "no channel list";
+        ASSERT_EQ(items.channel->GetCount(), 3) << "the radio's three channels";
+        ASSERT_GE(items.channel->GetCurSel(), 0) << "the radio's channel is not shown";
+        const int other = (items.channel->GetCurSel() + 1) % items.channel->GetCount();
+        channel = static_cast<long>(items.channel->GetItemData(other));
+        ASSERT_NO_FATAL_FAILURE(ChooseTreeEntry(*dialog->Tree(), items.channel, channel));
+        ReceiverShot(w, Shot("radio"));
+        AnswerNextModal(CasterTapWait());   // writing the radio
+        TapAsPerson(dialog->GetBottomButton(0));
+    });
+    ASSERT_TRUE(OnLinkPage(LinkPageConfiguresAndApplies(kXyz1InternalRadio, {CasterTapWait()}, radio,
+                                                         Shot("radio_link"), {CasterTapWait()}),
+                           60000));
+    const std::vector<std::string> sent = receiver->Commands();
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "GET,RADIO"), sent.end()) << "the radio was not read";
+    ASSERT_GE(channel, 0);
+    // The channel chosen; protocol and power as the radio held them.
+    EXPECT_EQ(receiver->Value("RADIO"), std::to_string(channel) + ",0,HIGH");
+    EXPECT_EQ(receiver->Value("DATALINK"), "RADIO");
+    EXPECT_EQ(m_G2->GetConfig()->CopyActiveProfile()->Correction.Mode, 4);
     EXPECT_EQ(m_G2->GetDriver()->GetDataLinkSetUp(), 1);
 
     DisconnectAndLeave();
