@@ -29,12 +29,12 @@ std::string XyzUpper(std::string text)
     return text;
 }
 
-std::vector<std::string> XyzSplit(const std::string& line)
+std::vector<std::string> XyzSplit(const std::string& line, char separator = ',')
 {
     std::vector<std::string> fields;
     std::size_t at = 0;
     for (;;) {
-        const std::size_t comma = line.find(',', at);
+        const std::size_t comma = line.find(separator, at);
         fields.push_back(line.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
         if (comma == std::string::npos)
             return fields;
@@ -180,20 +180,9 @@ std::string XyzOemReceiver::GetReply(const std::string& key, const std::vector<s
         std::string names;
         int count = 0;
         for (const std::string& line : SourceTableStrLines(FetchSourceTable(fields[2], fields[3]))) {
-            const std::vector<std::string> f = [&] {
-                std::vector<std::string> parts;
-                std::size_t at = 0;
-                for (;;) {
-                    const std::size_t semi = line.find(';', at);
-                    parts.push_back(line.substr(at, semi == std::string::npos ? std::string::npos : semi - at));
-                    if (semi == std::string::npos)
-                        return parts;
-                    at = semi + 1;
-                }
-            }();
-            if (f.size() > 1) {
+            const std::vector<std::string> f = XyzSplit(line, ';');
+            if (f.size() > 1)
                 names += (count++ ? "|" : "") + f[1];
-            }
         }
         if (count == 0)
             return Reply("#GET,MOUNTPOINTLIST");

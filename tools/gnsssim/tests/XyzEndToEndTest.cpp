@@ -45,6 +45,23 @@ constexpr long kXyz1InternalRadio = CPageGPSCfgLnk::kRadioEntry + 0x1000000;
 class XyzEndToEndTest : public ReceiverLinksFixture {
 protected:
     XyzEndToEndTest() : ReceiverLinksFixture("xyz_oem") {}
+
+    // The simulated receiver, its rover profile, then the program started
+    // with a new project and the profile connected from the instrument
+    // screen.
+    void Connect(const std::shared_ptr<gnsssim::XyzOemReceiver>& receiver, const wchar_t* project,
+                 const std::string& chooserShot)
+    {
+        ASSERT_NO_FATAL_FAILURE(StartReceiver(receiver, kXyz1Com));
+        std::string error;
+        ASSERT_TRUE(gnsssim::AddRoverProfile(kXyz1Com, error, gnsssim::kXyzOemModelId, 9600,
+                                             gnsssim::kXyzOemProfileName))
+            << error;
+        AnswerNewProject(project);
+        AnswerOtherInstrument(gnsssim::kXyzOemProfileName, chooserShot);
+        AnswerNextModal(CasterTapWait());   // connecting
+        ASSERT_NO_FATAL_FAILURE(StartProgram());
+    }
 };
 
 TEST_P(XyzEndToEndTest, OemReceiverFixCalibrationAndModemNtrip)
@@ -53,17 +70,7 @@ TEST_P(XyzEndToEndTest, OemReceiverFixCalibrationAndModemNtrip)
     const CasterDay day = StartDayCaster(casterPeer, "xyz_oem_caster", "XYZ1");
     ASSERT_NE(day.Port, 0);
     auto receiver = std::make_shared<gnsssim::XyzOemReceiver>(gnsssim::kXyzOemModelId);
-    ASSERT_NO_FATAL_FAILURE(StartReceiver(receiver, kXyz1Com));
-    std::string error;
-    ASSERT_TRUE(gnsssim::AddRoverProfile(kXyz1Com, error, gnsssim::kXyzOemModelId, 9600,
-                                         gnsssim::kXyzOemProfileName))
-        << error;
-
-    // Connected from the instrument screen.
-    AnswerNewProject(L"XyzOem");
-    AnswerOtherInstrument(gnsssim::kXyzOemProfileName, Shot("chooser"));
-    AnswerNextModal(CasterTapWait());   // connecting
-    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_NO_FATAL_FAILURE(Connect(receiver, L"XyzOem", Shot("chooser")));
     auto* driver = dynamic_cast<G2XYZ1*>(m_G2->GetDriver());
     ASSERT_NE(driver, nullptr) << "not the SET/GET driver";
     ASSERT_TRUE(AwaitFixedPosition(m_G2));
@@ -186,15 +193,7 @@ TEST_P(XyzEndToEndTest, OemReceiverFixCalibrationAndModemNtrip)
 TEST_P(XyzEndToEndTest, OemReceiverInternalRadioReadAndWritten)
 {
     auto receiver = std::make_shared<gnsssim::XyzOemReceiver>(gnsssim::kXyzOemModelId);
-    ASSERT_NO_FATAL_FAILURE(StartReceiver(receiver, kXyz1Com));
-    std::string error;
-    ASSERT_TRUE(gnsssim::AddRoverProfile(kXyz1Com, error, gnsssim::kXyzOemModelId, 9600,
-                                         gnsssim::kXyzOemProfileName))
-        << error;
-    AnswerNewProject(L"XyzRadio");
-    AnswerOtherInstrument(gnsssim::kXyzOemProfileName, std::string());
-    AnswerNextModal(CasterTapWait());   // connecting
-    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_NO_FATAL_FAILURE(Connect(receiver, L"XyzRadio", std::string()));
 
     long channel = -1;
     const ModalScript radio = PersonStep([&channel, this](CWnd* w) {
