@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -187,6 +188,26 @@ TEST(Xyz1Link, TextsThatWouldBreakACommandAreRefused)
     rig.AcceptAll();
     EXPECT_EQ(rig.driver.ConnectNtrip(L"NE,AR", 0, 1), 0);
     EXPECT_TRUE(rig.Sent().empty());
+}
+
+// The caster's and the APN's passwords travel masked in the port's trace.
+TEST(Xyz1Link, PasswordsAreSecretSends)
+{
+    drivertest::TraceEveryLink tracing;
+    std::filesystem::create_directories(vl::test::HostPath(L"\\Xyz1Trace"));
+    kestrintest::KsRigOf<Xyz1Probe> rig(0x81140001, 4, true, L"\\Xyz1Trace\\TraceGNSS.txt");
+    ASSERT_TRUE(rig.opened);
+    rig.profile->Correction.Mode = 8;
+    Xyz1Caster(*rig.profile);
+    rig.clock.SetScript([](const std::string& c) { return Xyz1Lines{Xyz1Accept(c, "NETWORK")}; });
+    rig.driver.SetupDataLink(1, 0, nullptr);
+    rig.driver.GetNtripSourceTable(0);
+    rig.driver.ConnectNtrip(L"M1", 2, 0);
+    rig.driver.GetPort()->ClosePort();
+    const std::string text = vl::test::ReadHostFile(vl::test::HostPath(L"\\Xyz1Trace\\TraceGNSS.txt"));
+    EXPECT_NE(text.find("GET,DATALINK"), std::string::npos) << "nothing traced";
+    EXPECT_EQ(text.find("s3cret"), std::string::npos);
+    EXPECT_EQ(text.find(",pw"), std::string::npos);
 }
 
 TEST(Xyz1Link, StopLeavesNoLink)

@@ -19,6 +19,8 @@ class Xyz1Probe : public kestrintest::KsProbeOf<G2XYZ1> {
 public:
     // A receiver that cannot switch these systems.
     void DropAvailable(int bits) { m_ReceiverSystems &= ~bits; }
+    // The shared rig with an open port stops this before the driver.
+    void StopCorrectionPollThread() { StopHeartbeat(); }
 };
 using Xyz1Lines = std::vector<std::string>;
 
