@@ -16,10 +16,13 @@
 #include "QelmorSim.h"
 #include "KestrinSim.h"
 #include "Kestrin2Sim.h"
+#include "XyzSim.h"
 #include "ZembSim.h"
 
 namespace gnsssim {
 namespace {
+
+std::shared_ptr<Peripheral> MakeXyzOem(const std::string&) { return std::make_shared<XyzOemReceiver>(); }
 
 std::shared_ptr<Peripheral> MakeOem3(const std::string&) { return std::make_shared<Novatel3Receiver>(1); }
 
@@ -153,6 +156,8 @@ const std::vector<SimFamily>& SimFamilies()
          "a Halvorind-command receiver (echo, prompt, SBF blocks; MODEL may follow)"},
         {"--javad", "tree", 0, MakeJavad, kJavadModelId, kJavadProfileName,
          "a parameter-tree receiver (print/set/em commands, NAVPOS records, GSM and UHF modem)"},
+        {"--xyz", "oem", 0, MakeXyzOem, kXyzOemModelId, kXyzOemProfileName,
+         "an OEM SET/GET receiver (\"#\" replies, #BESTPOSA, inertial sensor, heartbeat; MODEL may follow)"},
     };
     return rows;
 }

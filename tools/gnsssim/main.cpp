@@ -4,6 +4,7 @@
 #include "GnssSimSetup.h"
 #include "SimFamilies.h"
 #include "AltusSim.h"
+#include "XyzSim.h"
 #include "Kestrin2Sim.h"
 #include "FileXML.h"
 
@@ -183,6 +184,9 @@ int main(int argc, char** argv)
             // "--altus older MODEL": the receiver model code, reported and profiled.
             if (arg == "--altus" && i + 1 < argc && argv[i + 1][0] != '-')
                 device = std::make_shared<gnsssim::AltusReceiver>(familyModel = unsigned(std::strtoul(argv[++i], nullptr, 0)));
+            // "--xyz oem MODEL": the model code it reports and the profile takes.
+            if (arg == "--xyz" && choice == "oem" && i + 1 < argc && argv[i + 1][0] != '-')
+                device = std::make_shared<gnsssim::XyzOemReceiver>(familyModel = unsigned(std::strtoul(argv[++i], nullptr, 0)));
             continue;
         } else if (arg == "--rtcm-transformation") {
             caster.RtcmTransformation = true;

@@ -1,0 +1,236 @@
+// The OEM SET/GET receiver through the real program only (its start-up,
+// frame and dialogs, driven by taps), at both screen layouts, with the
+// simulator answering as the receiver: connected from the instrument
+// screen, a fixed position with the heartbeat going; the tilt switched on in
+// the level dialog's settings and the inertial sensor calibrated from its
+// "Start Calibration" until the ground point under the tilted pole arrives;
+// the receiver's modem pointed at the local caster on the correction link
+// page, the mount point picked from the list the receiver fetched, and the
+// caster's stream read by the modem; then disconnected.
+#include "../../../app/tests/FreshProgramTest.h"
+#include "../../../app/tests/OptionTreeTaps.h"
+#include "G2.h"
+#include "G2XYZ1.h"
+#include "GPSConfig.h"
+#include "GPSDlgLevel.h"
+#include "GPSDlgLevelCalib.h"
+#include "GPSDlgRadio.h"
+#include "GnssSim.h"
+#include "GnssSimSetup.h"
+#include "XyzSim.h"
+
+#include "CasterDaySteps.h"
+#include "CasterTapSteps.h"
+#include "ReceiverLinksFixture.h"
+#include "ReceiverProjectSteps.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using vl::ui::test::AnswerNextModal;
+using vl::ui::test::ModalScript;
+using vl::ui::test::PumpUntil;
+
+constexpr int kXyz1Com = 17;
+constexpr int kXyz1LevelTaskAction = 40;
+constexpr long kXyz1Modem = CPageGPSCfgLnk::kModemEntry + 2;
+constexpr long kXyz1InternalRadio = CPageGPSCfgLnk::kRadioEntry + 0x1000000;
+
+class XyzEndToEndTest : public ReceiverLinksFixture {
+protected:
+    XyzEndToEndTest() : ReceiverLinksFixture("xyz_oem") {}
+
+    // The simulated receiver, its rover profile, then the program started
+    // with a new project and the profile connected from the instrument
+    // screen.
+    void Connect(const std::shared_ptr<gnsssim::XyzOemReceiver>& receiver, const wchar_t* project,
+                 const std::string& chooserShot)
+    {
+        ASSERT_NO_FATAL_FAILURE(StartReceiver(receiver, kXyz1Com));
+        std::string error;
+        ASSERT_TRUE(gnsssim::AddRoverProfile(kXyz1Com, error, gnsssim::kXyzOemModelId, 9600,
+                                             gnsssim::kXyzOemProfileName))
+            << error;
+        AnswerNewProject(project);
+        AnswerOtherInstrument(gnsssim::kXyzOemProfileName, chooserShot);
+        AnswerNextModal(CasterTapWait());   // connecting
+        ASSERT_NO_FATAL_FAILURE(StartProgram());
+    }
+};
+
+TEST_P(XyzEndToEndTest, OemReceiverFixCalibrationAndModemNtrip)
+{
+    ntriptest::Peer casterPeer;
+    const CasterDay day = StartDayCaster(casterPeer, "xyz_oem_caster", "XYZ1");
+    ASSERT_NE(day.Port, 0);
+    auto receiver = std::make_shared<gnsssim::XyzOemReceiver>(gnsssim::kXyzOemModelId);
+    ASSERT_NO_FATAL_FAILURE(Connect(receiver, L"XyzOem", Shot("chooser")));
+    auto* driver = dynamic_cast<G2XYZ1*>(m_G2->GetDriver());
+    ASSERT_NE(driver, nullptr) << "not the SET/GET driver";
+    ASSERT_TRUE(AwaitFixedPosition(m_G2));
+    EXPECT_GE(receiver->Heartbeats(), 1) << "no heartbeat";
+    EXPECT_TRUE(driver->IsHeartbeatRunning());
+    EXPECT_EQ(driver->GetTiltAvailable(), 1) << "the receiver lists its sensor";
+    ReceiverShot(m_App->GetMainFrame(), Shot("fix"));
+
+    // The level dialog from the task menu: its settings switch the tilt on;
+    // back on its bubble page the IMU calibration starts from "Start
+    // Calibration" and its window follows the receiver's quadrants until
+    // the calibration is complete.
+    std::vector<CString> seen;
+    bool started = false;
+    const ModalScript calibration = PersonStep([&](CWnd* w) {
+        auto* dialog = dynamic_cast<CGPSDlgIMUCalib*>(w);
+        ASSERT_NE(dialog, nullptr) << "not the IMU calibration";
+        CWnd* start = dialog->GetDlgItem(CGPSDlgIMUCalib::IDC_START);
+        ASSERT_NE(start, nullptr);
+        CString caption;
+        start->GetWindowText(caption);
+        EXPECT_EQ(caption, CString(L"Start Calibration"));
+        TapAsPerson(start);
+        started = true;
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                const CString text = dialog->GetStatusText();
+                if (seen.empty() || seen.back() != text)
+                    seen.push_back(text);
+                if (text.Find(L"Quadrant 3: ") >= 0 && text.Find(L"Continue shaking") == 0)
+                    ReceiverShot(dialog, Shot("imu_quadrants"));
+                return text == CString(L"Calibration complete.");
+            },
+            60000))
+            << dialog->GetStatusText().ToUtf8();
+        ReceiverShot(dialog, Shot("imu_complete"));
+        TapAsPerson(dialog->GetBottomButton(1));
+    });
+    AnswerNextModal(PersonStep([](CWnd* w) {
+        TapMenuEntryNamed(dynamic_cast<CMenu1Dlg*>(w), kXyz1LevelTaskAction, L"Level Bubble");
+    }));
+    AnswerNextModal(PersonStep([&](CWnd* w) {
+        auto* level = dynamic_cast<CGPSDlgLevel*>(w);
+        ASSERT_NE(level, nullptr) << "not the tilt and level dialog";
+        // The settings page: from the bubble page's settings button when the
+        // dialog opened there.
+        if (!level->GetItems().mode) {
+            CWnd* settings = level->GetDlgItem(CGPSDlgLevel::IDC_SETTINGS);
+            ASSERT_NE(settings, nullptr);
+            TapAsPerson(settings);
+            vl::ui::test::ProcessEvents();
+        }
+        const CGPSDlgLevel::Items& items = level->GetItems();
+        ASSERT_NE(items.mode, nullptr) << "no tilt mode on the settings page";
+        ASSERT_NO_FATAL_FAILURE(ChooseTreeEntry(*level->Tree(), items.mode, 1));
+        ReceiverShot(level, Shot("level_settings"));
+        TapAsPerson(level->GetBottomButton(1));
+        CWnd* imu = level->GetDlgItem(CGPSDlgLevel::IDC_CALIBRATE_IMU);
+        ASSERT_NE(imu, nullptr);
+        ASSERT_TRUE(imu->IsWindowVisible()) << "no IMU calibration on the bubble page";
+        ReceiverShot(level, Shot("level_bubble"));
+        AnswerNextModal(calibration);
+        TapAsPerson(imu);
+        if (level->IsWindowVisible())
+            TapAsPerson(level->GetBottomButton(1));
+    }));
+    TapAsPerson(m_Bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
+    ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 90000));
+    ASSERT_TRUE(started);
+    EXPECT_EQ(m_G2->GetConfig()->CopyActiveProfile()->Tilt.Enable, 1);
+    EXPECT_EQ(receiver->CalibrationState(), 2);
+    bool quadrants = false;
+    for (const CString& text : seen)
+        quadrants = quadrants || text.Find(L"Continue shaking in the direction of each quadrant.") == 0;
+    EXPECT_TRUE(quadrants) << "the quadrants' progress was never shown";
+
+    // The bar's fix is the ground point the sensor reports.
+    ASSERT_TRUE(PumpUntil([&] { return driver->IsInsNavigating() == 1; }, 20000));
+    G2Data data;
+    ASSERT_TRUE(PumpUntil([&] { return m_G2->GetDriver()->GetCurrentData(data) == 1 && data.m_Position.m_TiltValid == 1; },
+                          20000));
+    const gnsssim::ReceiverState state = gnsssim::DefaultState();
+    EXPECT_NEAR(data.m_Position.m_Position.m_Latitude, 34.05, 1e-7);
+    EXPECT_NEAR(data.m_Position.m_Position.m_Longitude, -117.6, 1e-7);
+    EXPECT_NEAR(data.m_Position.m_Position.m_Height, state.Altitude + state.GeoidSeparation - 1.8, 1e-3);
+    EXPECT_NEAR(data.m_Position.m_TiltAngleX, -0.05 * 180.0 / M_PI, 1e-4);
+    ReceiverShot(m_App->GetMainFrame(), Shot("compensated"));
+
+    // The receiver's modem to the local caster: the SIM and the caster set
+    // on the modem and network page, the link applied, the mount point
+    // picked from the list the receiver fetched.
+    const TypedCaster typed{L"127.0.0.1", day.Port, L"rover", L"s3cret"};
+    const auto sim = [](CPageGPSCfgMod* page) {
+        auto* apn = dynamic_cast<COptionTreeItemEdit*>(page->GetItem(CPageGPSCfgMod::APN));
+        ASSERT_NE(apn, nullptr) << "no APN row";
+        ASSERT_NO_FATAL_FAILURE(TypeTreeValue(page->Tree(), apn, L"internet.test"));
+    };
+    std::vector<ModalScript> afterApply = {CasterTapWait()};
+    for (const ModalScript& answer : PickMountPointFromList(L"XYZ1", true, Shot("mounts")))
+        afterApply.push_back(answer);
+    ASSERT_TRUE(OnLinkPage(LinkPageConfiguresAndApplies(kXyz1Modem, {},
+                                                         ModemPageTakesCaster(8, typed, sim, Shot("caster"),
+                                                                              Shot("modem")),
+                                                         Shot("link"), afterApply),
+                           150000));
+    ASSERT_TRUE(PumpUntil([&] { return receiver->ModuleStream().size() >= day.Stream.size(); }, 30000))
+        << receiver->ModuleStream().size() << " of " << day.Stream.size() << " bytes";
+    EXPECT_TRUE(receiver->ModuleStream().substr(0, day.Stream.size()) == day.Stream) << "the stream was altered";
+    EXPECT_EQ(receiver->Value("DATALINK"), "NETWORK");
+    EXPECT_EQ(receiver->Value("NETWORK.MOUNT"), "XYZ1");
+    EXPECT_EQ(m_G2->GetConfig()->CopyActiveProfile()->Correction.Mode, 8);
+    EXPECT_EQ(m_G2->GetDriver()->GetDataLinkSetUp(), 1);
+
+    DisconnectAndLeave();
+}
+
+// The internal radio picked on the correction link page: read into the
+// radio dialog, another channel chosen there and written to the radio, and
+// the link applied.
+TEST_P(XyzEndToEndTest, OemReceiverInternalRadioReadAndWritten)
+{
+    auto receiver = std::make_shared<gnsssim::XyzOemReceiver>(gnsssim::kXyzOemModelId);
+    ASSERT_NO_FATAL_FAILURE(Connect(receiver, L"XyzRadio", std::string()));
+
+    long channel = -1;
+    const ModalScript radio = PersonStep([&channel, this](CWnd* w) {
+        auto* dialog = dynamic_cast<CGPSDlgRadio*>(w);
+        ASSERT_NE(dialog, nullptr) << "not the radio dialog";
+        const CGPSDlgRadio::Items& items = dialog->GetItems();
+        ASSERT_NE(items.channel, nullptr) << "no channel list";
+        ASSERT_EQ(items.channel->GetCount(), 3) << "the radio's three channels";
+        ASSERT_GE(items.channel->GetCurSel(), 0) << "the radio's channel is not shown";
+        const int other = (items.channel->GetCurSel() + 1) % items.channel->GetCount();
+        channel = static_cast<long>(items.channel->GetItemData(other));
+        ASSERT_NO_FATAL_FAILURE(ChooseTreeEntry(*dialog->Tree(), items.channel, channel));
+        ReceiverShot(w, Shot("radio"));
+        AnswerNextModal(CasterTapWait());   // writing the radio
+        TapAsPerson(dialog->GetBottomButton(0));
+    });
+    ASSERT_TRUE(OnLinkPage(LinkPageConfiguresAndApplies(kXyz1InternalRadio, {CasterTapWait()}, radio,
+                                                         Shot("radio_link"), {CasterTapWait()}),
+                           60000));
+    const std::vector<std::string> sent = receiver->Commands();
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "GET,RADIO"), sent.end()) << "the radio was not read";
+    ASSERT_GE(channel, 0);
+    // The channel chosen; protocol and power as the radio held them.
+    EXPECT_EQ(receiver->Value("RADIO"), std::to_string(channel) + ",0,HIGH");
+    EXPECT_EQ(receiver->Value("DATALINK"), "RADIO");
+    EXPECT_EQ(m_G2->GetConfig()->CopyActiveProfile()->Correction.Mode, 4);
+    EXPECT_EQ(m_G2->GetDriver()->GetDataLinkSetUp(), 1);
+
+    DisconnectAndLeave();
+}
+
+std::string XyzEndToEndName(const ::testing::TestParamInfo<std::pair<int, int>>& info)
+{
+    return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, XyzEndToEndTest, ::testing::Values(std::pair{480, 640}, std::pair{640, 480}),
+                         XyzEndToEndName);
+
+}   // namespace
