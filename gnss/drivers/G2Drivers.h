@@ -24,6 +24,7 @@
 #include "G2Ublox.h"
 #include "G2KQGEO.h"
 #include "G2Leica.h"
+#include "G2XYZ2.h"
 
 // Receivers whose base behaviour is the whole driver.
 class G2Icon : public G2Base {};
@@ -35,7 +36,6 @@ class G2Hemisphere2 : public G2Base {};
 class G2Orvent : public G2Base {};
 class G2Altus2 : public G2Base {};
 class G2XYZ1 : public G2Base {};
-class G2XYZ2 : public G2Base {};
 class G2Javad : public G2Base {};
 class G2Marvesk : public G2Base {};
 class G2Leica2 : public G2Base {};
