@@ -7,13 +7,24 @@
 #include "GPSConfig.h"
 #include "GnssServices.h"
 #include "LoadStr.h"
+#include "VLBaseApp.h"
 #include "WinNumber.h"
 
 #include <cstring>
+#include <cwchar>
+#include <memory>
 #include <string>
 
 namespace {
-enum : UINT { IDS_START_CALIBRATION = 69920 };
+enum : UINT {
+    IDS_START_CALIBRATION = 69920,
+    IDS_SHARED_INS_COMPLETE = 69917,
+    IDS_SHARED_CANCEL_CALIBRATION = 76700,
+    IDS_SHARED_INS_SHAKE = 76701,
+    IDS_SHARED_INS_PRESS_START = 76702,
+    IDS_SHARED_INS_QUADRANTS = 76703,
+    IDS_SHARED_FIELD_REFUSED = 76704
+};
 }
 
 int ShutdownStopOutputs(G2Base& driver, int stopOutputs, int /*powerOff*/)
@@ -105,6 +116,95 @@ int SharedGetTilt(G2Base& driver, int& on)
 }
 
 CString SharedStartCalibrationCaption() { return CString(CLoadStr(IDS_START_CALIBRATION)); }
+
+CString SharedCancelCalibrationCaption() { return CString(CLoadStr(IDS_SHARED_CANCEL_CALIBRATION)); }
+
+int SharedRoverLinkInfoMask(G2Base& driver)
+{
+    CVLBaseApp* app = GetVLBaseApp();
+    CGPSConfig* config = driver.GetConfig();
+    const int kind = app ? app->GetInstrumentType() : config ? config->CopyActiveProfile()->Mode : 0;
+    return kind == G2Base::KIND_ROVER ? 0x64 : 0;
+}
+
+int HandleInsNaviRecord(G2Base& driver, LPCTSTR line, const InsNaviStyle& style, InsTiltState& state)
+{
+    double latitude = 0.0, longitude = 0.0, height = 0.0, angleX = 0.0, angleY = 0.0, heading = 0.0;
+    unsigned flags = 0;
+    if (!G2Base::GetFieldDouble(line, 3, latitude) || !G2Base::GetFieldDouble(line, 4, longitude) ||
+        !G2Base::GetFieldDouble(line, 5, height) || !G2Base::GetFieldDouble(line, 9, angleX) ||
+        !G2Base::GetFieldDouble(line, 10, angleY) || !G2Base::GetFieldDouble(line, 11, heading) ||
+        !G2Base::GetFieldUInt(line, 20, flags))
+        return 0;
+    constexpr double kDegrees = 180.0 / 3.14159265358979323846;
+    CGPSConfig* config = driver.GetConfig();
+    const std::shared_ptr<const structProfileG2> profile =
+        config ? config->CopyActiveProfile() : std::make_shared<const structProfileG2>();
+    const bool tiltOn = profile->Tilt.Enable == 1;
+    state.solutionRecords = (flags & 0x400) ? state.solutionRecords + 1 : 0;
+    G2DataPosition& pos = driver.GetWorkingData().m_Position;
+    if ((flags & 0x400) && tiltOn && state.solutionRecords >= style.firstSolutionRecord) {
+        pos.m_CompensationStatus = 0;
+        pos.SetPrecision(latitude, longitude, height, 0, 0.0, 0.0, 0.0);
+        const int check = driver.IsTiltOffsetScreenActive() ? 0 : profile->Tilt.TiltReject;
+        pos.SetTilt(2, style.angleSign * angleX * kDegrees, style.angleSign * angleY * kDegrees, check,
+                    profile->Tilt.TiltRejectValue);
+        pos.SetAzimuth(heading * kDegrees + style.azimuthOffset);
+        pos.SetMessage(CString(CLoadStr(IDS_SHARED_INS_COMPLETE)));
+        state.navigating = 1;
+    } else {
+        pos.m_TiltAngleX = 0.0;
+        pos.m_TiltAngleY = 0.0;
+        pos.m_TiltValid = 0;
+        pos.m_Azimuth = 0.0;
+        pos.m_AzimuthValid = 0;
+        pos.m_CompensatedValid = 0;
+        // While a calibration runs its own progress message stays; the
+        // start hint is shown only when none runs.
+        const CString startHint = CString(CLoadStr(IDS_SHARED_INS_PRESS_START));
+        if (flags & 0x1) {
+            pos.m_CompensationStatus = 0x400;
+            pos.SetMessage(state.calibrating ? CString(CLoadStr(IDS_SHARED_INS_SHAKE)) : startHint);
+        } else if (flags & 0x8) {
+            pos.m_CompensationStatus = 0x20;
+        } else if (flags & (0x10 | 0x10000)) {
+            pos.m_CompensationStatus = 0x10;
+        } else if (flags & 0x4) {
+            pos.m_CompensationStatus = 0x200;
+        } else {
+            pos.m_CompensationStatus = 1;
+            if (!state.calibrating)
+                pos.SetMessage(startHint);
+        }
+        state.navigating = 0;
+    }
+    driver.CommitPosition(1, 1);
+    return 1;
+}
+
+int HandleInsCalibrationRecord(G2Base& driver, LPCTSTR line, InsTiltState& state)
+{
+    if (std::wcsstr(line, L"$INS.CAL,OK")) {
+        state.calibrating = 0;
+        return INS_CAL_DONE;
+    }
+    double first = 0.0, last = 0.0;
+    int quadrant = 0, progress[4] = {};
+    if (!G2Base::GetFieldDouble(line, 2, first) || !G2Base::GetFieldInt(line, 3, quadrant) ||
+        !G2Base::GetFieldInt(line, 4, progress[0]) || !G2Base::GetFieldInt(line, 5, progress[1]) ||
+        !G2Base::GetFieldInt(line, 6, progress[2]) || !G2Base::GetFieldInt(line, 7, progress[3]) ||
+        !G2Base::GetFieldDouble(line, 8, last))
+        return INS_CAL_IGNORED;
+    LPCTSTR marks[4];
+    for (int i = 0; i < 4; ++i)
+        marks[i] = i == quadrant ? L">" : L" ";
+    state.progressSum = progress[0] + progress[1] + progress[2] + progress[3];
+    CString message;
+    message.Format(CString(CLoadStr(IDS_SHARED_INS_QUADRANTS)), marks[0], progress[0] * 2, marks[1], progress[1] * 2,
+                   marks[2], progress[2] * 2, marks[3], progress[3] * 2);
+    driver.GetWorkingData().m_Position.SetMessage(message);
+    return INS_CAL_PROGRESS;
+}
 
 CString& G2Base::BytesToText(CString& out, const BYTE* bytes, int offset, int count)
 {
@@ -281,4 +381,25 @@ int ListenerConnectNtrip(G2Base& driver, LPCTSTR mountPoint, int sendNmea)
                                  ListenerUtf8(c.Password).c_str(), sendNmea ? 1 : 0, 1.0, 1, 3, 1) != 1)
         return 0;
     return internet->Start(G2Internet::SERVICE_NTRIP_CLIENT) == 1 ? 1 : 0;
+}
+
+bool IsCommandFieldText(LPCTSTR text)
+{
+    for (LPCTSTR c = text; c && *c; ++c)
+        if (*c < 0x20 || *c == 0x7F || *c == L',' || *c == L'*' || *c == L'$' || *c == L'|')
+            return false;
+    return true;
+}
+
+bool CheckCommandFields(std::initializer_list<std::pair<LPCTSTR, UINT>> fields)
+{
+    for (const auto& field : fields) {
+        if (IsCommandFieldText(field.first))
+            continue;
+        CString message;
+        message.Format(CString(CLoadStr(IDS_SHARED_FIELD_REFUSED)), static_cast<LPCTSTR>(CString(CLoadStr(field.second))));
+        GnssServices::Get().SetWaitError(message);
+        return false;
+    }
+    return true;
 }

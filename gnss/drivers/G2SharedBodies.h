@@ -4,6 +4,10 @@
 
 #include "G2Base.h"
 
+#include <atomic>
+#include <initializer_list>
+#include <utility>
+
 // Shutdown: with stopOutputs 1 the driver's outputs are stopped first (1
 // when the receiver took that, else 0); any other value: 1.
 int ShutdownStopOutputs(G2Base& driver, int stopOutputs, int powerOff);
@@ -29,6 +33,49 @@ COleDateTime ParseNmeaDateTime(LPCTSTR dateText, LPCTSTR timeText);
 int SharedGetTilt(G2Base& driver, int& on);
 // GetStartCalibrationCaption: "Start Calibration".
 CString SharedStartCalibrationCaption();
+// GetCancelCalibrationCaption: "Cancel Calibration".
+CString SharedCancelCalibrationCaption();
+// The correction-link information rows of the receivers that report their
+// modem and link state: 0x64 (modem, link kind and link state) while the
+// program runs as a rover, 0 in every other mode.
+int SharedRoverLinkInfoMask(G2Base& driver);
+
+// The inertial sensor's state that the "$INS.NAVI" and "$INS.CAL" records
+// keep (the driver owns one; the reader thread writes it through the
+// handlers below, the calibration operations switch the calibration).
+struct InsTiltState {
+    std::atomic<int> navigating{0};       // the latest record carried a tilt solution
+    std::atomic<int> solutionRecords{0};  // consecutive records with the solution bit
+    std::atomic<int> calibrating{0};      // a calibration runs (the operations switch it too)
+    std::atomic<int> progressSum{0};      // the four quadrant values of the last report
+};
+// How a receiver family reports its tilt solution.
+struct InsNaviStyle {
+    int firstSolutionRecord;  // the n-th consecutive solution record is the first taken (1: at once)
+    double angleSign;         // the sign given to both tilt angles
+    double azimuthOffset;     // degrees added to the heading
+};
+// A "$INS.NAVI" record (fields 3, 4, 5 the compensated position, 9, 10, 11
+// the two tilt angles and the heading in radians, 20 the status flags):
+// with the solution bit 0x400 from the style's n-th consecutive record on
+// and the profile's tilt on, the fix carries the compensated ground point,
+// the tilt (checked against the profile's limit unless the tilt-offset
+// screen is open) and the heading, message "Calibration complete.";
+// otherwise the tilt is cleared and the status and message follow the first
+// flag bit that is set (1 initialising, 8, 0x10 or 0x10000, 4). The fix is
+// committed as a new fix. 1 when the record had its fields; 0 changes
+// nothing.
+int HandleInsNaviRecord(G2Base& driver, LPCTSTR line, const InsNaviStyle& style, InsTiltState& state);
+// The results of HandleInsCalibrationRecord.
+enum : int { INS_CAL_IGNORED = 0, INS_CAL_PROGRESS = 1, INS_CAL_DONE = 2 };
+// A calibration report: "$INS.CAL,OK" anywhere ends the calibration (the
+// flag cleared; INS_CAL_DONE, and the driver sends its end-of-calibration
+// command from a thread other than the reader, which may not wait for a
+// reply); otherwise fields 3 (the current quadrant, 0 to 3) and 4 to 7 (the
+// progress of quadrants 1 to 4, each doubled to a percentage) and fields 2
+// and 8 must be there: the progress sum and the quadrant message are set
+// (INS_CAL_PROGRESS). Nothing is committed.
+int HandleInsCalibrationRecord(G2Base& driver, LPCTSTR line, InsTiltState& state);
 // GetLoggingStatus of the drivers that learn the recording from the file
 // listing: the driver's own ListFiles runs; when it returns 1 the name
 // becomes that of the file flagged current (the pending name when none is
@@ -62,3 +109,19 @@ int ListenerSetupInternetLink(G2Base& driver);
 // second when the caster wants it), started; 1 when it runs. Any other
 // link kind: 1, nothing done.
 int ListenerConnectNtrip(G2Base& driver, LPCTSTR mountPoint, int sendNmea);
+
+// The names of the command fields a refused text is reported for.
+enum : UINT {
+    IDS_CMDFIELD_CASTER_HOST = 76705, IDS_CMDFIELD_CASTER_USER = 76706, IDS_CMDFIELD_CASTER_PASSWORD = 76707,
+    IDS_CMDFIELD_APN = 76708, IDS_CMDFIELD_APN_USER = 76709, IDS_CMDFIELD_APN_PASSWORD = 76710,
+    IDS_CMDFIELD_POINT = 76711, IDS_CMDFIELD_MOUNT = 76712
+};
+// A user or caster text may stand in one field of a comma-separated
+// command or sentence when it holds no ",", "*", "$", "|" and no control
+// character (CR, LF, NUL, ...).
+bool IsCommandFieldText(LPCTSTR text);
+// The texts with the names of their fields: true when all may stand in a
+// command; otherwise the wait window shows which field cannot (the first
+// refused) and false.
+bool CheckCommandFields(std::initializer_list<std::pair<LPCTSTR, UINT>> fields);
+
