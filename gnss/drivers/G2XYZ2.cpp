@@ -20,6 +20,8 @@ G2XYZ2::~G2XYZ2()
 {
     // The reader thread must not parse into a half-destroyed driver.
     StopThreads();
+    if (m_CalibrationEnd.joinable())
+        m_CalibrationEnd.join();
 }
 
 int G2XYZ2::SendSentence(const char* text, int timeoutSeconds, int tries, int delayMs, bool secret)
@@ -191,17 +193,33 @@ CString G2XYZ2::GetStartCalibrationCaption() { return SharedStartCalibrationCapt
 
 int G2XYZ2::StartImuCalibration()
 {
-    m_NavigationCount = 0;
+    m_Ins.solutionRecords = 0;
     const int started = SendSentence("$set_INS_calibrate,start");
     CString none;
     SetAntenna(none);
-    m_CalibrationRunning = 1;
+    m_Ins.calibrating = 1;
     return started == VERDICT_ACK ? 1 : 0;
 }
+
+CString G2XYZ2::GetCancelCalibrationCaption() { return SharedCancelCalibrationCaption(); }
 
 int G2XYZ2::CancelImuCalibration()
 {
     const int cancelled = SendSentence("$set_INS_calibrate,cancel");
-    m_CalibrationRunning = 0;
+    m_Ins.calibrating = 0;
     return cancelled == VERDICT_ACK ? 1 : 0;
 }
+
+void G2XYZ2::EndCalibrationLater()
+{
+    if (m_Ending.exchange(true))
+        return;
+    if (m_CalibrationEnd.joinable())
+        m_CalibrationEnd.join();
+    m_CalibrationEnd = std::thread([this] {
+        CancelImuCalibration();
+        m_Ending = false;
+    });
+}
+
+int G2XYZ2::DefaultAntennaId() { return SharedRoverLinkInfoMask(*this); }

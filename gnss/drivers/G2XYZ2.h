@@ -10,9 +10,11 @@
 #pragma once
 
 #include "G2Base.h"
+#include "G2SharedBodies.h"
 
 #include <atomic>
 #include <string>
+#include <thread>
 
 class G2XYZ2 : public G2Base {
 public:
@@ -60,6 +62,8 @@ public:
     int StopDataLink() override;
     int SetRoverMode(int format) override;
     int SetBaseMode(double latitude, double longitude, double height, int stationId, int format) override;
+    // The rows of the correction-link information (0: none).
+    int DefaultAntennaId() override;
     int WriteCorrections(const void* bytes, int length) override;
     int HasTilt() override { return m_InsAvailable.load(); }
     int SetTilt(int on) override;
@@ -68,6 +72,7 @@ public:
     int CanStartImuCalibration() override { return 1; }
     CString GetStartCalibrationCaption() override;
     int StartImuCalibration() override;
+    CString GetCancelCalibrationCaption() override;
     int CancelImuCalibration() override;
     int IsTiltAvailable() override { return m_InsAvailable.load(); }
     int HasTiltSensor() override { return m_InsAvailable.load(); }
@@ -82,19 +87,15 @@ public:
     int GetReceiverMask() const { return m_ReceiverMask.load(); }
     int GetReceiverFixed() const { return m_ReceiverFixed.load(); }
     int GetReceiverLogging() const { return m_ReceiverLogging.load(); }
-    int GetCalibrationRunning() const { return m_CalibrationRunning.load(); }
-    int GetInsNavigating() const { return m_InsNavigating.load(); }
-    int GetNavigationCount() const { return m_NavigationCount.load(); }
-    int GetCalibrationSum() const { return m_CalibrationSum.load(); }
+    int GetCalibrationRunning() const { return m_Ins.calibrating.load(); }
+    int GetInsNavigating() const { return m_Ins.navigating.load(); }
+    int GetNavigationCount() const { return m_Ins.solutionRecords.load(); }
+    int GetCalibrationSum() const { return m_Ins.progressSum.load(); }
     int GetGstSeen() const { return m_GstSeen.load(); }
     // The base sentence's format code of a correction format bit: 2 (RTCM
     // 3) 17, 4 (CMR) 1, 0x20 (RTCM 3 MSM4) 4, 0x1000 (sCMRx) 2; 0 for any
     // other.
     static int BaseFormatCode(int format);
-    // The text of the field when it may go into a sentence field: none of
-    // ",", "*", "$", "|" or a control character. Otherwise the wait window
-    // names the field and the result is false.
-    static bool IsSentenceFieldText(const char* text, const wchar_t* fieldName);
 
 private:
     bool IsRoverProfile();
@@ -111,6 +112,10 @@ private:
     void ParseReceiverState(const CString& line);
     void ParseRadioReply(const CString& line, const CString& word);
     void ParseSourceTable(const CString& line, int& verdict);
+    // The end of a calibration the receiver reported: its cancel sentence
+    // goes from a thread of its own, since the reader thread that parsed
+    // the report must stay free to parse the reply.
+    void EndCalibrationLater();
 
     CString m_NmeaDate;
     std::atomic<int> m_ReceiverMode{0};
@@ -120,9 +125,8 @@ private:
     std::atomic<int> m_ReceiverFixed{0};
     std::atomic<int> m_ReceiverLogging{0};
     std::atomic<int> m_InsAvailable{0};
-    std::atomic<int> m_InsNavigating{0};
-    std::atomic<int> m_CalibrationRunning{0};
-    std::atomic<int> m_NavigationCount{0};
-    std::atomic<int> m_CalibrationSum{0};
+    InsTiltState m_Ins;
     std::atomic<int> m_GstSeen{0};
+    std::thread m_CalibrationEnd;
+    std::atomic<bool> m_Ending{false};
 };

@@ -3,6 +3,7 @@
 // NTRIP client, and the controller's internet with "$$GI" packets.
 #include "G2XYZ2.h"
 
+#include "G2SharedBodies.h"
 #include "GPSConfig.h"
 #include "GnssServices.h"
 #include "LoadStr.h"
@@ -35,22 +36,6 @@ int G2XYZ2::BaseFormatCode(int format)
     case 0x1000: return 2;
     default: return 0;
     }
-}
-
-bool G2XYZ2::IsSentenceFieldText(const char* text, const wchar_t* fieldName)
-{
-    for (const char* p = text ? text : ""; *p; ++p) {
-        const unsigned char c = static_cast<unsigned char>(*p);
-        if (c < 32 || c == 127 || c == ',' || c == '*' || c == '$' || c == '|') {
-            CString message;
-            message.Format(L"The %s holds a character the receiver cannot take (a comma, \"*\", \"$\", \"|\" or a "
-                           L"control character).",
-                           fieldName);
-            GnssServices::Get().SetWaitError(message);
-            return false;
-        }
-    }
-    return true;
 }
 
 // ---- Rover and base ----
@@ -96,7 +81,7 @@ int G2XYZ2::GetNtripSourceTable(int argument)
     if (kind == LINK_GSM) {
         if (m_SourceTable.GetCount() > 0)
             return 1;
-        if (!IsSentenceFieldText(profile->NTRIP.IPAddress, L"NTRIP caster address"))
+        if (!CheckCommandFields({{ProfileText(profile->NTRIP.IPAddress), IDS_CMDFIELD_CASTER_HOST}}))
             return 0;
         const std::string sentence = Xyz2Format("$3G,1,%s,%d,0,+,+,+,1,1", profile->NTRIP.IPAddress,
                                                 int(profile->NTRIP.Port));
@@ -121,10 +106,10 @@ int G2XYZ2::ConnectNtrip(LPCTSTR mountPoint, int format, int sendNmea)
     const std::string mount = mountText.ToUtf8();
     const int kind = profile->Correction.Mode;
     if (kind == LINK_GSM) {
-        if (!IsSentenceFieldText(caster.IPAddress, L"NTRIP caster address") ||
-            !IsSentenceFieldText(mount.c_str(), L"NTRIP mount point") ||
-            !IsSentenceFieldText(caster.Username, L"NTRIP user name") ||
-            !IsSentenceFieldText(caster.Password, L"NTRIP password"))
+        if (!CheckCommandFields({{ProfileText(caster.IPAddress), IDS_CMDFIELD_CASTER_HOST},
+                                 {mountText, IDS_CMDFIELD_MOUNT},
+                                 {ProfileText(caster.Username), IDS_CMDFIELD_CASTER_USER},
+                                 {ProfileText(caster.Password), IDS_CMDFIELD_CASTER_PASSWORD}}))
             return 0;
         const std::string sentence = Xyz2Format("$3G,1,%s,%d,0,%s,%s,%s,1,1", caster.IPAddress, int(caster.Port),
                                                 mount.c_str(), caster.Username, caster.Password);
@@ -204,10 +189,10 @@ int G2XYZ2::SetupDataLink(int mode, int argument, const int* linkValues)
         if (SetRoverMode(profile->Correction.Message) != 1)
             ++failures;
         const auto& caster = profile->NTRIP;
-        if (!IsSentenceFieldText(caster.IPAddress, L"NTRIP caster address") ||
-            !IsSentenceFieldText(caster.CasterMountpoint, L"NTRIP mount point") ||
-            !IsSentenceFieldText(caster.Username, L"NTRIP user name") ||
-            !IsSentenceFieldText(caster.Password, L"NTRIP password")) {
+        if (!CheckCommandFields({{ProfileText(caster.IPAddress), IDS_CMDFIELD_CASTER_HOST},
+                                 {ProfileText(caster.CasterMountpoint), IDS_CMDFIELD_MOUNT},
+                                 {ProfileText(caster.Username), IDS_CMDFIELD_CASTER_USER},
+                                 {ProfileText(caster.Password), IDS_CMDFIELD_CASTER_PASSWORD}})) {
             ++failures;
         } else {
             const std::string sentence = Xyz2Format("$SBCF,%s,%d,%s,%s,%s", caster.IPAddress, int(caster.Port),
@@ -231,8 +216,9 @@ int G2XYZ2::SetupDataLink(int mode, int argument, const int* linkValues)
     }
     case LINK_GSM: {
         const auto& gsm = profile->GSM;
-        if (!IsSentenceFieldText(gsm.APN, L"APN") || !IsSentenceFieldText(gsm.Username, L"APN user name") ||
-            !IsSentenceFieldText(gsm.Password, L"APN password")) {
+        if (!CheckCommandFields({{ProfileText(gsm.APN), IDS_CMDFIELD_APN},
+                                 {ProfileText(gsm.Username), IDS_CMDFIELD_APN_USER},
+                                 {ProfileText(gsm.Password), IDS_CMDFIELD_APN_PASSWORD}})) {
             ++failures;
             break;
         }

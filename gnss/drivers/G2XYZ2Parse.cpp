@@ -127,7 +127,7 @@ bool G2XYZ2::ParseNmea(const CString& line, const CString& word)
         }
         // While the inertial sensor navigates its records commit the fix.
         const auto profile = Profile();
-        if (!(m_InsNavigating.load() == 1 && profile && profile->Tilt.Enable == 1))
+        if (!(m_Ins.navigating.load() == 1 && profile && profile->Tilt.Enable == 1))
             CommitPosition(1, 0);
         satellites.ExpireSystems();
         return true;
@@ -256,6 +256,18 @@ int G2XYZ2::ParseReply(const CString& line, const CString& word, const CString& 
         CString first, second;
         if (GetField(line, 2, first) && GetField(line, 3, second))
             verdict = first == L"ok" || second == L"ok" ? VERDICT_ACK : VERDICT_REFUSED;
+        return 1;
+    }
+    if (word == L"$INS.NAVI") {
+        // The sixth record in a row with a solution is the first taken; the
+        // heading points the other way.
+        static const InsNaviStyle kStyle = {kNavigationRecords + 1, 1.0, 180.0};
+        HandleInsNaviRecord(*this, line, kStyle, m_Ins);
+        return 1;
+    }
+    if (word == L"$INS_calibrate") {
+        if (HandleInsCalibrationRecord(*this, line, m_Ins) == INS_CAL_DONE)
+            EndCalibrationLater();
         return 1;
     }
     return 0;

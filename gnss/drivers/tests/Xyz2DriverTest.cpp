@@ -12,6 +12,7 @@
 #include "PtyWire.h"
 #include "TestSupport.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -313,6 +315,74 @@ TEST(Xyz2Parse, RadioListsAndSourceTable)
     EXPECT_EQ(table.GetCount(), 2);
 }
 
+// ---- Parser: the inertial sensor ----
+
+std::string Xyz2Navi(unsigned flags)
+{
+    // Ground point, then the angles 3 and 2 degrees and the heading 10
+    // degrees, in radians.
+    return "$INS.NAVI,1,45.500001,-73.250002,98.5,0,0,0,0.0523598776,0.0349065850,0.1745329252,0,0,0,0,0,0,0,0," +
+           std::to_string(flags) + "*00";
+}
+
+TEST(Xyz2Parse, InertialRecordsTakeTheSixthSolution)
+{
+    Xyz2Rig rig;
+    rig.profile->Tilt.Enable = 1;
+    rig.Feed(Xyz2Navi(1));
+    EXPECT_EQ(rig.Position().m_CompensationStatus, 0x400);
+    EXPECT_NE(rig.Position().m_Message.Find(L"Press the 'Start Calibration' button"), -1);
+    for (int i = 1; i <= 5; ++i) {
+        rig.Feed(Xyz2Navi(0x401));
+        EXPECT_EQ(rig.Position().m_CompensationStatus, 0x400) << i;
+        EXPECT_EQ(rig.Position().m_TiltValid, 0) << i;
+        EXPECT_EQ(rig.driver.GetInsNavigating(), 0) << i;
+    }
+    rig.Feed(Xyz2Navi(0x401));
+    EXPECT_EQ(rig.Position().m_CompensationStatus, 0);
+    EXPECT_EQ(rig.Position().m_Message, CString(L"Calibration complete."));
+    EXPECT_NEAR(rig.Position().m_Azimuth, 190.0, 1e-6);
+    EXPECT_NEAR(rig.Position().m_TiltAngleX, 3.0, 1e-6);
+    EXPECT_NEAR(rig.Position().m_TiltAngleY, 2.0, 1e-6);
+    EXPECT_EQ(rig.driver.GetInsNavigating(), 1);
+    const std::unique_ptr<G2Data> tilted = rig.driver.Snapshot();
+    EXPECT_NEAR(tilted->m_Position.m_Position.m_Latitude, 45.500001, 1e-9) << "the ground point is the fix";
+    // While the sensor navigates GGA updates the record without a commit.
+    rig.Feed(Xyz2Gga("4", "0.9", "100.5"));
+    EXPECT_NEAR(rig.driver.Snapshot()->m_Position.m_Position.m_Latitude, 45.500001, 1e-9);
+    // A record without the solution starts the count again.
+    rig.Feed(Xyz2Navi(0x8));
+    EXPECT_EQ(rig.Position().m_CompensationStatus, 0x20);
+    EXPECT_EQ(rig.driver.GetNavigationCount(), 0);
+    rig.Feed(Xyz2Navi(0x401));
+    EXPECT_EQ(rig.Position().m_TiltValid, 0);
+}
+
+TEST(Xyz2Parse, CalibrationProgressAndItsEnd)
+{
+    Xyz2Rig rig;
+    EXPECT_EQ(rig.driver.StartImuCalibration(), 1);
+    rig.Feed(Xyz2Navi(1));
+    EXPECT_EQ(rig.Position().m_Message, CString(L"Shake the instrument back and forth to initialize orientation."));
+    int result = 0;
+    rig.Feed("$INS_calibrate,1,2,10,20,30,40,0*00", "", &result);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(rig.driver.GetCalibrationSum(), 100);
+    EXPECT_EQ(rig.Position().m_Message, CString(L"Continue shaking in the direction of each quadrant.\n\n"
+                                                L"Quadrant 1:   20%\nQuadrant 2:   40%\nQuadrant 3: > 60%\n"
+                                                L"Quadrant 4:   80%"));
+    // The receiver's end: the calibration stops and its cancel sentence
+    // goes out from a thread of its own.
+    rig.Feed("$INS_calibrate,$INS.CAL,OK*00");
+    EXPECT_EQ(rig.driver.GetCalibrationRunning(), 0);
+    bool cancelled = false;
+    for (int i = 0; i < 500 && !cancelled; ++i) {
+        cancelled = rig.driver.Pending().rfind("$set_INS_calibrate,cancel*", 0) == 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(cancelled) << rig.driver.Pending();
+}
+
 // ---- Connection, configuration, queries ----
 
 TEST(Xyz2Session, SilentReceiverFailsTheConnection)
@@ -542,12 +612,12 @@ TEST(Xyz2Links, SentenceBreakingTextsAreRefused)
         {"APN comma", 8, [](structProfileG2& p) { std::strcpy(p.GSM.APN, "inter,net"); }, L"APN"},
         {"APN password star", 8, [](structProfileG2& p) { std::strcpy(p.GSM.Password, "pw*1"); }, L"APN password"},
         {"caster dollar", 0x400, [](structProfileG2& p) { std::strcpy(p.NTRIP.IPAddress, "$host"); },
-         L"NTRIP caster address"},
+         L"caster address"},
         {"mount bar", 0x400, [](structProfileG2& p) { std::strcpy(p.NTRIP.CasterMountpoint, "A|B"); },
-         L"NTRIP mount point"},
+         L"mount point"},
         {"password line end", 0x400, [](structProfileG2& p) { std::strcpy(p.NTRIP.Password, "pw\r\n$3G,cancel"); },
-         L"NTRIP password"},
-        {"user tab", 0x400, [](structProfileG2& p) { std::strcpy(p.NTRIP.Username, "a\tb"); }, L"NTRIP user name"},
+         L"caster password"},
+        {"user tab", 0x400, [](structProfileG2& p) { std::strcpy(p.NTRIP.Username, "a\tb"); }, L"caster user name"},
     };
     for (const auto& c : cases) {
         Xyz2Rig rig(4, c.link);
