@@ -67,6 +67,8 @@ inline constexpr unsigned kKqGeoBubbleModelId = 0x80180002;
 inline constexpr unsigned kKqGeoInertialModelId = 0x80180004;
 inline constexpr wchar_t kAltusProfileName[] = L"Simulator (Altus)";
 inline constexpr unsigned kAltusModelId = 0x00010001;
+inline constexpr wchar_t kXyzDollarProfileName[] = L"Simulator (dollar sentences)";
+inline constexpr unsigned kXyzDollarModelId = 0x81140008;
 // Listen-only receivers: the generic NMEA receiver and the two Qelmor
 // models that take a start-up script.
 inline constexpr wchar_t kListenerProfileName[] = L"Simulator (NMEA listener)";

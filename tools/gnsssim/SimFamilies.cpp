@@ -9,6 +9,7 @@
 #include "LeicaSim.h"
 #include "ListenerSim.h"
 #include "UbloxSim.h"
+#include "XyzDollarSim.h"
 #include "Novatel3Sim.h"
 #include "NovatelSim.h"
 #include "OskavelSim.h"
@@ -81,6 +82,8 @@ std::shared_ptr<Peripheral> MakeKqGeo(const std::string&) { return std::make_sha
 
 std::shared_ptr<Peripheral> MakeAltus(const std::string&) { return std::make_shared<AltusReceiver>(kAltusModelId); }
 
+std::shared_ptr<Peripheral> MakeXyzDollar(const std::string&) { return std::make_shared<XyzDollarReceiver>(); }
+
 } // namespace
 
 const std::vector<SimFamily>& SimFamilies()
@@ -149,6 +152,8 @@ const std::vector<SimFamily>& SimFamilies()
          kScriptedListenerProfileName, "a listen-only receiver switched on by a $PASHS start-up script"},
         {"--altus", "older", 0, MakeAltus, kAltusModelId, kAltusProfileName,
          "a Halvorind-command receiver (echo, prompt, SBF blocks; MODEL may follow)"},
+        {"--xyz", "dollar", 0, MakeXyzDollar, kXyzDollarModelId, kXyzDollarProfileName,
+         "a dollar-sentence receiver (\"$YQPZ\" state, UHF radio, modem NTRIP, \"$$GI\" corrections, INS)"},
     };
     return rows;
 }
