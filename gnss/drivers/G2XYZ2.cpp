@@ -46,9 +46,21 @@ void G2XYZ2::FrameCorrections(const BYTE* bytes, int n, BYTE head[7], BYTE tail[
     head[4] = BYTE(length & 0xFF);
     head[5] = BYTE((length >> 8) & 0xFF);
     head[6] = 0x02;
-    // The XOR of the bytes eight at a time, then folded to one byte.
-    std::uint64_t wide = 0;
+    // The XOR of the bytes 64 at a time in four registers of two words
+    // each, eight at a time after that, then folded to one byte.
+    using Pair = std::uint64_t __attribute__((vector_size(16)));
+    Pair a = {}, b = {}, c = {}, d = {};
     int i = 0;
+    for (; i + 64 <= n; i += 64) {
+        Pair w[4];
+        std::memcpy(w, bytes + i, 64);
+        a ^= w[0];
+        b ^= w[1];
+        c ^= w[2];
+        d ^= w[3];
+    }
+    const Pair all = a ^ b ^ c ^ d;
+    std::uint64_t wide = all[0] ^ all[1];
     for (; i + 8 <= n; i += 8) {
         std::uint64_t word = 0;
         std::memcpy(&word, bytes + i, 8);
