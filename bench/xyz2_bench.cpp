@@ -31,27 +31,17 @@ namespace {
 
 constexpr int kXyz2Epochs = 20000;
 
-std::string Xyz2WithSum(const std::string& body)
-{
-    unsigned char sum = 0;
-    for (const char c : body)
-        sum ^= static_cast<unsigned char>(c);
-    char tail[8];
-    std::snprintf(tail, sizeof tail, "*%02X", sum);
-    return "$" + body + tail;
-}
-
 // One epoch as the receiver sends it once configured.
 std::vector<std::string> Xyz2Epoch()
 {
-    return {Xyz2WithSum("GNZDA,101530.00,14,03,2026,00,00"),
-            Xyz2WithSum("GNGGA,101530.00,3403.0000000,N,11736.0000000,W,4,20,0.9,408.251,M,-32.402,M,1.0,0042"),
-            Xyz2WithSum("GNGSA,A,3,01,02,03,04,05,06,07,08,09,10,11,12,1.6,0.9,1.3,1"),
-            Xyz2WithSum("GPGSV,3,1,10,01,45,090,40,02,45,120,41,03,30,200,38,04,60,300,44"),
-            Xyz2WithSum("GPGSV,3,2,10,05,20,045,35,06,15,135,33,07,70,225,46,08,50,315,42"),
-            Xyz2WithSum("GPGSV,3,3,10,09,10,010,30,10,25,100,36"),
-            Xyz2WithSum("GNGST,101530.00,0.8,0.02,0.01,45.0,0.012,0.010,0.021"),
-            Xyz2WithSum("GNRMC,101530.00,A,3403.0000000,N,11736.0000000,W,0.02,45.5,140326,,,R")};
+    return {NmeaWithChecksum("GNZDA,101530.00,14,03,2026,00,00"),
+            NmeaWithChecksum("GNGGA,101530.00,3403.0000000,N,11736.0000000,W,4,20,0.9,408.251,M,-32.402,M,1.0,0042"),
+            NmeaWithChecksum("GNGSA,A,3,01,02,03,04,05,06,07,08,09,10,11,12,1.6,0.9,1.3,1"),
+            NmeaWithChecksum("GPGSV,3,1,10,01,45,090,40,02,45,120,41,03,30,200,38,04,60,300,44"),
+            NmeaWithChecksum("GPGSV,3,2,10,05,20,045,35,06,15,135,33,07,70,225,46,08,50,315,42"),
+            NmeaWithChecksum("GPGSV,3,3,10,09,10,010,30,10,25,100,36"),
+            NmeaWithChecksum("GNGST,101530.00,0.8,0.02,0.01,45.0,0.012,0.010,0.021"),
+            NmeaWithChecksum("GNRMC,101530.00,A,3403.0000000,N,11736.0000000,W,0.02,45.5,140326,,,R")};
 }
 
 const std::vector<std::string>& Xyz2Lines()
@@ -68,15 +58,7 @@ const std::vector<std::string>& Xyz2Lines()
 
 const std::string& Xyz2NmeaFile()
 {
-    static const std::string path = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        const std::string file =
-            std::string(tmp && *tmp ? tmp : "/tmp") + "/vl_bench_xyz2_" + std::to_string(getpid()) + ".nmea";
-        std::ofstream out(file, std::ios::binary);
-        for (const std::string& line : Xyz2Lines())
-            out << line << "\r\n";
-        return file;
-    }();
+    static const std::string path = WriteNmeaBenchFile("vl_bench_xyz2", Xyz2Epoch(), kXyz2Epochs);
     return path;
 }
 

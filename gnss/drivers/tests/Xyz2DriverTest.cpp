@@ -637,6 +637,37 @@ TEST(Xyz2Links, SentenceBreakingTextsAreRefused)
     EXPECT_TRUE(modem.Sent().empty());
 }
 
+// The sentences that carry the modem's and the caster's passwords reach
+// the receiver whole but are traced masked.
+TEST(Xyz2Links, PasswordSentencesAreSecretInTheTrace)
+{
+    drivertest::TraceEveryLink tracing;
+    std::filesystem::create_directories(vl::test::HostPath(L"\\Xyz2Trace"));
+    Xyz2Rig rig(4, 8);
+    vl::links::test::Pty pty(9);
+    drivertest::PtyWire wire;
+    wire.Start(pty.master);
+    rig.driver.GetPort()->TracePath = L"\\Xyz2Trace\\TraceGNSS.txt";
+    ASSERT_EQ(rig.driver.GetPort()->OpenPort(9, 115200, 8, 1, 0, 0, 1, 0), CGPSSerial::OPEN_OK);
+    std::strcpy(rig.profile->GSM.APN, "apn.example");
+    std::strcpy(rig.profile->GSM.Password, "gsmsecret");
+    std::strcpy(rig.profile->NTRIP.IPAddress, "caster.example");
+    std::strcpy(rig.profile->NTRIP.Password, "castersecret");
+    EXPECT_EQ(rig.driver.SetupDataLink(1, 0, nullptr), 1);
+    EXPECT_EQ(rig.driver.ConnectNtrip(L"XYZ1", 2, 0), 1);
+    rig.profile->Correction.Mode = 0x400;
+    rig.profile->Internet.Mode = 0;
+    EXPECT_EQ(rig.driver.SetupDataLink(1, 0, nullptr), 1);
+    rig.driver.GetPort()->ClosePort();
+    const std::string sent = wire.Wire(1);
+    for (const char* secret : {"gsmsecret", "castersecret"})
+        EXPECT_NE(sent.find(secret), std::string::npos) << secret << " does not reach the receiver";
+    const std::string trace = vl::test::ReadHostFile(vl::test::HostPath(L"\\Xyz2Trace\\TraceGNSS.txt"));
+    EXPECT_NE(trace.find("YQPZ"), std::string::npos) << "nothing traced";
+    EXPECT_EQ(trace.find("gsmsecret"), std::string::npos);
+    EXPECT_EQ(trace.find("castersecret"), std::string::npos);
+}
+
 // 70,000 bytes leave in two packets whose length fields and XOR a peer
 // checks; their payloads join to the bytes.
 TEST(Xyz2Links, CorrectionPacketsAsAPeerReadsThem)

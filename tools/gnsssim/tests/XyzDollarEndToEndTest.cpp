@@ -172,25 +172,8 @@ TEST_P(Xyz2DollarDayTest, FixCalibrationModemNtripAndDisconnect)
 
     // The modem as NTRIP client of the test caster.
     const TypedCaster typed{L"127.0.0.1", day.Port, L"rover", L"s3cret"};
-    const auto sim = [](CPageGPSCfgMod* page) {
-        COptionTree& tree = page->Tree();
-        const std::pair<CPageGPSCfgMod::Item, const wchar_t*> rows[] = {
-            {CPageGPSCfgMod::APN, L"internet.test"}, {CPageGPSCfgMod::GSM_USER, L"field"},
-            {CPageGPSCfgMod::GSM_PASSWORD, L"apn-pw"}};
-        for (const auto& row : rows) {
-            auto* edit = dynamic_cast<COptionTreeItemEdit*>(page->GetItem(row.first));
-            ASSERT_NE(edit, nullptr) << "no SIM row " << row.first;
-            ASSERT_NO_FATAL_FAILURE(TypeTreeValue(tree, edit, row.second));
-        }
-    };
-    std::vector<vl::ui::test::ModalScript> afterApply = {CasterTapWait()};
-    for (const vl::ui::test::ModalScript& answer : PickMountPointFromList(L"XYZ07", true, Shot("modem_mounts")))
-        afterApply.push_back(answer);
-    ASSERT_TRUE(OnLinkPage(LinkPageConfiguresAndApplies(kXyz2ModemEntry, {},
-                                                         ModemPageTakesCaster(8, typed, sim, Shot("modem_caster"),
-                                                                              Shot("modem")),
-                                                         Shot("modem_link"), afterApply),
-                           150000))
+    const auto shot = [this](const char* screen) { return Shot(screen); };
+    ASSERT_TRUE(OnLinkPage(ModemNtripClientByTaps(kXyz2ModemEntry, typed, L"XYZ07", shot), 150000))
         << StationShownLog();
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_Receiver->ModemStream().size() >= day.Stream.size(); }, 30000))
         << m_Receiver->ModemStream().size() << " of " << day.Stream.size() << " bytes" << StationShownLog();
