@@ -58,3 +58,26 @@ inline std::string WriteNmeaBenchFile(const char* stem, const std::vector<std::s
             out << line << "\r\n";
     return file;
 }
+
+// The epoch's lines `repeats` times over.
+inline std::vector<std::string> RepeatLines(const std::vector<std::string>& epoch, int repeats)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < repeats; ++i)
+        out.insert(out.end(), epoch.begin(), epoch.end());
+    return out;
+}
+
+// Each iteration a fresh driver parses every line, one line per read as
+// the port hands them over.
+template <class Driver> void ParseLinesWithDriver(benchmark::State& state, const std::vector<std::string>& lines)
+{
+    for (auto _ : state) {
+        Driver driver;
+        int verdict = 2;
+        for (const std::string& line : lines)
+            driver.ParseData(line.data(), int(line.size()), verdict);
+        driver.StopThreads();
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(lines.size()));
+}

@@ -56,13 +56,7 @@ std::vector<std::string> NmeaEpoch()
 
 const std::vector<std::string>& Replies()
 {
-    static const std::vector<std::string> all = [] {
-        std::vector<std::string> out;
-        const std::vector<std::string> epoch = PollReplies();
-        for (int i = 0; i < kEpochs; ++i)
-            out.insert(out.end(), epoch.begin(), epoch.end());
-        return out;
-    }();
+    static const std::vector<std::string> all = RepeatLines(PollReplies(), kEpochs);
     return all;
 }
 
@@ -72,18 +66,7 @@ const std::string& NmeaFile()
     return path;
 }
 
-void BM_LeicaPollReplies(benchmark::State& state)
-{
-    const std::vector<std::string>& lines = Replies();
-    for (auto _ : state) {
-        G2Leica driver;
-        int verdict = 2;
-        for (const std::string& line : lines)
-            driver.ParseData(line.data(), int(line.size()), verdict);
-        driver.StopThreads();
-    }
-    state.SetItemsProcessed(state.iterations() * std::int64_t(lines.size()));
-}
+void BM_LeicaPollReplies(benchmark::State& state) { ParseLinesWithDriver<G2Leica>(state, Replies()); }
 BENCHMARK(BM_LeicaPollReplies)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_GpsdecodePollSentences(benchmark::State& state)

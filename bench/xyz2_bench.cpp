@@ -46,13 +46,7 @@ std::vector<std::string> Xyz2Epoch()
 
 const std::vector<std::string>& Xyz2Lines()
 {
-    static const std::vector<std::string> all = [] {
-        std::vector<std::string> out;
-        const std::vector<std::string> epoch = Xyz2Epoch();
-        for (int i = 0; i < kXyz2Epochs; ++i)
-            out.insert(out.end(), epoch.begin(), epoch.end());
-        return out;
-    }();
+    static const std::vector<std::string> all = RepeatLines(Xyz2Epoch(), kXyz2Epochs);
     return all;
 }
 
@@ -62,18 +56,7 @@ const std::string& Xyz2NmeaFile()
     return path;
 }
 
-void BM_Xyz2NmeaStream(benchmark::State& state)
-{
-    const std::vector<std::string>& lines = Xyz2Lines();
-    for (auto _ : state) {
-        G2XYZ2 driver;
-        int verdict = 2;
-        for (const std::string& line : lines)
-            driver.ParseData(line.data(), int(line.size()), verdict);
-        driver.StopThreads();
-    }
-    state.SetItemsProcessed(state.iterations() * std::int64_t(lines.size()));
-}
+void BM_Xyz2NmeaStream(benchmark::State& state) { ParseLinesWithDriver<G2XYZ2>(state, Xyz2Lines()); }
 BENCHMARK(BM_Xyz2NmeaStream)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_GpsdecodeXyz2Stream(benchmark::State& state)

@@ -333,15 +333,8 @@ TEST_P(KqGeoLinksDayTest, ModemReachesTheCasterItListed)
 
 TEST_P(KqGeoLinksDayTest, BaseBroadcastsThroughItsRadio)
 {
-    ASSERT_NO_FATAL_FAILURE(StartReceiver(m_Receiver, kKqLinksCom));
-    gnsssim::ReferenceStation station = ZembRadioStation();
-    station.LinkPort = 1;   // the internal radio
-    std::string error;
-    ASSERT_TRUE(gnsssim::AddReferenceProfile(kKqLinksCom, station, error, gnsssim::kKqGeoPlainModelId, 9600)) << error;
-    AnswerNewProject(L"KqBase");
-    AnswerConnectReferenceProfile();
-    ASSERT_NO_FATAL_FAILURE(StartProgram());
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_G2->GetDriver()->GetDataLinkSetUp() == 1; }, 30000))
+    gnsssim::ReferenceStation station;
+    ASSERT_TRUE(StartBaseOnInternalRadio(m_Receiver, kKqLinksCom, gnsssim::kKqGeoPlainModelId, L"KqBase", station))
         << "the base did not start";
     ReceiverShot(m_App->GetMainFrame(), Shot("base"));
     // The base packet: the station's position (the antenna height added to

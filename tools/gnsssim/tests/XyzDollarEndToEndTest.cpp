@@ -188,15 +188,8 @@ TEST_P(Xyz2DollarDayTest, FixCalibrationModemNtripAndDisconnect)
 
 TEST_P(Xyz2DollarDayTest, BaseBroadcastsThroughItsInternalRadio)
 {
-    ASSERT_NO_FATAL_FAILURE(StartReceiver(m_Receiver, kXyz2Com));
-    gnsssim::ReferenceStation station = ZembRadioStation();
-    station.LinkPort = 1;   // the internal radio
-    std::string error;
-    ASSERT_TRUE(gnsssim::AddReferenceProfile(kXyz2Com, station, error, gnsssim::kXyzDollarModelId, 9600)) << error;
-    AnswerNewProject(L"XyzBase");
-    AnswerConnectReferenceProfile();
-    ASSERT_NO_FATAL_FAILURE(StartProgram());
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_G2->GetDriver()->GetDataLinkSetUp() == 1; }, 30000))
+    gnsssim::ReferenceStation station;
+    ASSERT_TRUE(StartBaseOnInternalRadio(m_Receiver, kXyz2Com, gnsssim::kXyzDollarModelId, L"XyzBase", station))
         << "the base did not start";
     ReceiverShot(m_App->GetMainFrame(), Shot("base"));
     std::string base, radio;
