@@ -207,35 +207,14 @@ TEST_P(Xyz2DollarDayTest, BaseBroadcastsThroughItsInternalRadio)
     DisconnectAndLeave();
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, Xyz2DollarDayTest, ::testing::Values(std::pair{480, 640}, std::pair{640, 480}),
-                         [](const ::testing::TestParamInfo<std::pair<int, int>>& info) {
-                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
-                         });
 
-class Xyz2InternetDayTest : public FreshProgramTest {
-protected:
-    void SetUp() override
-    {
-        FreshProgramTest::SetUp();
-        vl::ui::SetScreenSize(480, 640);
-    }
-};
-
-TEST_F(Xyz2InternetDayTest, ControllerInternetCorrectionsLeaveInGiPackets)
+TEST_P(Xyz2DollarDayTest, ControllerInternetCorrectionsLeaveInGiPackets)
 {
     std::string stream;
     ntriptest::Peer casterPeer;
     const int casterPort = StartRecordedCaster(casterPeer, "xyz2_day", "XYZ01", stream);
     ASSERT_NE(casterPort, 0);
-    gnsssim::ReceiverState state = gnsssim::DefaultState();
-    state.Latitude = 34.05;
-    state.Longitude = -117.6;
-    gnsssim::Simulator sim(state);
-    auto receiver = std::make_shared<gnsssim::XyzDollarReceiver>();
-    sim.SetPeripheral(receiver);
-    const std::string link = vl::test::DeviceRoot() + "/COM14";
-    ASSERT_TRUE(sim.StartPty(link));
-    ASSERT_TRUE(gnsssim::MapComPort(kXyz2Com, link));
+    ASSERT_NO_FATAL_FAILURE(StartReceiver(m_Receiver, kXyz2Com));
     std::string error;
     ASSERT_TRUE(gnsssim::AddRoverProfile(kXyz2Com, error, gnsssim::kXyzDollarModelId, 9600,
                                          gnsssim::kXyzDollarProfileName))
@@ -243,26 +222,21 @@ TEST_F(Xyz2InternetDayTest, ControllerInternetCorrectionsLeaveInGiPackets)
     gnsssim::NtripCaster caster;
     ASSERT_TRUE(gnsssim::ParseNtripCaster("rover:s3cret@127.0.0.1:" + std::to_string(casterPort) + "/XYZ01", caster));
     ASSERT_TRUE(gnsssim::AddNtripCaster(caster, error, gnsssim::kXyzDollarProfileName)) << error;
-
-    CVeltranoApp app;
     int waits = 0;
-    AnswerControllerInternetStart(L"XyzInternet", "xyz2_internet_480x640.png", waits);
-    ASSERT_TRUE(app.InitInstance());
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.IsProjectOpen() == 1; }, 20000));
-    G2* g2 = app.GetG2();
-    ASSERT_NE(g2, nullptr);
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return g2->IsConnected() == 1; }, 30000));
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000))
-        << waits << " wait windows";
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return receiver->Corrections().size() >= stream.size(); }, 30000))
-        << receiver->Corrections().size() << " of " << stream.size() << " bytes";
-    EXPECT_TRUE(receiver->Corrections().substr(0, stream.size()) == stream) << "the stream was altered";
-    EXPECT_EQ(receiver->BadPackets(), 0);
-    CMainFrame* frame = app.GetMainFrame();
-    ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(LeaveProgram(frame, 20000)) << "the frame stayed open";
-    EXPECT_EQ(g2->GetDriver(), nullptr);
-    app.ExitInstance();
+    const std::string linkShot = Shot("internet");
+    AnswerControllerInternetStart(L"XyzInternet", linkShot.c_str(), waits);
+    ASSERT_NO_FATAL_FAILURE(StartProgram()) << waits << " wait windows";
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_Receiver->Corrections().size() >= stream.size(); }, 30000))
+        << m_Receiver->Corrections().size() << " of " << stream.size() << " bytes";
+    EXPECT_TRUE(m_Receiver->Corrections().substr(0, stream.size()) == stream) << "the stream was altered";
+    EXPECT_EQ(m_Receiver->BadPackets(), 0);
+    EXPECT_TRUE(Sent("$SBCF,127.0.0.1," + std::to_string(casterPort) + ",XYZ01,rover,s3cret"));
+    DisconnectAndLeave();
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, Xyz2DollarDayTest, ::testing::Values(std::pair{480, 640}, std::pair{640, 480}),
+                         [](const ::testing::TestParamInfo<std::pair<int, int>>& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 } // namespace
