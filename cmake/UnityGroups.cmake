@@ -60,7 +60,7 @@ vl_unity_group(gnss/drivers gnss_drivers_2 G2ComVizLink.cpp G2Hemisphere.cpp G2L
 vl_unity_group(gnss/drivers gnss_drivers_3 G2KQGEOLink.cpp G2NMEA.cpp G2Novatel7.cpp G2NovatelAscii.cpp G2NovatelBinary.cpp G2Oskavel2.cpp G2Qelmor.cpp G2QelmorParse.cpp G2QelmorTilt.cpp G2SharedBodies.cpp)
 vl_unity_group(gnss/drivers gnss_drivers_4 G2Kestrin.cpp G2KestrinLink.cpp G2KestrinParse.cpp)
 vl_unity_group(gnss/drivers gnss_drivers_5 G2Kestrin2.cpp G2Kestrin2Frame.cpp G2Kestrin2Link.cpp G2Kestrin2Parse.cpp G2Kestrin2Services.cpp)
-vl_unity_group(gnss/drivers gnss_drivers_6 G2Novatel5Link.cpp G2Oskavel2Parse.cpp G2Ublox.cpp G2ZEMB.cpp G2ZEMBParse.cpp G2ZEMBTilt.cpp SbfBlocks.cpp)
+vl_unity_group(gnss/drivers gnss_drivers_6 G2Novatel5Link.cpp G2Oskavel2Parse.cpp G2Ublox.cpp G2XYZ2.cpp G2XYZ2Link.cpp G2XYZ2Parse.cpp G2ZEMB.cpp G2ZEMBParse.cpp G2ZEMBTilt.cpp SbfBlocks.cpp)
 vl_unity_group(gnss/antenna gnss_antenna_0 Antenna.cpp AntennaNGS.cpp)
 vl_unity_group(gnss/ui gnss_ui_0 DepthSounderDlg.cpp GPSProfilePagesModem.cpp GPSProfilePagesRadio.cpp PageGPSCfgRad.cpp)
 vl_unity_group(gnss/ui gnss_ui_1 GPSProfilePages.cpp ProfilePageSupport.cpp)
