@@ -27,28 +27,18 @@ namespace {
 
 constexpr int kEpochs = 20000;
 
-std::string WithSum(const std::string& body)
-{
-    unsigned char sum = 0;
-    for (const char c : body)
-        sum ^= static_cast<unsigned char>(c);
-    char tail[8];
-    std::snprintf(tail, sizeof tail, "*%02X", sum);
-    return "$" + body + tail;
-}
-
 // One epoch of the poll's replies: TPV, SVP with 24 satellites, RTD.
 std::vector<std::string> PollReplies()
 {
     std::vector<std::string> lines;
-    lines.push_back(WithSum("PLEIR,TPV,101530,140326,5,0,0,2,0,0,0,0,4722.6132200,832.5016400,455.6530,0.010,0.010,"
+    lines.push_back(NmeaWithChecksum("PLEIR,TPV,101530,140326,5,0,0,2,0,0,0,0,4722.6132200,832.5016400,455.6530,0.010,0.010,"
                             "0.020,0.000,0.0,0.9,1.3,0,0,0,20"));
     std::string svp = "PLEIR,SVP,0,0,24";
     for (int i = 0; i < 24; ++i)
         svp += "," + std::to_string(i < 16 ? i + 1 : 65 + i) + "," + std::to_string(15 * i) + "," +
                std::to_string(10 + 3 * i) + ",7";
-    lines.push_back(WithSum(svp));
-    lines.push_back(WithSum("PLEIR,RTD,1,0,0,1000,9800,1,22"));
+    lines.push_back(NmeaWithChecksum(svp));
+    lines.push_back(NmeaWithChecksum("PLEIR,RTD,1,0,0,1000,9800,1,22"));
     return lines;
 }
 
@@ -58,52 +48,25 @@ std::vector<std::string> PollReplies()
 std::vector<std::string> NmeaEpoch()
 {
     std::vector<std::string> lines;
-    lines.push_back(WithSum("GPGGA,101530.00,4722.6132200,N,00832.5016400,E,4,20,0.9,408.251,M,47.402,M,1.0,0042"));
-    lines.push_back(WithSum("GPGSV,6,1,24,01,45,090,40,02,45,090,40,03,45,090,40,04,45,090,40"));
-    lines.push_back(WithSum("GPGGA,101531.00,4722.6132200,N,00832.5016400,E,4,20,0.9,408.251,M,47.402,M,1.0,0042"));
+    lines.push_back(NmeaWithChecksum("GPGGA,101530.00,4722.6132200,N,00832.5016400,E,4,20,0.9,408.251,M,47.402,M,1.0,0042"));
+    lines.push_back(NmeaWithChecksum("GPGSV,6,1,24,01,45,090,40,02,45,090,40,03,45,090,40,04,45,090,40"));
+    lines.push_back(NmeaWithChecksum("GPGGA,101531.00,4722.6132200,N,00832.5016400,E,4,20,0.9,408.251,M,47.402,M,1.0,0042"));
     return lines;
 }
 
 const std::vector<std::string>& Replies()
 {
-    static const std::vector<std::string> all = [] {
-        std::vector<std::string> out;
-        const std::vector<std::string> epoch = PollReplies();
-        for (int i = 0; i < kEpochs; ++i)
-            out.insert(out.end(), epoch.begin(), epoch.end());
-        return out;
-    }();
+    static const std::vector<std::string> all = RepeatLines(PollReplies(), kEpochs);
     return all;
 }
 
 const std::string& NmeaFile()
 {
-    static const std::string path = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        const std::string file =
-            std::string(tmp && *tmp ? tmp : "/tmp") + "/vl_bench_leica_" + std::to_string(getpid()) + ".nmea";
-        std::ofstream out(file, std::ios::binary);
-        const std::vector<std::string> epoch = NmeaEpoch();
-        for (int i = 0; i < kEpochs; ++i)
-            for (const std::string& line : epoch)
-                out << line << "\r\n";
-        return file;
-    }();
+    static const std::string path = WriteNmeaBenchFile("vl_bench_leica", NmeaEpoch(), kEpochs);
     return path;
 }
 
-void BM_LeicaPollReplies(benchmark::State& state)
-{
-    const std::vector<std::string>& lines = Replies();
-    for (auto _ : state) {
-        G2Leica driver;
-        int verdict = 2;
-        for (const std::string& line : lines)
-            driver.ParseData(line.data(), int(line.size()), verdict);
-        driver.StopThreads();
-    }
-    state.SetItemsProcessed(state.iterations() * std::int64_t(lines.size()));
-}
+void BM_LeicaPollReplies(benchmark::State& state) { ParseLinesWithDriver<G2Leica>(state, Replies()); }
 BENCHMARK(BM_LeicaPollReplies)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_GpsdecodePollSentences(benchmark::State& state)
@@ -124,7 +87,7 @@ void BM_LeicaDirectoryOf1000Files(benchmark::State& state)
             std::snprintf(entry, sizeof entry, ",F%04d.m00,%d,101500,140326,0,0,0,0,0,0,0", 50 * b + i, 2500 + i);
             body += entry;
         }
-        blocks.push_back(WithSum(body));
+        blocks.push_back(NmeaWithChecksum(body));
     }
     G2Leica driver;
     int verdict = 2;

@@ -26,6 +26,7 @@
 #include "G2Leica.h"
 #include "G2Javad.h"
 #include "G2XYZ1.h"
+#include "G2XYZ2.h"
 
 // Receivers whose base behaviour is the whole driver.
 class G2Icon : public G2Base {};
@@ -36,7 +37,6 @@ class G2Geozone : public G2Base {};
 class G2Hemisphere2 : public G2Base {};
 class G2Orvent : public G2Base {};
 class G2Altus2 : public G2Base {};
-class G2XYZ2 : public G2Base {};
 class G2Marvesk : public G2Base {};
 class G2Leica2 : public G2Base {};
 class G2Ardeno : public G2Base {};

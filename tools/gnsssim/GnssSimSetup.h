@@ -69,6 +69,8 @@ inline constexpr wchar_t kAltusProfileName[] = L"Simulator (Altus)";
 inline constexpr unsigned kAltusModelId = 0x00010001;
 inline constexpr wchar_t kXyzOemProfileName[] = L"Simulator (OEM SET/GET)";
 inline constexpr unsigned kXyzOemModelId = 0x81140001;   // alpha-GEO receiver 1
+inline constexpr wchar_t kXyzDollarProfileName[] = L"Simulator (dollar sentences)";
+inline constexpr unsigned kXyzDollarModelId = 0x81140008;
 // Listen-only receivers: the generic NMEA receiver and the two Qelmor
 // models that take a start-up script.
 inline constexpr wchar_t kListenerProfileName[] = L"Simulator (NMEA listener)";

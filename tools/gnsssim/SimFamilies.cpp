@@ -10,6 +10,7 @@
 #include "LeicaSim.h"
 #include "ListenerSim.h"
 #include "UbloxSim.h"
+#include "XyzDollarSim.h"
 #include "Novatel3Sim.h"
 #include "NovatelSim.h"
 #include "OskavelSim.h"
@@ -86,6 +87,8 @@ std::shared_ptr<Peripheral> MakeKqGeo(const std::string&) { return std::make_sha
 std::shared_ptr<Peripheral> MakeAltus(const std::string&) { return std::make_shared<AltusReceiver>(kAltusModelId); }
 std::shared_ptr<Peripheral> MakeJavad(const std::string&) { return std::make_shared<JavadReceiver>(); }
 
+std::shared_ptr<Peripheral> MakeXyzDollar(const std::string&) { return std::make_shared<XyzDollarReceiver>(); }
+
 } // namespace
 
 const std::vector<SimFamily>& SimFamilies()
@@ -158,6 +161,8 @@ const std::vector<SimFamily>& SimFamilies()
          "a parameter-tree receiver (print/set/em commands, NAVPOS records, GSM and UHF modem)"},
         {"--xyz", "oem", 0, MakeXyzOem, kXyzOemModelId, kXyzOemProfileName,
          "an OEM SET/GET receiver (\"#\" replies, #BESTPOSA, inertial sensor, heartbeat; MODEL may follow)"},
+        {"--xyz", "dollar", 0, MakeXyzDollar, kXyzDollarModelId, kXyzDollarProfileName,
+         "a dollar-sentence receiver (\"$YQPZ\" state, UHF radio, modem NTRIP, \"$$GI\" corrections, INS)"},
     };
     return rows;
 }

@@ -160,3 +160,34 @@ inline std::vector<vl::ui::test::ModalScript> PickMountPointFromList(const std::
     answers.push_back(CasterTapWait());
     return answers;
 }
+
+// The modem page's SIM rows typed: APN "internet.test", user "field",
+// password "apn-pw".
+inline void TypeModemSimRows(CPageGPSCfgMod* page)
+{
+    COptionTree& tree = page->Tree();
+    const std::pair<CPageGPSCfgMod::Item, const wchar_t*> rows[] = {
+        {CPageGPSCfgMod::APN, L"internet.test"}, {CPageGPSCfgMod::GSM_USER, L"field"},
+        {CPageGPSCfgMod::GSM_PASSWORD, L"apn-pw"}};
+    for (const auto& row : rows) {
+        auto* edit = dynamic_cast<COptionTreeItemEdit*>(page->GetItem(row.first));
+        ASSERT_NE(edit, nullptr) << "no SIM row " << row.first;
+        ASSERT_NO_FATAL_FAILURE(TypeTreeValue(tree, edit, row.second));
+    }
+}
+
+// The correction link page making the receiver's modem an NTRIP client:
+// the modem entry picked, the SIM rows and the NTRIP mode on the modem
+// page with the caster typed in, applied, then the mount point picked from
+// the list the receiver fetched. `shot` names each screen's picture.
+inline vl::ui::test::ModalScript ModemNtripClientByTaps(long modemEntry, const TypedCaster& caster,
+                                                        const std::wstring& mount,
+                                                        const std::function<std::string(const char*)>& shot)
+{
+    std::vector<vl::ui::test::ModalScript> afterApply = {CasterTapWait()};
+    for (const vl::ui::test::ModalScript& answer : PickMountPointFromList(mount, true, shot("modem_mounts")))
+        afterApply.push_back(answer);
+    return LinkPageConfiguresAndApplies(
+        modemEntry, {}, ModemPageTakesCaster(8, caster, TypeModemSimRows, shot("modem_caster"), shot("modem")),
+        shot("modem_link"), afterApply);
+}

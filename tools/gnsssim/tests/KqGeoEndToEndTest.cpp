@@ -310,25 +310,8 @@ TEST_P(KqGeoLinksDayTest, ModemReachesTheCasterItListed)
     // typed in; applying sets the rover up, and the mount point is picked
     // from the list the receiver fetched through its modem.
     const TypedCaster typed{L"127.0.0.1", day.Port, L"rover", L"s3cret"};
-    const auto sim = [](CPageGPSCfgMod* page) {
-        COptionTree& tree = page->Tree();
-        const std::pair<CPageGPSCfgMod::Item, const wchar_t*> rows[] = {
-            {CPageGPSCfgMod::APN, L"internet.test"}, {CPageGPSCfgMod::GSM_USER, L"field"},
-            {CPageGPSCfgMod::GSM_PASSWORD, L"apn-pw"}};
-        for (const auto& row : rows) {
-            auto* edit = dynamic_cast<COptionTreeItemEdit*>(page->GetItem(row.first));
-            ASSERT_NE(edit, nullptr) << "no SIM row " << row.first;
-            ASSERT_NO_FATAL_FAILURE(TypeTreeValue(tree, edit, row.second));
-        }
-    };
-    std::vector<vl::ui::test::ModalScript> afterApply = {CasterTapWait()};
-    for (const vl::ui::test::ModalScript& answer : PickMountPointFromList(L"KQ07", true, Shot("modem_mounts")))
-        afterApply.push_back(answer);
-    ASSERT_TRUE(OnLinkPage(LinkPageConfiguresAndApplies(kKqModemEntry, {},
-                                                         ModemPageTakesCaster(8, typed, sim, Shot("modem_caster"),
-                                                                              Shot("modem")),
-                                                         Shot("modem_link"), afterApply),
-                           150000))
+    const auto shot = [this](const char* screen) { return Shot(screen); };
+    ASSERT_TRUE(OnLinkPage(ModemNtripClientByTaps(kKqModemEntry, typed, L"KQ07", shot), 150000))
         << StationShownLog();
     // The modem reads the mount point's stream from the caster, which
     // checked the log-in; the rover packet carried the SIM and caster.
@@ -350,15 +333,8 @@ TEST_P(KqGeoLinksDayTest, ModemReachesTheCasterItListed)
 
 TEST_P(KqGeoLinksDayTest, BaseBroadcastsThroughItsRadio)
 {
-    ASSERT_NO_FATAL_FAILURE(StartReceiver(m_Receiver, kKqLinksCom));
-    gnsssim::ReferenceStation station = ZembRadioStation();
-    station.LinkPort = 1;   // the internal radio
-    std::string error;
-    ASSERT_TRUE(gnsssim::AddReferenceProfile(kKqLinksCom, station, error, gnsssim::kKqGeoPlainModelId, 9600)) << error;
-    AnswerNewProject(L"KqBase");
-    AnswerConnectReferenceProfile();
-    ASSERT_NO_FATAL_FAILURE(StartProgram());
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_G2->GetDriver()->GetDataLinkSetUp() == 1; }, 30000))
+    gnsssim::ReferenceStation station;
+    ASSERT_TRUE(StartBaseOnInternalRadio(m_Receiver, kKqLinksCom, gnsssim::kKqGeoPlainModelId, L"KqBase", station))
         << "the base did not start";
     ReceiverShot(m_App->GetMainFrame(), Shot("base"));
     // The base packet: the station's position (the antenna height added to

@@ -83,6 +83,23 @@ protected:
         TapAsPerson(m_Bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
         return vl::ui::test::PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, waitMs);
     }
+    // A reference profile of the model whose station broadcasts through
+    // the receiver's internal radio, the program started with it, until
+    // the base's link is set up (false when it never is).
+    bool StartBaseOnInternalRadio(const std::shared_ptr<gnsssim::Peripheral>& receiver, int com, unsigned model,
+                                  const wchar_t* project, gnsssim::ReferenceStation& station)
+    {
+        StartReceiver(receiver, com);
+        station = ZembRadioStation();
+        station.LinkPort = 1;   // the internal radio
+        std::string error;
+        EXPECT_TRUE(gnsssim::AddReferenceProfile(com, station, error, model, 9600)) << error;
+        AnswerNewProject(project);
+        AnswerConnectReferenceProfile();
+        StartProgram();
+        return m_G2 && vl::ui::test::PumpUntil(
+                           [&] { return m_G2->GetDriver() && m_G2->GetDriver()->GetDataLinkSetUp() == 1; }, 30000);
+    }
     void DisconnectAndLeave()
     {
         ASSERT_TRUE(DisconnectByTaskMenu(m_Bar));
