@@ -173,10 +173,11 @@ std::string KqGeoReceiver::Answer(const Packet& p)
         // The modem as NTRIP client: the caster, mount point and log-in of
         // the packet (none when the controller's internet is the link).
         const std::string host = KqText(p.Payload, 38, 16), mount = KqText(p.Payload, 56, 21);
-        if (!host.empty() && !mount.empty())
+        if (!host.empty() && !mount.empty()) {
             const std::string user = KqText(p.Payload, 98, 21), password = KqText(p.Payload, 119, 21);
             m_Modem.Open(host, KqPort(p.Payload, 54), mount,
                          user.empty() && password.empty() ? std::string() : user + ":" + password);
+        }
         return KqGeoPacket(p.Type, ok);
     }
     case 101:
