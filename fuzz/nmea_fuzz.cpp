@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         verdict = G2Base::VERDICT_NO_REPLY;
         const int result = listener.ParseNmeaSatellites(text, 5, verdict);
         VL_FUZZ_CHECK(result == 1 || result == 5);
-        VL_FUZZ_CHECK(G2Base::GetSharedUsedCount() <= 12);
+        VL_FUZZ_CHECK(G2Base::GetSharedUsedCount() <= 64);
 
         G2Data snapshot;
         VL_FUZZ_CHECK(listener.GetCurrentData(snapshot) == 1);

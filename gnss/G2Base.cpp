@@ -42,12 +42,6 @@ enum : UINT {
     IDS_SOUNDER_FAILED = 16815,
 };
 
-structProfileG2& DefaultProfile()
-{
-    static structProfileG2 profile;
-    return profile;
-}
-
 } // namespace
 
 G2Base::G2Base()

@@ -9,12 +9,22 @@
 
 namespace {
 
-// The used satellites of the last GSA sentence: one list for the program
-// (one driver exists at a time).
+// The used satellites of the last group of GSA sentences: one list for the
+// program (one driver exists at a time). A receiver sends one GSA per
+// satellite system each epoch; the sentences that follow each other without
+// another sentence between them, each of a system not yet in the group, are
+// one group, and the used count is theirs together. Without that the count
+// would be that of the last system's sentence alone.
 struct SharedUsedList {
+    static constexpr int kMaxNumbers = 64;
+    static constexpr int kMaxSystems = 8;
     std::mutex lock;
-    int numbers[12] = {};
+    int numbers[kMaxNumbers] = {};
     int count = 0;
+    int others = 0;   // used satellites of the other systems' talkers
+    bool groupOpen = false;
+    CString systems[kMaxSystems];
+    int systemCount = 0;
 };
 
 SharedUsedList& SharedUsed()
@@ -26,6 +36,14 @@ SharedUsedList& SharedUsed()
 bool IsSentence(const CString& field, const wchar_t* kind)
 {
     return field == CString(L"$GP") + kind || field == CString(L"$GL") + kind || field == CString(L"$GN") + kind;
+}
+
+// A GSA of any talker ("$GA", "$GB", "$BD", "$GQ" too): those count towards
+// the used satellites, though only the GPS, GLONASS and combined talkers'
+// numbers mark satellites of the GSV list as used.
+bool IsAnyGsa(const CString& field)
+{
+    return field.GetLength() == 6 && field[0] == L'$' && field.Right(3) == L"GSA";
 }
 
 // Satellite system of a GSV number; SBAS numbers are stored as PRN + 87.
@@ -77,6 +95,10 @@ int G2Base::ParseNmeaSatellites(LPCTSTR sentence, int unfinished, int& verdict)
     if (!sentence || !GetField(sentence, 1, kind))
         return unfinished;
     SharedUsedList& shared = SharedUsed();
+    if (!IsAnyGsa(kind)) {
+        std::lock_guard<std::mutex> guard(shared.lock);
+        shared.groupOpen = false;
+    }
 
     int inView = 0;
     if (IsSentence(kind, L"GSV") && CountFields(sentence) > 3 && GetFieldInt(sentence, 4, inView)) {
@@ -114,20 +136,40 @@ int G2Base::ParseNmeaSatellites(LPCTSTR sentence, int unfinished, int& verdict)
         return unfinished;
     }
 
-    if (IsSentence(kind, L"GSA")) {
+    if (IsAnyGsa(kind)) {
+        const bool numbered = IsSentence(kind, L"GSA");
         int count = 0;
         {
+            // The system of the sentence: its talker, and the system id
+            // field of NMEA 4.1 where a combined talker sends one per system.
+            CString system = kind.Left(3), id;
+            if (GetField(sentence, 19, id))
+                system += L"," + id;
             std::lock_guard<std::mutex> guard(shared.lock);
-            shared.count = 0;
+            bool repeated = false;
+            for (int i = 0; i < shared.systemCount; ++i)
+                repeated = repeated || shared.systems[i] == system;
+            if (!shared.groupOpen || repeated || shared.systemCount == SharedUsedList::kMaxSystems) {
+                shared.count = 0;
+                shared.others = 0;
+                shared.systemCount = 0;
+            }
+            shared.groupOpen = true;
+            shared.systems[shared.systemCount++] = system;
             for (int n = 4; n <= 15; ++n) {
                 int number = 0;
                 if (!GetFieldInt(sentence, n, number))
                     continue;
+                if (!numbered) {
+                    ++shared.others;
+                    continue;
+                }
                 if (number >= 33 && number <= 64)
                     number += 87;
-                shared.numbers[shared.count++] = number;
+                if (shared.count < SharedUsedList::kMaxNumbers)
+                    shared.numbers[shared.count++] = number;
             }
-            count = shared.count;
+            count = shared.count + shared.others;
         }
         G2DataSatelliteList& list = m_WorkingData.m_Satellites;
         GetFieldDouble(sentence, 16, list.m_Pdop);

@@ -65,10 +65,14 @@ void SimaFixed(std::string& out, double value)
 // The A01 record's coordinate texts in the coordinate order, as bytes.
 std::string SimaCoordinates(double northing, double easting, double elevation, int coordinateOrder)
 {
+    // The orders that put the northing first (1 and 4) are the ones the
+    // import reads the first coordinate as the northing for, so that a file
+    // written in any order reads back unswapped.
+    const bool northingFirst = coordinateOrder == 1 || coordinateOrder == 4;
     std::string out;
-    SimaFixed(out, coordinateOrder == 1 ? northing : easting);
+    SimaFixed(out, northingFirst ? northing : easting);
     out += ',';
-    SimaFixed(out, coordinateOrder == 1 ? easting : northing);
+    SimaFixed(out, northingFirst ? easting : northing);
     out += elevation > 0.0 ? ",+" : ",";
     SimaFixed(out, elevation);
     return out;

@@ -273,6 +273,40 @@ TEST_F(NmeaTest, SatelliteRules)
     EXPECT_EQ(snapshot.m_Satellites.m_UsedCount, 1);
 }
 
+// One GSA per system each epoch: the used count is the group's together, a
+// sentence between or a system repeated starts the next group, and only the
+// GPS and GLONASS numbers mark satellites used.
+TEST_F(NmeaTest, GsaSentencesOfOneEpochCountTogether)
+{
+    int verdict = 2;
+    const auto take = [&](const char* body) {
+        return listener.ParseNmeaSatellites(CString(Nmea(body).c_str()), 7, verdict);
+    };
+    take("$GPGGA,101010.00,4807.038,N,01131.000,W,4,20,0.9,545.4,M,46.9,M,1.5,0123");
+    struct Step {
+        const char* sentence;
+        int used;
+    };
+    for (const Step& step : {Step{"$GPGSA,A,3,02,05,07,09,13,15,20,28,,,,,1.6,0.9,1.3", 8},
+                             Step{"$GLGSA,A,3,65,66,72,77,78,,,,,,,,1.6,0.9,1.3", 13},
+                             Step{"$GAGSA,A,3,03,08,13,25,,,,,,,,,1.6,0.9,1.3", 17},
+                             Step{"$GBGSA,A,3,06,14,21,,,,,,,,,,1.6,0.9,1.3", 20},
+                             Step{"$GPGSA,A,3,02,05,,,,,,,,,,,1.6,0.9,1.3", 2},
+                             Step{"$GLGSA,A,3,65,,,,,,,,,,,,1.6,0.9,1.3", 3}}) {
+        EXPECT_EQ(take(step.sentence), 1) << step.sentence;
+        EXPECT_EQ(Snapshot().m_Satellites.m_UsedCount, step.used) << step.sentence;
+    }
+    EXPECT_EQ(G2Base::GetSharedUsedCount(), 3);
+    take("$GPVTG,45.0,T,,M,0.00,N,0.00,K");
+    EXPECT_EQ(take("$GLGSA,A,3,65,66,,,,,,,,,,,1.6,0.9,1.3"), 1);
+    EXPECT_EQ(Snapshot().m_Satellites.m_UsedCount, 2);
+    // NMEA 4.1: one combined talker with the system id last.
+    take("$GPVTG,45.0,T,,M,0.00,N,0.00,K");
+    take("$GNGSA,A,3,02,05,07,,,,,,,,,,1.6,0.9,1.3,1");
+    EXPECT_EQ(take("$GNGSA,A,3,65,66,,,,,,,,,,,1.6,0.9,1.3,2"), 1);
+    EXPECT_EQ(Snapshot().m_Satellites.m_UsedCount, 5);
+}
+
 // GGA: position with the antenna height removed, quality to solution type,
 // satellites, HDOP, correction age and station; RMC: speed and course; a bad
 // checksum is not taken.

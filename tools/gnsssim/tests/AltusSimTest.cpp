@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -36,7 +38,10 @@ TEST(AltusSim, ConvbinListsEveryBlockAndRefusesADamagedOne)
 {
     if (std::system("command -v convbin >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "convbin is not installed (Debian rtklib)";
-    const std::filesystem::path dir = std::filesystem::path(vl::test::BuildDir()) / "altus_convbin";
+    // A folder of this process's own: the whole test program may run beside
+    // this test alone, and convbin appends to a trace it finds.
+    const std::filesystem::path dir =
+        std::filesystem::path(vl::test::BuildDir()) / ("altus_convbin_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const gnsssim::ReceiverState state = gnsssim::DefaultState();
@@ -55,6 +60,7 @@ TEST(AltusSim, ConvbinListsEveryBlockAndRefusesADamagedOne)
         EXPECT_EQ(AsCount(text, line), 2) << line;
     EXPECT_EQ(AsCount(text, "sbf checksum error"), 1);
     EXPECT_EQ(AsCount(text, "sbf checksum error: type=0fa7 len=96"), 1);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(AltusSim, CommandsBoardDiskAndFaults)

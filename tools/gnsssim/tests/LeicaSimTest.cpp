@@ -46,7 +46,9 @@ TEST(LeicaSim, AnswersWithCheckedSentences)
     receiver.Epoch(state);
     const std::string tpv = LsAsk(receiver, "$PLEIQ,TPV,0,200,0");
     EXPECT_EQ(LsFields(tpv), 27);
-    const leica::SentenceFields f(tpv.substr(0, tpv.size() - 2));
+    // The fields view the sentence's text, which must outlive them.
+    const std::string sentence = tpv.substr(0, tpv.size() - 2);
+    const leica::SentenceFields f(sentence);
     double latitude = 0.0, longitude = 0.0;
     ASSERT_TRUE(f.Double(13, latitude) && f.Double(14, longitude));
     EXPECT_NEAR(leica::NmeaAngleToDegrees(latitude), -33.5, 1e-7);
