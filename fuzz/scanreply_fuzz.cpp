@@ -8,6 +8,7 @@
 // backslash and no quote; the name the download would use is empty or a bare
 // name (no separator, not "." or "..").
 #include "FuzzSupport.h"
+#include "GeoComLines.h"
 
 #include "ScanCompleteDlg.h"
 #include "ScanDriver.h"
@@ -56,20 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CScanParameters& parameters = Parameters();
     parameters.ResetResult();
     const std::string input(reinterpret_cast<const char*>(data), size);
-    std::size_t from = 0;
-    bool first = true;
-    while (from <= input.size()) {
-        std::size_t end = input.find('\n', from);
-        if (end == std::string::npos)
-            end = input.size();
-        std::string line = input.substr(from, std::min<std::size_t>(end - from, 2100));
-        from = end + 1;
-        if (first || (!line.empty() && line[0] == '=')) {
-            const std::string request = (first ? line : line.substr(1)) + "\r\n";
-            driver.SetLastCommand(request.data(), static_cast<int>(request.size()));
-            first = false;
-            continue;
-        }
+    ForEachGeoComReply(driver, input, [&](std::string& line) {
         const int before = parameters.GetProgress();
         const int result = driver.Dispatch(line.data(), static_cast<int>(line.size()), 0);
         VL_FUZZ_CHECK(result == 0 || result == 1);
@@ -82,6 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const CString shown = parameters.GetFileName(0);
         VL_FUZZ_CHECK(shown.Find(L'\\') < 0 && shown.Find(L'"') < 0);
         VL_FUZZ_CHECK(BareOrEmpty(CScanCompleteDlg::DownloadName(parameters.GetFileName(1))));
-    }
+    });
     return 0;
 }

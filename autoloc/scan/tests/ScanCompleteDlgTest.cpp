@@ -18,20 +18,7 @@ using vl::ui::test::ModalScript;
 
 namespace {
 
-class ScanCompleteDlgTest : public LangbaseTest {
-protected:
-    void TearDown() override
-    {
-        Screen(480, 640);
-        LangbaseTest::TearDown();
-    }
-    void Screen(int cx, int cy)
-    {
-        vl::ui::SetScreenSize(cx, cy);
-        m_app.SetScreenSize(cx, cy);
-    }
-    CFoundationTestApp m_app;
-};
+using ScanCompleteDlgTest = ScreenDialogTest<CFoundationTestApp>;
 
 TEST_F(ScanCompleteDlgTest, DocumentNamesAreCheckedAndGivenTheExtension)
 {
@@ -82,7 +69,6 @@ TEST_F(ScanCompleteDlgTest, DownloadNamesAreBareOrNothing)
 
 TEST_F(ScanCompleteDlgTest, ARefusedNameKeepsThePageAndWriteOffClosesIt)
 {
-    Screen(480, 640);
     CScanCompleteDlg page;
     page.Init(nullptr, L"\\VL Projects\\Field1\\", L"Scan0001.xyz");
     AnswerNextModal(ModalScript().Run([&](CWnd* dlg) {

@@ -78,12 +78,13 @@ void TapScanControl(CWnd* dlg, int id)
     vl::ui::test::ProcessEvents();
 }
 
-class ScanControlDlgTest : public LangbaseTest {
+class ScanControlDlgTest : public ScreenDialogTest<ScanInstrumentApp> {
 protected:
     void SetUp() override
     {
-        LangbaseTest::SetUp();
-        Screen(480, 640);
+        ScreenDialogTest::SetUp();
+        if (HasFatalFailure())
+            return;
         InstrumentModelRecord record = GeoComRecord(CScanDriver::kScanningModel);
         record.LockStatusCommand.Clear();
         record.IsRobotic = 0;
@@ -103,13 +104,7 @@ protected:
         AutoLocServices::Install(m_previousServices);
         m_driver.SetClock(nullptr);
         m_driver.Disconnect(1);
-        Screen(480, 640);
-        LangbaseTest::TearDown();
-    }
-    void Screen(int cx, int cy)
-    {
-        vl::ui::SetScreenSize(cx, cy);
-        m_app.SetScreenSize(cx, cy);
+        ScreenDialogTest::TearDown();
     }
     // A progress reply polled, then told as the frame tells it.
     void Progress(int percent)
@@ -136,7 +131,6 @@ protected:
     }
     int CountOf(int procedure) { return m_peer.CountOf(procedure); }
 
-    ScanInstrumentApp m_app;
     vl::links::test::PinnedClock m_clock;
     ControlSetupHost m_host;
     GeoComPeer m_peer{5};

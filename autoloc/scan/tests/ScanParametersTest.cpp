@@ -57,6 +57,7 @@ TEST(ScanParameters, NewRecordHoldsTheDefaultsAndIsNoValidScan)
 // Area checks: type, corners, steps, expected result and message.
 TEST(ScanParameters, ValidateAndTwoCornerCheckTable)
 {
+    LoadScanTexts();
     struct Row {
         const char* name;
         int type;
@@ -100,6 +101,7 @@ TEST(ScanParameters, ValidateAndTwoCornerCheckTable)
 
 TEST(ScanParameters, ZenithLimitsRefuseTheCornerAndChangeNothing)
 {
+    LoadScanTexts();
     struct Row {
         double zenith;
         int accepted;
@@ -126,6 +128,7 @@ TEST(ScanParameters, ZenithLimitsRefuseTheCornerAndChangeNothing)
 
 TEST(ScanParameters, TypeRateAndVideoRules)
 {
+    LoadScanTexts();
     CScanParameters p;
     p.SetType(5);
     p.SetType(-1);
@@ -150,6 +153,7 @@ TEST(ScanParameters, TypeRateAndVideoRules)
 
 TEST(ScanParameters, BareFileNamesAndResultReadiness)
 {
+    LoadScanTexts();
     struct Row {
         const wchar_t* reported;
         const wchar_t* bare;
@@ -177,6 +181,7 @@ TEST(ScanParameters, BareFileNamesAndResultReadiness)
 
 TEST(ScanParameters, CornersCarryTheCircleOffsetIntoRadiansAndTheRawRecord)
 {
+    LoadScanTexts();
     CScanParameters p = WithCorners(0, {{90, 90}, {100, 120}});
     double hz = 0, zenith = 0;
     p.GetCornerRadians(0, &hz, &zenith);
