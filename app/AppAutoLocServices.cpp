@@ -99,6 +99,11 @@ public:
             app->UpdateMapView(0);
     }
     CWnd* GetProgressParent() override { return AppMainFrame(); }
+    CSubject* GetScanProgressSubject() override
+    {
+        CMainFrame* frame = AppMainFrame();
+        return frame ? frame->GetScanProgressSubject() : nullptr;
+    }
     int RunTargetHeightDialog(CTH_Data* presets, int mode) override
     {
         (void)mode;

@@ -12,6 +12,7 @@
 #include "WinString.h"
 #include "WinTypes.h"
 
+class CSubject;
 class CTH_Data;
 class CWnd;
 
@@ -51,6 +52,9 @@ public:
     virtual void UpdateMap() {}
     // The window the progress window sits over (null: the main window).
     virtual CWnd* GetProgressParent() { return nullptr; }
+    // The main frame's subject told of each change of a running scan's
+    // progress (null: none).
+    virtual CSubject* GetScanProgressSubject() { return nullptr; }
     // The target-height dialog in the mode on a copy of the presets: 1 OK
     // with the edited copy in *presets.
     virtual int RunTargetHeightDialog(CTH_Data* presets, int mode)

@@ -7,6 +7,7 @@
 // transfer block never claims more than its 3600 bytes; a reply with another
 // transaction id than the awaited one changes nothing.
 #include "FuzzSupport.h"
+#include "GeoComLines.h"
 
 #include "T2.h"
 
@@ -51,20 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     T2& driver = Driver();
     driver.SelectModel(0x10001, 0);
     const std::string input(reinterpret_cast<const char*>(data), size);
-    std::size_t from = 0;
-    bool first = true;
-    while (from <= input.size()) {
-        std::size_t end = input.find('\n', from);
-        if (end == std::string::npos)
-            end = input.size();
-        std::string line = input.substr(from, std::min<std::size_t>(end - from, 2100));
-        from = end + 1;
-        if (first || (!line.empty() && line[0] == '=')) {
-            const std::string request = (first ? line : line.substr(1)) + "\r\n";
-            driver.SetLastCommand(request.data(), static_cast<int>(request.size()));
-            first = false;
-            continue;
-        }
+    ForEachGeoComReply(driver, input, [&](std::string& line) {
         const std::string awaited = driver.GetLastCommand();
         const InstrumentStatus& status = driver.GetStatus();
         const double hzBefore = status.ReadingHz;
@@ -89,6 +77,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         VL_FUZZ_CHECK(Terminated(driver.PoleDeviceName, sizeof driver.PoleDeviceName));
         VL_FUZZ_CHECK(Terminated(driver.PoleDeviceAddress, sizeof driver.PoleDeviceAddress));
         VL_FUZZ_CHECK(driver.TransferBlockLength <= T2::kTransferBlockSize);
-    }
+    });
     return 0;
 }

@@ -43,7 +43,7 @@ class CgPoint;
 class CGridCtrl;
 class CRawServices;
 struct RawLocalisation;
-class CScanParameters;
+struct RawScanRecord;
 class G2DataStatistics;
 class TscStat;
 
@@ -242,7 +242,7 @@ public:
     void WriteHorizontalAdjustmentRecord(const RawLocalisation& localisation);
     void WriteVerticalAdjustmentRecord(LPCTSTR geoidName);
     void WriteVerticalAdjustmentRecord(const RawLocalisation& localisation, LPCTSTR geoidName);
-    void WriteScan(const CScanParameters* scan);
+    void WriteScan(const RawScanRecord& scan);
 
     // ---- Field access and replay support ----
     int GetField(LPCTSTR line, int index, LPCTSTR tag, CString& value, int checkTag);

@@ -11,7 +11,7 @@
 #include "G2Data.h"
 #include "LoadStr.h"
 #include "RawServices.h"
-#include "ScanParameters.h"
+#include "RawScanRecord.h"
 #include "SurveyUtility.h"
 #include "VLBaseApp.h"
 
@@ -525,16 +525,22 @@ void CTDSRaw::WriteVerticalAdjustmentRecord(const RawLocalisation& localisation,
               loc.slopeY, loc.slopeX, RecordField(geoidName));
 }
 
-void CTDSRaw::WriteScan(const CScanParameters* scan)
+void CTDSRaw::WriteScan(const RawScanRecord& scan)
 {
-    if (!scan || scan->IsValid() != 1)
+    if (scan.valid != 1)
         return;
     CSurveyUtility* util = Util();
     const auto angle = [&](double degrees) {
         return util ? util->ConvertAngle(degrees, ANG_DEGREES, util->GetUnitAng(0)) : degrees;
     };
-    WriteLine(L"SC,TY%d,FI%s,NP-1,HS%.6f,VS%.6f", scan->m_ScanType, scan->m_DataFile, angle(scan->m_StepH),
-              angle(scan->m_StepV));
+    // The file name comes from the instrument: a comma, CR or LF in it would
+    // split the record or start a new one.
+    CString file = scan.dataFile;
+    file.Remove(L',');
+    file.Remove(L'\r');
+    file.Remove(L'\n');
+    WriteLine(L"SC,TY%d,FI%s,NP-1,HS%.6f,VS%.6f", scan.recordType, (LPCTSTR)file, angle(scan.stepH),
+              angle(scan.stepV));
     RawSetup setup;
     if (m_pServices && m_pServices->GetCurrentSetup(setup)) {
         WriteLine(L"--scan_setup,PN%s,N %.6f,E %.6f,EL%.6f", setup.station.GetIdTxt(), setup.station.y,
@@ -547,13 +553,13 @@ void CTDSRaw::WriteScan(const CScanParameters* scan)
     } else {
         WriteLine(L"--scan_backsight,PN0,N 0.0,E 0.0,EL0.0");
     }
-    const DateParts a = PartsOf(scan->m_Time1);
-    const DateParts b = PartsOf(scan->m_Time2);
+    const DateParts a = PartsOf(scan.start);
+    const DateParts b = PartsOf(scan.end);
     WriteLine(L"--scan_time,DT%02d-%02d-%d,TM%02d:%02d:%02d,DT%02d-%02d-%d,TM%02d:%02d:%02d", a.month, a.day, a.year,
               a.hour, a.minute, a.second, b.month, b.day, b.year, b.hour, b.minute, b.second);
-    WriteLine(L"--scan_mode_rate,MO%d,RA%d", scan->m_Mode, scan->m_Rate);
-    WriteLine(L"--scan_dist_filter,FL%d,MN%.6f,MX%.6f", scan->m_DistanceFilter, MetresToProject(scan->m_MinDistance),
-              MetresToProject(scan->m_MaxDistance));
-    for (const auto& [h, z] : scan->m_Directions)
-        WriteLine(L"--scan_def_dir,HZ%.6f,ZE%.6f", angle(h), angle(z));
+    WriteLine(L"--scan_mode_rate,MO%d,RA%d", scan.mode, scan.rate);
+    WriteLine(L"--scan_dist_filter,FL%d,MN%.6f,MX%.6f", scan.distanceFilter, MetresToProject(scan.minDistance),
+              MetresToProject(scan.maxDistance));
+    for (const auto& direction : scan.directions)
+        WriteLine(L"--scan_def_dir,HZ%.6f,ZE%.6f", angle(direction.first), angle(direction.second));
 }

@@ -45,6 +45,14 @@ T2::~T2()
     CloseHandle(m_hAbort);
 }
 
+void T2::AttachScanDriver(std::unique_ptr<T2ScanLink> driver)
+{
+    // Attached once, on the user-interface thread; the receive and status
+    // threads read the pointer.
+    m_ScanLink.store(driver.get());
+    m_ScanDriver = std::move(driver);
+}
+
 CGPSSerial* T2::GetPort()
 {
     if (!Port) {

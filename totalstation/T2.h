@@ -17,6 +17,7 @@
 #include "ProfileT2.h"
 #include "Radio.h"
 #include "Shot.h"
+#include "T2ScanLink.h"
 #include "TiltReading.h"
 #include "TimedMutex.h"
 #include "SettingsKeptSection.h"
@@ -367,10 +368,18 @@ public:
     // height and the target height are all set. keepShot 1 copies the shot
     // into the application's last-shot record. 1 computed.
     int ComputeObservedPoint(const Shot& shot, Pnt* pointOut, int keepShot, const COrientate* setup);
-    // Sets the instrument's circle to the station orientation; the reason of
-    // a failure into *messageOut (when given).
-    int SetCircleToOrientation(CString* messageOut);
-    int SetCircleToOrientationWithRetry();
+    // Sets the instrument's circle to the station orientation for a scan and
+    // keeps the correction applied; the reason of a failure into *messageOut
+    // (when given).
+    int OrientForScan(CString* messageOut);
+    // Turns the circle back by the correction OrientForScan applied, so that
+    // it reads as before the scan. 1 when nothing was applied.
+    int RestoreOrientation();
+    // The scan driver the scanning layer attached (owned; null until then).
+    // The receive thread hands it the scan replies, the status thread polls
+    // its progress while it scans.
+    T2ScanLink* GetScanDriver() const { return m_ScanLink.load(); }
+    void AttachScanDriver(std::unique_ptr<T2ScanLink> driver);
     // The last computed point; 0 while none has all three coordinates.
     int GetLastPoint(Pnt* out) const;
     // The tilts from the last reading.
@@ -678,8 +687,6 @@ public:
     int TransferValue = 0;
     unsigned char TransferBlock[kTransferBlockSize] = {};
     std::uint16_t TransferBlockLength = 0;
-    int ScanState = 0;
-    std::string ScanDataFileName;
     double MeasuredInstrumentHeight = 0.0;
     int InstrumentHeightValid = 0;
     int InstrumentHeightSupported = 0;
@@ -807,6 +814,7 @@ private:
     int SendLiteral(const char* text, CProgressWnd* progress);
     int ReadSteadyHz(double* hz);
     int SetCircleFromHz(const COrientate& setup, double hz);
+    bool StatusScanStep();
     int MeasureWait() const;
     int FinishMeasurement(Shot* shot, bool full, int replied, int cancelled, int timedOut);
 
@@ -851,6 +859,11 @@ private:
     std::atomic<HWND> LevelDialogWindow{nullptr};
     std::unique_ptr<class CRotator, RotatorDeleter> m_Rotator = MakeRotator(this);
     std::unique_ptr<class CBasicMeasure, BasicMeasureDeleter> m_BasicMeasure = MakeBasicMeasure(this);
+    std::unique_ptr<T2ScanLink> m_ScanDriver;
+    std::atomic<T2ScanLink*> m_ScanLink{nullptr};
+    // The correction OrientForScan applied to the circle, while applied.
+    double m_ScanCircleOffset = 0.0;
+    int m_ScanCircleSet = 0;
     std::mutex m_BasicMeasuredLock;
     Shot m_BasicMeasured{0.0, 0.0, kUnsetValue, 0.0};
 

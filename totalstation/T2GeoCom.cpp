@@ -366,14 +366,17 @@ int T2::ParseGeoComReply(char* reply, int length, int port)
         }
         break;
     case 23816: {
-        int state = 0;
-        if (rc == 0 && integer(3, &state))
-            ScanState = state;
+        int percent = 0;
+        if (rc == 0 && integer(3, &percent))
+            if (T2ScanLink* scan = GetScanDriver())
+                scan->OnProgressReply(percent);
         break;
     }
     case 23817:
+        // The name as the instrument reports it, folder and quotes kept.
         if (rc == 0)
-            ScanDataFileName = WithoutQuotes(text(3));
+            if (T2ScanLink* scan = GetScanDriver())
+                scan->OnFileNameReply(CString(text(3).c_str()));
         break;
     case 30451: {
         double height = 0;

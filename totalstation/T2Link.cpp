@@ -404,8 +404,9 @@ void T2::AfterConnectSetup(CProgressWnd* progress)
 bool T2::WantsStatusThread()
 {
     // Auto-location joins this test once it is built.
+    // The scanning model's scans are followed by polling their progress.
     return Model.LockStatusCommand.Length != 0 || Model.LevelReadCommand.Length != 0 ||
-           Model.TrackPollCommand.Length != 0 || Model.IsRobotic == 1;
+           Model.TrackPollCommand.Length != 0 || Model.IsRobotic == 1 || Model.ModelId == 0x10080;
 }
 
 int T2::Reconnect(CProgressWnd* progress, LPCTSTR text)
@@ -555,11 +556,23 @@ DWORD T2::StatusMain()
     return 0;
 }
 
+bool T2::StatusScanStep()
+{
+    // While a scan runs its progress is all the status thread asks.
+    T2ScanLink* scan = GetScanDriver();
+    if (!scan || !scan->IsScanning())
+        return false;
+    scan->PollProgress(*this);
+    return true;
+}
+
 void T2::StatusStep()
 {
     if (StatusLevelStep())
         return;
     if (StatusRotatorStep())
+        return;
+    if (StatusScanStep())
         return;
     if (AutoLocationEnabled) {
         if (!AutoLocationBusy.load())

@@ -596,11 +596,15 @@ int T2::SetCircleFromHz(const COrientate& setup, double hz)
     const double offset = setup.GetOrientationCorrection();
     if (SetHzAngle(NormaliseAngle(offset + hz), nullptr) != 1)
         return 0;
+    m_ScanCircleOffset = offset;
+    m_ScanCircleSet = 1;
     GetT2Host()->SetScanOrientationOffset(offset);
+    if (T2ScanLink* scan = GetScanDriver())
+        scan->OnCircleOffset(offset);
     return 1;
 }
 
-int T2::SetCircleToOrientation(CString* messageOut)
+int T2::OrientForScan(CString* messageOut)
 {
     T2Host* host = GetT2Host();
     auto fail = [&](unsigned text) {
@@ -624,19 +628,21 @@ int T2::SetCircleToOrientation(CString* messageOut)
     return 1;
 }
 
-int T2::SetCircleToOrientationWithRetry()
+int T2::RestoreOrientation()
 {
-    T2Host* host = GetT2Host();
-    COrientate setup;
-    const int state = host->GetCurrentSetup(&setup) ? host->GetTraverseState() : 0;
-    if (state != 1 && state != 2)
+    // Applying the correction again would leave the circle off by twice it:
+    // the circle goes back by the correction applied for the scan.
+    if (!m_ScanCircleSet)
         return 1;
+    T2Host* host = GetT2Host();
     const CString title(L"Veltrano");
     for (int attempt = 0; attempt < 2; ++attempt) {
         double hz = 0.0;
         if (ReadSteadyHz(&hz)) {
-            if (SetCircleFromHz(setup, hz))
+            if (SetHzAngle(NormaliseAngle(hz - m_ScanCircleOffset), nullptr) == 1) {
+                m_ScanCircleSet = 0;
                 return 1;
+            }
             break;
         }
         if (attempt == 0)

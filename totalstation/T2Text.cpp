@@ -84,18 +84,27 @@ int T2::CountFields(const char* text, char separator)
 }
 
 namespace {
-// Where field `index` lies in text; false when there is no such field.
+// Where field `index` lies in text; false when there is no such field (or
+// the text is empty or longer than a reply can be). One pass over the text up
+// to the field's end.
 bool FieldSpan(const char* text, char separator, int index, const char** start, std::size_t* length)
 {
-    const int count = T2::CountFields(text, separator);
-    if (count == 0 || index < 0 || index >= count)
+    if (!text || index < 0)
+        return false;
+    const std::size_t size = strnlen(text, static_cast<std::size_t>(kMaxFieldText) + 1);
+    if (size == 0 || size > static_cast<std::size_t>(kMaxFieldText))
         return false;
     const char* at = text;
-    for (int i = 0; i < index; ++i)
-        at = std::strchr(at, separator) + 1;
-    const char* end = std::strchr(at, separator);
+    const char* const last = text + size;
+    for (int i = 0; i < index; ++i) {
+        const void* next = std::memchr(at, separator, static_cast<std::size_t>(last - at));
+        if (!next)
+            return false;
+        at = static_cast<const char*>(next) + 1;
+    }
+    const void* end = std::memchr(at, separator, static_cast<std::size_t>(last - at));
     *start = at;
-    *length = end ? static_cast<std::size_t>(end - at) : std::strlen(at);
+    *length = static_cast<std::size_t>((end ? static_cast<const char*>(end) : last) - at);
     return true;
 }
 } // namespace

@@ -5,7 +5,7 @@
 #include "CgPoint.h"
 #include "CoordAverager.h"
 #include "G2Data.h"
-#include "ScanParameters.h"
+#include "RawScanRecord.h"
 #include "TscStat.h"
 
 #include <functional>
@@ -465,26 +465,34 @@ TEST_F(RawWritersTest, GnssRecords)
           "DZ,PN4,DZ3.250,WE99.500", "--Depth Measurement Status: Good", "DZ,PN4,DZ3.250"}},
         {"scan block",
          [&](CTDSRaw& raw, rawtest::TestServices&) {
-             CScanParameters scan;
-             scan.m_Valid = 1;
-             scan.m_ScanType = 2;
-             scan.m_DataFile = L"scan1.xyz";
-             scan.m_StepH = 0.5;
-             scan.m_StepV = 0.25;
-             rawtest::FixedClock(&scan.m_Time1);
-             scan.m_Mode = 1;
-             scan.m_Rate = 3;
-             scan.m_DistanceFilter = 1;
-             scan.m_MinDistance = 1.0;
-             scan.m_MaxDistance = 200.0;
-             scan.m_Directions = {{10.0, 90.0}};
-             raw.WriteScan(&scan);
-             scan.m_Valid = 0;
-             raw.WriteScan(&scan);
+             RawScanRecord scan;
+             scan.valid = 1;
+             scan.recordType = 2;
+             scan.dataFile = L"scan1.xyz";
+             scan.stepH = 0.5;
+             scan.stepV = 0.25;
+             rawtest::FixedClock(&scan.start);
+             scan.mode = 1;
+             scan.rate = 3;
+             scan.distanceFilter = 1;
+             scan.minDistance = 1.0;
+             scan.maxDistance = 200.0;
+             scan.directions = {{10.0, 90.0}};
+             raw.WriteScan(scan);
+             scan.valid = 0;
+             raw.WriteScan(scan);
+             // A name from the instrument cannot split the record or add one.
+             scan.valid = 1;
+             scan.directions.clear();
+             scan.dataFile = L"a,b\r\nGS,PN9.xyz";
+             raw.WriteScan(scan);
          },
          {"SC,TY2,FIscan1.xyz,NP-1,HS0.500000,VS0.250000", "--scan_backsight,PN0,N 0.0,E 0.0,EL0.0",
           "--scan_time,DT03-05-2024,TM07:08:09,DT-1--1--1,TM-1:-1:-1", "--scan_mode_rate,MO1,RA3",
-          "--scan_dist_filter,FL1,MN1.000000,MX200.000000", "--scan_def_dir,HZ10.000000,ZE90.000000"}},
+          "--scan_dist_filter,FL1,MN1.000000,MX200.000000", "--scan_def_dir,HZ10.000000,ZE90.000000",
+          "SC,TY2,FIabGSPN9.xyz,NP-1,HS0.500000,VS0.250000", "--scan_backsight,PN0,N 0.0,E 0.0,EL0.0",
+          "--scan_time,DT03-05-2024,TM07:08:09,DT-1--1--1,TM-1:-1:-1", "--scan_mode_rate,MO1,RA3",
+          "--scan_dist_filter,FL1,MN1.000000,MX200.000000"}},
     };
     Check(rows);
 }

@@ -1,5 +1,6 @@
 // noteimages: draws the icons of the point note dialog (voice note: record,
-// play, stop, delete; photo: take, view) at 64 x 64 pixels, each in its
+// play, stop, delete; photo: take, view) and the scan control's pause at
+// 64 x 64 pixels, each in its
 // normal colours and in grey for the disabled state, and writes them as PNG
 // files into a folder at build time.
 //
@@ -62,6 +63,15 @@ void Play(QPainter& p, const Colours& c)
     p.setPen(Qt::NoPen);
     p.setBrush(c.light);
     p.drawPath(tri);
+}
+
+void Pause(QPainter& p, const Colours& c)
+{
+    Badge(p, c);
+    p.setPen(Qt::NoPen);
+    p.setBrush(c.light);
+    p.drawRect(QRectF(0.35 * kSize, 0.30 * kSize, 0.11 * kSize, 0.40 * kSize));
+    p.drawRect(QRectF(0.54 * kSize, 0.30 * kSize, 0.11 * kSize, 0.40 * kSize));
 }
 
 void Stop(QPainter& p, const Colours& c)
@@ -143,6 +153,7 @@ std::vector<Picture> Pictures()
     return {
         {"note_record", Record, red},   {"note_play", Play, green},     {"note_stop", Stop, dark},
         {"note_delete", Delete, bin},   {"note_camera", Camera, camera}, {"note_view", View, view},
+        {"note_pause", Pause, dark},
     };
 }
 

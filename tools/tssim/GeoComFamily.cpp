@@ -3,6 +3,7 @@
 // CR LF; angles in radians, distances in metres.
 #include "TsSim.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -17,6 +18,7 @@ constexpr int kNoDistance = 1285;     // angles only: no distance measured
 constexpr int kTiltWarning = 1284;    // measured, but the instrument is out of level
 constexpr int kNoTarget = 8710;       // lock or search found no target
 constexpr int kBadParameter = 2;
+constexpr int kScanNotNow = 3;        // a scan request the scan's state does not allow
 // The largest block the instrument hands out (bytes).
 constexpr int kMaxTransferBlock = 1800;
 
@@ -128,6 +130,11 @@ std::string GeoComFamily::WrongIdAnswer(const std::string& request) const
 std::string GeoComFamily::BusyAnswer(const std::string& request) const
 {
     return Reply(std::max(RequestId(request), 0), kBusyCode);
+}
+
+std::optional<std::string> GeoComFamily::CodeAnswer(const std::string& request, int code) const
+{
+    return Reply(std::max(RequestId(request), 0), code);
 }
 
 std::optional<std::string> GeoComFamily::Answer(const std::string& text, InstrumentState& s) const
@@ -332,6 +339,39 @@ std::optional<std::string> GeoComFamily::Answer(const std::string& text, Instrum
     case 23305:     // end of the download
         s.TransferFile.clear();
         return Reply(id, kOk);
+    case 23808:     // create a scan: area type, 2
+        s.ScanState = 1;
+        s.ScanProgress = 0;
+        s.ScanCorners = 0;
+        return Reply(id, kOk);
+    case 23810:     // one corner of the area, radians
+        ++s.ScanCorners;
+        return Reply(id, kOk);
+    case 23809:     // start the scan
+        if (s.ScanState != 1)
+            return Reply(id, kBadParameter);
+        s.ScanState = 2;
+        return Reply(id, kOk);
+    case 23812:     // abort
+        s.ScanState = 0;
+        return Reply(id, kOk);
+    case 23813:     // pause
+        if (s.ScanState == 2)
+            s.ScanState = 3;
+        return Reply(id, kOk);
+    case 23814:     // resume
+        if (s.ScanState != 3)
+            return Reply(id, kScanNotNow);
+        s.ScanState = 2;
+        return Reply(id, kOk);
+    case 23816:     // progress in per cent: it grows while the scan runs
+        if (s.ScanState == 2)
+            s.ScanProgress = std::min(100, s.ScanProgress + s.ScanRate);
+        if (s.ScanProgress >= 100)
+            s.ScanState = 0;
+        return Reply(id, kOk, {std::to_string(s.ScanProgress)});
+    case 23817:     // the data file of the last scan, quoted
+        return Reply(id, kOk, {"\"" + s.ScanFile + "\""});
     case 30451:     // measured instrument height in metres
         return Reply(id, s.MeasuresHeight ? kOk : kBadParameter, {Number(s.InstrumentHeight)});
     default:        // accepted without values (wake, set-up and switches)

@@ -182,6 +182,11 @@ bool ParseScene(const std::string& text, Scene& scene, std::string& error)
             if (words.size() < 2 || words.size() > 3 || (words.size() == 3 && words[2] != "I" && words[2] != "II"))
                 return fail("\"aim\" needs a prism id and optionally the face, I or II");
             parsed.Aim = SceneAim {words[1], words.size() == 3 && words[2] == "II" ? 2 : 1};
+        } else if (what == "scan-rate") {
+            double rate = 0.0;
+            if (!numbers(1, 1, &rate) || rate < 1.0 || rate > 100.0 || rate != std::floor(rate))
+                return fail("\"scan-rate\" needs a whole per cent from 1 to 100");
+            parsed.ScanRate = static_cast<int>(rate);
         } else if (what == "wall" || what == "tilt" || what == "floor" || what == "ceiling") {
             std::string why;
             if (!ParseSurfaceStatement(words, parsed, why))
@@ -207,6 +212,7 @@ void SceneModel::Place(InstrumentState& state) const
 {
     state.InstrumentHeight = m_scene.InstrumentHeight;
     state.Orientation = m_scene.Orientation;
+    state.ScanRate = m_scene.ScanRate;
     if (m_scene.Aim)
         AimAt(state, m_scene.Aim->PrismId, m_scene.Aim->Face);
     PlaceTilt(m_scene, state);

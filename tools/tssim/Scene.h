@@ -72,6 +72,7 @@ struct Scene {
     std::vector<SceneWall> Walls;
     std::vector<ScenePlane> Planes;
     std::optional<SceneTilt> Tilt;
+    int ScanRate = 10;              // per cent a scan grows at each progress request
 
     const ScenePrism* FindPrism(const std::string& id) const;
 };

@@ -62,7 +62,7 @@ bool SaveSettingsWithInstrument(TiXmlDocument& document, int instrumentType, std
     return true;
 }
 
-bool AddSimulatorProfile(int comNumber, std::string& error)
+bool AddSimulatorProfile(int comNumber, std::string& error, unsigned modelId)
 {
     TiXmlDocument document;
     TiXmlElement* root = LoadSettingsForEdit(document, error);
@@ -92,7 +92,7 @@ bool AddSimulatorProfile(int comNumber, std::string& error)
     profile->SetAttribute("Index", index);
     section->LinkEndChild(profile);
     CSettingsXML::WriteString(profile, L"Description", kSimulatorProfileName);
-    CSettingsXML::WriteInt(profile, L"Model", static_cast<int>(kSimulatorModelId));
+    CSettingsXML::WriteInt(profile, L"Model", static_cast<int>(modelId));
     PortSettings port;
     port.Port = comNumber;
     port.Baud = kSimulatorBaud;

@@ -22,7 +22,8 @@ bool MapComPort(int comNumber, const std::string& devicePath);
 // Adds (or replaces) the simulator profile in "\Programs\Veltrano\Settings.xml"
 // of the device root, connected on COM<n>, and selects it. A file that does
 // not exist yet is created with only this section.
-bool AddSimulatorProfile(int comNumber, std::string& error);
+// The profile selects the model given (the motorised GeoCOM model by default).
+bool AddSimulatorProfile(int comNumber, std::string& error, unsigned modelId = kSimulatorModelId);
 
 // "\Programs\Veltrano\Settings.xml" of the device root for an edit: the
 // program folder is created when missing (the simulator may come before

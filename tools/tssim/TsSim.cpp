@@ -30,6 +30,7 @@ const char* FaultName(FaultKind kind)
     case FaultKind::Silence: return "silence";
     case FaultKind::Disconnect: return "disconnect";
     case FaultKind::Unsolicited: return "unsolicited";
+    case FaultKind::ReturnCode: return "rc";
     }
     return "?";
 }
@@ -77,13 +78,16 @@ bool ParseFaultScript(const std::string& text, std::vector<FaultRule>& rules, st
         std::string kind;
         if (!(in >> kind))
             return fail("missing fault kind");
-        static const FaultKind kinds[] = {FaultKind::Garble, FaultKind::WrongId, FaultKind::Busy, FaultKind::Silence,
-                                          FaultKind::Disconnect, FaultKind::Unsolicited};
+        static const FaultKind kinds[] = {FaultKind::Garble,     FaultKind::WrongId,     FaultKind::Busy,
+                                          FaultKind::Silence,    FaultKind::Disconnect,  FaultKind::Unsolicited,
+                                          FaultKind::ReturnCode};
         const auto found = std::find_if(std::begin(kinds), std::end(kinds),
                                         [&](FaultKind k) { return kind == FaultName(k); });
         if (found == std::end(kinds))
             return fail("unknown fault \"" + kind + "\"");
         rule.Kind = *found;
+        if (rule.Kind == FaultKind::ReturnCode && !ReadCount(in, rule.Code))
+            return fail("\"rc\" needs a return code");
         std::string word;
         while (in >> word) {
             if (word == "count") {
@@ -427,6 +431,7 @@ void Simulator::Handle(int fd, const std::string& request)
     m_transcript.Add('>', request);
     std::optional<std::string> answer;
     std::optional<FaultKind> fault;
+    int faultCode = 0;
     {
         std::lock_guard lock(m_lock);
         ++m_requests;
@@ -440,6 +445,7 @@ void Simulator::Handle(int fd, const std::string& request)
             }
             --rule.Count;
             fault = rule.Kind;
+            faultCode = rule.Code;
             break;
         }
         if (m_silent && !fault)
@@ -465,6 +471,10 @@ void Simulator::Handle(int fd, const std::string& request)
             break;
         case FaultKind::Busy:
             answer = m_family->BusyAnswer(request);
+            break;
+        case FaultKind::ReturnCode:
+            if (auto coded = m_family->CodeAnswer(request, faultCode))
+                answer = coded;
             break;
         case FaultKind::Unsolicited: {
             // A record the instrument sends by itself comes before the answer.

@@ -67,6 +67,14 @@ struct InstrumentState {
     std::map<std::string, std::string> Files;
     std::string TransferFile;           // the file of the running download
     int TransferBlockSize = 0;          // bytes per block asked for at set-up
+    // The scan of the scanning model (23808-23829): 0 none, 1 defined,
+    // 2 running, 3 paused; its progress in per cent grows by ScanRate at
+    // each progress request while it runs.
+    int ScanState = 0;
+    int ScanProgress = 0;
+    int ScanRate = 10;
+    int ScanCorners = 0;
+    std::string ScanFile = "\\SCANS\\Scan0001.xyz";
     // Azimuth of horizontal circle reading 0; only a scene (Scene.h) reads it.
     double Orientation = 0.0;
     // The noise a scene has added to Hz and V for the request being answered.
@@ -102,7 +110,7 @@ struct InstrumentState {
     std::function<bool(InstrumentState&)> Recogniser;
 };
 
-enum class FaultKind { Garble, WrongId, Busy, Silence, Disconnect, Unsolicited };
+enum class FaultKind { Garble, WrongId, Busy, Silence, Disconnect, Unsolicited, ReturnCode };
 
 // One line of a fault script: the next `Count` requests of procedure `Id`
 // (-1: any request), after `Skip` matching requests have been answered
@@ -112,10 +120,13 @@ struct FaultRule {
     FaultKind Kind = FaultKind::Silence;
     int Count = 1;
     int Skip = 0;
+    int Code = 0;   // the return code of a "rc" rule
 };
 
 // Fault script text: one rule a line, "#" starts a comment:
 //   <id|any> <garble|wrongid|busy|silence|disconnect> [count N] [after N]
+//   <id|any> rc <code> [count N] [after N]    the request is acted on and
+//                                             answered with the return code
 // False with a message naming the line on the first error.
 bool ParseFaultScript(const std::string& text, std::vector<FaultRule>& rules, std::string& error);
 const char* FaultName(FaultKind kind);
@@ -137,6 +148,14 @@ public:
     virtual std::string WrongIdAnswer(const std::string& request) const = 0;
     // The instrument's "busy" answer to the request.
     virtual std::string BusyAnswer(const std::string& request) const = 0;
+    // The answer to the request with a return code and no values; nothing
+    // for a family without return codes.
+    virtual std::optional<std::string> CodeAnswer(const std::string& request, int code) const
+    {
+        (void)request;
+        (void)code;
+        return std::nullopt;
+    }
     // A record the instrument sends by itself (tracking, a key press):
     // nothing for a family that sends none.
     virtual std::optional<std::string> Unsolicited(InstrumentState& state) const
@@ -280,6 +299,7 @@ public:
     std::optional<std::string> Answer(const std::string& request, InstrumentState& state) const override;
     std::string WrongIdAnswer(const std::string& request) const override;
     std::string BusyAnswer(const std::string& request) const override;
+    std::optional<std::string> CodeAnswer(const std::string& request, int code) const override;
     // The return code of the busy answer.
     static constexpr int kBusyCode = 13;
 };

@@ -48,6 +48,7 @@ int Usage()
 {
     std::cerr << "usage: tssim [--tcp PORT] [--com N] [--link PATH] [--family NAME] [--script FILE]\n"
                  "             [--scene FILE] [--transcript FILE] [--name TEXT]\n"
+                 "             [--model ID]   the model the profile selects (e.g. 0x10080, the scanning model)\n"
                  "  SIGHUP reads the fault script and the scene file again.\n"
                  "  --scene FILE  measure in a scene, one statement a line:\n"
                  "                  station <north> <east> <elevation>\n"
@@ -59,6 +60,7 @@ int Usage()
                  "                  wall <north1> <east1> <north2> <east2> <bottom> <top>\n"
                  "                  floor|ceiling <elevation> [<grade north> <grade east>]\n"
                  "                  tilt <cross seconds> <length seconds>\n"
+                 "                  scan-rate <per cent>       growth of a scan per progress request\n"
                  "                a reading measures the nearest prism within 30\" of the line of sight\n";
     return 2;
 }
@@ -107,6 +109,7 @@ int main(int argc, char** argv)
     int tcpPort = -1;
     int com = 0;
     std::string link, family = "geocom", script, scene, transcript, name;
+    unsigned model = tssim::kSimulatorModelId;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -128,6 +131,13 @@ int main(int argc, char** argv)
             transcript = argv[++i];
         else if (arg == "--name" && hasValue)
             name = argv[++i];
+        else if (arg == "--model" && hasValue) {
+            char* end = nullptr;
+            const unsigned long id = std::strtoul(argv[++i], &end, 0);
+            if (!end || *end || id == 0 || id > 0xFFFFFFFFul)
+                return Usage();
+            model = static_cast<unsigned>(id);
+        }
         else
             return Usage();
     }
@@ -190,7 +200,7 @@ int main(int argc, char** argv)
         std::cout << "tssim: " << sim.GetFamily().Name() << " instrument on " << sim.DevicePath() << std::endl;
     if (com) {
         std::string error;
-        if (!tssim::MapComPort(com, sim.DevicePath()) || !tssim::AddSimulatorProfile(com, error)) {
+        if (!tssim::MapComPort(com, sim.DevicePath()) || !tssim::AddSimulatorProfile(com, error, model)) {
             std::cerr << "tssim: " << (error.empty() ? "cannot write the device registry" : error) << "\n";
             return 1;
         }

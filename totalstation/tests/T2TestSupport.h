@@ -165,6 +165,11 @@ public:
         std::lock_guard<std::mutex> lock(m_lock);
         m_muted.insert(id);
     }
+    void Unmute(int id)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_muted.erase(id);
+    }
 
     links::test::Pty pty;
     std::atomic<bool> silent{false};

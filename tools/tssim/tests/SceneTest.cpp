@@ -222,6 +222,8 @@ TEST(TsSimScene, SceneTextAndItsErrors)
         {"station 1 2 3\nprism Q 1 2 3 0\naim Q III\n", "line 3: \"aim\" needs a prism id and optionally the face, I or II"},
         {"station 1 2 3\nstaton 1 2 3\n", "line 2: unknown statement \"staton\""},
         {"station nan 2 3\n", "line 1: \"station\" needs northing, easting and elevation"},
+        {"station 1 2 3\nscan-rate 0\n", "line 2: \"scan-rate\" needs a whole per cent from 1 to 100"},
+        {"station 1 2 3\nscan-rate 2.5\n", "line 2: \"scan-rate\" needs a whole per cent from 1 to 100"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);

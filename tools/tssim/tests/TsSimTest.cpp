@@ -174,6 +174,34 @@ TEST(TsSimGeoCom, InstrumentStateDecidesErrorCodes)
     EXPECT_EQ(sim->GetState().LaserPointer, 1);
 }
 
+TEST(TsSimGeoCom, ScanGrowsByItsRateWhileRunningOnly)
+{
+    auto sim = GeoComSimulator();
+    ASSERT_TRUE(sim->StartPty());
+    Client client = Client::Terminal(sim->DevicePath());
+    sim->UpdateState([](tssim::InstrumentState& s) { s.ScanRate = 30; });
+    EXPECT_EQ(client.Ask("%R1Q,23814,23814:\r\n"), "%R1P,0,23814:3\r\n");   // nothing paused
+    EXPECT_EQ(client.Ask("%R1Q,23808,23808:2,2\r\n"), "%R1P,0,23808:0\r\n");
+    EXPECT_EQ(client.Ask("%R1Q,23810,23810:1.0,1.5\r\n"), "%R1P,0,23810:0\r\n");
+    EXPECT_EQ(client.Ask("%R1Q,23816,23816:\r\n"), "%R1P,0,23816:0,0\r\n");   // not started
+    EXPECT_EQ(client.Ask("%R1Q,23809,23809:\r\n"), "%R1P,0,23809:0\r\n");
+    EXPECT_EQ(client.Ask("%R1Q,23816,23816:\r\n"), "%R1P,0,23816:0,30\r\n");
+    EXPECT_EQ(client.Ask("%R1Q,23813,23813:\r\n"), "%R1P,0,23813:0\r\n");
+    EXPECT_EQ(client.Ask("%R1Q,23816,23816:\r\n"), "%R1P,0,23816:0,30\r\n");   // paused
+    EXPECT_EQ(client.Ask("%R1Q,23814,23814:\r\n"), "%R1P,0,23814:0\r\n");
+    for (const char* percent : {"60", "90", "100", "100"})
+        EXPECT_EQ(client.Ask("%R1Q,23816,23816:\r\n"), std::string("%R1P,0,23816:0,") + percent + "\r\n");
+    EXPECT_EQ(client.Ask("%R1Q,23817,23817:\r\n"), "%R1P,0,23817:0,\"\\SCANS\\Scan0001.xyz\"\r\n");
+    EXPECT_EQ(sim->GetState().ScanCorners, 1);
+    // A return-code rule answers with the code and no values.
+    std::vector<tssim::FaultRule> rules;
+    std::string error;
+    ASSERT_TRUE(tssim::ParseFaultScript("23812 rc 3", rules, error)) << error;
+    sim->SetFaults(rules);
+    EXPECT_EQ(client.Ask("%R1Q,23812,23812:\r\n"), "%R1P,0,23812:3\r\n");
+    EXPECT_EQ(client.Ask("%R1Q,23812,23812:\r\n"), "%R1P,0,23812:0\r\n");
+}
+
 TEST(TsSimFaults, ScriptParsing)
 {
     const struct {
@@ -192,6 +220,8 @@ TEST(TsSimFaults, ScriptParsing)
         {"2108", false, 0, 0, 0, {}},
         {"2108 busy count 0", false, 0, 0, 0, {}},
         {"2108 busy twice", false, 0, 0, 0, {}},
+        {"23809 rc 2 count 2", true, 23809, 2, 0, tssim::FaultKind::ReturnCode},
+        {"23809 rc", false, 0, 0, 0, {}},
     };
     for (const auto& row : rows) {
         std::vector<tssim::FaultRule> rules;
@@ -359,6 +389,13 @@ TEST(TsSimSetup, ComPortAndProfileReachTheProgram)
     EXPECT_EQ(driver.GetProfile()->Model, 0x10001u);
     EXPECT_EQ(driver.GetProfile()->GetPortSetting(0)->Port, 7);
     EXPECT_EQ(driver.GetProfile()->GetPortSetting(0)->Baud, 19200);
+    // The scanning model, as "--model 0x10080" asks, replaces the profile.
+    ASSERT_TRUE(tssim::AddSimulatorProfile(7, error, 0x10080)) << error;
+    TiXmlDocument scanning;
+    ASSERT_TRUE(scanning.LoadFile(settings.c_str()));
+    T2 scanner;
+    scanner.ReadTSProfilesXml(scanning.RootElement()->FirstChildElement("TS_Profiles"));
+    EXPECT_EQ(scanner.GetProfile()->Model, 0x10080u);
 }
 
 } // namespace

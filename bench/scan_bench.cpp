@@ -1,0 +1,154 @@
+// Scanning: a progress reply through the driver's GeoCOM reader against
+// sscanf of the same bytes (target at most 2x), and the polygon check of a
+// 100,000-corner scan area against numpy's unwrap with min and max over the
+// same directions (target: at least as fast; the interpreter's start is not
+// counted).
+#include "BenchRatio.h"
+#include "ScanDriver.h"
+#include "ScanParameters.h"
+#include "T2.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr char kProgressRequest[] = "%R1Q,23816,23816:\r\n";
+constexpr char kProgressReply[] = "%R1P,0,23816:0,57";
+constexpr int kCorners = 100000;
+
+CScanParameters& BenchParameters()
+{
+    static CScanParameters parameters;
+    return parameters;
+}
+
+T2& ScanningDriver()
+{
+    static T2* driver = [] {
+        auto* t2 = new T2;
+        InstrumentModelRecord record;
+        record.ModelId = CScanDriver::kScanningModel;
+        record.CommandSeparator = '\n';
+        record.ReplyTerminators[0] = '\r';
+        t2->SetModelTable({record});
+        t2->SelectModel(static_cast<int>(record.ModelId), 0);
+        CScanDriver::Of(*t2)->SetParameters(&BenchParameters());
+        return t2;
+    }();
+    return *driver;
+}
+
+void BM_ProgressReplyThroughTheReader(benchmark::State& state)
+{
+    T2& driver = ScanningDriver();
+    driver.SetLastCommand(kProgressRequest, static_cast<int>(std::strlen(kProgressRequest)));
+    char frame[64];
+    const int length = static_cast<int>(std::strlen(kProgressReply));
+    for (auto _ : state) {
+        std::memcpy(frame, kProgressReply, sizeof kProgressReply);
+        benchmark::DoNotOptimize(driver.Dispatch(frame, length, 0));
+    }
+    if (BenchParameters().GetProgress() != 57)
+        state.SkipWithError("the reply did not reach the scan parameters");
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ProgressReplyThroughTheReader)->Repetitions(5)->ComputeStatistics("min", BenchMinimum);
+
+void BM_ProgressReplySscanf(benchmark::State& state)
+{
+    char frame[64];
+    for (auto _ : state) {
+        std::memcpy(frame, kProgressReply, sizeof kProgressReply);
+        benchmark::DoNotOptimize(frame);
+        int link = 0, transaction = 0, code = 0, percent = 0;
+        benchmark::DoNotOptimize(std::sscanf(frame, "%%R1P,%d,%d:%d,%d", &link, &transaction, &code, &percent));
+        benchmark::DoNotOptimize(percent);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ProgressReplySscanf)->Repetitions(5)->ComputeStatistics("min", BenchMinimum);
+
+// A polygon winding round the north direction several times over, as a
+// long scan outline taken with the instrument.
+std::vector<std::pair<double, double>> PolygonCorners()
+{
+    std::vector<std::pair<double, double>> corners;
+    corners.reserve(kCorners);
+    for (int i = 0; i < kCorners; ++i) {
+        const double t = static_cast<double>(i) / kCorners;
+        const double hz = std::fmod(350.0 + 40.0 * std::sin(t * 6.283185307179586 * 3.0) + 360.0, 360.0);
+        corners.emplace_back(hz, 60.0 + 50.0 * t);
+    }
+    return corners;
+}
+
+double g_numpySeconds = 0.0;
+
+void BM_ValidatePolygon100k(benchmark::State& state)
+{
+    CScanParameters parameters;
+    for (const auto& corner : PolygonCorners())
+        parameters.AddCorner(corner.first, corner.second, CScanParameters::kUnsetDistance, 0, 0, nullptr);
+    CString error;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(parameters.Validate(&error));
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+BENCHMARK(BM_ValidatePolygon100k)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)
+    ->ComputeStatistics("min", BenchMinimum);
+
+void BM_NumpyUnwrapMinMax100k(benchmark::State& state)
+{
+    const std::string in = std::filesystem::temp_directory_path().string() + "/vl_scan_corners.bin";
+    {
+        std::ofstream out(in, std::ios::binary);
+        for (const auto& corner : PolygonCorners()) {
+            const double pair[2] = {corner.first, corner.second};
+            out.write(reinterpret_cast<const char*>(pair), sizeof pair);
+        }
+    }
+    const std::string command = "/usr/bin/python3 '" + std::string(VL_SOURCE_DIR_PATH) + "/bench/scan_numpy.py' '" +
+                                in + "'";
+    for (auto _ : state) {
+        double seconds = 0.0, spanHz = 0.0, spanZ = 0.0;
+        if (FILE* pipe = popen(command.c_str(), "r")) {
+            if (std::fscanf(pipe, "%lf %lf %lf", &seconds, &spanHz, &spanZ) != 3)
+                seconds = 0.0;
+            pclose(pipe);
+        }
+        if (!(seconds > 0.0)) {
+            state.SkipWithError("numpy's time could not be measured (python3-numpy missing?)");
+            break;
+        }
+        g_numpySeconds = seconds;
+        state.SetIterationTime(seconds);
+    }
+    std::filesystem::remove(in);
+}
+BENCHMARK(BM_NumpyUnwrapMinMax100k)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    BenchRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintBenchRatio(reporter, "BM_ProgressReplyThroughTheReader", "BM_ProgressReplySscanf",
+                    "a progress reply through the reader against sscanf", 2.0);
+    PrintBenchRatio(reporter, "BM_ValidatePolygon100k", "BM_NumpyUnwrapMinMax100k",
+                    "the 100,000-corner polygon check against numpy", 1.0);
+    benchmark::Shutdown();
+    return 0;
+}
