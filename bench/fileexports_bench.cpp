@@ -148,6 +148,9 @@ void BM_GnssReport200k(benchmark::State& state)
     CTDSRaw* raw = BenchApp().GetZIRRaw();
     raw->SetFile(ReportRaw().c_str(), 5);
     const std::wstring out = L"\\VL Projects\\Bench\\report.html";
+    // The program opens its coordinate-system dictionaries at its start: a
+    // first report, not timed, does it here.
+    CExportGnssReport().Export(out.c_str(), L"GNSS Survey Report", 0);
     for (auto _ : state) {
         const double cpu = WorkCpu();
         CExportGnssReport report;

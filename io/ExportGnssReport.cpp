@@ -68,6 +68,39 @@ void GrAppendFixed(std::wstring& out, double value, int decimals)
     out.append(digits, end.ec == std::errc() ? end.ptr : digits);
 }
 
+// "%.<decimals>f" of the number a plain decimal text reads as, appended
+// without reading it: true for an optional minus, an integer part without
+// leading zeros, and at most `decimals` decimals after an optional point
+// (not a point alone),
+// the integer digits and `decimals` making at most 15 digits (such a
+// number is read and printed back digit for digit), not a negative zero.
+// False, and nothing appended, for any other text.
+bool GrAppendFixedText(std::wstring& out, std::wstring_view text, int decimals)
+{
+    const bool negative = !text.empty() && text[0] == L'-';
+    const std::wstring_view digits = text.substr(negative ? 1 : 0);
+    const std::size_t point = std::min(digits.find(L'.'), digits.size());
+    const std::size_t fraction = point < digits.size() ? digits.size() - point - 1 : 0;
+    if (point == 0 || (point < digits.size() && fraction == 0) || fraction > static_cast<std::size_t>(decimals) ||
+        point + static_cast<std::size_t>(decimals) > 15 || (digits[0] == L'0' && point > 1))
+        return false;
+    bool nonZero = false;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i == point)
+            continue;
+        if (digits[i] < L'0' || digits[i] > L'9')
+            return false;
+        nonZero = nonZero || digits[i] != L'0';
+    }
+    if (negative && !nonZero)
+        return false;
+    out += text;
+    if (decimals > 0 && point == digits.size())
+        out += L'.';
+    out.append(static_cast<std::size_t>(decimals) - fraction, L'0');
+    return true;
+}
+
 // Calls take(key, value) for every token of the text: tokens end at commas
 // and line feeds, a token is split at its first "="; a token without "="
 // gives an empty key and value.
@@ -180,11 +213,15 @@ std::wstring_view CExportGnssReport::Number(std::wstring_view line, int index, c
 {
     int read = 0;
     const std::wstring_view text = Text(line, index, tag, room, &read);
-    double value = 0.0;
-    if (read != 1 || !vl::num::ParseDouble(text, value))
+    if (read != 1)
         return text;
-    std::wstring& out = m_rooms[room];
+    std::wstring& out = m_numbers[room];
     out.clear();
+    if (GrAppendFixedText(out, text, decimals))
+        return out;
+    double value = 0.0;
+    if (!vl::num::ParseDouble(text, value))
+        return text;
     GrAppendFixed(out, value, decimals);
     return out;
 }
@@ -379,7 +416,8 @@ void CExportGnssReport::WriteStatistics(std::wstring_view tokens)
             m_solution = value;
         } else if (key == L"PDOPMax") {
             Padded(m_pdopLine, L"PDOP:", kGrDopLabel, std::wstring_view());
-            GrAppendFixed(m_pdopLine, GrReadNumber(value), 2);
+            if (!GrAppendFixedText(m_pdopLine, value, 2))
+                GrAppendFixed(m_pdopLine, GrReadNumber(value), 2);
         } else if (key == L"SVMin") {
             const double count = std::trunc(GrReadNumber(value));
             const int whole = count > 2147483647.0 || count < -2147483648.0 ? 0 : static_cast<int>(count);

@@ -85,6 +85,7 @@ private:
 
     CString m_strError;
     std::wstring m_rooms[kRooms];
+    std::wstring m_numbers[kRooms];
     std::wstring m_line;
 
     std::wstring m_antennaHeight;

@@ -29,41 +29,44 @@ constexpr std::size_t kPageChunk = 1 << 20;
 // characters as entities. A report line that names a point "<A&B>" must come
 // out as that name, not as markup that ends the preformatted block or runs in
 // the browser.
-// UTF-8 of the text appended: ASCII byte for byte, every other run of
-// characters through the encoder.
-void AppendUtf8(std::string& out, std::wstring_view in)
-{
-    std::size_t i = 0;
-    while (i < in.size()) {
-        const std::size_t start = i;
-        while (i < in.size() && in[i] >= 0 && in[i] < 0x80)
-            ++i;
-        const std::size_t at = out.size();
-        out.resize(at + (i - start));
-        for (std::size_t k = start; k < i; ++k)
-            out[at + (k - start)] = static_cast<char>(in[k]);
-        const std::size_t wide = i;
-        while (i < in.size() && !(in[i] >= 0 && in[i] < 0x80))
-            ++i;
-        if (i > wide)
-            out += vl::enc::ToUtf8(in.substr(wide, i - wide));
-    }
-}
-
+// Text as HTML shows it, appended to the page as UTF-8: the markup
+// characters as entities. A report line that names a point "<A&B>" must come
+// out as that name, not as markup that ends the preformatted block or runs in
+// the browser. ASCII goes byte for byte; each run of other characters goes
+// through the encoder.
 void AppendEscaped(std::string& out, std::wstring_view in)
 {
-    for (;;) {
-        const std::size_t special = in.find_first_of(L"&<>\"");
-        AppendUtf8(out, in.substr(0, special));
-        if (special == std::wstring_view::npos)
-            return;
-        switch (in[special]) {
+    const auto plain = [](wchar_t c) { return c >= 0 && c < 0x80 && c != L'&' && c != L'<' && c != L'>' && c != L'"'; };
+    const std::size_t n = in.size();
+    std::size_t i = 0;
+    while (i < n) {
+        std::size_t j = i;
+        while (j < n && plain(in[j]))
+            ++j;
+        if (j > i) {
+            const std::size_t at = out.size();
+            out.resize(at + (j - i));
+            char* to = out.data() + at;
+            for (std::size_t k = i; k < j; ++k)
+                *to++ = static_cast<char>(in[k]);
+            i = j;
+            continue;
+        }
+        const wchar_t c = in[i];
+        if (c < 0 || c >= 0x80) {
+            while (j < n && (in[j] < 0 || in[j] >= 0x80))
+                ++j;
+            out += vl::enc::ToUtf8(in.substr(i, j - i));
+            i = j;
+            continue;
+        }
+        switch (c) {
         case L'&': out += "&amp;"; break;
         case L'<': out += "&lt;"; break;
         case L'>': out += "&gt;"; break;
         default: out += "&quot;"; break;
         }
-        in.remove_prefix(special + 1);
+        ++i;
     }
 }
 
