@@ -9,12 +9,15 @@
 //   coordinates plus GDAL's ogr2ogr -f KML writing them; target at most 2;
 // - SIMA of 100,000 points beside iconv -f UTF-8 -t CP932 of the same text;
 //   target at most 3.
-// Pinned to one core by the caller (taskset -c 2), the tools with it. After
-// the runs the ratios are printed.
+// Each run is timed in CPU seconds of the program and of the tools it starts
+// (user and system), so that the other work of a loaded machine does not
+// count. Pinned to one core by the caller (taskset -c 2), the tools with it.
+// After the runs the ratios are printed.
 //
 // Run: taskset -c 2 build/bench/vl_bench_fileexports. The projects are made
 // in "vl_bench_fileexports" under $TMPDIR (or /tmp; VL_BENCH_ROOT overrides)
 // and removed at the end.
+#include "BenchCpu.h"
 #include "BenchFolder.h"
 #include "BenchPointsApp.h"
 #include "CgPointDB.h"
@@ -42,6 +45,9 @@
 namespace {
 
 std::string Root() { return BenchRoot("vl_bench_fileexports"); }
+
+// CPU seconds of this process and of the tools it started and waited for.
+double WorkCpu() { return OwnCpu() + ChildrenCpu(); }
 
 class BenchCoords : public CCoordsServices {
 public:
@@ -142,16 +148,21 @@ void BM_GnssReport200k(benchmark::State& state)
     CTDSRaw* raw = BenchApp().GetZIRRaw();
     raw->SetFile(ReportRaw().c_str(), 5);
     const std::wstring out = L"\\VL Projects\\Bench\\report.html";
+    // The program opens its coordinate-system dictionaries at its start: a
+    // first report, not timed, does it here.
+    CExportGnssReport().Export(out.c_str(), L"GNSS Survey Report", 0);
     for (auto _ : state) {
+        const double cpu = WorkCpu();
         CExportGnssReport report;
         if (report.Export(out.c_str(), L"GNSS Survey Report", 0) != 1) {
             state.SkipWithError("the report was not written");
             return;
         }
+        state.SetIterationTime(WorkCpu() - cpu);
     }
     state.SetItemsProcessed(state.iterations() * 200000);
 }
-BENCHMARK(BM_GnssReport200k)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GnssReport200k)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 void BM_ConsumerPass200k(benchmark::State& state)
 {
@@ -159,13 +170,15 @@ void BM_ConsumerPass200k(benchmark::State& state)
     raw->SetFile(ReportRaw().c_str(), 5);
     NoConsumer consumer;
     for (auto _ : state) {
+        const double cpu = WorkCpu();
         raw->SetRecordConsumer(&consumer);
         benchmark::DoNotOptimize(raw->ProcessFile(9, CString(), 0));
         raw->SetRecordConsumer(nullptr);
+        state.SetIterationTime(WorkCpu() - cpu);
     }
     state.SetItemsProcessed(state.iterations() * 200000);
 }
-BENCHMARK(BM_ConsumerPass200k)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ConsumerPass200k)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // ---- CR5 ----
 
@@ -174,19 +187,19 @@ void BM_Cr5Sequential1M(benchmark::State& state)
     FilesProject& project = Project(1000000);
     const std::wstring out = project.path + L".cr5";
     for (auto _ : state) {
-        state.PauseTiming();
         std::filesystem::remove(vl::path::ToHost(out));
-        state.ResumeTiming();
+        const double cpu = WorkCpu();
         CExportCR5 cr5;
         CString error;
         if (cr5.WriteSequential(&BenchApp().m_Store, out.c_str(), error) != 1) {
             state.SkipWithError("the CR5 file was not written");
             return;
         }
+        state.SetIterationTime(WorkCpu() - cpu);
     }
     state.SetItemsProcessed(state.iterations() * 1000000);
 }
-BENCHMARK(BM_Cr5Sequential1M)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Cr5Sequential1M)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 void BM_FwriteRecords1M(benchmark::State& state)
 {
@@ -203,16 +216,19 @@ void BM_FwriteRecords1M(benchmark::State& state)
         std::memcpy(at + 28, "TOPO\0\0\0\0\0\0\0\0\0\0\0\0\0", 17);
     }
     for (auto _ : state) {
+        std::filesystem::remove(out);
+        const double cpu = WorkCpu();
         FILE* f = std::fopen(out.c_str(), "wb");
         char header[38] = {};
         std::fwrite(header, 1, sizeof header, f);
         for (int i = 0; i < 1000000; ++i)
             std::fwrite(records.data() + static_cast<std::size_t>(i) * 45, 1, 45, f);
         std::fclose(f);
+        state.SetIterationTime(WorkCpu() - cpu);
     }
     state.SetItemsProcessed(state.iterations() * 1000000);
 }
-BENCHMARK(BM_FwriteRecords1M)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FwriteRecords1M)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // ---- KML ----
 
@@ -221,16 +237,18 @@ void BM_Kml100k(benchmark::State& state)
     FilesProject& project = Project(100000);
     const std::wstring out = project.path + L".kml";
     for (auto _ : state) {
+        const double cpu = WorkCpu();
         KmlFile kml;
         CString error;
         if (kml.Export(out.c_str(), L"Bench", &error) != 1 || kml.GetConversionFailures() != 0) {
             state.SkipWithError("the KML file was not written or points failed");
             return;
         }
+        state.SetIterationTime(WorkCpu() - cpu);
     }
     state.SetItemsProcessed(state.iterations() * 100000);
 }
-BENCHMARK(BM_Kml100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Kml100k)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 void BM_Cs2csAndOgr2ogrKml100k(benchmark::State& state)
 {
@@ -247,14 +265,16 @@ void BM_Cs2csAndOgr2ogrKml100k(benchmark::State& state)
         "rm -f gdal.kml && ogr2ogr -f KML gdal.kml ll.csv -oo X_POSSIBLE_NAMES=lon -oo Y_POSSIBLE_NAMES=lat "
         "-oo Z_POSSIBLE_NAMES=h -a_srs EPSG:4979 > /dev/null 2>&1";
     for (auto _ : state) {
+        const double cpu = WorkCpu();
         if (std::system(script.c_str()) != 0) {
             state.SkipWithError("cs2cs or ogr2ogr failed (proj-bin, gdal-bin missing?)");
             return;
         }
+        state.SetIterationTime(WorkCpu() - cpu);
     }
     state.SetItemsProcessed(state.iterations() * 100000);
 }
-BENCHMARK(BM_Cs2csAndOgr2ogrKml100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Cs2csAndOgr2ogrKml100k)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // ---- SIMA ----
 
@@ -263,16 +283,18 @@ void BM_Sima100k(benchmark::State& state)
     FilesProject& project = Project(100000);
     const std::wstring out = project.path + L".sim";
     for (auto _ : state) {
+        const double cpu = WorkCpu();
         SimaFile sima;
         CString error;
         if (sima.Export(out.c_str(), L"Bench", &error) != 1) {
             state.SkipWithError("the SIMA file was not written");
             return;
         }
+        state.SetIterationTime(WorkCpu() - cpu);
     }
     state.SetItemsProcessed(state.iterations() * 100000);
 }
-BENCHMARK(BM_Sima100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Sima100k)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 void BM_IconvCp932100k(benchmark::State& state)
 {
@@ -286,14 +308,16 @@ void BM_IconvCp932100k(benchmark::State& state)
     }
     const std::string command = "iconv -f UTF-8 -t CP932 '" + text + "' > '" + text + ".932'";
     for (auto _ : state) {
+        const double cpu = WorkCpu();
         if (std::system(command.c_str()) != 0) {
             state.SkipWithError("iconv failed");
             return;
         }
+        state.SetIterationTime(WorkCpu() - cpu);
     }
     state.SetItemsProcessed(state.iterations() * 100000);
 }
-BENCHMARK(BM_IconvCp932100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_IconvCp932100k)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 } // namespace
 

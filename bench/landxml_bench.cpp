@@ -19,6 +19,7 @@
 #include "SurfacesVL.h"
 #include "VLBaseApp.h"
 
+#include "BenchCpu.h"
 #include "BenchMain.h"
 #include "SceneBenchApp.h"
 
@@ -79,22 +80,6 @@ std::string BigFile()
 double Seconds(std::chrono::steady_clock::time_point since)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-// CPU seconds (user and system) of this process, and of its finished
-// children: the work done, whatever else the machine runs meanwhile.
-double OwnCpu()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-double ChildrenCpu()
-{
-    rusage u{};
-    getrusage(RUSAGE_CHILDREN, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
 }
 
 void BM_ReadLandXml100MB(benchmark::State& state)

@@ -11,7 +11,6 @@
 
 #include "Encoding.h"
 #include "ExportGnssReport.h"
-#include "TDSRaw.h"
 #include "WinFile.h"
 
 #include <algorithm>
@@ -31,9 +30,7 @@ constexpr INT_PTR kLinesPerPiece = 40;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::wstring text = vl::enc::FromUtf8(std::string_view(reinterpret_cast<const char*>(data), size));
-    static CTDSRaw fields;
     CExportGnssReport report;
-    report.SetFieldReader(&fields);
     INT_PTR pieces = 0;
     std::size_t start = 0;
     while (start <= text.size()) {

@@ -44,6 +44,13 @@ void Cr5PutDouble(char* at, double value)
 bool Cr5PutText(char* at, const CString& text, int used)
 {
     const std::wstring_view wide(text.GetString(), static_cast<std::size_t>(text.GetLength()));
+    // ASCII (most texts) is the same in Windows-1252.
+    if (std::all_of(wide.begin(), wide.end(), [](wchar_t c) { return c >= 0 && c < 0x80; })) {
+        const std::size_t n = std::min<std::size_t>(wide.size(), static_cast<std::size_t>(used));
+        for (std::size_t i = 0; i < n; ++i)
+            at[i] = static_cast<char>(wide[i]);
+        return false;
+    }
     const std::string bytes = vl::enc::ToCp1252(wide);
     std::memcpy(at, bytes.data(), std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(used)));
     return std::count(bytes.begin(), bytes.end(), '?') != std::count(wide.begin(), wide.end(), L'?');
@@ -175,8 +182,10 @@ int CExportCR5::WriteFile(CSvPnts* points, LPCTSTR path, CString& error, bool se
     });
     int leftOut = 0;
     if (sequential) {
-        std::stable_sort(chosen.begin(), chosen.end(),
-                         [](const Cr5NumberedPoint& a, const Cr5NumberedPoint& b) { return a.number < b.number; });
+        const auto byNumber = [](const Cr5NumberedPoint& a, const Cr5NumberedPoint& b) { return a.number < b.number; };
+        // Points mostly come in number order already.
+        if (!std::is_sorted(chosen.begin(), chosen.end(), byNumber))
+            std::stable_sort(chosen.begin(), chosen.end(), byNumber);
         std::vector<Cr5NumberedPoint> kept;
         kept.reserve(chosen.size());
         for (const Cr5NumberedPoint& p : chosen) {

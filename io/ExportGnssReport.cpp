@@ -6,12 +6,15 @@
 #include "ImportExportTexts.h"
 #include "LoadStr.h"
 #include "PointsServices.h"
+#include "RawFieldView.h"
 #include "SurveyUtility.h"
 #include "VLBaseApp.h"
 #include "WinNumber.h"
 
+#include <charconv>
 #include <cmath>
 #include <cwchar>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -45,23 +48,65 @@ constexpr const wchar_t* kGrScaleKeys[][2] = {
     {L"Grid", L"Grid Factor:"}, {L"Elev", L"Elev Factor:"}, {L"Combined", L"Combined Factor:"}, {nullptr, nullptr},
 };
 
-CString GrPad(const CString& text, unsigned width)
+std::wstring_view GrView(const CString& text)
 {
-    return CExportReportBase::PadText(text, CExportReportBase::PadBlank(), width);
+    return std::wstring_view(text.GetString(), static_cast<std::size_t>(text.GetLength()));
 }
 
-bool GrStartsWith(const CString& line, std::wstring_view prefix)
+// The digits of "%.<decimals>f" (the C locale's point), appended; the same
+// text printf gives.
+void GrAppendFixed(std::wstring& out, double value, int decimals)
 {
-    return std::wstring_view(line.GetString(), static_cast<std::size_t>(line.GetLength())).starts_with(prefix);
+    if (!std::isfinite(value)) {
+        CString text;
+        text.Format(L"%.*f", decimals, value);
+        out += GrView(text);
+        return;
+    }
+    char digits[400];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
+    out.append(digits, end.ec == std::errc() ? end.ptr : digits);
+}
+
+// "%.<decimals>f" of the number a plain decimal text reads as, appended
+// without reading it: true for an optional minus, an integer part without
+// leading zeros, and at most `decimals` decimals after an optional point
+// (not a point alone),
+// the integer digits and `decimals` making at most 15 digits (such a
+// number is read and printed back digit for digit), not a negative zero.
+// False, and nothing appended, for any other text.
+bool GrAppendFixedText(std::wstring& out, std::wstring_view text, int decimals)
+{
+    const bool negative = !text.empty() && text[0] == L'-';
+    const std::wstring_view digits = text.substr(negative ? 1 : 0);
+    const std::size_t point = std::min(digits.find(L'.'), digits.size());
+    const std::size_t fraction = point < digits.size() ? digits.size() - point - 1 : 0;
+    if (point == 0 || (point < digits.size() && fraction == 0) || fraction > static_cast<std::size_t>(decimals) ||
+        point + static_cast<std::size_t>(decimals) > 15 || (digits[0] == L'0' && point > 1))
+        return false;
+    bool nonZero = false;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i == point)
+            continue;
+        if (digits[i] < L'0' || digits[i] > L'9')
+            return false;
+        nonZero = nonZero || digits[i] != L'0';
+    }
+    if (negative && !nonZero)
+        return false;
+    out += text;
+    if (decimals > 0 && point == digits.size())
+        out += L'.';
+    out.append(static_cast<std::size_t>(decimals) - fraction, L'0');
+    return true;
 }
 
 // Calls take(key, value) for every token of the text: tokens end at commas
 // and line feeds, a token is split at its first "="; a token without "="
-// gives nothing.
+// gives an empty key and value.
 template <class Take>
-void GrForEachToken(const CString& text, Take take)
+void GrForEachToken(std::wstring_view all, Take take)
 {
-    const std::wstring_view all(text.GetString(), static_cast<std::size_t>(text.GetLength()));
     std::size_t pos = 0;
     while (pos <= all.size()) {
         std::size_t end = all.find_first_of(L",\n", pos);
@@ -69,23 +114,24 @@ void GrForEachToken(const CString& text, Take take)
             end = all.size();
         const std::wstring_view token = all.substr(pos, end - pos);
         const std::size_t eq = token.find(L'=');
+        // A value is read as a C string: up to a null character.
         if (eq != std::wstring_view::npos)
-            take(std::wstring_view(token.substr(0, eq)), CString(std::wstring(token.substr(eq + 1)).c_str()));
+            take(token.substr(0, eq), token.substr(eq + 1).substr(0, token.substr(eq + 1).find(L'\0')));
         else
-            take(std::wstring_view(), CString());
+            take(std::wstring_view(), std::wstring_view());
         pos = end + 1;
     }
 }
 
 // The survey utility's number reader: the leading number of the text, 0
 // when there is none.
-double GrReadNumber(const CString& text)
+double GrReadNumber(std::wstring_view text)
 {
     CVLBaseApp* app = GetVLBaseApp();
     if (CSurveyUtility* util = app ? app->GetUtil() : nullptr)
-        return util->ParseNumber(text);
+        return util->ParseNumber(CString(text));
     double value = 0.0;
-    vl::num::ParseDouble(text.GetString(), value);
+    vl::num::ParseDouble(text, value);
     return value;
 }
 
@@ -109,12 +155,12 @@ CString CExportGnssReport::CollapseBlanks(const CString& text)
 void CExportGnssReport::Reset()
 {
     ClearLines();
-    for (CString* text : {&m_antennaHeight, &m_unitAbbrev, &m_epochs, &m_solution, &m_satellites,
-                          &m_startTimeLine, &m_rmsNorthLine, &m_rmsEastLine, &m_rmsElevLine, &m_pdopLine,
-                          &m_hdopLine, &m_vdopLine, &m_mountPoint, &m_mountPointPrinted, &m_refId, &m_refHeight,
-                          &m_refLatitude, &m_refLongitude, &m_refFormat, &m_antennaMeasuredTo, &m_antennaNgsId,
-                          &m_antennaNgsIdPrinted, &m_antennaL1, &m_antennaL2, &m_unitName})
-        text->Empty();
+    for (std::wstring* text : {&m_antennaHeight, &m_unitAbbrev, &m_epochs, &m_solution, &m_satellites,
+                               &m_startTimeLine, &m_rmsNorthLine, &m_rmsEastLine, &m_rmsElevLine, &m_pdopLine,
+                               &m_hdopLine, &m_vdopLine, &m_mountPoint, &m_mountPointPrinted, &m_refId, &m_refHeight,
+                               &m_refLatitude, &m_refLongitude, &m_refFormat, &m_antennaMeasuredTo, &m_antennaNgsId,
+                               &m_antennaNgsIdPrinted, &m_antennaL1, &m_antennaL2, &m_unitName})
+        text->clear();
     m_statisticsPending = m_projectWritten = m_unitWritten = m_parametersWritten = 0;
     m_adjustedHeading = m_measuredHeading = 0;
 }
@@ -131,17 +177,20 @@ int CExportGnssReport::Export(LPCTSTR path, LPCTSTR title, int skipFile)
         Reset();
         return 0;
     }
-    CTDSRaw* previous = m_pFields;
-    if (!m_pFields)
-        m_pFields = raw;
+    // The page goes to the file line by line as the pass makes it: a large
+    // raw file makes a page of a million lines.
+    const bool toFile = skipFile != 1;
+    if (toFile && !BeginPage(path)) {
+        m_strError = CLoadStr(vl::io::IDS_REPORT_NOT_WRITTEN);
+        Reset();
+        return 0;
+    }
     raw->SetRecordConsumer(this);
     raw->ProcessFile(kGrConsumerMode, CString(), 0);
     raw->SetRecordConsumer(nullptr);
-    m_pFields = previous;
     int written = 0;
-    if (skipFile != 1) {
-        WriteHtml(path);
-        written = IsWritten();
+    if (toFile) {
+        written = EndPage() ? 1 : 0;
         if (!written)
             m_strError = CLoadStr(vl::io::IDS_REPORT_NOT_WRITTEN);
     }
@@ -149,45 +198,64 @@ int CExportGnssReport::Export(LPCTSTR path, LPCTSTR title, int skipFile)
     return written;
 }
 
-CTDSRaw* CExportGnssReport::Fields()
+std::wstring_view CExportGnssReport::Text(std::wstring_view line, int index, const wchar_t* tag, int room, int* result)
 {
-    if (m_pFields)
-        return m_pFields;
-    CVLBaseApp* app = GetVLBaseApp();
-    if (CTDSRaw* raw = app ? app->GetZIRRaw() : nullptr)
-        return raw;
-    if (!m_ownFields)
-        m_ownFields = std::make_unique<CTDSRaw>();
-    return m_ownFields.get();
+    std::wstring_view value;
+    const int read = vl::raw::FieldView(line, index, tag ? std::wstring_view(tag) : std::wstring_view(), 1, value,
+                                        static_cast<std::size_t>(CTDSRaw::kMaxRecordChars));
+    if (result)
+        *result = read;
+    return vl::raw::WithoutLineEnds(value, m_rooms[room]);
 }
 
-CString CExportGnssReport::Text(LPCTSTR line, int index, LPCTSTR tag)
+std::wstring_view CExportGnssReport::Number(std::wstring_view line, int index, const wchar_t* tag, int decimals,
+                                            int room)
 {
-    CString value;
-    Fields()->GetField(line, index, tag, value, 1);
-    return value;
-}
-
-CString CExportGnssReport::Number(LPCTSTR line, int index, LPCTSTR tag, LPCTSTR format)
-{
-    double value = 0.0;
-    if (Fields()->GetFieldDouble(line, index, tag, value, 1) == 1) {
-        CString text;
-        text.Format(format, value);
+    int read = 0;
+    const std::wstring_view text = Text(line, index, tag, room, &read);
+    if (read != 1)
         return text;
-    }
-    return Text(line, index, tag);
+    std::wstring& out = m_numbers[room];
+    out.clear();
+    if (GrAppendFixedText(out, text, decimals))
+        return out;
+    double value = 0.0;
+    if (!vl::num::ParseDouble(text, value))
+        return text;
+    GrAppendFixed(out, value, decimals);
+    return out;
 }
 
-void CExportGnssReport::LabelLine(LPCTSTR label, const CString& value)
+void CExportGnssReport::AppendPadded(std::wstring& out, std::wstring_view text, unsigned width)
 {
-    AddLine(GrPad(label, kGrLabelWidth) + value);
+    const std::size_t at = out.size();
+    out += text;
+    if (out.size() - at < width)
+        out.append(width - (out.size() - at), L' ');
 }
 
-void CExportGnssReport::TwoColumns(LPCTSTR first, const CString& firstValue, LPCTSTR second,
-                                   const CString& secondValue)
+void CExportGnssReport::Padded(std::wstring& out, std::wstring_view label, unsigned width, std::wstring_view value)
 {
-    AddLine(GrPad(first, kGrColumnLabel) + GrPad(firstValue, kGrColumnValue) + GrPad(second, kGrColumnLabel) + secondValue);
+    out.clear();
+    AppendPadded(out, label, width);
+    out += value;
+}
+
+void CExportGnssReport::LabelLine(std::wstring_view label, std::wstring_view value)
+{
+    Padded(m_line, label, kGrLabelWidth, value);
+    AddLine(m_line);
+}
+
+void CExportGnssReport::TwoColumns(std::wstring_view first, std::wstring_view firstValue, std::wstring_view second,
+                                   std::wstring_view secondValue)
+{
+    m_line.clear();
+    AppendPadded(m_line, first, kGrColumnLabel);
+    AppendPadded(m_line, firstValue, kGrColumnValue);
+    AppendPadded(m_line, second, kGrColumnLabel);
+    m_line += secondValue;
+    AddLine(m_line);
 }
 
 void CExportGnssReport::Rule(LPCTSTR heading)
@@ -197,9 +265,11 @@ void CExportGnssReport::Rule(LPCTSTR heading)
 
 void CExportGnssReport::Write(const CString& rawLine)
 {
-    const LPCTSTR line = rawLine.GetString();
-    CString tag;
-    Fields()->GetField(line, 0, nullptr, tag, 0);
+    // The line as a C string reads it: up to its first null character.
+    const std::wstring_view line(rawLine.GetString());
+    std::wstring_view tag;
+    vl::raw::FieldView(line, 0, std::wstring_view(), 0, tag, static_cast<std::size_t>(CTDSRaw::kMaxRecordChars));
+    tag = vl::raw::WithoutLineEnds(tag, m_rooms[0]);
     if (tag == L"JB" && !m_projectWritten) {
         m_projectWritten = 1;
         WriteProjectInformation(line);
@@ -207,12 +277,12 @@ void CExportGnssReport::Write(const CString& rawLine)
     if (tag == L"MO")
         WriteJobSettings(line);
     else if (tag == L"AH") {
-        m_antennaHeight = Number(line, 2, L"MA", L"%0.3f");
+        m_antennaHeight = Number(line, 2, L"MA", 3, 0);
         m_unitName = m_antennaHeight;
     } else if (tag == L"BP")
         WriteReferencePosition(line);
     else if (tag == L"--")
-        WriteNote(rawLine);
+        WriteNote(std::wstring_view(rawLine.GetString(), static_cast<std::size_t>(rawLine.GetLength())));
     else if (tag == L"EP")
         ReadEpoch(line);
     else if (tag == L"GS" || tag == L"GK")
@@ -221,26 +291,28 @@ void CExportGnssReport::Write(const CString& rawLine)
         WriteAdjustedPoint(line);
 }
 
-void CExportGnssReport::WriteProjectInformation(LPCTSTR line)
+void CExportGnssReport::WriteProjectInformation(std::wstring_view line)
 {
     Rule(L"--Project Information");
     Blank();
-    LabelLine(L"Project Name:", Text(line, 1, L"NM"));
-    LabelLine(L"Creation Date:", Text(line, 2, L"DT"));
-    LabelLine(L"Creation Time:", Text(line, 3, L"TM"));
+    LabelLine(L"Project Name:", Text(line, 1, L"NM", 1));
+    LabelLine(L"Creation Date:", Text(line, 2, L"DT", 1));
+    LabelLine(L"Creation Time:", Text(line, 3, L"TM", 1));
     const CString key = CoordsServices::Get().GetProjectCoordSys();
-    LabelLine(L"Horizontal System:", key);
+    LabelLine(L"Horizontal System:", GrView(key));
     CPointsServices& points = PointsServices::Get();
     CString vertical;
     CGPSPosition::DescribeVerticalDatum(points.GetDatumVertType(), points.GetVerticalDatumName(), key, 0,
                                         &vertical);
-    LabelLine(L"Vertical System:", vertical);
+    LabelLine(L"Vertical System:", GrView(vertical));
 }
 
-void CExportGnssReport::WriteJobSettings(LPCTSTR line)
+void CExportGnssReport::WriteJobSettings(std::wstring_view line)
 {
+    int read = 0;
+    const std::wstring_view unit = Text(line, 2, L"UN", 1, &read);
     int code = 0;
-    if (Fields()->GetFieldInt(line, 2, L"UN", code, 1) != 1)
+    if (read != 1 || !vl::num::ParseInt(unit, code))
         code = 0;
     m_unitAbbrev = code == 0 || code == 2 ? L"ft" : L"m";
     m_unitName = code == 0 ? L"Feet" : code == 2 ? L"Feet US" : L"Meters";
@@ -269,83 +341,92 @@ void CExportGnssReport::WriteParameterSections()
         if (!key.IsEmpty())
             GetCoordSysParameterTexts(key, section.list, labels, values);
         for (INT_PTR i = 0; i < labels.GetSize(); ++i)
-            LabelLine(labels[i] + L":", i < values.GetSize() ? values[i] : CString());
+            LabelLine(GrView(labels[i] + L":"), i < values.GetSize() ? GrView(values[i]) : std::wstring_view());
     }
 }
 
-void CExportGnssReport::WriteReferencePosition(LPCTSTR line)
+void CExportGnssReport::WriteReferencePosition(std::wstring_view line)
 {
-    const CString id = Text(line, 1, L"PN");
+    const CString id(Text(line, 1, L"PN", 1));
     CVLBaseApp* app = GetVLBaseApp();
     CSurveyUtility* util = app ? app->GetUtil() : nullptr;
     CString angles[2];
     const wchar_t* tags[2] = {L"LA", L"LN"};
     const int styles[2] = {ANG_LATITUDE, ANG_LONGITUDE};
     for (int i = 0; i < 2; ++i) {
+        int read = 0;
+        const std::wstring_view text = Text(line, 2 + i, tags[i], 2, &read);
         double value = 0.0;
-        if (Fields()->GetFieldDouble(line, 2 + i, tags[i], value, 1) == 1 && util)
+        if (read == 1 && vl::num::ParseDouble(text, value) && util)
             angles[i] = util->FormatAngle(value, 0, 0, styles[i], -1);
         else
-            angles[i] = Text(line, 2 + i, tags[i]);
+            angles[i] = CString(text);
     }
-    const CString height = Text(line, 4, L"HT");
+    const std::wstring height = std::wstring(Text(line, 4, L"HT", 1)) + m_unitAbbrev;
     Blank();
     Rule(L"--Reference Information");
     Blank();
-    LabelLine(L"Reference ID:", id);
-    LabelLine(L"Latitude:", angles[0]);
-    LabelLine(L"Longitude:", angles[1]);
-    LabelLine(L"Ellipsoid Height:", height + m_unitAbbrev);
+    LabelLine(L"Reference ID:", GrView(id));
+    LabelLine(L"Latitude:", GrView(angles[0]));
+    LabelLine(L"Longitude:", GrView(angles[1]));
+    LabelLine(L"Ellipsoid Height:", height);
     LabelLine(L"Antenna Height:", m_antennaHeight + m_unitAbbrev);
     LabelLine(L"Antenna NGS_ID:", m_antennaNgsId);
     m_statisticsPending = 0;
 }
 
-void CExportGnssReport::WriteNote(const CString& note)
+void CExportGnssReport::WriteNote(std::wstring_view note)
 {
     // A value never carries a line end into the page.
-    CString line = note;
-    line.Remove(L'\r');
-    const auto after = [&](std::wstring_view prefix) {
-        return line.Mid(static_cast<int>(prefix.size()));
-    };
-    if (GrStartsWith(line, kGrStatisticsNote)) {
-        WriteStatistics(after(kGrStatisticsNote));
-    } else if (GrStartsWith(line, kGrAntennaNote)) {
-        GrForEachToken(after(kGrAntennaNote), [&](std::wstring_view key, const CString& value) {
+    std::wstring_view line = note;
+    if (line.find(L'\r') != std::wstring_view::npos) {
+        std::wstring& room = m_rooms[1];
+        room.assign(note);
+        std::erase(room, L'\r');
+        line = room;
+    }
+    if (line.starts_with(kGrStatisticsNote)) {
+        WriteStatistics(line.substr(kGrStatisticsNote.size()));
+    } else if (line.starts_with(kGrAntennaNote)) {
+        GrForEachToken(line.substr(kGrAntennaNote.size()), [&](std::wstring_view key, std::wstring_view value) {
             if (key == L"Meas")
                 m_antennaMeasuredTo = value;
             else if (key == L"NGS_ID")
-                m_antennaNgsId = CollapseBlanks(value);
+                m_antennaNgsId = GrView(CollapseBlanks(CString(value)));
             else if (key == L"NGS_L1")
                 m_antennaL1 = value;
             else if (key == L"NGS_L2")
                 m_antennaL2 = value;
         });
-    } else if (GrStartsWith(line, kGrSimilarityNote)) {
-        WriteLocalTransformation(after(kGrSimilarityNote), L"Similarity", kGrSimilarityKeys);
-    } else if (GrStartsWith(line, kGrHelmertNote)) {
-        WriteLocalTransformation(after(kGrHelmertNote), L"Helmert", kGrHelmertKeys);
-    } else if (GrStartsWith(line, kGrScaleNote)) {
-        WriteLocalTransformation(after(kGrScaleNote), nullptr, kGrScaleKeys);
+    } else if (line.starts_with(kGrSimilarityNote)) {
+        WriteLocalTransformation(line.substr(kGrSimilarityNote.size()), L"Similarity", kGrSimilarityKeys);
+    } else if (line.starts_with(kGrHelmertNote)) {
+        WriteLocalTransformation(line.substr(kGrHelmertNote.size()), L"Helmert", kGrHelmertKeys);
+    } else if (line.starts_with(kGrScaleNote)) {
+        WriteLocalTransformation(line.substr(kGrScaleNote.size()), nullptr, kGrScaleKeys);
     }
 }
 
-void CExportGnssReport::WriteStatistics(const CString& tokens)
+void CExportGnssReport::WriteStatistics(std::wstring_view tokens)
 {
-    GrForEachToken(tokens, [&](std::wstring_view key, const CString& value) {
+    GrForEachToken(tokens, [&](std::wstring_view key, std::wstring_view value) {
         if (key == L"Obs") {
             m_epochs = value;
         } else if (key == L"Solution") {
             m_solution = value;
         } else if (key == L"PDOPMax") {
-            CString number;
-            number.Format(L"%0.2f", GrReadNumber(value));
-            m_pdopLine = GrPad(L"PDOP:", kGrDopLabel) + number;
+            Padded(m_pdopLine, L"PDOP:", kGrDopLabel, std::wstring_view());
+            if (!GrAppendFixedText(m_pdopLine, value, 2))
+                GrAppendFixed(m_pdopLine, GrReadNumber(value), 2);
         } else if (key == L"SVMin") {
             const double count = std::trunc(GrReadNumber(value));
             const int whole = count > 2147483647.0 || count < -2147483648.0 ? 0 : static_cast<int>(count);
-            m_satellites.Format(L"%-20d", whole);
+            // "%-20d"
+            char digits[16];
+            const auto end = std::to_chars(digits, digits + sizeof digits, whole);
+            m_satellites.assign(digits, end.ptr);
+            if (m_satellites.size() < 20)
+                m_satellites.append(20 - m_satellites.size(), L' ');
         } else if (key == L"RefID") {
             m_refId = value;
         } else if (key == L"RefLat") {
@@ -379,7 +460,7 @@ void CExportGnssReport::WriteReferenceStation()
     m_measuredHeading = 0;
 }
 
-void CExportGnssReport::WriteLocalTransformation(const CString& tokens, LPCTSTR method,
+void CExportGnssReport::WriteLocalTransformation(std::wstring_view tokens, LPCTSTR method,
                                                  const wchar_t* const (*labels)[2])
 {
     if (method) {
@@ -388,7 +469,7 @@ void CExportGnssReport::WriteLocalTransformation(const CString& tokens, LPCTSTR 
         Blank();
         LabelLine(L"Method:", method);
     }
-    GrForEachToken(tokens, [&](std::wstring_view key, const CString& value) {
+    GrForEachToken(tokens, [&](std::wstring_view key, std::wstring_view value) {
         for (auto* row = labels; row[0][0]; ++row) {
             if (key == row[0][0]) {
                 LabelLine(row[0][1], value);
@@ -398,50 +479,49 @@ void CExportGnssReport::WriteLocalTransformation(const CString& tokens, LPCTSTR 
     });
 }
 
-void CExportGnssReport::ReadEpoch(LPCTSTR line)
+void CExportGnssReport::ReadEpoch(std::wstring_view line)
 {
     m_statisticsPending = 1;
-    CString time = Text(line, 1, L"TM");
-    const int dot = time.Find(L'.');
-    if (dot >= 0)
-        time = time.Left(dot);
-    m_startTimeLine = GrPad(L"GPS Start Time:", kGrColumnLabel) + time;
-    CString probe;
-    const bool horizontalForm = Fields()->GetField(line, 5, L"RH", probe, 1) == 1 &&
-                                Fields()->GetField(line, 6, L"RV", probe, 1) == 1;
-    CString north, east, elev, hdop, vdop;
-    if (horizontalForm) {
+    std::wstring_view time = Text(line, 1, L"TM", 1);
+    time = time.substr(0, time.find(L'.'));
+    Padded(m_startTimeLine, L"GPS Start Time:", kGrColumnLabel, time);
+    int rh = 0, rv = 0;
+    Text(line, 5, L"RH", 0, &rh);
+    Text(line, 6, L"RV", 0, &rv);
+    if (rh == 1 && rv == 1) {
         // One horizontal value: shown on both the north and the east line.
-        north = east = Text(line, 5, L"RH");
-        elev = Text(line, 6, L"RV");
-        hdop = Text(line, 7, L"DH");
-        vdop = Text(line, 8, L"DV");
+        const std::wstring_view horizontal = Text(line, 5, L"RH", 1);
+        Padded(m_rmsNorthLine, L"RMS North:", kGrColumnLabel, horizontal);
+        Padded(m_rmsEastLine, L"RMS East:", kGrColumnLabel, horizontal);
+        Padded(m_rmsElevLine, L"RMS Elev:", kGrColumnLabel, Text(line, 6, L"RV", 1));
+        Padded(m_hdopLine, L"HDOP:", kGrDopLabel, Text(line, 7, L"DH", 1));
+        Padded(m_vdopLine, L"VDOP:", kGrDopLabel, Text(line, 8, L"DV", 1));
     } else {
-        north = Text(line, 5, L"RN");
-        east = Text(line, 6, L"RE");
-        elev = Text(line, 7, L"RV");
-        hdop = Text(line, 8, L"DH");
-        vdop = Text(line, 9, L"DV");
+        Padded(m_rmsNorthLine, L"RMS North:", kGrColumnLabel, Text(line, 5, L"RN", 1));
+        Padded(m_rmsEastLine, L"RMS East:", kGrColumnLabel, Text(line, 6, L"RE", 1));
+        Padded(m_rmsElevLine, L"RMS Elev:", kGrColumnLabel, Text(line, 7, L"RV", 1));
+        Padded(m_hdopLine, L"HDOP:", kGrDopLabel, Text(line, 8, L"DH", 1));
+        Padded(m_vdopLine, L"VDOP:", kGrDopLabel, Text(line, 9, L"DV", 1));
     }
-    m_rmsNorthLine = GrPad(L"RMS North:", kGrColumnLabel) + north;
-    m_rmsEastLine = GrPad(L"RMS East:", kGrColumnLabel) + east;
-    m_rmsElevLine = GrPad(L"RMS Elev:", kGrColumnLabel) + elev;
-    m_hdopLine = GrPad(L"HDOP:", kGrDopLabel) + hdop;
-    m_vdopLine = GrPad(L"VDOP:", kGrDopLabel) + vdop;
 }
 
-void CExportGnssReport::WriteStoredPoint(LPCTSTR line)
+void CExportGnssReport::WriteStoredPoint(std::wstring_view line)
 {
-    CString id;
-    Fields()->GetField(line, 1, nullptr, id, 1);
-    const CString north = Number(line, 2, L"N ", L"%.4f");
-    const CString east = Number(line, 3, L"E ", L"%.4f");
-    const CString elev = Number(line, 4, L"EL", L"%.4f");
-    const CString description = Text(line, 5, L"--");
+    std::wstring_view id;
+    vl::raw::FieldView(line, 1, std::wstring_view(), 1, id, static_cast<std::size_t>(CTDSRaw::kMaxRecordChars));
+    id = vl::raw::WithoutLineEnds(id, m_rooms[1]);
+    const std::wstring_view north = Number(line, 2, L"N ", 4, 2);
+    const std::wstring_view east = Number(line, 3, L"E ", 4, 3);
+    const std::wstring_view elev = Number(line, 4, L"EL", 4, 4);
+    const std::wstring_view description = Text(line, 5, L"--", 5);
+    const std::pair<const wchar_t*, std::wstring_view> rows[] = {{L"Northing:", north}, {L"Easting:", east},
+                                                                 {L"Elevation:", elev}};
     if (!m_statisticsPending) {
-        LabelLine(L"Northing:", north + m_unitAbbrev);
-        LabelLine(L"Easting:", east + m_unitAbbrev);
-        LabelLine(L"Elevation:", elev + m_unitAbbrev);
+        for (const auto& row : rows) {
+            Padded(m_line, row.first, kGrLabelWidth, row.second);
+            m_line += m_unitAbbrev;
+            AddLine(m_line);
+        }
         LabelLine(L"Description:", description);
         return;
     }
@@ -451,37 +531,50 @@ void CExportGnssReport::WriteStoredPoint(LPCTSTR line)
     }
     Blank();
     if (m_antennaNgsId != m_antennaNgsIdPrinted) {
-        AddLine(GrPad(L"Antenna NGS_ID:", kGrColumnLabel) + m_antennaNgsId);
+        Padded(m_line, L"Antenna NGS_ID:", kGrColumnLabel, m_antennaNgsId);
+        AddLine(m_line);
         TwoColumns(L"NGS_L1:", m_antennaL1, L"NGS_L2:", m_antennaL2);
         Blank();
-        m_antennaNgsIdPrinted = CollapseBlanks(m_antennaNgsId);
+        m_antennaNgsIdPrinted = GrView(CollapseBlanks(CString(m_antennaNgsId)));
     }
     TwoColumns(L"Point ID:", id, L"Description:", description);
     TwoColumns(L"Antenna Height:", m_antennaHeight, L"Solution:", m_solution);
     TwoColumns(L"No. Satellites:", m_satellites, L"No. Epochs:", m_epochs);
     AddLine(m_startTimeLine);
-    AddLine(GrPad(L"Northing:", kGrColumnLabel) + GrPad(north, kGrColumnValue) + m_rmsNorthLine);
-    AddLine(GrPad(L"Easting:", kGrColumnLabel) + GrPad(east, kGrColumnValue) + m_rmsEastLine);
-    AddLine(GrPad(L"Elevation:", kGrColumnLabel) + GrPad(elev, kGrColumnValue) + m_rmsElevLine);
-    AddLine(CString(L"    ") + m_hdopLine + L"       " + m_vdopLine + L"      " + m_pdopLine);
+    const std::wstring* rms[] = {&m_rmsNorthLine, &m_rmsEastLine, &m_rmsElevLine};
+    for (int i = 0; i < 3; ++i) {
+        m_line.clear();
+        AppendPadded(m_line, rows[i].first, kGrColumnLabel);
+        AppendPadded(m_line, rows[i].second, kGrColumnValue);
+        m_line += *rms[i];
+        AddLine(m_line);
+    }
+    m_line.assign(L"    ");
+    m_line += m_hdopLine;
+    m_line += L"       ";
+    m_line += m_vdopLine;
+    m_line += L"      ";
+    m_line += m_pdopLine;
+    AddLine(m_line);
     m_adjustedHeading = 0;
     m_measuredHeading = 1;
 }
 
-void CExportGnssReport::WriteAdjustedPoint(LPCTSTR line)
+void CExportGnssReport::WriteAdjustedPoint(std::wstring_view line)
 {
     if (!m_adjustedHeading) {
         Blank();
         Rule(L"--Adjusted Points");
     }
-    CString id;
-    Fields()->GetField(line, 1, nullptr, id, 1);
+    std::wstring_view id;
+    vl::raw::FieldView(line, 1, std::wstring_view(), 1, id, static_cast<std::size_t>(CTDSRaw::kMaxRecordChars));
+    id = vl::raw::WithoutLineEnds(id, m_rooms[1]);
     Blank();
     LabelLine(L"Point ID:", id);
-    LabelLine(L"Northing:", Text(line, 2, L"N "));
-    LabelLine(L"Easting:", Text(line, 3, L"E "));
-    LabelLine(L"Elevation:", Text(line, 4, L"EL"));
-    LabelLine(L"Description:", Text(line, 5, L"--"));
+    LabelLine(L"Northing:", Text(line, 2, L"N ", 2));
+    LabelLine(L"Easting:", Text(line, 3, L"E ", 2));
+    LabelLine(L"Elevation:", Text(line, 4, L"EL", 2));
+    LabelLine(L"Description:", Text(line, 5, L"--", 2));
     m_adjustedHeading = 1;
     m_measuredHeading = 0;
 }

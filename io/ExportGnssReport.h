@@ -25,7 +25,8 @@
 #include "ExportReportBase.h"
 #include "TDSRaw.h"
 
-#include <memory>
+#include <string>
+#include <string_view>
 
 class CExportGnssReport : public CExportReportBase, public CRawRecordConsumer {
 public:
@@ -34,77 +35,84 @@ public:
     CExportGnssReport(const CExportGnssReport&) = delete;
     CExportGnssReport& operator=(const CExportGnssReport&) = delete;
 
-    // Title, one consumer pass over the project's raw file, the page written
-    // to path (unless skipFile is 1), then Reset. 1 when the page was
-    // written; 0 when it was not (skipFile 1, no raw file object, or the
-    // file could not be written: the reason then in GetError).
+    // Title, one consumer pass over the project's raw file, then Reset. The
+    // page is streamed to path during the pass (unless skipFile is 1: the
+    // body is then built and discarded) and takes the place of any file
+    // there only once it is whole. 1 when the page was written; 0 when it
+    // was not (skipFile 1, no raw file object, or the file could not be
+    // written: the reason then in GetError, and path is left as it was).
     int Export(LPCTSTR path, LPCTSTR title, int skipFile = 0) override;
-    // Interprets one raw line (the pass calls it for every line).
+    // Interprets one raw line (the pass calls it for every line). The
+    // fields are read with the raw file's field reader (RawFieldView.h).
     void Write(const CString& line) override;
     // Empties the body, every text and every flag; the title stays.
     void Reset();
     CString GetError() const { return m_strError; }
 
-    // The raw file whose field readers Write uses (the application's when
-    // none is set).
-    void SetFieldReader(CTDSRaw* raw) { m_pFields = raw; }
-
     // Blank runs collapsed to one blank.
     static CString CollapseBlanks(const CString& text);
 
 private:
-    CTDSRaw* Fields();
-    CString Text(LPCTSTR line, int index, LPCTSTR tag);
-    // A number field as "%.4f" (or the format given), or as written when it
-    // does not read.
-    CString Number(LPCTSTR line, int index, LPCTSTR tag, LPCTSTR format);
+    // Field texts are views into the line or into one of these rooms (a
+    // field that held line ends, a number formatted); each field read at the
+    // same time takes its own room.
+    static constexpr int kRooms = 6;
+    std::wstring_view Text(std::wstring_view line, int index, const wchar_t* tag, int room, int* result = nullptr);
+    // A number field as "%.<decimals>f", or as written when it does not read.
+    std::wstring_view Number(std::wstring_view line, int index, const wchar_t* tag, int decimals, int room);
 
-    void LabelLine(LPCTSTR label, const CString& value);
-    void TwoColumns(LPCTSTR first, const CString& firstValue, LPCTSTR second, const CString& secondValue);
+    // text filled with blanks to width, appended to `out`.
+    static void AppendPadded(std::wstring& out, std::wstring_view text, unsigned width);
+    // label filled with blanks to width, then value, into `out`.
+    static void Padded(std::wstring& out, std::wstring_view label, unsigned width, std::wstring_view value);
+    void LabelLine(std::wstring_view label, std::wstring_view value);
+    void TwoColumns(std::wstring_view first, std::wstring_view firstValue, std::wstring_view second,
+                    std::wstring_view secondValue);
     void Rule(LPCTSTR heading);
-    void Blank() { AddLine(L""); }
+    void Blank() { AddLine(std::wstring_view()); }
 
-    void WriteProjectInformation(LPCTSTR line);
-    void WriteJobSettings(LPCTSTR line);
+    void WriteProjectInformation(std::wstring_view line);
+    void WriteJobSettings(std::wstring_view line);
     void WriteParameterSections();
-    void WriteReferencePosition(LPCTSTR line);
-    void WriteNote(const CString& line);
-    void WriteStatistics(const CString& tokens);
+    void WriteReferencePosition(std::wstring_view line);
+    void WriteNote(std::wstring_view line);
+    void WriteStatistics(std::wstring_view tokens);
     void WriteReferenceStation();
-    void WriteLocalTransformation(const CString& tokens, LPCTSTR method, const wchar_t* const (*labels)[2]);
-    void ReadEpoch(LPCTSTR line);
-    void WriteStoredPoint(LPCTSTR line);
-    void WriteAdjustedPoint(LPCTSTR line);
+    void WriteLocalTransformation(std::wstring_view tokens, LPCTSTR method, const wchar_t* const (*labels)[2]);
+    void ReadEpoch(std::wstring_view line);
+    void WriteStoredPoint(std::wstring_view line);
+    void WriteAdjustedPoint(std::wstring_view line);
 
-    CTDSRaw* m_pFields = nullptr;
-    std::unique_ptr<CTDSRaw> m_ownFields;
     CString m_strError;
+    std::wstring m_rooms[kRooms];
+    std::wstring m_numbers[kRooms];
+    std::wstring m_line;
 
-    CString m_antennaHeight;
-    CString m_unitAbbrev;
-    CString m_epochs;
-    CString m_solution;
-    CString m_satellites;
-    CString m_startTimeLine;
-    CString m_rmsNorthLine;
-    CString m_rmsEastLine;
-    CString m_rmsElevLine;
-    CString m_pdopLine;
-    CString m_hdopLine;
-    CString m_vdopLine;
-    CString m_mountPoint;
-    CString m_mountPointPrinted;
-    CString m_refId;
-    CString m_refHeight;
-    CString m_refLatitude;
-    CString m_refLongitude;
-    CString m_refFormat;
-    CString m_antennaMeasuredTo;
-    CString m_antennaNgsId;
-    CString m_antennaNgsIdPrinted;
-    CString m_antennaL1;
-    CString m_antennaL2;
-    CString m_unitName;
+    std::wstring m_antennaHeight;
+    std::wstring m_unitAbbrev;
+    std::wstring m_epochs;
+    std::wstring m_solution;
+    std::wstring m_satellites;
+    std::wstring m_startTimeLine;
+    std::wstring m_rmsNorthLine;
+    std::wstring m_rmsEastLine;
+    std::wstring m_rmsElevLine;
+    std::wstring m_pdopLine;
+    std::wstring m_hdopLine;
+    std::wstring m_vdopLine;
+    std::wstring m_mountPoint;
+    std::wstring m_mountPointPrinted;
+    std::wstring m_refId;
+    std::wstring m_refHeight;
+    std::wstring m_refLatitude;
+    std::wstring m_refLongitude;
+    std::wstring m_refFormat;
+    std::wstring m_antennaMeasuredTo;
+    std::wstring m_antennaNgsId;
+    std::wstring m_antennaNgsIdPrinted;
+    std::wstring m_antennaL1;
+    std::wstring m_antennaL2;
+    std::wstring m_unitName;
     int m_statisticsPending = 0;
     int m_projectWritten = 0;
     int m_unitWritten = 0;

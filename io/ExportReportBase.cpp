@@ -6,6 +6,7 @@
 #include "WinFile.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -15,31 +16,63 @@ namespace {
 constexpr const wchar_t* kPadBlank = L" ";
 constexpr const wchar_t* kPadDash = L"-";
 
-// Created or emptied; the page is written as UTF-8 with its byte-order mark
-// and CR LF line ends (as a text stream with "ccs=UTF-8" writes it),
-// whatever the text-encoding setting.
-constexpr const wchar_t* kOpenMode = L"wb+c";
+// The page is written as bytes: UTF-8 with its byte-order mark and CR LF
+// line ends (as a text stream with "ccs=UTF-8" writes it), whatever the
+// text-encoding setting. The temporary file is forced to disk once, when the
+// page is whole and takes its place.
+constexpr const wchar_t* kOpenMode = L"wb";
 
-// Text as HTML shows it, appended to the page: the markup characters as
-// entities. A report line that names a point "<A&B>" must come out as that
-// name, not as markup that ends the preformatted block or runs in the
-// browser.
-void AppendEscaped(std::wstring& out, const CString& text)
+// The page goes out in pieces of about this size.
+constexpr std::size_t kPageChunk = 1 << 20;
+
+// Text as HTML shows it, appended to the page as UTF-8: the markup
+// characters as entities. A report line that names a point "<A&B>" must come
+// out as that name, not as markup that ends the preformatted block or runs in
+// the browser.
+// Text as HTML shows it, appended to the page as UTF-8: the markup
+// characters as entities. A report line that names a point "<A&B>" must come
+// out as that name, not as markup that ends the preformatted block or runs in
+// the browser. ASCII goes byte for byte; each run of other characters goes
+// through the encoder.
+void AppendEscaped(std::string& out, std::wstring_view in)
 {
-    std::wstring_view in(static_cast<LPCTSTR>(text), static_cast<std::size_t>(text.GetLength()));
-    for (;;) {
-        const std::size_t special = in.find_first_of(L"&<>\"");
-        out.append(in.substr(0, special));
-        if (special == std::wstring_view::npos)
-            return;
-        switch (in[special]) {
-        case L'&': out += L"&amp;"; break;
-        case L'<': out += L"&lt;"; break;
-        case L'>': out += L"&gt;"; break;
-        default: out += L"&quot;"; break;
+    const auto plain = [](wchar_t c) { return c >= 0 && c < 0x80 && c != L'&' && c != L'<' && c != L'>' && c != L'"'; };
+    const std::size_t n = in.size();
+    std::size_t i = 0;
+    while (i < n) {
+        std::size_t j = i;
+        while (j < n && plain(in[j]))
+            ++j;
+        if (j > i) {
+            const std::size_t at = out.size();
+            out.resize(at + (j - i));
+            char* to = out.data() + at;
+            for (std::size_t k = i; k < j; ++k)
+                *to++ = static_cast<char>(in[k]);
+            i = j;
+            continue;
         }
-        in.remove_prefix(special + 1);
+        const wchar_t c = in[i];
+        if (c < 0 || c >= 0x80) {
+            while (j < n && (in[j] < 0 || in[j] >= 0x80))
+                ++j;
+            out += vl::enc::ToUtf8(in.substr(i, j - i));
+            i = j;
+            continue;
+        }
+        switch (c) {
+        case L'&': out += "&amp;"; break;
+        case L'<': out += "&lt;"; break;
+        case L'>': out += "&gt;"; break;
+        default: out += "&quot;"; break;
+        }
+        ++i;
     }
+}
+
+std::wstring_view View(const CString& text)
+{
+    return std::wstring_view(text.GetString(), static_cast<std::size_t>(text.GetLength()));
 }
 
 // The small line under the title: the maker, the product name and the
@@ -55,6 +88,27 @@ CString PageHeaderText()
 }
 
 } // namespace
+
+// The open page: a temporary file beside the target, its bytes gathered and
+// written in large pieces, and whether every write so far succeeded.
+class CExportReportBase::PageFile {
+public:
+    vl::file::AtomicFile file;
+    std::string bytes;
+    bool ok = true;
+
+    void FlushWhenFull()
+    {
+        if (bytes.size() >= kPageChunk)
+            Flush();
+    }
+    void Flush()
+    {
+        if (ok && !bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.Stream()) != bytes.size())
+            ok = false;
+        bytes.clear();
+    }
+};
 
 CExportReportBase::CExportReportBase() = default;
 
@@ -75,7 +129,15 @@ int CExportReportBase::BuildBody()
 
 void CExportReportBase::AddLine(LPCTSTR text)
 {
-    m_lines.Add(CString(text ? text : L""));
+    AddLine(std::wstring_view(text ? text : L""));
+}
+
+void CExportReportBase::AddLine(std::wstring_view text)
+{
+    if (m_page)
+        PutLine(text);
+    else
+        m_lines.Add(CString(text));
 }
 
 void CExportReportBase::AppendLines(const CStringArray& lines)
@@ -107,45 +169,62 @@ CString CExportReportBase::PadText(LPCTSTR text, LPCTSTR pad, unsigned width)
 
 void CExportReportBase::WriteHtml(LPCTSTR path)
 {
-    m_written = 0;
-    const CString header = PageHeaderText();
-    FILE* file = path && *path ? tfopen(path, kOpenMode) : nullptr;
-    if (!file)
+    if (!BeginPage(path))
         return;
-
-    // The whole page in one piece, written at once: the file is committed,
-    // and a report of a large raw file has a million lines.
-    std::wstring page;
-    std::size_t size = 1024;
     for (INT_PTR i = 0; i < m_lines.GetSize(); ++i)
-        size += static_cast<std::size_t>(m_lines.GetAt(i).GetLength()) + 1;
-    page.reserve(size + size / 8);
-    std::wstring title;
-    AppendEscaped(title, m_title);
-    page += L"<html>\r\n<head>\r\n<title>";
-    page += title;
-    page += L"</title>\r\n"
-            L"<style> html {min-width:800px;}\r\n"
-            L"html {min-width:800px;}\r\n"
-            L"body {font-size:14px;}\r\n"
-            L".container {width:800px; margin:0 auto; position:relative; overflow:hidden;}</style>\r\n"
-            L"</head>\r\n"
-            L"<body>\r\n"
-            L"<div class='container'><h1><pre>";
-    page += title;
-    page += L"<br><span style=\"font-size:60%\">";
-    AppendEscaped(page, header);
-    page += L"</span></pre></h1>\r\n<pre>\r\n";
-    for (INT_PTR i = 0; i < m_lines.GetSize(); ++i) {
-        AppendEscaped(page, m_lines.GetAt(i));
-        page += L"\r\n";
-    }
-    page += L"</pre>\r\n</div>\r\n</body>\r\n</html>\r\n";
-    const std::string bytes = std::string(vl::enc::kBomUtf8) + vl::enc::ToUtf8(page);
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    if (fclose(file) != 0)
-        ok = false;
-    m_written = ok ? 1 : 0;
+        PutLine(View(m_lines.GetAt(i)));
+    EndPage();
+}
+
+bool CExportReportBase::BeginPage(LPCTSTR path)
+{
+    m_written = 0;
+    m_page.reset();
+    auto page = std::make_unique<PageFile>();
+    if (!path || !*path || !page->file.Open(path, kOpenMode))
+        return false;
+    page->bytes.reserve(kPageChunk + 4096);
+    std::string& out = page->bytes;
+    std::string title;
+    AppendEscaped(title, View(m_title));
+    out += vl::enc::kBomUtf8;
+    out += "<html>\r\n<head>\r\n<title>";
+    out += title;
+    out += "</title>\r\n"
+           "<style> html {min-width:800px;}\r\n"
+           "html {min-width:800px;}\r\n"
+           "body {font-size:14px;}\r\n"
+           ".container {width:800px; margin:0 auto; position:relative; overflow:hidden;}</style>\r\n"
+           "</head>\r\n"
+           "<body>\r\n"
+           "<div class='container'><h1><pre>";
+    out += title;
+    out += "<br><span style=\"font-size:60%\">";
+    AppendEscaped(out, View(PageHeaderText()));
+    out += "</span></pre></h1>\r\n<pre>\r\n";
+    m_page = std::move(page);
+    return true;
+}
+
+void CExportReportBase::PutLine(std::wstring_view text)
+{
+    AppendEscaped(m_page->bytes, text);
+    m_page->bytes += "\r\n";
+    m_page->FlushWhenFull();
+}
+
+bool CExportReportBase::EndPage()
+{
+    if (!m_page)
+        return false;
+    const std::unique_ptr<PageFile> page = std::move(m_page);
+    page->bytes += "</pre>\r\n</div>\r\n</body>\r\n</html>\r\n";
+    page->Flush();
+    if (page->ok && page->file.Commit())
+        m_written = 1;
+    else
+        page->file.Abort();
+    return m_written == 1;
 }
 
 const CStringArray& CExportReportBase::GetLines() const

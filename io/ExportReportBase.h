@@ -10,16 +10,24 @@
 //
 // Reports write plain text: the page escapes HTML's markup characters in the
 // title and the lines when it writes them (see WriteHtml).
+//
+// A report of many lines can stream its page instead of keeping the body:
+// between BeginPage and EndPage every added line goes straight to the file.
 #pragma once
 
 #include "WinCollections.h"
 #include "WinString.h"
 #include "WinTypes.h"
 
+#include <memory>
+#include <string_view>
+
 class CExportReportBase {
 public:
     CExportReportBase();
     virtual ~CExportReportBase();
+    CExportReportBase(const CExportReportBase&) = delete;
+    CExportReportBase& operator=(const CExportReportBase&) = delete;
 
     // Sets the title, builds the body and writes the page to `path`. 1 when
     // the whole page was written, 0 when the file could not be created or
@@ -29,8 +37,10 @@ public:
     // Fills the body lines; the base adds nothing and returns 0.
     virtual int BuildBody();                                         // base: adds nothing, 0
 
-    // Appends one line (without line-end characters) to the body.
+    // Appends one line (without line-end characters) to the body, or, while a
+    // page is open (BeginPage), writes it to the page.
     void AddLine(LPCTSTR text);
+    void AddLine(std::wstring_view text);
     // Appends every line of `lines`, in their order, to the body.
     void AppendLines(const CStringArray& lines);
     // Empties the body; the title stays.
@@ -42,16 +52,25 @@ public:
     // `width` characters long.
     static CString PadText(LPCTSTR text, LPCTSTR pad, unsigned width);
 
-    // Writes the page with the current title and body to `path`: created or
-    // emptied, UTF-8 text with a byte-order mark and CR LF line ends, written
-    // in one piece. When the file cannot be opened nothing is written.
+    // Writes the page with the current title and body to `path`: UTF-8 text
+    // with a byte-order mark and CR LF line ends. The page is written into a
+    // temporary file beside `path` and takes the place of any file there only
+    // once it is whole; when anything fails, `path` is left as it was.
     // The title and the lines are written with HTML's markup characters
     // (& < > ") as entities, so the browser shows them as typed; each still
     // takes one column of the preformatted block.
     void WriteHtml(LPCTSTR path);
-    // 1 when the last WriteHtml wrote the whole page, 0 when the file could
-    // not be opened or a write failed.
+    // 1 when the last page (WriteHtml, EndPage) was written whole, 0 when the
+    // file could not be opened or a write failed.
     int IsWritten() const { return m_written; }
+
+    // The page of WriteHtml, streamed: BeginPage opens it (false when the
+    // temporary file cannot be made) and writes its head with the current
+    // title; until EndPage, AddLine writes each line to the page and the
+    // body stays as it is. EndPage writes the tail and puts the page at the
+    // path: true when the whole page is there.
+    bool BeginPage(LPCTSTR path);
+    bool EndPage();
 
     const CStringArray& GetLines() const;
     CString GetTitle() const;
@@ -63,7 +82,12 @@ public:
     static LPCTSTR PadDash();
 
 private:
+    class PageFile;
+    // One line and its line end to the open page.
+    void PutLine(std::wstring_view text);
+
     CStringArray m_lines;
     CString m_title;
     int m_written = 0;
+    std::unique_ptr<PageFile> m_page;
 };

@@ -24,7 +24,12 @@ inline CCgPointDB* ProjectPointDatabase(CSvPnts* points)
 
 // visit(CgPoint&) for every record's point; visit returns false to stop.
 // The names are read from the database's memory and looked up in place, so
-// a walk over a million records allocates nothing per record.
+// a walk over a million records allocates nothing per record. The store
+// keeps its points in the order they were loaded, which is mostly the
+// record order: the walk first tries the store's next point, whose name is
+// then the record's (names are unique, so it is the point a look-up finds),
+// and looks the name up only when it is not; the store is then read in
+// order instead of at random.
 template <class Visit>
 void ForEachProjectPoint(CSvPnts* points, Visit visit)
 {
@@ -32,13 +37,33 @@ void ForEachProjectPoint(CSvPnts* points, Visit visit)
     if (!db)
         return;
     CgPointsVL* collection = points->GetCollection();
+    CgPointCollectionVL& map = collection->GetMap();
+    auto next = map.begin();
+    // A few points ahead of the next one, their names and points asked for
+    // early, so that the reads from main memory overlap.
+    constexpr int kAhead = 8;
+    auto ahead = map.begin();
+    for (int i = 0; i < kAhead && ahead != map.end(); ++i)
+        ++ahead;
     std::wstring room;
     const long count = db->RecCount();
     for (long r = 1; r <= count; ++r) {
         const std::wstring_view name = db->RecName(r, room);
         if (name.empty())
             continue;
-        CgPoint* point = collection->FindByNameView(name);
+        CgPoint* point = nullptr;
+        if (next != map.end() && std::wstring_view(next->first.GetString(),
+                                                   static_cast<std::size_t>(next->first.GetLength())) == name) {
+            point = next->second;
+            ++next;
+            if (ahead != map.end()) {
+                __builtin_prefetch(ahead->first.GetString());
+                __builtin_prefetch(ahead->second);
+                ++ahead;
+            }
+        } else {
+            point = collection->FindByNameView(name);
+        }
         if (point && !visit(*point))
             return;
     }

@@ -2,6 +2,8 @@
 // lookup of the points a record names, and the GNSS statistics query.
 #include "TDSRaw.h"
 
+#include "RawFieldView.h"
+
 #include "CgPoint.h"
 #include "SurveyUtility.h"
 #include "VLBaseApp.h"
@@ -13,50 +15,15 @@
 
 int CTDSRaw::GetField(LPCTSTR line, int index, LPCTSTR tag, CString& value, int checkTag)
 {
-    if (!line || !*line || *line == L'\n' || *line == L'\r') {
-        value.Empty();
-        return 1;
-    }
-    std::wstring_view text(line);
-    if (text.size() >= 2 && text[0] == L'-' && text[1] == L'-') {
-        value = index == 0 ? CString(L"--") : CString(std::wstring(text.substr(2)));
-        value.Remove(L'\r');
-        value.Remove(L'\n');
-        return 1;
-    }
-    if (text.size() > static_cast<std::size_t>(kMaxRecordChars))
-        text = text.substr(0, kMaxRecordChars);
-    // Tokens as the runtime's splitter gives them: runs of "," separate.
-    std::size_t pos = 0;
-    int token = -1;
     std::wstring_view found;
-    bool have = false;
-    while (pos < text.size()) {
-        while (pos < text.size() && text[pos] == L',')
-            ++pos;
-        if (pos >= text.size())
-            break;
-        const std::size_t end = std::min(text.find(L',', pos), text.size());
-        if (++token == index) {
-            found = text.substr(pos, end - pos);
-            have = true;
-            break;
-        }
-        pos = end;
-    }
-    if (!have)
+    const int result = vl::raw::FieldView(line ? std::wstring_view(line) : std::wstring_view(), index,
+                                          tag ? std::wstring_view(tag) : std::wstring_view(), checkTag, found,
+                                          static_cast<std::size_t>(kMaxRecordChars));
+    // A field the line does not have leaves the value as it was.
+    if (result < 0)
         return 0;
-    int result = 1;
-    std::wstring out(found);
-    if (checkTag == 1) {
-        const std::wstring_view wanted = tag ? std::wstring_view(tag) : std::wstring_view();
-        if (!wanted.empty() && found.substr(0, 2) != wanted)
-            result = 0;
-        out = found.size() > 2 ? std::wstring(found.substr(2)) : std::wstring();
-    }
-    std::erase(out, L'\r');
-    std::erase(out, L'\n');
-    value = CString(out);
+    std::wstring room;
+    value = CString(vl::raw::WithoutLineEnds(found, room));
     return result;
 }
 

@@ -36,7 +36,6 @@ protected:
     {
         FileExportTest::SetUp();
         m_coords.m_Key.Empty();
-        m_report.SetFieldReader(m_raw);
     }
     std::vector<CString> Body(const std::vector<const wchar_t*>& lines)
     {
