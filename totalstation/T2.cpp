@@ -51,6 +51,10 @@ void T2::AttachScanDriver(std::unique_ptr<T2ScanLink> driver)
     // threads read the pointer.
     m_ScanLink.store(driver.get());
     m_ScanDriver = std::move(driver);
+    // A scan's progress is polled by the status thread: one is started for
+    // a connected instrument that has none.
+    if (m_hReceiveThread)
+        StartStatusThread();
 }
 
 CGPSSerial* T2::GetPort()

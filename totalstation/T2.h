@@ -784,6 +784,7 @@ private:
     int RunWake(int second, CProgressWnd* progress, CString* error);
     void AfterConnectSetup(CProgressWnd* progress);
     bool WantsStatusThread();
+    void StartStatusThread();
     DWORD WaitResponse(DWORD ms);
     void Sleep(DWORD ms);
     void CopyToTrack(int fresh);

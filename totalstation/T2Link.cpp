@@ -161,17 +161,23 @@ int T2::Connect(CProgressWnd* progress, int owner)
     // Reading and writing back the instrument's settings at connect comes
     // with the settings operations.
 
-    if (WantsStatusThread()) {
-        m_hStatusStop = CreateEvent(nullptr, FALSE, FALSE, nullptr);
-        m_hStatusThread = vl::thread::Start([this] { return StatusMain(); }, vl::thread::kNormal);
-        if (Model.LockStatusCommand.Length != 0)
-            Port->InactivityNotices = 1;
-    }
+    if (WantsStatusThread())
+        StartStatusThread();
     if (progress)
         progress->Hide();
     if (own)
         own->DestroyWindow();
     return 1;
+}
+
+void T2::StartStatusThread()
+{
+    if (m_hStatusThread)
+        return;
+    m_hStatusStop = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+    m_hStatusThread = vl::thread::Start([this] { return StatusMain(); }, vl::thread::kNormal);
+    if (Model.LockStatusCommand.Length != 0)
+        Port->InactivityNotices = 1;
 }
 
 void T2::StartThreads()
@@ -404,9 +410,9 @@ void T2::AfterConnectSetup(CProgressWnd* progress)
 bool T2::WantsStatusThread()
 {
     // Auto-location joins this test once it is built.
-    // The scanning model's scans are followed by polling their progress.
+    // An attached scan driver's scans are followed by polling their progress.
     return Model.LockStatusCommand.Length != 0 || Model.LevelReadCommand.Length != 0 ||
-           Model.TrackPollCommand.Length != 0 || Model.IsRobotic == 1 || Model.ModelId == 0x10080;
+           Model.TrackPollCommand.Length != 0 || Model.IsRobotic == 1 || GetScanDriver() != nullptr;
 }
 
 int T2::Reconnect(CProgressWnd* progress, LPCTSTR text)

@@ -69,7 +69,10 @@ TEST(ProjLibrary, ConversionWithoutTheLibrarySaysWhy)
     }
     const std::string self = OwnProgram();
     ASSERT_FALSE(self.empty());
-    const std::string command = std::string("VL_PROJ_CHILD=1 VELTRANO_PROJ_LIBRARY=") + kMissingProj + " '" + self +
+    // The child runs its one test whatever shard of a sharded run this is.
+    const std::string command = std::string("env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX -u GTEST_SHARD_STATUS_FILE "
+                                            "VL_PROJ_CHILD=1 VELTRANO_PROJ_LIBRARY=") +
+                                kMissingProj + " '" + self +
                                 "' --gtest_filter=ProjLibrary.ConversionWithoutTheLibrarySaysWhy 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);

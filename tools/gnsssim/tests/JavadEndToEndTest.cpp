@@ -41,6 +41,7 @@
 #include "CasterTapSteps.h"
 #include "LinkPageSteps.h"
 #include "ReceiverLinksFixture.h"
+#include "LogFileSteps.h"
 #include "ReceiverProjectSteps.h"
 
 #include <gtest/gtest.h>
@@ -226,42 +227,7 @@ TEST_P(JavadEndToEndTest, NtripThroughTheReceiverAndItsFiles)
 
     // The raw-logging dialog's file view lists the receiver's files; the
     // first is deleted after the question is answered yes.
-    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 4); }));
-    const std::string filesShot = Shot("files");
-    AnswerNextModal(PersonStep([filesShot](CWnd* w) {
-        auto* dialog = dynamic_cast<CGPSDlgLogCtrl*>(w);
-        ASSERT_NE(dialog, nullptr) << "not the raw-logging dialog";
-        vl::ui::test::ProcessEvents();
-        AnswerNextModal(PersonStep([filesShot](CWnd* v) {
-            auto* view = dynamic_cast<CGPSDlgLogView*>(v);
-            ASSERT_NE(view, nullptr) << "not the file view";
-            CGridCtrl& grid = view->Grid();
-            ASSERT_GE(grid.GetRowCount(), 3);
-            EXPECT_EQ(grid.GetItemText(1, 0), CString(L"day1"));
-            EXPECT_EQ(grid.GetItemText(2, 0), CString(L"day2"));
-            ReceiverShot(v, filesShot);
-            CRect cell;
-            ASSERT_TRUE(grid.GetCellRect(1, 0, &cell));
-            vl::ui::test::Tap(&grid, cell.CenterPoint());
-            vl::ui::test::ProcessEvents();
-            CPrompt::ResetTestHook();
-            CPrompt::ScriptAnswer(1);   // delete day1?
-            TapAsPerson(view->GetBottomButton(0));
-            vl::ui::test::ProcessEvents();
-            EXPECT_EQ(grid.GetItemText(1, 0), CString(L"day2")) << "the list was not read again";
-            TapAsPerson(view->GetBottomButton(1));
-        }));
-        TapAsPerson(dialog->GetDlgItem(CGPSDlgLogCtrl::IDC_FILES));
-        for (int i = 0; i < 4; ++i) {
-            CBtn* close = dialog->GetBottomButton(i);
-            if (close && close->IsWindowVisible()) {
-                TapAsPerson(close);
-                break;
-            }
-        }
-    }));
-    TapAsPerson(m_Bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
-    ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 40000));
+    ASSERT_NO_FATAL_FAILURE(DeleteFirstLoggedFileByTaps(m_Bar, Shot("files"), CString(L"day1"), CString(L"day2")));
     EXPECT_TRUE(m_Receiver->HasCommand("%ack%remove,day1"));
     const auto files = m_Receiver->Files();
     ASSERT_EQ(files.size(), 1u);

@@ -42,6 +42,7 @@
 #include "CasterDaySteps.h"
 #include "CasterTapSteps.h"
 #include "LinkPageSteps.h"
+#include "LogFileSteps.h"
 #include "ReceiverProjectSteps.h"
 
 #include <gtest/gtest.h>
@@ -244,36 +245,7 @@ TEST_P(LeicaEndToEndTest, NtripThroughTheReceiverAndItsFiles)
 
     // The raw-logging dialog's file view lists the receiver's files; the
     // first is deleted after the question is answered yes.
-    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 4); }));
-    const std::string filesShot = Shot("files");
-    AnswerNextModal(PersonStep([filesShot](CWnd* w) {
-        auto* dialog = dynamic_cast<CGPSDlgLogCtrl*>(w);
-        ASSERT_NE(dialog, nullptr) << "not the raw-logging dialog";
-        vl::ui::test::ProcessEvents();
-        AnswerNextModal(PersonStep([filesShot](CWnd* v) {
-            auto* view = dynamic_cast<CGPSDlgLogView*>(v);
-            ASSERT_NE(view, nullptr) << "not the file view";
-            CGridCtrl& grid = view->Grid();
-            ASSERT_GE(grid.GetRowCount(), 3);
-            EXPECT_EQ(grid.GetItemText(1, 0), CString(L"0601A"));
-            EXPECT_EQ(grid.GetItemText(2, 0), CString(L"0602B"));
-            ReceiverShot(v, filesShot);
-            CRect cell;
-            ASSERT_TRUE(grid.GetCellRect(1, 0, &cell));
-            vl::ui::test::Tap(&grid, cell.CenterPoint());
-            vl::ui::test::ProcessEvents();
-            CPrompt::ResetTestHook();
-            CPrompt::ScriptAnswer(1);   // delete 0601A?
-            TapAsPerson(view->GetBottomButton(0));
-            vl::ui::test::ProcessEvents();
-            EXPECT_EQ(grid.GetItemText(1, 0), CString(L"0602B")) << "the list was not read again";
-            TapAsPerson(view->GetBottomButton(1));
-        }));
-        TapAsPerson(dialog->GetDlgItem(CGPSDlgLogCtrl::IDC_FILES));
-        TapShownBottomButton(dialog);
-    }));
-    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
-    ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 40000));
+    ASSERT_NO_FATAL_FAILURE(DeleteFirstLoggedFileByTaps(bar, Shot("files"), CString(L"0601A"), CString(L"0602B")));
     EXPECT_TRUE(receiver->HasCommand("$PLEIS,DEL,1,200,0,DBX\\0601A.|"));
     const auto files = receiver->Files();
     ASSERT_EQ(files.size(), 1u);
