@@ -12,25 +12,13 @@
 #include "FuzzSupport.h"
 
 #include "G2Kestrin2.h"
+#include "PendingCommandDriver.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
-namespace {
-
-class Kestrin2FuzzDriver : public G2Kestrin2 {
-public:
-    void Pending(const std::string& text)
-    {
-        const std::string line = text.empty() ? text : text + "\r\n";
-        std::memset(m_LastCommand, 0, sizeof m_LastCommand);
-        std::memcpy(m_LastCommand, line.data(), line.size());
-        m_LastCommandLength = int(line.size());
-    }
-};
-
-}   // namespace
+using Kestrin2FuzzDriver = PendingCommandDriver<G2Kestrin2>;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

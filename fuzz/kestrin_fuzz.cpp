@@ -13,25 +13,13 @@
 #include "FuzzSupport.h"
 
 #include "G2Kestrin.h"
+#include "PendingCommandDriver.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
-namespace {
-
-class KestrinFuzzDriver : public G2Kestrin {
-public:
-    void Pending(const std::string& text)
-    {
-        const std::string line = text.empty() ? text : text + "\r\n";
-        std::memset(m_LastCommand, 0, sizeof m_LastCommand);
-        std::memcpy(m_LastCommand, line.data(), line.size());
-        m_LastCommandLength = int(line.size());
-    }
-};
-
-}   // namespace
+using KestrinFuzzDriver = PendingCommandDriver<G2Kestrin>;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -14,6 +14,7 @@
 #include "FuzzSupport.h"
 
 #include "G2Altus.h"
+#include "PendingCommandDriver.h"
 #include "SbfBlocks.h"
 
 #include <algorithm>
@@ -23,15 +24,8 @@
 
 namespace {
 
-class SbfFuzzDriver : public G2Altus {
+class SbfFuzzDriver : public PendingCommandDriver<G2Altus> {
 public:
-    void Pending(const std::string& text)
-    {
-        const std::string line = text.empty() ? text : text + "\r\n";
-        std::memset(m_LastCommand, 0, sizeof m_LastCommand);
-        std::memcpy(m_LastCommand, line.data(), line.size());
-        m_LastCommandLength = int(line.size());
-    }
     void SourceTable(bool on) { m_SourceTableMode = on ? 1 : 0; }
 };
 

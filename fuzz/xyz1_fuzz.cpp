@@ -13,25 +13,13 @@
 #include "FuzzSupport.h"
 
 #include "G2XYZ1.h"
+#include "PendingCommandDriver.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
-namespace {
-
-class Xyz1FuzzDriver : public G2XYZ1 {
-public:
-    void Pending(const std::string& text)
-    {
-        const std::string line = text.empty() ? text : text + "\r\n";
-        std::memset(m_LastCommand, 0, sizeof m_LastCommand);
-        std::memcpy(m_LastCommand, line.data(), line.size());
-        m_LastCommandLength = int(line.size());
-    }
-};
-
-}   // namespace
+using Xyz1FuzzDriver = PendingCommandDriver<G2XYZ1>;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
