@@ -238,6 +238,20 @@ public:
 };
 bool g_ownApplication = false;
 
+// The screenless platform plugin warns at every raise, keyboard grab and
+// size hint that it cannot do them. Those lines say nothing about the
+// program and, in an unattended run, bury the lines that do; every other
+// message goes on to the handler that was there before.
+QtMessageHandler g_previousMessageHandler = nullptr;
+
+void DropPlatformCannotNotices(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    if (g_previousMessageHandler)
+        g_previousMessageHandler(type, context, message);
+}
+
 // ---- helpers ------------------------------------------------------------------------
 
 WPARAM MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
@@ -670,6 +684,8 @@ void MakeApplication(int& argc, char** argv)
 {
     if (QCoreApplication::instance())
         return;
+    if (!g_previousMessageHandler)
+        g_previousMessageHandler = qInstallMessageHandler(&DropPlatformCannotNotices);
     new Application(argc, argv);
     g_ownApplication = true;
 }

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -31,10 +32,15 @@ namespace {
 using gnsssim::ZembReceiver;
 
 // The driver's clock, faster than wall time, noting the waits the test's
-// own thread makes on it.
+// own thread makes on it. A wait for a reply is given at least a second of
+// real time: it ends as soon as the simulator answers, so this costs nothing
+// then, while a loaded machine that takes longer to answer than the scaled
+// wait (5 ms for the board's one-second packets at 200 times) would
+// otherwise turn an answered packet into a silent one and a resend. Plain
+// pauses stay scaled.
 class ZbClock : public vl::links::LinkClock {
 public:
-    explicit ZbClock(unsigned speedup) : m_Inner(speedup) {}
+    explicit ZbClock(unsigned speedup) : m_Inner(speedup), m_Speedup(speedup ? speedup : 1) {}
     DWORD Now() override { return m_Inner.Now(); }
     DWORD Wait(const HANDLE* handles, DWORD count, DWORD ms) override
     {
@@ -43,8 +49,11 @@ public:
             if (std::this_thread::get_id() == m_Noted)
                 m_Waits.push_back(ms);
         }
+        if (count > 0 && ms != INFINITE && m_IsReplyWait && m_IsReplyWait(handles[0]))
+            ms = std::max<DWORD>(ms, std::min<DWORD>(ms, 1000) * m_Speedup);
         return m_Inner.Wait(handles, count, ms);
     }
+    void TellReplyWaits(std::function<bool(HANDLE)> isReplyWait) { m_IsReplyWait = std::move(isReplyWait); }
     void ToRealTime(DWORD ms, timespec* out) override { m_Inner.ToRealTime(ms, out); }
     void NoteThisThread()
     {
@@ -60,9 +69,18 @@ public:
 
 private:
     vl::links::ScaledClock m_Inner;
+    DWORD m_Speedup;
+    std::function<bool(HANDLE)> m_IsReplyWait;
     std::mutex m_Lock;
     std::thread::id m_Noted;
     std::vector<DWORD> m_Waits;
+};
+
+// The driver as the program makes it; it only names the event its command
+// waits end on, so that the clock can tell a reply wait from a pause.
+class ZbDriver : public G2ZEMB {
+public:
+    bool IsReplyEvent(HANDLE h) const { return h && h == m_hResponsePass; }
 };
 
 struct ZbRig {
@@ -81,6 +99,7 @@ struct ZbRig {
         profile->Mode = 4;
         profile->Tilt.Enable = 0;
         config.SelectReceiverModel();
+        clock.TellReplyWaits([this](HANDLE h) { return driver.IsReplyEvent(h); });
         driver.SetClock(&clock);
         driver.SetConfig(&config);
     }
@@ -131,7 +150,7 @@ struct ZbRig {
     bool started = false;
     ZbClock clock;
     CGPSConfig config;
-    G2ZEMB driver;
+    ZbDriver driver;
 };
 
 std::string ZbHex(const std::string& bytes)
