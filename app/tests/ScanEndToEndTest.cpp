@@ -131,6 +131,16 @@ protected:
         vl::test::WriteHostFile(m_scene, scene);
         ASSERT_TRUE(m_sim.ReadAgain());
     }
+    // A slower scan, a tenth at each progress request, so that the
+    // surveyor's taps on the running scan come long before its end.
+    void SlowScan()
+    {
+        const size_t at = m_field.find("scan-rate 25");
+        ASSERT_NE(at, std::string::npos);
+        m_field.replace(at, 12, "scan-rate 10");
+        vl::test::WriteHostFile(m_scene, m_field);
+        ASSERT_TRUE(m_sim.ReadAgain());
+    }
     // The scan mode from the measuring bar's mode page; the wizard's pages
     // are answered by the scripts queued before.
     void TapScanMode()
@@ -175,6 +185,28 @@ protected:
             EXPECT_EQ(count, CString(L"Corners taken: 2")) << StationShownLog() << vl::test::ReadHostFile(m_transcript);
             TapAsPerson(w->GetDlgItem(IDCANCEL));
         });
+    }
+    // The corners of a polygon: the telescope on prisms 2, 3 and 4.
+    ModalScript ThreeCorners()
+    {
+        return PersonStep([this](CWnd* w) {
+            ASSERT_NE(dynamic_cast<CScanExtentsDlg*>(w), nullptr) << "not the scan area";
+            EXPECT_FALSE(w->GetDlgItem(IDCANCEL)->IsWindowEnabled());
+            for (const char* prism : {"2", "3", "4"}) {
+                AimAt(prism);
+                TapAsPerson(w->GetDlgItem(CScanExtentsDlg::IDC_TAKE));
+            }
+            CString count;
+            w->GetDlgItemText(CScanExtentsDlg::IDC_COUNT, count);
+            EXPECT_EQ(count, CString(L"Corners taken: 3")) << StationShownLog();
+            TapAsPerson(w->GetDlgItem(IDCANCEL));
+        });
+    }
+    static CString Status(CWnd* w)
+    {
+        CString text;
+        w->GetDlgItemText(CScanControlDlg::IDC_STATUS, text);
+        return text;
     }
     std::string Raw() const { return vl::test::ReadHostFile(vl::test::HostPath(kFieldRaw)); }
 
@@ -240,4 +272,88 @@ TEST_F(ScanEndToEnd, RectangleScanIsCompletedAndWritten)
               "2");
     EXPECT_EQ(XPath(document, "string(//*[local-name()='DocFileRef']/@name)"), "Scan0001");
     EXPECT_EQ(XPath(document, "string(//*[local-name()='DocFileRef']/@location)"), "Scans");
+}
+
+TEST_F(ScanEndToEnd, AbortedPolygonScanWritesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(SlowScan());
+    const std::string rawBefore = Raw();
+    AnswerNextModal(Settings(CScanParameters::TypePolygon, L"0.5"));
+    AnswerNextModal(ThreeCorners());
+    // Started, then aborted: the page is back at its start, and Back leads
+    // to the area and the settings, whose first button leaves the scan.
+    AnswerNextModal(PersonStep([](CWnd* w) {
+        ASSERT_NE(dynamic_cast<CScanControlDlg*>(w), nullptr) << "not the scan control";
+        TapAsPerson(w->GetDlgItem(CScanControlDlg::IDC_START));
+        EXPECT_FALSE(w->GetDlgItem(IDOK)->IsWindowEnabled());
+        TapAsPerson(w->GetDlgItem(CScanControlDlg::IDC_ABORT));
+        EXPECT_EQ(Status(w), CString(L"Ready to scan"));
+        EXPECT_TRUE(w->GetDlgItem(CScanControlDlg::IDC_START)->IsWindowEnabled());
+        TapAsPerson(w->GetDlgItem(IDOK));
+    }).Keep());
+    AnswerNextModal(PersonStep([](CWnd* w) {
+        ASSERT_NE(dynamic_cast<CScanExtentsDlg*>(w), nullptr) << "not the scan area again";
+        CString count;
+        w->GetDlgItemText(CScanExtentsDlg::IDC_COUNT, count);
+        EXPECT_EQ(count, CString(L"Corners taken: 0"));
+        TapAsPerson(w->GetDlgItem(IDOK));
+    }).Keep());
+    AnswerNextModal(PersonStep([](CWnd* w) {
+        ASSERT_NE(dynamic_cast<CScanSettingsDlg*>(w), nullptr) << "not the settings again";
+        TapAsPerson(w->GetDlgItem(IDOK));
+    }).Keep());
+    ASSERT_NO_FATAL_FAILURE(TapScanMode());
+    EXPECT_EQ(m_sim.Said("%R1Q,23808,23808:2,2"), 1u);
+    EXPECT_EQ(m_sim.Said("%R1Q,23810,23810:"), 3u);
+    EXPECT_EQ(m_sim.Said("%R1Q,23812,23812:"), 1u);
+    EXPECT_EQ(Raw(), rawBefore);
+    EXPECT_FALSE(fs::exists(vl::test::HostPath(kFieldDocument)));
+    // The settings stay with the project.
+    EXPECT_EQ(m_app.GetProjDoc()->GetScanParameters()->GetType(), CScanParameters::TypePolygon);
+}
+
+TEST_F(ScanEndToEnd, PartialDomeIsPausedResumedAndWritten)
+{
+    ASSERT_NO_FATAL_FAILURE(SlowScan());
+    AnswerNextModal(Settings(CScanParameters::TypePartialDome, L"0.5"));
+    // The partial dome's limits as the page proposes them: the full circle
+    // between the zenith angles 90 and 130.
+    AnswerNextModal(PersonStep([](CWnd* w) {
+        ASSERT_NE(dynamic_cast<CScanManualDlg*>(w), nullptr) << "not the partial dome";
+        EXPECT_EQ(w->IsDlgButtonChecked(CScanManualDlg::IDC_FULL_CIRCLE), BST_CHECKED);
+        EXPECT_FALSE(w->GetDlgItem(CScanManualDlg::IDC_HZ_END)->IsWindowEnabled());
+        TapAsPerson(w->GetDlgItem(IDCANCEL));
+    }));
+    AnswerNextModal(PersonStep([this](CWnd* w) {
+        ASSERT_NE(dynamic_cast<CScanControlDlg*>(w), nullptr) << "not the scan control";
+        TapAsPerson(w->GetDlgItem(CScanControlDlg::IDC_START));
+        TapAsPerson(w->GetDlgItem(CScanControlDlg::IDC_PAUSE));
+        CString label;
+        w->GetDlgItemText(CScanControlDlg::IDC_START, label);
+        EXPECT_EQ(label, CString(L"Resume"));
+        EXPECT_EQ(Status(w).Left(10), CString(L"Paused at "));
+        EXPECT_FALSE(w->GetDlgItem(CScanControlDlg::IDC_PAUSE)->IsWindowEnabled());
+        // Nothing is polled while paused: the lock status is asked instead.
+        const size_t polls = m_sim.Said("%R1Q,23816,23816:");
+        const size_t lockPolls = m_sim.Said("%R1Q,6021,6021:");
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_sim.Said("%R1Q,6021,6021:") >= lockPolls + 2; }, 20000));
+        EXPECT_EQ(m_sim.Said("%R1Q,23816,23816:"), polls);
+        TapAsPerson(w->GetDlgItem(CScanControlDlg::IDC_START));
+        EXPECT_TRUE(w->GetDlgItem(CScanControlDlg::IDC_PAUSE)->IsWindowEnabled());
+    }).Keep());
+    AnswerNextModal(PersonStep([](CWnd* w) {
+        ASSERT_NE(dynamic_cast<CScanCompleteDlg*>(w), nullptr) << "not the completion page";
+        TapAsPerson(w->GetDlgItem(IDOK));
+    }));
+    ASSERT_NO_FATAL_FAILURE(TapScanMode());
+    EXPECT_EQ(m_sim.Said("%R1Q,23813,23813:"), 1u);
+    EXPECT_EQ(m_sim.Said("%R1Q,23814,23814:"), 1u);
+    // The two limits as the area's corners: 0 and 359.983333 degrees, zenith 90 and 130.
+    EXPECT_EQ(m_sim.Said("%R1Q,23810,23810:0.000000000000000,1.570796326794900"), 1u)
+        << vl::test::ReadHostFile(m_transcript);
+    const std::string raw = Raw();
+    ASSERT_EQ(LinesStartingWith(raw, "SC,TY0,").size(), 1u) << raw;
+    const auto directions = LinesStartingWith(raw, "--scan_def_dir,");
+    ASSERT_EQ(directions.size(), 2u) << raw;
+    EXPECT_EQ(XPath(vl::test::HostPath(kFieldDocument), "count(//*[local-name()='Scan'])"), "1");
 }
