@@ -36,7 +36,7 @@ void Type(CWnd* page, int id, const CString& text)
     vl::ui::test::ProcessEvents();
 }
 
-CString Text(CWnd* page, int id)
+CString BoxText(CWnd* page, int id)
 {
     CString text;
     page->GetDlgItemText(id, text);
@@ -88,17 +88,17 @@ TEST_F(ScanWizardPagesTest, SpacingTypedAtAReferenceDistanceBecomesItsAngle)
         Type(res, CScanSetPage_Res::IDC_HZ_SPACING, L"0.5");
         // asin(0.5 / 20) in degrees, shown again as 0.500.
         EXPECT_NEAR(parameters.GetHzResolution(), 1.4325437, 1e-7);
-        EXPECT_EQ(Text(res, CScanSetPage_Res::IDC_HZ_SPACING), CString(L"0.500m"));
+        EXPECT_EQ(BoxText(res, CScanSetPage_Res::IDC_HZ_SPACING), CString(L"0.500m"));
         // A new reference distance changes the spacing shown, not the angle.
         Type(res, CScanSetPage_Res::IDC_REFERENCE, L"40");
         EXPECT_NEAR(parameters.GetHzResolution(), 1.4325437, 1e-7);
-        EXPECT_EQ(Text(res, CScanSetPage_Res::IDC_HZ_SPACING), CString(L"1.000m"));
+        EXPECT_EQ(BoxText(res, CScanSetPage_Res::IDC_HZ_SPACING), CString(L"1.000m"));
         // A spacing longer than the reference distance has no angle: it is
         // kept as typed, nothing is stored, and "Next" refuses it.
         Type(res, CScanSetPage_Res::IDC_REFERENCE, L"0.4");
         Type(res, CScanSetPage_Res::IDC_V_SPACING, L"0.5");
         EXPECT_DOUBLE_EQ(parameters.GetVResolution(), 0.1);
-        EXPECT_EQ(Text(res, CScanSetPage_Res::IDC_V_SPACING), CString(L"0.5"));
+        EXPECT_EQ(BoxText(res, CScanSetPage_Res::IDC_V_SPACING), CString(L"0.5"));
         dlg.GetTabs().SelectPage(CScanSettingsDlg::PageType);
         dlg.SendMessage(WM_COMMAND, IDCANCEL, 0);
         vl::ui::test::ProcessEvents();
@@ -240,8 +240,8 @@ TEST_F(ScanWizardPagesTest, AreaPageByType)
         parameters.AddCorner(hz, 80.0 + hz / 100.0, CScanParameters::kUnsetDistance, 0, 0, nullptr);
     AnswerNextModal(ModalScript().Run([&](CWnd* w) {
         vl::ui::test::ProcessEvents();
-        EXPECT_EQ(Text(w, CScanExtentsDlg::IDC_HINT), CString(CLoadStr(15729)));
-        EXPECT_EQ(Text(w, CScanExtentsDlg::IDC_COUNT), CString(L"Corners taken: 2"));
+        EXPECT_EQ(BoxText(w, CScanExtentsDlg::IDC_HINT), CString(CLoadStr(15729)));
+        EXPECT_EQ(BoxText(w, CScanExtentsDlg::IDC_COUNT), CString(L"Corners taken: 2"));
         EXPECT_TRUE(w->GetDlgItem(IDCANCEL)->IsWindowEnabled());
         // A third corner for a rectangle asks first; declining takes nothing.
         CPrompt::ScriptAnswer(2);
@@ -269,7 +269,7 @@ TEST_F(ScanWizardPagesTest, AreaPageByType)
     dome.SetParameters(&parameters);
     AnswerNextModal(ModalScript().Run([&](CWnd* w) {
         vl::ui::test::ProcessEvents();
-        EXPECT_EQ(Text(w, CScanExtentsDlg::IDC_HINT), CString(CLoadStr(15965)));
+        EXPECT_EQ(BoxText(w, CScanExtentsDlg::IDC_HINT), CString(CLoadStr(15965)));
         for (int id : {CScanExtentsDlg::IDC_COUNT, CScanExtentsDlg::IDC_TAKE, CScanExtentsDlg::IDC_CLEAR,
                        CScanExtentsDlg::IDC_LASER})
             EXPECT_FALSE(Shows(w, id)) << id;
@@ -291,16 +291,16 @@ TEST_F(ScanWizardPagesTest, PartialDomeLimitsAreTypedAsStored)
     ASSERT_EQ(parameters.GetCornerCount(), 2);
     AnswerNextModal(ModalScript().Run([&](CWnd* w) {
         vl::ui::test::ProcessEvents();
-        EXPECT_EQ(Text(w, CScanManualDlg::IDC_HZ_START), angle(0.0));
-        EXPECT_EQ(Text(w, CScanManualDlg::IDC_HZ_END), angle(359.983333));
-        EXPECT_EQ(Text(w, CScanManualDlg::IDC_ZENITH_FIRST), angle(90.0));
-        EXPECT_EQ(Text(w, CScanManualDlg::IDC_ZENITH_SECOND), angle(130.0));
+        EXPECT_EQ(BoxText(w, CScanManualDlg::IDC_HZ_START), angle(0.0));
+        EXPECT_EQ(BoxText(w, CScanManualDlg::IDC_HZ_END), angle(359.983333));
+        EXPECT_EQ(BoxText(w, CScanManualDlg::IDC_ZENITH_FIRST), angle(90.0));
+        EXPECT_EQ(BoxText(w, CScanManualDlg::IDC_ZENITH_SECOND), angle(130.0));
         EXPECT_FALSE(w->GetDlgItem(CScanManualDlg::IDC_HZ_START)->IsWindowEnabled());
         // Full circle off: the directions can be typed and stay as shown.
         w->CheckDlgButton(CScanManualDlg::IDC_FULL_CIRCLE, BST_UNCHECKED);
         w->SendMessage(WM_COMMAND, MAKELONG(CScanManualDlg::IDC_FULL_CIRCLE, BN_CLICKED), 0);
         EXPECT_TRUE(w->GetDlgItem(CScanManualDlg::IDC_HZ_START)->IsWindowEnabled());
-        EXPECT_EQ(Text(w, CScanManualDlg::IDC_HZ_END), angle(359.983333));
+        EXPECT_EQ(BoxText(w, CScanManualDlg::IDC_HZ_END), angle(359.983333));
         w->SetDlgItemText(CScanManualDlg::IDC_HZ_START, angle(20.0));
         w->SetDlgItemText(CScanManualDlg::IDC_HZ_END, angle(80.0));
         // Zenith limits past the instrument's reach are refused.
@@ -327,11 +327,11 @@ TEST_F(ScanWizardPagesTest, PartialDomeLimitsAreTypedAsStored)
     // zenith limits stay; a refused limit still goes back.
     AnswerNextModal(ModalScript().Run([&](CWnd* w) {
         vl::ui::test::ProcessEvents();
-        EXPECT_EQ(Text(w, CScanManualDlg::IDC_HZ_START), angle(20.0));
+        EXPECT_EQ(BoxText(w, CScanManualDlg::IDC_HZ_START), angle(20.0));
         w->CheckDlgButton(CScanManualDlg::IDC_FULL_CIRCLE, BST_CHECKED);
         w->SendMessage(WM_COMMAND, MAKELONG(CScanManualDlg::IDC_FULL_CIRCLE, BN_CLICKED), 0);
-        EXPECT_EQ(Text(w, CScanManualDlg::IDC_HZ_START), angle(0.0));
-        EXPECT_EQ(Text(w, CScanManualDlg::IDC_ZENITH_SECOND), angle(120.0));
+        EXPECT_EQ(BoxText(w, CScanManualDlg::IDC_HZ_START), angle(0.0));
+        EXPECT_EQ(BoxText(w, CScanManualDlg::IDC_ZENITH_SECOND), angle(120.0));
         w->SetDlgItemText(CScanManualDlg::IDC_ZENITH_FIRST, angle(150.0));
         w->SendMessage(WM_COMMAND, IDOK, 0);
     }).Keep());
