@@ -31,9 +31,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <string>
 
 namespace {
@@ -272,6 +274,13 @@ TEST_F(ScanEndToEnd, RectangleScanIsCompletedAndWritten)
               "2");
     EXPECT_EQ(XPath(document, "string(//*[local-name()='DocFileRef']/@name)"), "Scan0001");
     EXPECT_EQ(XPath(document, "string(//*[local-name()='DocFileRef']/@location)"), "Scans");
+    // The scan's attributes in their order, its times from the raw file's records.
+    const std::string text = vl::test::ReadHostFile(document);
+    EXPECT_TRUE(std::regex_search(text, std::regex("<Scan name=\"1_1\" State=\"scanned\" NumberPoints=\"1\" "
+                                                   "TimeCreated=\"[^\"]+\" TimeModified=\"[^\"]+\" "
+                                                   "TimeStarted=\"[^\"]+\" TimeEnded=\"[^\"]+\" "
+                                                   "PanoramaImage=\"0\">")))
+        << text.substr(std::min(text.find("<Scan "), text.size()), 300);
 }
 
 TEST_F(ScanEndToEnd, AbortedPolygonScanWritesNothing)
