@@ -360,6 +360,11 @@ public:
         if (T2* t2 = Driver())
             GetT2MenuDialogs()->OpenScanDialog(*t2, AppMainFrame());
     }
+    void RunInstrumentScan() override
+    {
+        if (CVeltranoApp* app = GetVeltranoApp())
+            app->RunScan();
+    }
     CT2DialogBar* GetFrameBar() override
     {
         CMainFrame* frame = AppMainFrame();

@@ -358,6 +358,9 @@ public:
     // and deletes it. 1 when it ended with success, else 0 (also when a wait
     // dialog is already running).
     int RunWaitDialog(LPCTSTR title, LPCTSTR status, int cancelAllowed);
+    // The scan wizard of the scanning total station on the project's scan
+    // parameters (the measuring bar's scan mode).
+    void RunScan();
     // Opens the record of an operation about to start, so that whatever its
     // worker reports before the dialog opens reaches the dialog. Call it
     // before starting the worker; RunWaitDialog opens one itself otherwise.

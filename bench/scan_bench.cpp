@@ -2,8 +2,15 @@
 // sscanf of the same bytes (target at most 2x), and the polygon check of a
 // 100,000-corner scan area against numpy's unwrap with min and max over the
 // same directions (target: at least as fast; the interpreter's start is not
-// counted).
+// counted), and the scan document of 1,000 scans of 20 corners written by
+// the LandXML writer against `xmllint --noout` reading it (target: at most
+// 2x; both as CPU time, which a busy machine does not stretch).
+#include "BenchCpu.h"
 #include "BenchRatio.h"
+#include "DevicePath.h"
+#include "LXDocVL.h"
+#include "OcSurvey.h"
+#include "SceneBenchApp.h"
 #include "ScanDriver.h"
 #include "ScanParameters.h"
 #include "T2.h"
@@ -13,6 +20,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -138,6 +146,85 @@ void BM_NumpyUnwrapMinMax100k(benchmark::State& state)
 }
 BENCHMARK(BM_NumpyUnwrapMinMax100k)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The project's document with ten setups of a hundred polygon scans each,
+// every scan of 20 corners, as the completion page writes it.
+constexpr wchar_t kScanDocument[] = L"\\VL Projects\\Bench_Scan.xml";
+constexpr int kSetups = 10, kScansPerSetup = 100, kCornersPerScan = 20;
+
+LXDocVL& ScanDocument()
+{
+    static LXDocVL* doc = [] {
+        vl::bench::SceneAppAt("/tmp/vl_bench_scan");
+        auto* d = new LXDocVL;
+        for (int s = 1; s <= kSetups; ++s) {
+            auto* setup = new COcInstrumentSetup;
+            setup->SetId(s);
+            setup->SetStationName(CString(std::to_wstring(s).c_str()));
+            setup->SetNorthing(2000.0 + s);
+            setup->SetEasting(3000.0);
+            setup->SetElevation(50.0);
+            setup->SetSetupMethod(L"KnownBacksight");
+            for (int n = 1; n <= kScansPerSetup; ++n) {
+                auto* scan = new COcScan;
+                CString name;
+                name.Format(L"%d_%d", s, n);
+                scan->SetName(name);
+                scan->SetState(L"scanned");
+                scan->SetStartTime(L"2026-12-19T10:00:00");
+                scan->SetEndTime(L"2026-12-19T10:05:00");
+                scan->SetScanArea(2);
+                scan->SetScanMode(0);
+                scan->SetScanRate(1);
+                scan->SetHorizontalResolution(0.1);
+                scan->SetVerticalResolution(0.1);
+                scan->SetFileName(L"\"\\SCANS\\Scan0001.xyz\"");
+                for (int c = 0; c < kCornersPerScan; ++c)
+                    scan->AddScanPoint(c * 17.5, 60.0 + c);
+                setup->GetScans().Add(scan);
+            }
+            d->GetSurvey()->GetSetups().Add(setup);
+        }
+        return d;
+    }();
+    return *doc;
+}
+
+void BM_WriteScanDocument1000(benchmark::State& state)
+{
+    LXDocVL& doc = ScanDocument();
+    for (auto _ : state) {
+        const double c0 = OwnCpu();
+        if (!doc.WriteLandXMLFile(kScanDocument, 0, 1, 1, 0, 0, 0)) {
+            state.SkipWithError("the scan document could not be written");
+            break;
+        }
+        state.SetIterationTime(OwnCpu() - c0);
+    }
+}
+BENCHMARK(BM_WriteScanDocument1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)
+    ->ComputeStatistics("min", BenchMinimum);
+
+void BM_XmllintScanDocument1000(benchmark::State& state)
+{
+    LXDocVL& doc = ScanDocument();
+    const std::string host = vl::path::ToHost(kScanDocument);
+    if (!std::filesystem::exists(host) && !doc.WriteLandXMLFile(kScanDocument, 0, 1, 1, 0, 0, 0)) {
+        state.SkipWithError("the scan document could not be written");
+        return;
+    }
+    const std::string command = "xmllint --noout '" + host + "'";
+    for (auto _ : state) {
+        const double c0 = ChildrenCpu();
+        if (std::system(command.c_str()) != 0) {
+            state.SkipWithError("xmllint failed (libxml2-utils missing?)");
+            break;
+        }
+        state.SetIterationTime(ChildrenCpu() - c0);
+    }
+}
+BENCHMARK(BM_XmllintScanDocument1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)
+    ->ComputeStatistics("min", BenchMinimum);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -149,6 +236,8 @@ int main(int argc, char** argv)
                     "a progress reply through the reader against sscanf", 2.0);
     PrintBenchRatio(reporter, "BM_ValidatePolygon100k", "BM_NumpyUnwrapMinMax100k",
                     "the 100,000-corner polygon check against numpy", 1.0);
+    PrintBenchRatio(reporter, "BM_WriteScanDocument1000", "BM_XmllintScanDocument1000",
+                    "the scan document of 1,000 scans written against xmllint reading it", 2.0);
     benchmark::Shutdown();
     return 0;
 }

@@ -5,8 +5,8 @@
 #include "LXDocVL.h"
 #include "LoadStr.h"
 #include "ProjectFiles.h"
-#include "Prompt.h"
 #include "ScanParameters.h"
+#include "ScanPrompt.h"
 #include "TDSRaw.h"
 #include "VLBaseApp.h"
 #include "ViewServices.h"
@@ -19,9 +19,6 @@ constexpr UINT kDownloadTitle = 70881;
 constexpr UINT kNameEmpty = 70882;
 constexpr UINT kNameIllFormed = 70883;
 constexpr wchar_t kHelpPage[] = L"scan_complete.htm";
-constexpr int kPromptSound = 4;
-constexpr UINT kIconOk = 594;
-constexpr UINT kIconOkDisabled = 628;
 constexpr int kNameLimit = 256;
 // The instrument's memory card and the kind of a scan data file.
 constexpr int kScanDevice = 4;
@@ -34,13 +31,6 @@ UINT TemplateForScreen()
 {
     CVLBaseApp* app = GetVLBaseApp();
     return app && app->IsLandscape() ? CScanCompleteDlg::IDD_LANDSCAPE : CScanCompleteDlg::IDD_PORTRAIT;
-}
-
-void ShowMessage(UINT title, const CString& message)
-{
-    const CString titleText = CLoadStr(title);
-    CPrompt prompt(titleText, nullptr, kPromptSound, 0);
-    prompt.ShowSingleButton(message, CString(), nullptr, kIconOk, kIconOkDisabled);
 }
 
 } // namespace
@@ -148,7 +138,7 @@ bool CScanCompleteDlg::Validate(bool withName)
     CString error;
     if (CheckName(m_DocumentName, &error))
         return true;
-    ShowMessage(kNameTitle, error);
+    ShowScanPrompt(kNameTitle, error);
     if (CEdit* edit = static_cast<CEdit*>(GetDlgItem(IDC_NAME))) {
         edit->SetFocus();
         edit->SetSel(0, -1);
@@ -176,7 +166,7 @@ void CScanCompleteDlg::OnOK()
         const CString name = DownloadName(m_InstrumentFile);
         if (name.IsEmpty() ||
             !m_Transfer->Download(kScanDevice, name, kScanFileKind, m_ProjectFolder + L"Scans", &error))
-            ShowMessage(kDownloadTitle, error);
+            ShowScanPrompt(kDownloadTitle, error);
     }
     if (m_WriteDocument == 1) {
         CVLBaseApp* app = GetVLBaseApp();

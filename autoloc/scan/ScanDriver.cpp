@@ -4,6 +4,7 @@
 #include "Prompt.h"
 #include "ProgressWnd.h"
 #include "ScanParameters.h"
+#include "ScanPrompt.h"
 #include "T2.h"
 #include "T2BarServices.h"
 #include "T2DialogBar.h"
@@ -18,8 +19,6 @@
 namespace {
 
 constexpr int kPromptSound = 4;
-constexpr UINT kIconOk = 594;
-constexpr UINT kIconOkDisabled = 628;
 constexpr int kReplySeconds = 1;
 constexpr int kAbortSeconds = 10;
 
@@ -86,9 +85,7 @@ std::string CScanDriver::Request(int procedure, const char* parameters)
 
 void CScanDriver::ShowPrompt(unsigned title, const CString& message) const
 {
-    const CString titleText = CLoadStr(title);
-    CPrompt prompt(titleText, nullptr, kPromptSound, 0);
-    prompt.ShowSingleButton(message, CString(), nullptr, kIconOk, kIconOkDisabled);
+    ShowScanPrompt(static_cast<UINT>(title), message);
 }
 
 T2* CScanDriver::GetInstrument()
@@ -149,8 +146,7 @@ int CScanDriver::StartScan()
         return 0;
     CString error;
     if (!PrepareInstrument(&error)) {
-        CPrompt prompt(L"Veltrano", nullptr, kPromptSound, 0);
-        prompt.ShowSingleButton(error, CString(), nullptr, kIconOk, kIconOkDisabled);
+        ShowScanPrompt(CString(L"Veltrano"), error);
         return 0;
     }
     if (!Send(*t2, kCreateScan, "CreateScan", Integer(p->GetCreateType()) + ",2", kReplySeconds, title))
@@ -321,8 +317,7 @@ int CScanDriver::AddPointFromMeasurement()
     if (result == 1) {
         CString error;
         if (!p->AddCorner(shot.m_HzAngle, shot.m_VAngle, CScanParameters::kUnsetDistance, 0, 0, &error)) {
-            CPrompt prompt(L"Veltrano", nullptr, kPromptSound, 0);
-            prompt.ShowSingleButton(error, CString(), nullptr, kIconOk, kIconOkDisabled);
+            ShowScanPrompt(CString(L"Veltrano"), error);
             return 0;
         }
     }

@@ -241,6 +241,16 @@ void CScanParameters::GetCorner(int index, double* hz, double* zenith, double* d
         *valueB = m_CornerValueB[index];
 }
 
+void CScanParameters::GetStoredCorner(int index, double* hz, double* zenith) const
+{
+    if (index < 0 || index >= GetCornerCount())
+        return;
+    if (hz)
+        *hz = m_CornerHz[index];
+    if (zenith)
+        *zenith = m_CornerZenith[index];
+}
+
 void CScanParameters::GetCornerRadians(int index, double* hz, double* zenith) const
 {
     if (index < 0 || index >= GetCornerCount())

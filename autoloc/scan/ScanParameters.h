@@ -98,6 +98,9 @@ public:
     // The horizontal direction comes with the circle offset added.
     void GetCorner(int index, double* hz, double* zenith, double* distance = nullptr, int* valueA = nullptr,
                    int* valueB = nullptr) const;
+    // Horizontal direction as stored (without the circle offset) and zenith,
+    // degrees: the frame in which the partial dome's limits are typed.
+    void GetStoredCorner(int index, double* hz, double* zenith) const;
     // Horizontal direction (with the offset) and zenith in radians.
     void GetCornerRadians(int index, double* hz, double* zenith) const;
     void ClearCorners();
