@@ -41,6 +41,8 @@ void SetUpButton(std::unique_ptr<CBtn>& button, CWnd* parent, int id, UINT label
         return;
     button->SetWindowText(CString(CLoadStr(text)));
     button->SetTooltipText(CString(CLoadStr(label)));
+    // Labelled, without a picture: a raised face shows it is a button.
+    button->SetFlat(FALSE);
 }
 
 void Show(CWnd* parent, int id, bool on)

@@ -224,6 +224,9 @@ BOOL CScanSetPage_Res::OnInitDialog()
     if (m_MeasureButton->Initialize(this, IDC_MEASURE, 0, nullptr, 0, kButtonIconSize, 1)) {
         m_MeasureButton->SetWindowText(CString(CLoadStr(kMeasureText)));
         m_MeasureButton->SetTooltipText(CString(CLoadStr(kMeasureLabel)));
+        // A button with a label and no picture keeps its raised face, so it
+        // reads as a button and not as a caption.
+        m_MeasureButton->SetFlat(FALSE);
     }
     LoadSettings();
     return TRUE;
@@ -496,8 +499,10 @@ BOOL CScanSetPage_Video::OnInitDialog()
 {
     CDialog::OnInitDialog();
     m_VideoButton = std::make_unique<CBtn>();
-    if (m_VideoButton->Initialize(this, IDC_VIDEO, 0, nullptr, 1, kButtonIconSize, 1))
+    if (m_VideoButton->Initialize(this, IDC_VIDEO, 0, nullptr, 1, kButtonIconSize, 1)) {
         m_VideoButton->SetWindowText(CString(CLoadStr(kVideoLabel)));
+        m_VideoButton->SetFlat(FALSE);
+    }
     m_Choice.SubclassDlgItem(IDC_CHOICE, this);
     m_Interval.SubclassDlgItem(IDC_INTERVAL, this);
     m_Level.SubclassDlgItem(IDC_LEVEL, this);
