@@ -138,7 +138,7 @@ public:
     // "%ldD %ldh %ldm %lds" of a duration in seconds; "0" for 0.
     static CString DurationText(long seconds);
 
-private:
+protected:
     unsigned ModelCode();
     int LinkKind();
     bool IsReference();
