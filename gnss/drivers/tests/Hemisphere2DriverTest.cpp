@@ -9,6 +9,7 @@
 #include "G2Hemisphere2.h"
 #include "G2SharedBodies.h"
 #include "GPSConfig.h"
+#include "TestSupport.h"
 #include "UiTestHooks.h"
 
 #include <gtest/gtest.h>
@@ -403,6 +404,63 @@ TEST(Hemisphere2Replies, RadioBeamsAndStorage)
     EXPECT_EQ(rig.FeedAs("$JRELAY,PORTC,$JSD,DIR", "$>JSD,DIR,b.bin"), -1);
     EXPECT_EQ(rig.driver.Files().GetCount(), 1);
     EXPECT_EQ(rig.driver.Files().GetAt(0)->m_Size, 2048);
+}
+
+// The quality sentences read as gpsd reads them: its JSON for the same
+// sentences gives the deviations, the DOPs and the sky.
+TEST(Hemisphere2Replies, QualitySentencesAsGpsdecodeReadsThem)
+{
+    bool ok = false;
+    vl::test::RunCommand("command -v gpsdecode", ok);
+    if (!ok)
+        GTEST_SKIP() << "gpsdecode (gpsd-clients) is not installed";
+    auto sentence = [](const std::string& body) {
+        unsigned char sum = 0;
+        for (char c : body)
+            sum ^= static_cast<unsigned char>(c);
+        char tail[8];
+        std::snprintf(tail, sizeof tail, "*%02X", sum);
+        return "$" + body + tail;
+    };
+    const std::vector<std::string> lines = {
+        sentence("GPGGA,101530.00,3403.0000000,N,11736.0000000,W,4,20,0.9,408.251,M,-32.402,M,1.0,0042"),
+        sentence("GPGST,101530.00,0.8,0.02,0.01,45.0,0.012,0.010,0.021"),
+        sentence("GNGSA,A,3,01,02,03,04,05,06,07,08,09,10,11,12,1.6,0.9,1.3"),
+        sentence("GPGSV,2,1,05,01,45,090,40,02,45,120,41,03,30,200,38,04,60,300,44"),
+        sentence("GPGSV,2,2,05,05,20,045,35")};
+    std::string bytes;
+    for (const std::string& line : lines)
+        bytes += line + "\r\n";
+    const std::string file = vl::test::BuildDir() + "/hemisphere2-quality.nmea";
+    vl::test::WriteHostFile(file, bytes);
+    const std::string json = vl::test::RunCommand("gpsdecode < '" + file + "'", ok);
+    ASSERT_TRUE(ok) << json;
+    auto number = [&](const std::string& key, std::size_t from = 0) {
+        const std::size_t at = json.find("\"" + key + "\":", from);
+        EXPECT_NE(at, std::string::npos) << key;
+        return at == std::string::npos ? -1.0 : std::atof(json.c_str() + at + key.size() + 3);
+    };
+    Hs2Rig rig;
+    for (const std::string& line : lines)
+        EXPECT_EQ(rig.FeedAs("", line), -1) << line;
+    const G2DataPosGeod& position = rig.Position().m_Position;
+    EXPECT_NEAR(position.m_SigmaLatitude, number("lat"), 1e-9);
+    EXPECT_NEAR(position.m_SigmaLongitude, number("lon"), 1e-9);
+    EXPECT_NEAR(position.m_SigmaHeight, number("alt"), 1e-9);
+    const G2DataSatelliteList& sky = rig.driver.Working().m_Satellites;
+    EXPECT_NEAR(sky.m_Pdop, number("pdop"), 1e-9);
+    EXPECT_NEAR(sky.m_Hdop, number("hdop"), 1e-9);
+    EXPECT_NEAR(sky.m_Vdop, number("vdop"), 1e-9);
+    EXPECT_EQ(rig.driver.Working().m_Correction.m_StationId, CString(L"0042"));
+    ASSERT_EQ(sky.GetCount(), int(number("nSat")));
+    for (int i = 0; i < sky.GetCount(); ++i) {
+        const G2DataSatellite* sat = sky.GetAt(i);
+        const std::size_t at = json.find("{\"PRN\":" + std::to_string(sat->m_Number) + ",");
+        ASSERT_NE(at, std::string::npos) << sat->m_Number;
+        EXPECT_EQ(sat->m_Elevation, int(number("el", at)));
+        EXPECT_EQ(sat->m_Azimuth, int(number("az", at)));
+        EXPECT_EQ(sat->m_Signal[0], number("ss", at));
+    }
 }
 
 // ---- Commands ----
