@@ -155,6 +155,8 @@ std::vector<std::pair<std::string, long>> Hemisphere2Receiver::Files() const
     return m_Files;
 }
 
+std::string Hemisphere2Receiver::ModemStream() const { return m_ModemMount.Received(); }
+
 std::string Hemisphere2Receiver::Feed(const std::string& bytes)
 {
     std::lock_guard<std::mutex> lock(m_Lock);
@@ -273,7 +275,7 @@ std::string Hemisphere2Receiver::AnswerRelay(const std::string& line)
         if (m_GsmOn && m_GsmState < 23)
             m_GsmState = std::min(23, m_GsmState + 8);
         if (m_GsmOn && m_NtripState > 0 && m_NtripState < 8)
-            ++m_NtripState;
+            m_NtripState = std::min(8, m_NtripState + 4);
         return relay + "$>GSM,STATUS," + std::to_string(m_GsmState) + ",x," + std::to_string(m_NtripState) + "\r\n";
     }
     if (Hs2Starts(line, "$GSM,"))
@@ -283,16 +285,23 @@ std::string Hemisphere2Receiver::AnswerRelay(const std::string& line)
         return relay + "$>GSMCFG,DIRECT," + Hs2Field(line, 3) + "," + Hs2Field(line, 4) + "\r\n";
     }
     if (Hs2Starts(line, "$GSMCFG,NTRIP,")) {
-        const std::string mount = Hs2Field(line, 5);
+        const std::string host = Hs2Field(line, 3), port = Hs2Field(line, 4), mount = Hs2Field(line, 5);
+        if (!m_GsmOn || m_GsmState < 23)
+            return std::string();
         if (mount.empty()) {
-            // The caster's source table, line by line.
+            // The caster's source table, line by line, as the module read it.
+            const std::string table = FetchSourceTable(host, port);
+            const std::vector<std::string> lines = table.empty() ? m_SourceTable : SourceTableStrLines(table);
             std::string out = relay + "$>NTRIP,SOURCETABLE\r\n";
-            for (const std::string& entry : m_SourceTable)
+            for (const std::string& entry : lines)
                 out += relay + "$>NTRIP," + entry + "\r\n";
             return out + relay + "$>NTRIP,ENDSOURCETABLE\r\n";
         }
         m_Mount = mount;
-        m_NtripState = 1;
+        const std::string user = Hs2Field(line, 6), password = Hs2Field(line, 7);
+        m_ModemMount.Close();
+        // The module connects; its NTRIP state rises to 8 over the polls.
+        m_NtripState = m_ModemMount.Open(host, port, mount, user.empty() ? std::string() : user + ":" + password) ? 1 : 0;
         return relay + "$>GSMCFG,NTRIP," + Hs2Field(line, 3) + "," + Hs2Field(line, 4) + "," + mount + "\r\n";
     }
     if (Hs2Starts(line, "$JRADIO,")) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "RadioSim.h"
+#include "SimNetwork.h"
 
 #include <map>
 #include <mutex>
@@ -38,8 +39,11 @@ public:
     // The GSM module's state and the mount point it was given.
     int GsmState() const;
     std::string MountPoint() const;
-    // Source-table lines the module answers "$GSMCFG,NTRIP,host,port" with.
+    // Source-table lines the module answers "$GSMCFG,NTRIP,host,port" with
+    // when no caster answers at that address.
     void SetSourceTable(std::vector<std::string> lines);
+    // What the module read from the caster's mount point.
+    std::string ModemStream() const;
     // Files on the SD card (name, size).
     void SetFiles(std::vector<std::pair<std::string, long>> files);
     std::vector<std::pair<std::string, long>> Files() const;
@@ -65,6 +69,7 @@ private:
     int m_GsmState = 0;
     int m_NtripState = 0;
     std::string m_Mount;
+    MountStream m_ModemMount;   // its thread never takes m_Lock
     std::vector<std::string> m_SourceTable;
     std::vector<std::pair<std::string, long>> m_Files{{"day0.bin", 4096}};
     std::string m_OpenFile;

@@ -3,7 +3,13 @@
 // screen and connected behind the wait window by taps, its RTK fix from the
 // block on the instrument and observation bars, the base-position poll,
 // and the disconnect from the task menu
-// leaving no driver or polling thread. At both screen layouts.
+// leaving no driver or polling thread; NTRIP through the GSM modem behind
+// relay port C: the modem and the caster typed in on the correction link's
+// pages, the link applied while the module registers, the mount point
+// picked from the list the module read from the local caster, whose
+// stream the module then reads byte for byte; the SD card's files listed
+// in the raw-logging dialog's file view and one deleted. At both screen
+// layouts.
 #include "../../../app/tests/FreshProgramTest.h"
 #include "Btn.h"
 #include "G2.h"
@@ -18,7 +24,9 @@
 #include "VeltranoApp.h"
 #include "WaitDlg.h"
 
+#include "CasterDaySteps.h"
 #include "CasterTapSteps.h"
+#include "LogFileSteps.h"
 #include "ReceiverLinksFixture.h"
 #include "ReceiverProjectSteps.h"
 
@@ -47,6 +55,22 @@ CString Hs2Text(CWnd* w)
 class Hemisphere2EndToEndTest : public ReceiverLinksFixture {
 protected:
     Hemisphere2EndToEndTest() : ReceiverLinksFixture("hemisphere2") {}
+    // The receiver started unless it runs, its rover profile, the program
+    // started on a new project with the profile chosen and connected.
+    void ConnectRover(const wchar_t* project)
+    {
+        if (!m_Sim) {
+            ASSERT_NO_FATAL_FAILURE(StartReceiver(m_Receiver, kHemisphere2Com));
+        }
+        std::string error;
+        ASSERT_TRUE(gnsssim::AddRoverProfile(kHemisphere2Com, error, gnsssim::kHemisphere2ModelId, 9600,
+                                             gnsssim::kHemisphere2ProfileName))
+            << error;
+        AnswerNewProject(project);
+        AnswerOtherInstrument(gnsssim::kHemisphere2ProfileName, std::string());
+        vl::ui::test::AnswerNextModal(CasterTapWait());
+        ASSERT_NO_FATAL_FAILURE(StartProgram());
+    }
     std::shared_ptr<gnsssim::Hemisphere2Receiver> m_Receiver = std::make_shared<gnsssim::Hemisphere2Receiver>();
 };
 
@@ -110,6 +134,50 @@ TEST_P(Hemisphere2EndToEndTest, ConnectBlockFixOnTheBarsAndDisconnect)
     ASSERT_TRUE(LeaveProgram(frame, 20000)) << "the frame stayed open";
     EXPECT_TRUE(PumpUntil([&] { return ReceiverThreadCount() <= threadsBefore + 1; }, 5000));
     m_App->ExitInstance();
+}
+
+TEST_P(Hemisphere2EndToEndTest, NtripThroughTheGsmModemAndTheCardsFiles)
+{
+    ntriptest::Peer casterPeer;
+    const CasterDay day = StartDayCaster(casterPeer, "hemisphere2_modem", "HEM1");
+    ASSERT_NE(day.Port, 0);
+    m_Receiver->SetFiles({{"day1.bin", 2048}, {"day2.bin", 4096}});
+    ASSERT_NO_FATAL_FAILURE(ConnectRover(L"Hemisphere2Modem"));
+
+    const TypedCaster typed{L"127.0.0.1", day.Port, L"rover", L"s3cret"};
+    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 8); }));
+    AnswerNextModal(ModemNtripClientByTaps(CPageGPSCfgLnk::kModemEntry + 2, typed, L"HEM1",
+                                           [this](const char* screen) { return Shot(screen); }));
+    TapAsPerson(m_Bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
+    ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 150000));
+
+    // The module was powered, given the APN with its log-in (sent as a
+    // secret), registered, read the caster's table and took the mount point.
+    EXPECT_TRUE(m_Receiver->HasCommand("$JRELAY,PORTC,$POWERSTATE,GSM,ON"));
+    EXPECT_TRUE(m_Receiver->HasCommand("$JRELAY,PORTC,$APNCFG,internet.test,field,apn-pw"));
+    EXPECT_TRUE(m_Receiver->HasCommand("$JRELAY,PORTC,$GSMCFG,NTRIP,127.0.0.1," + std::to_string(day.Port)));
+    EXPECT_TRUE(m_Receiver->HasCommand("$JRELAY,PORTC,$GSMCFG,NTRIP,127.0.0.1," + std::to_string(day.Port) +
+                                       ",HEM1,rover,s3cret"));
+    EXPECT_EQ(m_Receiver->MountPoint(), "HEM1");
+    EXPECT_GE(m_Receiver->GsmState(), 23);
+    ASSERT_TRUE(PumpUntil([&] { return m_Receiver->ModemStream().size() >= day.Stream.size(); }, 30000))
+        << m_Receiver->ModemStream().size() << " of " << day.Stream.size() << " bytes";
+    EXPECT_TRUE(m_Receiver->ModemStream().substr(0, day.Stream.size()) == day.Stream) << "the stream was altered";
+    auto* driver = dynamic_cast<G2Hemisphere2*>(m_G2->GetDriver());
+    ASSERT_NE(driver, nullptr);
+    EXPECT_EQ(driver->GetGsmNtripState(), 8);
+    EXPECT_EQ(driver->GetDataLinkSetUp(), 1);
+
+    // The card's files in the raw-logging dialog's file view; the first is
+    // deleted after the question is answered yes.
+    ASSERT_NO_FATAL_FAILURE(
+        DeleteFirstLoggedFileByTaps(m_Bar, Shot("files"), CString(L"day1.bin"), CString(L"day2.bin")));
+    EXPECT_TRUE(m_Receiver->HasCommand("$JRELAY,PORTC,$JSD,FILE,DELETE,day1.bin"));
+    const auto files = m_Receiver->Files();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files.front().first, "day2.bin");
+
+    DisconnectAndLeave();
 }
 
 std::string Hs2LayoutName(const ::testing::TestParamInfo<std::pair<int, int>>& info)
