@@ -134,10 +134,10 @@ int G2Hemisphere2::SetupDataLink(int mode, int argument, const int* linkValues)
         m_DataLinkSetUp = 1;
         return 0;
     }
-    // The L-band record the page hands over: frequency (Hz) and data rate.
-    RadioState* record = linkValues ? &GetRadioState() : nullptr;
-    if (mode == OP_READ || mode == OP_WRITE)
-        record = &GetRadioState();
+    (void)linkValues;
+    // The L-band record the page reads and writes: frequency (Hz) and data
+    // rate of the driver's radio state.
+    RadioState* record = &GetRadioState();
     static const char* const kPortNames[] = {"PORTA", "PORTB", "BT"};
     const int portIndex = profile->Correction.Port.Port;
     const char* portName = portIndex >= 0 && portIndex <= 2 ? kPortNames[portIndex] : "PORTA";
@@ -338,8 +338,7 @@ int G2Hemisphere2::SetupDataLink(int mode, int argument, const int* linkValues)
         } else if (mode == OP_BASE) {
             Hs2Status(IDS_SETTING_FORMAT);
             const auto& station = profile->Reference;
-            const int id = linkValues ? linkValues[0] : -1;
-            errors += SetBaseMode(station.Latitude, station.Longitude, station.Height, id,
+            errors += SetBaseMode(station.Latitude, station.Longitude, station.Height, station.ID,
                                   profile->Correction.Message) != 1;
         }
     }

@@ -229,10 +229,18 @@ std::string Hemisphere2Receiver::Answer(const std::string& line)
         if (Take(Hemisphere2Fault::RtkFailed))
             return "$>JRTK," + what + ",FAILED\r\n";
         if (what == "17") {
-            // The base this receiver runs as, or the remote one it takes.
-            std::string out = FormatNumbers("$>JRTK,17,%.8f,%.8f,%.3f,", m_LastLatitude, m_LastLongitude,
-                                            m_LastHeight);
-            return out + (m_Base ? "LOCAL" : "REMOTE") + "\r\n";
+            // The base this receiver runs as (the position it was given), or
+            // the remote one it takes corrections from.
+            std::string out = m_Base ? FormatNumbers("$>JRTK,17,%.8f,%.8f,%.3f,LOCAL", m_BaseLatitude,
+                                                     m_BaseLongitude, m_BaseHeight)
+                                     : FormatNumbers("$>JRTK,17,%.8f,%.8f,%.3f,REMOTE", m_LastLatitude,
+                                                     m_LastLongitude, m_LastHeight);
+            return out + "\r\n";
+        }
+        if (what == "1") {
+            m_BaseLatitude = std::atof(Hs2Field(line, 3).c_str());
+            m_BaseLongitude = std::atof(Hs2Field(line, 4).c_str());
+            m_BaseHeight = std::atof(Hs2Field(line, 5).c_str());
         }
         if (what == "5")
             m_Base = m_Base && Hs2Field(line, 3) == "1";

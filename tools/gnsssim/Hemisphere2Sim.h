@@ -64,6 +64,8 @@ private:
     std::vector<Hemisphere2Fault> m_Faults;
     // The position of the last epoch: the base this receiver reports.
     double m_LastLatitude = 0.0, m_LastLongitude = 0.0, m_LastHeight = 0.0;
+    // The base position it was given ("$JRTK,1").
+    double m_BaseLatitude = 0.0, m_BaseLongitude = 0.0, m_BaseHeight = 0.0;
     bool m_Base = false;
     bool m_GsmOn = false;
     int m_GsmState = 0;

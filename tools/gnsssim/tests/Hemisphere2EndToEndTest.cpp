@@ -8,8 +8,9 @@
 // pages, the link applied while the module registers, the mount point
 // picked from the list the module read from the local caster, whose
 // stream the module then reads byte for byte; the SD card's files listed
-// in the raw-logging dialog's file view and one deleted. At both screen
-// layouts.
+// in the raw-logging dialog's file view and one deleted; a reference
+// station started at start-up broadcasting through the relay port's radio,
+// its position read back from the receiver. At both screen layouts.
 #include "../../../app/tests/FreshProgramTest.h"
 #include "Btn.h"
 #include "G2.h"
@@ -177,6 +178,35 @@ TEST_P(Hemisphere2EndToEndTest, NtripThroughTheGsmModemAndTheCardsFiles)
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files.front().first, "day2.bin");
 
+    DisconnectAndLeave();
+}
+
+TEST_P(Hemisphere2EndToEndTest, BaseBroadcastsThroughTheRelayRadio)
+{
+    gnsssim::ReferenceStation station;
+    ASSERT_TRUE(StartBaseOnInternalRadio(m_Receiver, kHemisphere2Com, gnsssim::kHemisphere2ModelId, L"Hemisphere2Base",
+                                         station))
+        << "the base did not start";
+    ReceiverShot(m_App->GetMainFrame(), Shot("base"));
+    const double antenna = m_G2->GetConfig()->GetAntennaHeight(1);
+    char position[96];
+    std::snprintf(position, sizeof position, "$JRTK,1,%.8f,%.8f,%.3f", station.Latitude, station.Longitude,
+                  station.Height + antenna);
+    EXPECT_TRUE(m_Receiver->HasCommand("$JMODE,BASE,YES"));
+    EXPECT_TRUE(m_Receiver->HasCommand("$JRTK,28," + std::to_string(station.Id)));
+    EXPECT_TRUE(m_Receiver->HasCommand(position)) << position;
+    // Over the radio no receiver port outputs corrections: the radio does,
+    // in the profile's format (RTCM 3).
+    for (const char* output : {"$JASC,RTCM,0,PORTA", "$JASC,RTCM3,0,PORTA", "$JASC,RTCM3,0,PORTB", "$JASC,ROX,0,PORTB"})
+        EXPECT_TRUE(m_Receiver->HasCommand(output)) << output;
+    EXPECT_TRUE(m_Receiver->HasCommand("$JRELAY,PORTC,$JRADIO,BASEOUTPUT,RTCM3"));
+    EXPECT_TRUE(m_Receiver->HasCommand("$JRTK,5,1"));
+    // The receiver reports the base it runs as.
+    double latitude = 0, longitude = 0, height = 0;
+    ASSERT_EQ(m_G2->GetDriver()->GetBasePosition(latitude, longitude, height), 1);
+    EXPECT_NEAR(latitude, station.Latitude, 1e-8);
+    EXPECT_NEAR(longitude, station.Longitude, 1e-8);
+    EXPECT_NEAR(height, station.Height + antenna, 1e-3);
     DisconnectAndLeave();
 }
 
