@@ -4,11 +4,13 @@
 // commands of connection, configuration, outputs, storage, logging and the
 // correction links as transcripts; profile texts that would split a
 // command refused.
+#include "../../../links/tests/LinkTestSupport.h"
 #include "../../tests/GnssTestSupport.h"
 #include "DriverScript.h"
 #include "G2Hemisphere2.h"
 #include "G2SharedBodies.h"
 #include "GPSConfig.h"
+#include "PtyWire.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"
 
@@ -17,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -723,6 +726,80 @@ TEST(Hemisphere2Links, ProfileTextsThatWouldSplitACommandAreRefused)
         EXPECT_EQ(ntrip.driver.ConnectNtrip(L"MNT", 0, 1), 0) << text;
         EXPECT_EQ(ntrip.driver.ConnectNtrip(L"M,NT", 0, 1), 0) << text;
         EXPECT_TRUE(ntrip.Sent().empty()) << text;
+    }
+}
+
+// The modem's APN log-in and the caster's password reach the receiver
+// whole but are traced masked; correction bytes leave with CR LF added.
+TEST(Hemisphere2Links, SecretsMaskedAndCorrectionsWithLineEnd)
+{
+    drivertest::TraceEveryLink tracing;
+    std::filesystem::create_directories(vl::test::HostPath(L"\\Hs2Trace"));
+    Hs2Rig rig(G2Hemisphere2::MODEL_RELAY, 8);
+    rig.replies["$JRELAY,PORTC,$GSM,STATUS"] = {"$>GSM,STATUS,23,x,8"};
+    rig.replies["$JRELAY,PORTC,$GSM,NTRIPGGA"] = {"$>GSM,NTRIPGGA,YES"};
+    rig.replies["$JRELAY,PORTC,$GSMCFG,NTRIP"] = {"$>GSMCFG,NTRIP,caster.example,2101,HEM1"};
+    vl::links::test::Pty pty(9);
+    drivertest::PtyWire wire;
+    wire.Start(pty.master);
+    rig.driver.GetPort()->TracePath = L"\\Hs2Trace\\TraceGNSS.txt";
+    ASSERT_EQ(rig.driver.GetPort()->OpenPort(9, 115200, 8, 1, 0, 0, 1, 0), CGPSSerial::OPEN_OK);
+    std::strcpy(rig.profile->GSM.APN, "apn.example");
+    std::strcpy(rig.profile->GSM.Username, "field");
+    std::strcpy(rig.profile->GSM.Password, "gsmsecret");
+    std::strcpy(rig.profile->NTRIP.IPAddress, "caster.example");
+    rig.profile->NTRIP.Port = 2101;
+    std::strcpy(rig.profile->NTRIP.Username, "rover");
+    std::strcpy(rig.profile->NTRIP.Password, "castersecret");
+    EXPECT_EQ(rig.driver.SetupDataLink(1, 0, nullptr), 1);
+    EXPECT_EQ(rig.driver.ConnectNtrip(L"HEM1", 2, 1), 1);
+    EXPECT_TRUE(rig.SentLine("$JRELAY,PORTC,$GSM,NTRIPGGA,YES"));
+    // The poll stopped, the three bytes leave after the last command line
+    // as five.
+    rig.driver.StopDataOutput();
+    EXPECT_EQ(rig.driver.WriteCorrections("\xD3\x00\x13", 3), 0);
+    EXPECT_EQ(rig.driver.WriteCorrections(nullptr, 3), 0);
+    EXPECT_EQ(rig.driver.WriteCorrections("\xD3", 0), 0);
+    const std::string frame("\xD3\x00\x13\r\n", 5);
+    std::string sent;
+    for (int i = 0; i < 50 && sent.find(frame) == std::string::npos; ++i)
+        sent = wire.Wire(sent.size() + 1);
+    rig.driver.GetPort()->ClosePort();
+    const std::size_t at = sent.find(frame);
+    ASSERT_NE(at, std::string::npos) << "3 bytes leave as 5";
+    EXPECT_EQ(sent.substr(at - 7, 7), "$JOFF\r\n") << "after the last command";
+    EXPECT_EQ(sent.find("\xD3", at + 1), std::string::npos) << "the empty writes sent nothing";
+    for (const char* secret : {"gsmsecret", "castersecret"})
+        EXPECT_NE(sent.find(secret), std::string::npos) << secret << " does not reach the receiver";
+    const std::string trace = vl::test::ReadHostFile(vl::test::HostPath(L"\\Hs2Trace\\TraceGNSS.txt"));
+    EXPECT_NE(trace.find("$POWERSTATE,GSM,ON"), std::string::npos) << "nothing traced";
+    EXPECT_NE(trace.find("[secret: "), std::string::npos) << "the secret lines are not marked";
+    EXPECT_EQ(trace.find("gsmsecret"), std::string::npos);
+    EXPECT_EQ(trace.find("castersecret"), std::string::npos);
+}
+
+// The controller's internet: a named controller data port takes the
+// corrections (route 1, the receiver's correction port switched over);
+// without one, or on a model whose data port is not used, they go down the
+// receiver link (route 4, "$JDIFF,THIS").
+TEST(Hemisphere2Links, InternetRoutes)
+{
+    const struct {
+        int dataPort, dataPortKind, route;
+        bool jdiffThis;
+    } rows[] = {{4, 0, G2Internet::RELAY_PORT, false},
+                {0, 0, G2Internet::RELAY_CORRECTIONS, true},
+                {4, 2, G2Internet::RELAY_CORRECTIONS, true}};
+    for (const auto& row : rows) {
+        Hs2Rig rig(G2Hemisphere2::MODEL_DT, 1024);
+        rig.profile->Internet.DataPort = row.dataPort;
+        rig.profile->Internet.Mode = 0;
+        rig.profile->Correction.Port.Port = 1;
+        rig.config.ChangeActiveModel([&](GNSSModelRecord& m) { m.DataPortKind = row.dataPortKind; });
+        rig.driver.SetupDataLink(9, 0, nullptr);
+        EXPECT_EQ(rig.driver.GetInternet()->GetRelayMode(), row.route) << row.dataPort << "/" << row.dataPortKind;
+        EXPECT_EQ(rig.SentLine("$JDIFF,THIS"), row.jdiffThis);
+        EXPECT_EQ(rig.SentLine("$JDIFF,PORTB"), !row.jdiffThis);
     }
 }
 
