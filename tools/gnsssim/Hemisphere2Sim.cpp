@@ -157,9 +157,16 @@ std::vector<std::pair<std::string, long>> Hemisphere2Receiver::Files() const
 
 std::string Hemisphere2Receiver::ModemStream() const { return m_ModemMount.Received(); }
 
+std::string Hemisphere2Receiver::RawInput() const
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return m_Raw;
+}
+
 std::string Hemisphere2Receiver::Feed(const std::string& bytes)
 {
     std::lock_guard<std::mutex> lock(m_Lock);
+    m_Raw += bytes;
     m_Input += bytes;
     std::string out;
     for (std::size_t end; (end = m_Input.find('\n')) != std::string::npos;) {
@@ -167,7 +174,9 @@ std::string Hemisphere2Receiver::Feed(const std::string& bytes)
         m_Input.erase(0, end + 1);
         while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
             line.pop_back();
-        if (line.empty())
+        // Correction bytes between the commands are the receiver's to
+        // decode, not commands.
+        if (line.rfind("$J", 0) != 0)
             continue;
         m_Commands.push_back(line);
         if (Take(Hemisphere2Fault::Silence))

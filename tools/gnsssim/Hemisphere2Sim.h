@@ -44,6 +44,9 @@ public:
     void SetSourceTable(std::vector<std::string> lines);
     // What the module read from the caster's mount point.
     std::string ModemStream() const;
+    // Every byte the receiver's port took: command lines and the correction
+    // bytes written between them.
+    std::string RawInput() const;
     // Files on the SD card (name, size).
     void SetFiles(std::vector<std::pair<std::string, long>> files);
     std::vector<std::pair<std::string, long>> Files() const;
@@ -59,6 +62,7 @@ private:
     unsigned m_Model;
     mutable std::mutex m_Lock;
     std::string m_Input;
+    std::string m_Raw;
     std::vector<std::string> m_Commands;
     std::set<std::string> m_Outputs;
     std::vector<Hemisphere2Fault> m_Faults;

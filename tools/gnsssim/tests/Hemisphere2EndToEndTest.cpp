@@ -26,6 +26,7 @@
 #include "WaitDlg.h"
 
 #include "CasterDaySteps.h"
+#include "CasterLinkSteps.h"
 #include "CasterTapSteps.h"
 #include "LogFileSteps.h"
 #include "ReceiverLinksFixture.h"
@@ -51,6 +52,27 @@ CString Hs2Text(CWnd* w)
         w->GetWindowText(text);
     text.Replace(L"\r\n", L" ");
     return text;
+}
+
+// The bytes of a receiver's port without its command lines ("$J" at a line
+// start up to CR LF) and without any CR LF.
+std::string Hs2WithoutCommandsAndLineEnds(const std::string& raw)
+{
+    std::string out;
+    std::size_t at = 0;
+    while (at < raw.size()) {
+        if (raw.compare(at, 2, "$J") == 0 && (at == 0 || raw[at - 1] == '\n')) {
+            const std::size_t end = raw.find("\r\n", at);
+            at = end == std::string::npos ? raw.size() : end + 2;
+            continue;
+        }
+        if (raw.compare(at, 2, "\r\n") == 0) {
+            at += 2;
+            continue;
+        }
+        out += raw[at++];
+    }
+    return out;
 }
 
 class Hemisphere2EndToEndTest : public ReceiverLinksFixture {
@@ -207,6 +229,42 @@ TEST_P(Hemisphere2EndToEndTest, BaseBroadcastsThroughTheRelayRadio)
     EXPECT_NEAR(latitude, station.Latitude, 1e-8);
     EXPECT_NEAR(longitude, station.Longitude, 1e-8);
     EXPECT_NEAR(height, station.Height + antenna, 1e-3);
+    DisconnectAndLeave();
+}
+
+TEST_P(Hemisphere2EndToEndTest, ControllerInternetCorrectionsReachTheReceiverWithLineEnds)
+{
+    std::string stream;
+    ntriptest::Peer casterPeer;
+    const int casterPort = StartRecordedCaster(casterPeer, "hemisphere2_day", "HEM2", stream);
+    ASSERT_NE(casterPort, 0);
+    ASSERT_NO_FATAL_FAILURE(StartReceiver(m_Receiver, kHemisphere2Com));
+    std::string error;
+    ASSERT_TRUE(gnsssim::AddRoverProfile(kHemisphere2Com, error, gnsssim::kHemisphere2ModelId, 9600,
+                                         gnsssim::kHemisphere2ProfileName))
+        << error;
+    gnsssim::NtripCaster caster;
+    ASSERT_TRUE(gnsssim::ParseNtripCaster("rover:s3cret@127.0.0.1:" + std::to_string(casterPort) + "/HEM2", caster));
+    ASSERT_TRUE(gnsssim::AddNtripCaster(caster, error, gnsssim::kHemisphere2ProfileName)) << error;
+    int waits = 0;
+    const std::string linkShot = Shot("internet");
+    AnswerControllerInternetStart(L"Hemisphere2Internet", linkShot.c_str(), waits);
+    ASSERT_NO_FATAL_FAILURE(StartProgram()) << waits << " wait windows";
+    // The corrections go down the receiver link, its differential source
+    // this port; each piece leaves with CR LF added and nothing else changed.
+    EXPECT_TRUE(PumpUntil([&] { return m_Receiver->HasCommand("$JDIFF,THIS"); }, 10000));
+    std::string received;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            received = Hs2WithoutCommandsAndLineEnds(m_Receiver->RawInput());
+            return received.size() >= Hs2WithoutCommandsAndLineEnds(stream).size();
+        },
+        30000))
+        << received.size() << " of " << stream.size() << " bytes";
+    const std::string expected = Hs2WithoutCommandsAndLineEnds(stream);
+    EXPECT_TRUE(received.substr(0, expected.size()) == expected) << "the stream was altered";
+    EXPECT_NE(m_Receiver->RawInput().find(stream.substr(0, 40)), std::string::npos)
+        << "the first piece did not arrive whole";
     DisconnectAndLeave();
 }
 
