@@ -146,6 +146,10 @@ protected:
     bool ShortOutputs() const;
     int ParseBlock(const unsigned char* frame, int length);
     int ParseText(CString line, int& verdict);
+    // Field n of the line into one of the texts the command side reads
+    // (size bytes with its zero; a missing field empties it); false, the
+    // text unchanged, when the field does not fit.
+    bool TakeBoundedField(const CString& line, int n, char* destination, int size);
     int ParseStorageReply(const CString& line, const CString& pending, int& verdict);
     int ParseRadioReply(const CString& line, const CString& f2, int& verdict);
     int ParseBeam(CString line, const CString& f2, const CString& pendingF1, int& verdict);

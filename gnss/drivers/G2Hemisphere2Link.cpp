@@ -506,10 +506,7 @@ int G2Hemisphere2::ConnectNtrip(LPCTSTR mountPoint, int format, int sendNmea)
     }
     if (kind == LINK_INTERNET) {
         const int rover = SetRoverMode(profile->Correction.Message);
-        m_Internet.RemoveAllNtripClients();
-        m_Internet.AddNtripClient(caster.IPAddress, (unsigned short)caster.Port, mount.c_str(), caster.Username,
-                                  caster.Password, sendNmea ? 1 : 0, 1.0, 1, 3, 1);
-        const int started = m_Internet.Start(G2Internet::SERVICE_NTRIP_CLIENT);
+        const int started = ListenerConnectNtrip(*this, mountPoint, sendNmea);
         return rover == 1 && started == 1 ? 1 : 0;
     }
     return 1;

@@ -5,6 +5,7 @@
 #include "G2Hemisphere2.h"
 
 #include "G2Internet.h"
+#include "G2SharedBodies.h"
 #include "GPSConfig.h"
 
 #include <cmath>
@@ -169,6 +170,17 @@ int G2Hemisphere2::ParseBlock(const unsigned char* frame, int length)
 
 // ---- Text lines ----
 
+bool G2Hemisphere2::TakeBoundedField(const CString& line, int n, char* destination, int size)
+{
+    char text[kRecordingNameSize] = {};
+    CString field;
+    if (size > int(sizeof text) || (GetField(line, n, field) && !GetFieldText(line, n, text, size)))
+        return false;
+    std::lock_guard<std::mutex> lock(m_TextLock);
+    std::memcpy(destination, text, std::size_t(size));
+    return true;
+}
+
 int G2Hemisphere2::ParseText(CString line, int& verdict)
 {
     for (int cut = 0; cut < 2 && Begins(line, L"$JRELAY,PORT"); ++cut)
@@ -218,26 +230,14 @@ int G2Hemisphere2::ParseText(CString line, int& verdict)
         return acknowledge();
     if (header == L"$>JSHOW" && p1 == L"$JSHOW") {
         // A port name longer than its field is no port name: the query waits.
-        char port[kPortNameSize] = {};
-        CString third;
-        if (GetField(line, 3, third) && !GetFieldText(line, 3, port, sizeof port))
-            return 0;
-        std::lock_guard<std::mutex> lock(m_TextLock);
-        std::memcpy(m_ThisPort, port, sizeof port);
-        return acknowledge();
+        return TakeBoundedField(line, 3, m_ThisPort, sizeof m_ThisPort) ? acknowledge() : 0;
     }
     if (Begins(line, L"$> REBOOTING TO APPLICATION") && p1 == L"$JAPP")
         return acknowledge();
     if (header == L"$>JAPP" && pending == L"$JAPP")
         return acknowledge();
     if (header == L"$>JI" && p1 == L"$JI") {
-        static const int kFields[] = {2, 4, 5, 8, 9};
-        for (int i = 0; i < 5; ++i) {
-            CString value;
-            GetField(line, kFields[i], value);
-            m_Hardware.m_GroupB[i] = value;
-        }
-        m_WorkingData.m_LBand.m_T4 = m_Hardware.m_GroupB[0];
+        TakeHemisphereIdentity(line, m_Hardware, m_WorkingData.m_LBand);
         Publish();
         return acknowledge();
     }
@@ -441,13 +441,7 @@ int G2Hemisphere2::ParseStorageReply(const CString& line, const CString& pending
     }
     if (Begins(command, L"$JRELAY,PORTC,$JSD,FILE,NAME") && !Holds(command, L"$JRELAY,PORTC,$JSD,FILE,NAME,")) {
         // A name longer than the recording name's field is no answer.
-        char name[kRecordingNameSize] = {};
-        CString field;
-        if (GetField(line, 4, field) && !GetFieldText(line, 4, name, sizeof name))
-            return 0;
-        std::lock_guard<std::mutex> lock(m_TextLock);
-        std::memcpy(m_RecordingName, name, sizeof name);
-        return 1;
+        return TakeBoundedField(line, 4, m_RecordingName, sizeof m_RecordingName) ? 1 : 0;
     }
     for (const wchar_t* plain : {L"$JRELAY,PORTC,$JSD,FILE,NAME,", L"$JRELAY,PORTC,$JSD,FILE,OPEN",
                                  L"$JRELAY,PORTC,$JSD,FILE,CLOSE", L"$JRELAY,PORTC,$JSD,FILE,DELETE"})
