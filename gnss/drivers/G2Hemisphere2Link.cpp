@@ -20,7 +20,7 @@ namespace {
 enum : UINT {
     IDS_READING_RADIO = 15143, IDS_WRITING_RADIO = 15144, IDS_SETTING_FORMAT = 15150, IDS_READING_LBAND = 15154,
     IDS_WRITING_LBAND = 15155, IDS_RADIO_ON = 15156, IDS_STARTING_LBAND = 15161, IDS_STARTING_INTERNET = 15267,
-    IDS_CMDFIELD_SERVER = 76714
+    IDS_CMDFIELD_SERVER = 76714, IDS_CMDFIELD_PROTOCOL = 76715
 };
 
 template <class... Values> std::string Hs2LinkFormat(const char* format, Values... values)
@@ -182,7 +182,7 @@ int G2Hemisphere2::SetupDataLink(int mode, int argument, const int* linkValues)
             counted(SendLine(Hs2LinkFormat("$JRELAY,PORTC,$JRADIO,POWER,%d", radio.m_Powers.GetSelectedValue(0)).c_str(),
                              10, 6));
             const CString protocol = radio.GetSelectedProtocolName();
-            if (!CheckCommandFields({{protocol, IDS_CMDFIELD_SERVER}}))
+            if (!CheckCommandFields({{protocol, IDS_CMDFIELD_PROTOCOL}}))
                 ++errors;
             else
                 counted(SendLine(Hs2LinkFormat("$JRELAY,PORTC,$JRADIO,MODE,%s", protocol.ToUtf8().c_str()).c_str(),

@@ -10,6 +10,8 @@
 #include "G2Hemisphere2.h"
 #include "G2SharedBodies.h"
 #include "GPSConfig.h"
+#include "App.h"
+#include "Prompt.h"
 #include "PtyWire.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"
@@ -17,11 +19,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -578,15 +582,30 @@ TEST(Hemisphere2Commands, StorageLoggingAndSeed)
     // A refused start closes the file again and tells the person.
     rig.clock.Clear();
     rig.replies["$JRELAY,PORTC,$JSD,FILE,OPEN"] = {"$>Unknown Command: FILE"};
-    vl::ui::test::AnswerNextModal(vl::ui::test::ModalScript().End(0));
+    ASSERT_TRUE(vl::ui::HasDisplay()) << "the prompt needs the window layer";
+    CPrompt::ResetTestHook();
+    CPrompt::ScriptAnswer(0);
     EXPECT_EQ(rig.driver.StartRawLogging(name, 0x10, 0), 0);
+    ASSERT_EQ(CPrompt::Shown().size(), 1u) << "no prompt was shown";
+    EXPECT_EQ(CPrompt::Shown()[0].message, CString(L"The receiver could not start recording."));
     EXPECT_EQ(rig.Sent(), (std::vector<std::string>{"$JRELAY,PORTC,$JSD,FILE,NAME,day1.bin,APPEND",
                                                     "$JRELAY,PORTC,$JSD,FILE,OPEN", "$JOFF,PORTM",
                                                     "$JRELAY,PORTC,$JSD,FILE,CLOSE"}));
     // An interval without a code gives no rate: nothing is sent.
     rig.clock.Clear();
-    vl::ui::test::AnswerNextModal(vl::ui::test::ModalScript().End(0));
+    CPrompt::ScriptAnswer(0);
     EXPECT_EQ(rig.driver.StartRawLogging(name, 0x3, 0), 0);
+    EXPECT_EQ(CPrompt::Shown().size(), 2u) << "no prompt was shown";
+    // From a worker thread the prompt is shown on the user-interface thread
+    // and the worker waits until it was answered.
+    CPrompt::ScriptAnswer(0);
+    std::atomic<int> workerResult{-1};
+    std::thread worker([&] { workerResult = rig.driver.StartRawLogging(name, 0x3, 0); });
+    EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return workerResult.load() != -1; }, 20000));
+    worker.join();
+    EXPECT_EQ(workerResult.load(), 0);
+    EXPECT_EQ(CPrompt::Shown().size(), 3u) << "the worker's prompt was not shown";
+    CPrompt::ResetTestHook();
     EXPECT_TRUE(rig.Sent().empty());
 
     // The seed at the phase centre with nine decimals; the caller's record
@@ -643,6 +662,19 @@ TEST(Hemisphere2Links, GsmStatesDecideTheModemLink)
         });
         EXPECT_EQ(rig.driver.SetupDataLink(9, 0, nullptr), row.result) << row.states.front();
         EXPECT_EQ(int(poll), row.polls) << row.states.front();
+        const auto& services = rig.scope.services;
+        const bool gsmError = std::find(services.errors.begin(), services.errors.end(),
+                                        std::wstring(L"GSM error")) != services.errors.end();
+        EXPECT_EQ(gsmError, row.states.front() == "27") << row.states.front();
+        if (row.states.size() > 2 && row.states[2] == "12")
+            EXPECT_NE(std::find(services.statuses.begin(), services.statuses.end(),
+                                std::wstring(L"Waiting for network registration")),
+                      services.statuses.end());
+        if (row.states.front() == "0")
+            EXPECT_EQ(std::count(services.statuses.begin(), services.statuses.end(),
+                                 std::wstring(L"Waiting for network registration")),
+                      1)
+                << "state 0 shows nothing";
         EXPECT_EQ(rig.driver.GetDataLinkSetUp(), 1) << "set again, whatever the result";
     }
 }
