@@ -157,6 +157,12 @@ std::vector<std::pair<std::string, long>> Hemisphere2Receiver::Files() const
 
 std::string Hemisphere2Receiver::ModemStream() const { return m_ModemMount.Received(); }
 
+std::string Hemisphere2Receiver::OpenFile() const
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return m_OpenFile;
+}
+
 std::string Hemisphere2Receiver::RawInput() const
 {
     std::lock_guard<std::mutex> lock(m_Lock);
@@ -190,9 +196,14 @@ std::string Hemisphere2Receiver::Feed(const std::string& bytes)
     return out;
 }
 
-std::string Hemisphere2Receiver::Answer(const std::string& line)
+std::string Hemisphere2Receiver::Answer(const std::string& command)
 {
     const std::string prompt = "$>\r\n";
+    // A query redirected to the logging port is answered as the query.
+    std::string line = command;
+    const std::size_t redirect = line.find(",REPLYPORT");
+    if (redirect != std::string::npos)
+        line.erase(redirect);
     if (Hs2Starts(line, "$JRELAY,PORTC,"))
         return AnswerRelay(line.substr(14));
     if (Hs2Starts(line, "$JRELAY,PORT"))

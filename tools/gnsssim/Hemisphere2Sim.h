@@ -50,12 +50,14 @@ public:
     // Files on the SD card (name, size).
     void SetFiles(std::vector<std::pair<std::string, long>> files);
     std::vector<std::pair<std::string, long>> Files() const;
+    // The file open for recording ("" when none).
+    std::string OpenFile() const;
 
     // One block 1 of the state (the "$BIN" frame with its checksum and CR LF).
     static std::string MakeBlock1(const ReceiverState& state, int dataLength = 52, int checksumDelta = 0);
 
 private:
-    std::string Answer(const std::string& line);
+    std::string Answer(const std::string& command);
     std::string AnswerRelay(const std::string& line);
     bool Take(Hemisphere2Fault fault);
 

@@ -7,12 +7,14 @@
 // relay port C: the modem and the caster typed in on the correction link's
 // pages, the link applied while the module registers, the mount point
 // picked from the list the module read from the local caster, whose
-// stream the module then reads byte for byte; the SD card's files listed
+// stream the module then reads byte for byte; a recording on the SD card
+// started and stopped in the raw-logging dialog; the card's files listed
 // in the raw-logging dialog's file view and one deleted; a reference
 // station started at start-up broadcasting through the relay port's radio,
 // its position read back from the receiver. At both screen layouts.
 #include "../../../app/tests/FreshProgramTest.h"
 #include "Btn.h"
+#include "GPSDlgLogCtrl.h"
 #include "G2.h"
 #include "G2Data.h"
 #include "G2Hemisphere2.h"
@@ -191,14 +193,40 @@ TEST_P(Hemisphere2EndToEndTest, NtripThroughTheGsmModemAndTheCardsFiles)
     EXPECT_EQ(driver->GetGsmNtripState(), 8);
     EXPECT_EQ(driver->GetDataLinkSetUp(), 1);
 
+    // A recording on the card started by taps in the raw-logging dialog,
+    // then stopped.
+    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 4); }));
+    const std::string recordingShot = Shot("recording");
+    const auto receiver = m_Receiver;
+    AnswerNextModal(PersonStep([receiver, recordingShot](CWnd* w) {
+        auto* dialog = dynamic_cast<CGPSDlgLogCtrl*>(w);
+        ASSERT_NE(dialog, nullptr) << "not the raw-logging dialog";
+        vl::ui::test::ProcessEvents();
+        ASSERT_NO_FATAL_FAILURE(TypeAsPerson(dialog, CGPSDlgLogCtrl::IDC_FILE_NAME, L"day3"));
+        TapAsPerson(dialog->GetDlgItem(CGPSDlgLogCtrl::IDC_START_STOP));
+        EXPECT_TRUE(PumpUntil([&] { return receiver->OpenFile() == "day3.bin"; }, 20000)) << "no recording";
+        EXPECT_TRUE(PumpUntil([&] { return receiver->HasCommand("$JRELAY,PORTC,$JBIN,66,1.0,PORTM"); }, 20000));
+        vl::ui::test::ProcessEvents();
+        ReceiverShot(dialog, recordingShot);
+        TapAsPerson(dialog->GetDlgItem(CGPSDlgLogCtrl::IDC_START_STOP));
+        EXPECT_TRUE(PumpUntil([&] { return receiver->OpenFile().empty(); }, 20000)) << "the recording did not stop";
+        TapShownBottomButton(dialog);
+    }));
+    TapAsPerson(m_Bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
+    ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 40000));
+    EXPECT_TRUE(m_Receiver->HasCommand("$JRELAY,PORTC,$JSD,FILE,NAME,day3.bin,APPEND"));
+    EXPECT_TRUE(m_Receiver->HasCommand("$JRELAY,PORTC,$JASC,GPGGA,1.0,PORTM"));
+    EXPECT_TRUE(m_Receiver->HasCommand("$JOFF,PORTM"));
+
     // The card's files in the raw-logging dialog's file view; the first is
     // deleted after the question is answered yes.
     ASSERT_NO_FATAL_FAILURE(
         DeleteFirstLoggedFileByTaps(m_Bar, Shot("files"), CString(L"day1.bin"), CString(L"day2.bin")));
     EXPECT_TRUE(m_Receiver->HasCommand("$JRELAY,PORTC,$JSD,FILE,DELETE,day1.bin"));
     const auto files = m_Receiver->Files();
-    ASSERT_EQ(files.size(), 1u);
+    ASSERT_EQ(files.size(), 2u);
     EXPECT_EQ(files.front().first, "day2.bin");
+    EXPECT_EQ(files.back().first, "day3.bin");
 
     DisconnectAndLeave();
 }
