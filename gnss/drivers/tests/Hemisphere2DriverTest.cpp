@@ -727,6 +727,31 @@ TEST(Hemisphere2Links, PortsLBandBaseAndRadio)
         EXPECT_TRUE(rig.SentLine("$JASC,RTCM3,1,PORTB"));
         EXPECT_TRUE(rig.SentLine("$JASC,RTCM3,0,PORTA"));
     }
+    // The internal radio read (operation 3) and written back (operation 4)
+    // through the relay port.
+    {
+        Hs2Rig rig(G2Hemisphere2::MODEL_RELAY, 4);
+        rig.profile->Radio.Model = G2Hemisphere2::kInternalRadio;
+        const std::string radio = "$JRELAY,PORTC,$JRADIO,";
+        rig.replies[radio + "VERSION"] = {"$>JRADIO,VERSION,Please Wait...", "$>JRADIO,VERSION,UHF400,2.1,B"};
+        rig.replies[radio + "MODES"] = {"$>JRADIO,MODES,TRIMTALK,SATEL"};
+        rig.replies[radio + "MODE"] = {"$>JRADIO,MODE,SATEL"};
+        rig.replies[radio + "POWER"] = {"$>JRADIO,POWER,24"};
+        rig.replies[radio + "FREQUENCY"] = {"$>JRADIO,FREQUENCY,450.125,12.5"};
+        EXPECT_EQ(rig.driver.SetupDataLink(G2Hemisphere2::OP_READ, 0, nullptr), 1);
+        EXPECT_TRUE(rig.SentLine("$JRELAY,PORTC,$POWERSTATE,UHFRADIO,ON"));
+        EXPECT_EQ(rig.driver.Radio().m_ModelValue, CString(L"UHF400 B"));
+        EXPECT_EQ(rig.driver.Radio().GetSelectedProtocolName(), CString(L"SATEL"));
+        EXPECT_EQ(rig.driver.Radio().m_Powers.GetSelectedValue(0), 24);
+        EXPECT_DOUBLE_EQ(rig.driver.Radio().m_StartValue, 450125000.0);
+        rig.clock.Clear();
+        rig.driver.Radio().m_StartValue = 445500000.0;
+        rig.driver.Radio().m_Powers.SelectByValue(30);
+        EXPECT_EQ(rig.driver.SetupDataLink(G2Hemisphere2::OP_WRITE, 0, nullptr), 1);
+        EXPECT_TRUE(rig.SentLine("$JRELAY,PORTC,$JRADIO,FREQUENCY,445.500000,12.5"));
+        EXPECT_TRUE(rig.SentLine("$JRELAY,PORTC,$JRADIO,POWER,30"));
+        EXPECT_TRUE(rig.SentLine("$JRELAY,PORTC,$JRADIO,MODE,SATEL"));
+    }
     // Radio power-on: both version queries (four tries each) unanswered
     // fail; the repeated query answered at its first try succeeds.
     for (int answered : {0, 5}) {
