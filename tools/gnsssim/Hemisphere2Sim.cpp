@@ -422,6 +422,8 @@ std::string Hemisphere2Receiver::Epoch(const ReceiverState& state)
     if (on("GPGSV") || on("GLGSV"))
         for (const std::string& gsv : MakeGsv(s))
             out += gsv;
+    if (on("D1"))
+        out += Sentence("RD1," + NmeaTimeOfDay(s.UtcMs) + ",1,1545.8650,1200,12,68,2,0,0,0,0,1");
     if (on("PSAT,RTKSTAT")) {
         const char* fix = s.Quality == 4 ? "FIX" : s.Quality == 5 ? "FLOAT" : "NONE";
         out += Sentence(std::string("PSAT,RTKSTAT,MFA,") + fix + ",L1L2,2,12,(,G,R,),(,E,C,)");
