@@ -605,6 +605,15 @@ TEST(Hemisphere2Commands, StorageLoggingAndSeed)
     worker.join();
     EXPECT_EQ(workerResult.load(), 0);
     EXPECT_EQ(CPrompt::Shown().size(), 3u) << "the worker's prompt was not shown";
+    // A name that would split the file command is refused before anything
+    // is sent, and named on the wait window.
+    rig.clock.Clear();
+    CPrompt::ScriptAnswer(0);
+    char split[] = "day1,APPEND\r\n$JRESET";
+    EXPECT_EQ(rig.driver.StartRawLogging(split, 0x10, 0), 0);
+    EXPECT_TRUE(rig.Sent().empty());
+    ASSERT_FALSE(rig.scope.services.errors.empty());
+    EXPECT_GE(rig.scope.services.errors.back().Find(L"file name"), 0);
     CPrompt::ResetTestHook();
     EXPECT_TRUE(rig.Sent().empty());
 
