@@ -84,6 +84,7 @@ const FieldSpec kOtherFields[] = {
     VL_INT(BluetoothOption), VL_INT(AutoBaudRate), VL_INT(FixedPort), VL_INT(DefaultPort), VL_INT(DefaultBaud),
     VL_INT(DefaultDataBits), VL_INT(DefaultStopBits), VL_INT(DefaultParity), VL_INT(DefaultFlow),
     VL_TEXTS(InfoLabels, 28, 50), VL_INT(KeepRunningLink), VL_INT(LinkSetupOnConnect),
+    VL_INT(LinkCapabilities), VL_INT(DataPortKind),
     VL_INT(InternalPorts), VL_INT(RadioBaudSettable), VL_INT(RadioPorts), VL_INT(MobilePorts),
     VL_INT(InternetPorts), VL_INT(SerialPorts), VL_INT(BaudRates), VL_INT(ParitySettable),
     VL_INT(DataBitsSettable), VL_INT(StopBitsSettable), VL_INT(FlowControls), VL_TEXT(CustomFormatName, 100),

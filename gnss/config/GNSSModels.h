@@ -30,6 +30,8 @@ struct GNSSModelRecord {
     int KeepRunningLink = 0;
     int LinkSetupOnConnect = 0;
     int LinkModes = 0;                    // correction link kinds allowed
+    int LinkCapabilities = 0;             // bit 0: the receiver's own link runs as rover (cleared as reference)
+    int DataPortKind = 0;                 // 2: the controller's separate correction port is not used
     int InternalPorts = 0;
     int RadioBaudSettable = 0;
     int RadioPorts = 0, MobilePorts = 0, InternetPorts = 0, SerialPorts = 0;

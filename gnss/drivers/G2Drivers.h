@@ -21,6 +21,7 @@
 #include "G2Kestrin.h"
 #include "G2Kestrin2.h"
 #include "G2Hemisphere.h"
+#include "G2Hemisphere2.h"
 #include "G2Ublox.h"
 #include "G2KQGEO.h"
 #include "G2Leica.h"
@@ -34,7 +35,6 @@ class G2CHCSDK : public G2Base {};
 
 // Stand-ins until their family's driver is built.
 class G2Geozone : public G2Base {};
-class G2Hemisphere2 : public G2Base {};
 class G2Orvent : public G2Base {};
 class G2Altus2 : public G2Base {};
 class G2Marvesk : public G2Base {};

@@ -266,13 +266,7 @@ int G2Hemisphere::ParseReply(const CString& line, int& verdict)
         acknowledge(true);
     }
     if (StartsWith(line, L"$>JI,")) {
-        static const int kFields[] = {2, 4, 5, 8, 9};
-        for (int i = 0; i < 5; ++i) {
-            CString value;
-            GetField(line, kFields[i], value);
-            m_Hardware.m_GroupB[i] = value;
-        }
-        m_WorkingData.m_LBand.m_T4 = m_Hardware.m_GroupB[0];
+        TakeHemisphereIdentity(line, m_Hardware, m_WorkingData.m_LBand);
         acknowledge(true);
     }
     if (StartsWith(line, L"$>JT,")) {

@@ -393,6 +393,17 @@ int ListenerConnectNtrip(G2Base& driver, LPCTSTR mountPoint, int sendNmea)
     return internet->Start(G2Internet::SERVICE_NTRIP_CLIENT) == 1 ? 1 : 0;
 }
 
+void TakeHemisphereIdentity(LPCTSTR line, G2DataHardware& hardware, G2DataLBandInfo& lband)
+{
+    static const int kFields[] = {2, 4, 5, 8, 9};
+    for (int i = 0; i < 5; ++i) {
+        CString value;
+        G2ReplyFields::GetField(line, kFields[i], value);
+        hardware.m_GroupB[i] = value;
+    }
+    lband.m_T4 = hardware.m_GroupB[0];
+}
+
 bool IsCommandFieldText(LPCTSTR text)
 {
     for (LPCTSTR c = text; c && *c; ++c)

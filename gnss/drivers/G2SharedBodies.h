@@ -116,6 +116,12 @@ int ListenerSetupInternetLink(G2Base& driver);
 // link kind: 1, nothing done.
 int ListenerConnectNtrip(G2Base& driver, LPCTSTR mountPoint, int sendNmea);
 
+// The "$>JI" reply of the "$J" receivers: fields 2, 4, 5, 8 and 9 become
+// identity texts 0 to 4 (serial number, hardware version, production
+// date, ARM and DSP versions); the serial number is also the L-band
+// record's (its m_T4).
+void TakeHemisphereIdentity(LPCTSTR line, G2DataHardware& hardware, G2DataLBandInfo& lband);
+
 // The names of the command fields a refused text is reported for.
 enum : UINT {
     IDS_CMDFIELD_CASTER_HOST = 76705, IDS_CMDFIELD_CASTER_USER = 76706, IDS_CMDFIELD_CASTER_PASSWORD = 76707,

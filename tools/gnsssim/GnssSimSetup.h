@@ -59,6 +59,9 @@ inline constexpr wchar_t kNovatel7ProfileName[] = L"Simulator (OEM7)";
 inline constexpr unsigned kNovatel7ModelId = 0x00102000;
 inline constexpr wchar_t kHemisphereProfileName[] = L"Simulator (Hemisphere)";
 inline constexpr unsigned kHemisphereModelId = 0x00040001;
+// The newer Hemisphere receivers ("--hemisphere2 MODEL", 0x40004 unless given).
+inline constexpr wchar_t kHemisphere2ProfileName[] = L"Simulator (Hemisphere relay)";
+inline constexpr unsigned kHemisphere2ModelId = 0x00040004;
 inline constexpr wchar_t kUbloxProfileName[] = L"Simulator (u-blox)";
 inline constexpr unsigned kUbloxModelId = 0x80480002;
 inline constexpr wchar_t kKqGeoProfileName[] = L"Simulator (KQ GEO)";

@@ -5,6 +5,7 @@
 #include "ComVizSim.h"
 #include "GnssSimSetup.h"
 #include "HemisphereSim.h"
+#include "Hemisphere2Sim.h"
 #include "JavadSim.h"
 #include "KqGeoSim.h"
 #include "LeicaSim.h"
@@ -72,6 +73,8 @@ template <bool Binary>
 std::shared_ptr<Peripheral> MakeKestrin(const std::string&) { return std::make_shared<KestrinReceiver>(Binary); }
 
 std::shared_ptr<Peripheral> MakeHemisphere(const std::string&) { return std::make_shared<HemisphereReceiver>(); }
+template <unsigned Model>
+std::shared_ptr<Peripheral> MakeHemisphere2(const std::string&) { return std::make_shared<Hemisphere2Receiver>(Model); }
 std::shared_ptr<Peripheral> MakeUblox(const std::string&) { return std::make_shared<UbloxReceiver>(); }
 std::shared_ptr<Peripheral> MakeListener(const std::string& name)
 {
@@ -137,6 +140,14 @@ const std::vector<SimFamily>& SimFamilies()
          kKestrin2ProfileName, "an extended SET/GET receiver with a \"P\" board, GGA positions and the L-band service"},
         {"--hemisphere", "sbas", 0, MakeHemisphere, kHemisphereModelId, kHemisphereProfileName,
          "a Hemisphere receiver (\"$J\" commands, NMEA, SBAS and L-band applications)"},
+        {"--hemisphere2", "0x40004", 0, MakeHemisphere2<0x40004>, 0x40004, kHemisphere2ProfileName,
+         "a newer Hemisphere receiver with relay port C (GSM modem, UHF radio, SD card; the default)"},
+        {"--hemisphere2", "0x40008", 0, MakeHemisphere2<0x40008>, 0x40008, kHemisphere2ProfileName,
+         "a newer Hemisphere receiver with Atlas and the short output set"},
+        {"--hemisphere2", "0x80400040", 0, MakeHemisphere2<0x80400040>, 0x80400040, kHemisphere2ProfileName,
+         "a receiver of another make on the newer Hemisphere board (per-system selection, L-band)"},
+        {"--hemisphere2", "0x80220001", 0, MakeHemisphere2<0x80220001>, 0x80220001, kHemisphere2ProfileName,
+         "a receiver of another make on the newer Hemisphere board (counted rover commands)"},
         {"--ublox", "nav", 0, MakeUblox, kUbloxModelId, kUbloxProfileName,
          "a u-blox receiver (UBX configuration and navigation messages, NMEA between)"},
         {"--kqgeo", "1", 0, MakeKqGeo<1>, kKqGeoPlainModelId, kKqGeoProfileName,
@@ -189,6 +200,8 @@ const char* DefaultSimFamilyValue(const std::string& flag)
         return "sbas";
     if (flag == "--ublox")
         return "nav";
+    if (flag == "--hemisphere2")
+        return "0x40004";
     if (flag == "--javad")
         return "tree";
     return flag == "--novatel" ? "oem4" : nullptr;
