@@ -7,6 +7,7 @@
 #include "DfPolyline.h"
 #include "DfSurfaceStore.h"
 #include "DfText.h"
+#include "DfTgrid.h"
 
 #include <algorithm>
 #include <cmath>
@@ -488,7 +489,9 @@ void run_contours()
     if (method == 0) {
         contour_on_triangles();
     } else if (method == 2) {
-        if (!s.tgrid || !(s.flags & kFlagTgridBuilt)) {
+        if (!s.tgrid)
+            build_tgrid();
+        if (!s.tgrid) {
             cad_printf("%s", message_text(21358, "\nUnable to make tgrd for contouring.").c_str());
             return;
         }

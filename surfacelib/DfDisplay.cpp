@@ -4,6 +4,7 @@
 #include "DfColours.h"
 #include "DfMessages.h"
 #include "DfSurfaceStore.h"
+#include "DfTgrid.h"
 #include "DfText.h"
 
 #include <algorithm>
@@ -15,8 +16,6 @@ namespace {
 
 enum : int { kDraw = 2 };
 
-// The polyface warning switch, set around the exported outputs.
-int g_polyfaceWarning = 0;
 
 } // namespace
 
@@ -68,7 +67,7 @@ int output_tin(const char* style, const char* /*option*/, long counters[2], int 
         report_out_of_memory();
         return 1;
     }
-    (void)g_polyfaceWarning;   // 3D faces have no face limit
+    // 3D faces have no face limit: the polyface warning never arises.
     return 0;
 }
 
@@ -88,30 +87,26 @@ int build_display_mesh(Surface& s, int mode)
 {
     Engine& e = engine();
     Surface* was = e.current;
-    Surface* shown = &s;
-    if (mode != 0) {
-        e.current = &s;
-        if (!s.tgrid) {
-            e.current = was;
-            e.meshBuilt = false;
-            e.lastError = "The triangulated grid could not be built";
-            return 0;
-        }
-        shown = s.tgrid.get();
-    }
-    e.meshBuilt = false;
-    e.current = shown;
     const int keptMode = e.displayMode;
-    e.displayMode = kDraw;
-    g_polyfaceWarning = 1;
+    e.meshBuilt = false;
     e.meshFaces.clear();
     e.meshColours.clear();
-    const int r = output_current_tin("3DFACE", "");
-    g_polyfaceWarning = 0;
+    const Surface* shown = &s;
+    int r = 1;
+    if (mode != 0) {
+        // The triangulated grid, built when the surface has none.
+        vl_u_tgrd(s.name.empty() ? "." : s.name.c_str());
+        shown = s.tgrid.get();
+        r = shown && shown->HasTin() ? 0 : 1;
+    } else {
+        e.current = &s;
+        e.displayMode = kDraw;
+        r = output_current_tin("3DFACE", "");
+    }
     e.displayMode = keptMode;
     e.current = was;
-    if (r != 0 || !shown->HasTin()) {
-        e.lastError = "The surface has no TIN";
+    if (r != 0 || !shown || !shown->HasTin()) {
+        e.lastError = mode != 0 ? "The triangulated grid could not be built" : "The surface has no TIN";
         return 0;
     }
     e.meshVertices.assign(shown->points.begin(), shown->points.begin() + shown->vertex_count);
@@ -134,9 +129,7 @@ extern "C" int vl_u_tin(const char* name, int mode)
     e.current = s;
     e.currentName = s == &e.dot ? std::string() : s->name.substr(0, 25);
     e.displayMode = mode;
-    g_polyfaceWarning = 1;
     const int r = output_current_tin("3DFACE", "");
-    g_polyfaceWarning = 0;
     if (r == 0 && mode == kDraw) {
         e.meshVertices.assign(s->points.begin(), s->points.begin() + s->vertex_count);
         e.meshBuilt = true;

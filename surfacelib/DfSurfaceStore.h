@@ -323,6 +323,9 @@ public:
     std::vector<double> gridNodeCache;
     double cacheXmin = 0, cacheYmin = 0, cacheCellX = 0, cacheCellY = 0;
     int cacheNx = -1, cacheNy = -1;
+    // Node columns and rows of the lattice last laid out by the
+    // triangulated grid or the grid contouring.
+    std::uint32_t gridNodeColumns = 0, gridNodeRows = 0;
 
     // Fault injection for tests: when not negative, the deep copy's
     // allocation of that number (0 = the first) fails.
