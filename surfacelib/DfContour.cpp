@@ -21,63 +21,6 @@ enum : int { kDraw = 2 };
 // Result buffer type of a text value.
 constexpr int kRtText = 5005;
 
-// The CAD-layer settings a run saves and sets back.
-struct SavedCad {
-    int colour = 0;
-    int colourIndex = -1;
-    void* layer = nullptr;   // "CLAYER" result buffer (none in this library)
-    bool layerHooked = false;
-};
-
-void SaveCadSettings(SavedCad& saved, const Surface& s)
-{
-    Engine& e = engine();
-    cad_getvar(u"CMDECHO", nullptr);
-    get_current_color(saved.colour);
-    cad_getvar(u"HIGHLIGHT", nullptr);
-    cad_getvar(u"OSMODE", nullptr);
-    const short zero = 0;
-    cad_setvar(u"CMDECHO", &zero);
-    cad_setvar(u"OSMODE", &zero);
-    if (e.displayMode == kDraw && !s.layer.empty()) {
-        saved.layer = cad_newrb(kRtText);
-        cad_getvar(u"CLAYER", saved.layer);
-        null_hook(s.layer.c_str(), 1, 1, 1, 0);
-        saved.layerHooked = true;
-    }
-}
-
-// Sets back what SaveCadSettings changed: the layer (and releases its
-// buffer), the drawing colour, "OSMODE" and "CMDECHO", and the current
-// colour index.
-void RestoreCadSettings(SavedCad& saved)
-{
-    Engine& e = engine();
-    if (saved.layerHooked) {
-        null_hook(nullptr, 1, 1, 1, 0);   // the saved "CLAYER" value: none here
-        if (saved.layer)
-            cad_relrb(saved.layer);
-        saved.layer = nullptr;
-        saved.layerHooked = false;
-    }
-    set_current_color(saved.colour);
-    cad_setvar(u"OSMODE", nullptr);
-    cad_setvar(u"CMDECHO", nullptr);
-    e.settings.currentColourIndex = saved.colourIndex;
-}
-
-// The step of a run: the contour interval, or a tidy interval of the
-// elevation range over the automatic level count (16 when unset).
-double ContourStep(double zmin, double zmax)
-{
-    EngineSettings& set = engine().settings;
-    if (set.contourInterval > 0.0)
-        return set.contourInterval;
-    if (set.autoLevelCount == 0)
-        set.autoLevelCount = 16;
-    return nice_interval((zmax - zmin) / set.autoLevelCount);
-}
-
 void ShowStatus(const std::string& text) { cad_grtext(-1, Widen(text), 0); }
 
 // ---- Triangles ------------------------------------------------------------------
@@ -379,6 +322,50 @@ TinTracer* g_tracer = nullptr;
 
 } // namespace
 
+void save_cad_settings(ContourCadState& saved, const Surface& s)
+{
+    Engine& e = engine();
+    cad_getvar(u"CMDECHO", nullptr);
+    get_current_color(saved.colour);
+    cad_getvar(u"HIGHLIGHT", nullptr);
+    cad_getvar(u"OSMODE", nullptr);
+    const short zero = 0;
+    cad_setvar(u"CMDECHO", &zero);
+    cad_setvar(u"OSMODE", &zero);
+    if (e.displayMode == kDraw && !s.layer.empty()) {
+        saved.layer = cad_newrb(kRtText);
+        cad_getvar(u"CLAYER", saved.layer);
+        null_hook(s.layer.c_str(), 1, 1, 1, 0);
+        saved.layerHooked = true;
+    }
+}
+
+void restore_cad_settings(ContourCadState& saved)
+{
+    Engine& e = engine();
+    if (saved.layerHooked) {
+        null_hook(nullptr, 1, 1, 1, 0);   // the saved "CLAYER" value: none here
+        if (saved.layer)
+            cad_relrb(saved.layer);
+        saved.layer = nullptr;
+        saved.layerHooked = false;
+    }
+    set_current_color(saved.colour);
+    cad_setvar(u"OSMODE", nullptr);
+    cad_setvar(u"CMDECHO", nullptr);
+    e.settings.currentColourIndex = saved.colourIndex;
+}
+
+double contour_step(double zmin, double zmax)
+{
+    EngineSettings& set = engine().settings;
+    if (set.contourInterval > 0.0)
+        return set.contourInterval;
+    if (set.autoLevelCount == 0)
+        set.autoLevelCount = 16;
+    return nice_interval((zmax - zmin) / set.autoLevelCount);
+}
+
 bool first_level_index(double zmin, double step, std::int64_t& k)
 {
     const double q = zmin / step - 1.0;
@@ -415,7 +402,7 @@ void contour_on_triangles()
 {
     Engine& e = engine();
     Surface& s = *e.current;
-    SavedCad saved;
+    ContourCadState saved;
     saved.colourIndex = e.settings.currentColourIndex;
     if (e.settings.colourCycling)
         e.cyclePosition = e.settings.cycleStart;
@@ -436,13 +423,13 @@ void contour_on_triangles()
     if (!tracer.Prepare())
         return;
     ShowStatus(message_text(20514, "Contouring on triangles"));
-    const double step = ContourStep(zmin, zmax);
+    const double step = contour_step(zmin, zmax);
     std::int64_t k = 0;
     if (!(step > 0.0) || !first_level_index(zmin, step, k)) {
         cad_printf("%s", message_text(0, "\nNo contours - the interval does not fit the elevation range").c_str());
         return;
     }
-    SaveCadSettings(saved, s);
+    save_cad_settings(saved, s);
     g_tracer = &tracer;
     e.run = true;
     while (e.run) {
@@ -461,7 +448,7 @@ void contour_on_triangles()
     g_tracer = nullptr;
     e.run = true;
     flush_graphics_polyline();
-    RestoreCadSettings(saved);
+    restore_cad_settings(saved);
     ShowStatus(FormatMessage(message_text(20141, "Contour Interval: %s").c_str(), format_fixed(step)));
 }
 
@@ -499,7 +486,7 @@ void run_contours()
         contour_on_triangles();
         e.current = &s;
     } else {
-        cad_printf("%s", message_text(0, "\nContours on the grid are not available").c_str());
+        contour_on_grid();
     }
 }
 

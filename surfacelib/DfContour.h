@@ -1,7 +1,7 @@
 // Contours of the current surface: the run (method by the
 // TIN-or-triangulated-grid mode, the levels from the interval or a tidy
 // one, the colour cycle and the CAD-layer settings kept around it) and the
-// tracing of each level on the TIN's fan triangles. Each contour leaves
+// tracing of each level on the TIN's fan triangles or on the grid's cells. Each contour leaves
 // through the polyline output (DfPolyline.h).
 #pragma once
 
@@ -10,6 +10,8 @@
 #include <cstdint>
 
 namespace vl::surf {
+
+struct Surface;
 
 // Stores the closed-regions switch and the mode (0 TIN, 1 grid, 2
 // triangulated grid, 3 automatic; others stored as 3), selects the current
@@ -24,6 +26,34 @@ MESAFORM_API void contour_on_triangles();
 // Traces every contour of the current level (Engine::contourLevel) on the
 // current TIN, within a run of contour_on_triangles.
 MESAFORM_API void trace_level_on_triangles();
+
+// Contours the current surface on its grid (gridded first when it has
+// none): the cells with four valued corners, each level traced by
+// trace_level_on_grid.
+MESAFORM_API void contour_on_grid();
+// Traces every contour of the current level on the grid's full cells,
+// within a run of contour_on_grid; with the closed-regions switch on, open
+// contours are closed along the edge of the data.
+MESAFORM_API void trace_level_on_grid();
+
+// The CAD-layer settings a run saves and sets back: the drawing colour,
+// the current colour index and the "CLAYER" buffer of the layer hook.
+struct ContourCadState {
+    int colour = 0;
+    int colourIndex = -1;
+    void* layer = nullptr;
+    bool layerHooked = false;
+};
+// Saves them ("CMDECHO", the drawing colour, "HIGHLIGHT", "OSMODE"), sets
+// "CMDECHO" and "OSMODE" to 0 and, in the Draw mode, hooks the surface's
+// layer.
+MESAFORM_API void save_cad_settings(ContourCadState& saved, const Surface& s);
+// Sets back the layer (releasing its buffer), the drawing colour, "OSMODE",
+// "CMDECHO" and the current colour index.
+MESAFORM_API void restore_cad_settings(ContourCadState& saved);
+// The step of a run: the contour interval, or a tidy interval of the range
+// over the automatic level count (16 when unset, and stored).
+MESAFORM_API double contour_step(double zmin, double zmax);
 
 // The first level index of a run: the smallest k with k * step not below
 // zmin; false when zmin / step cannot be held as a 64-bit count.

@@ -297,8 +297,8 @@ TEST_F(SurfaceContour, LevelsAndTheColourCycle)
 
 // A mode passed to dfContourX outside 0 to 3 is stored as 3 (automatic),
 // which the setting's getter reports as 1; automatic contours a surface
-// with break lines and a TIN on the TIN; an unknown surface or a missing
-// output refuses.
+// without break lines on its grid and one with break lines, a grid and a
+// TIN on the TIN; an unknown surface or a missing output refuses.
 TEST_F(SurfaceContour, ModesAndRefusals)
 {
     CtSurface("Pad", CtGrid(6, 2.0, [](double x, double y) { return x + y; }));
@@ -309,6 +309,12 @@ TEST_F(SurfaceContour, ModesAndRefusals)
     EXPECT_EQ(dfContourX("Pad", 0, 0, 0, 0, 0, 1), 0);   // no DXF file defined
     ASSERT_EQ(dfContourX("Pad", 0, 0, 0, 0, 0, 0), 1);
     EXPECT_EQ(engine().contourMethod, 0);
+    EXPECT_FALSE(out.empty());
+    // Automatic without break lines: on the grid, gridded first.
+    out.clear();
+    ASSERT_EQ(dfContourX("Pad", 0, 3, 0, 0, 0, 0), 1);
+    EXPECT_EQ(engine().contourMethod, 1);
+    EXPECT_FALSE(find_surface("PAD")->grid.empty());
     EXPECT_FALSE(out.empty());
     // With break lines, a grid and a TIN the automatic choice is the TIN.
     ASSERT_EQ(dfAddBrkListStart_multiple("Pad", 100), 1);
