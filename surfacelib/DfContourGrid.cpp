@@ -61,6 +61,15 @@ struct GridRun {
     bool rescan = false;
     int exitI = 0, exitJ = 0, exitCode = 0;   // continuation exit
     std::uint64_t limit = 0;                  // steps of one walk
+    // The full cells by their lowest corner, and those a level may cross
+    // (some corner below it, some not), so that a level visits only them.
+    struct Span {
+        float lo, hi;
+        std::uint32_t cell;
+    };
+    std::vector<Span> spans;
+    std::size_t nextSpan = 0;
+    std::vector<Span> active;
 
     float Node(int i, int j) const { return s->grid[static_cast<std::size_t>(j) * (nx + 1) + i]; }
     bool HasValue(int i, int j) const
@@ -263,7 +272,7 @@ void BoundaryStart(Side exit, int i, int j, int& ni, int& nj, Side& heading)
 }
 
 struct Move {
-    Side dir;
+    Side dir = kTop;
     int ci, cj;              // cell tested, relative to the node
     int codes[3];            // plain codes entering there (0: none)
     int saddle, paired, unpaired;
@@ -289,7 +298,7 @@ void FollowBoundary(GridRun& r, int lastCode, int ci, int cj, int endI, int endJ
     for (std::uint64_t steps = 0; steps <= r.limit; ++steps) {
         if (cad_usrbrk())
             return;
-        Move moves[3];
+        Move moves[3]{};
         int count = 3;
         bool fallback = true;
         Side back = kLeft;
@@ -333,7 +342,7 @@ void FollowBoundary(GridRun& r, int lastCode, int ci, int cj, int endI, int endJ
         for (int m = 0; m < count && !taken; ++m)
             if (r.HasValue(i + kDi[moves[m].dir], j + kDj[moves[m].dir]))
                 taken = &moves[m];
-        Side dir;
+        Side dir = heading;
         if (taken) {
             dir = taken->dir;
             const int ti = i + taken->ci, tj = j + taken->cj;
@@ -384,11 +393,18 @@ void trace_level_on_grid()
     r.level = static_cast<float>(e.contourLevel);
     const float L = r.level;
     const float none = no_value();
-    for (int j = 0; j < r.ny; ++j) {
-        for (int i = 0; i < r.nx; ++i) {
+    // Cells all of whose corners lie at or above the level keep code 0, as
+    // do those all below it (code 15); only the others are classified.
+    while (r.nextSpan < r.spans.size() && r.spans[r.nextSpan].lo < L)
+        r.active.push_back(r.spans[r.nextSpan++]);
+    r.active.erase(std::remove_if(r.active.begin(), r.active.end(), [L](const GridRun::Span& c) { return c.hi < L; }),
+                   r.active.end());
+    std::sort(r.active.begin(), r.active.end(), [](const GridRun::Span& a, const GridRun::Span& b) { return a.cell < b.cell; });
+    for (const GridRun::Span& span : r.active) {
+        const int i = static_cast<int>(span.cell % static_cast<std::uint32_t>(r.nx));
+        const int j = static_cast<int>(span.cell / static_cast<std::uint32_t>(r.nx));
+        {
             std::uint8_t& cell = r.Cell(i, j);
-            if (cell == 0)
-                continue;
             const float bl = r.Node(i, j), br = r.Node(i + 1, j), tl = r.Node(i, j + 1), tr = r.Node(i + 1, j + 1);
             int code = (bl < L ? 1 : 0) | (br < L ? 2 : 0) | (tl < L ? 4 : 0) | (tr < L ? 8 : 0);
             if (code == 15)
@@ -428,13 +444,16 @@ void trace_level_on_grid()
     if (e.displayMode == kDraw && e.settings.colourCycling)
         set_current_color(colour_of_class(e.cyclePosition));
     cad_grtext(-1, Widen(format_number(e.contourLevel)), 0);
+    // Scans in row and column order, again while a saddle was split.
     r.rescan = true;
     while (r.rescan) {
         r.rescan = false;
-        for (int j = 0; j < r.ny; ++j)
-            for (int i = 0; i < r.nx; ++i)
-                if (r.Code(i, j) != 0)
-                    FindContourStart(r, i, j);
+        for (const GridRun::Span& span : r.active) {
+            const int i = static_cast<int>(span.cell % static_cast<std::uint32_t>(r.nx));
+            const int j = static_cast<int>(span.cell / static_cast<std::uint32_t>(r.nx));
+            if (r.Code(i, j) != 0)
+                FindContourStart(r, i, j);
+        }
     }
     advance_colour_cycle();
 }
@@ -479,12 +498,26 @@ void contour_on_grid()
     e.cyclePosition = e.settings.cycleStart;
     e.settings.currentColourIndex = colour_of_class(e.cyclePosition);
     bool any = false;
-    for (int j = 0; j < run.ny; ++j)
-        for (int i = 0; i < run.nx; ++i) {
-            const bool full = run.HasValue(i, j) && run.HasValue(i + 1, j) && run.HasValue(i, j + 1) && run.HasValue(i + 1, j + 1);
-            run.Cell(i, j) = full ? kFull : 0;
-            any = any || full;
-        }
+    try {
+        for (int j = 0; j < run.ny; ++j)
+            for (int i = 0; i < run.nx; ++i) {
+                const bool full =
+                    run.HasValue(i, j) && run.HasValue(i + 1, j) && run.HasValue(i, j + 1) && run.HasValue(i + 1, j + 1);
+                run.Cell(i, j) = full ? kFull : 0;
+                any = any || full;
+                if (full) {
+                    const float z[4] = {run.Node(i, j), run.Node(i + 1, j), run.Node(i, j + 1), run.Node(i + 1, j + 1)};
+                    run.spans.push_back({*std::min_element(z, z + 4), *std::max_element(z, z + 4),
+                                         static_cast<std::uint32_t>(j) * static_cast<std::uint32_t>(run.nx) + i});
+                }
+            }
+    } catch (const std::bad_alloc&) {
+        e.settings.currentColourIndex = keptIndex;
+        report_out_of_memory();
+        return;
+    }
+    std::stable_sort(run.spans.begin(), run.spans.end(),
+                     [](const GridRun::Span& a, const GridRun::Span& b) { return a.lo < b.lo; });
     if (!any) {
         e.settings.currentColourIndex = keptIndex;
         cad_printf("%s", message_text(20138, "\nGrid is undefined, no contours").c_str());
