@@ -198,8 +198,12 @@ TEST_F(SurfaceGridContour, SaddleCellsArePairedByTheirSurroundings)
     // One cell alone (S = 0): code 9 joins its lower corners and code 6 its
     // upper ones, so both cut off their top-left and bottom-right corners
     // with two open contours.
-    for (const auto& [bl, br, tl, tr] : {std::tuple{0.0, 10.0, 10.0, 0.0}, std::tuple{10.0, 0.0, 0.0, 10.0}}) {
-        GcGrid("Alone", 1, 1, 0, 0, [&](int i, int j) { return i == 0 ? (j == 0 ? bl : tl) : (j == 0 ? br : tr); });
+    struct Corners {
+        double bl, br, tl, tr;
+    };
+    for (const Corners& c : {Corners{0.0, 10.0, 10.0, 0.0}, Corners{10.0, 0.0, 0.0, 10.0}}) {
+        const double bl = c.bl;
+        GcGrid("Alone", 1, 1, 0, 0, [&](int i, int j) { return i == 0 ? (j == 0 ? c.bl : c.tl) : (j == 0 ? c.br : c.tr); });
         std::vector<GcLine> lines;
         for (const GcLine& l : GcRun("Alone", 5.0))
             if (l.level == 5.0)
