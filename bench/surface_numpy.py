@@ -14,6 +14,11 @@ surface_numpy.py grid NX NY GRID QUERIES
 surface_numpy.py stats TRIANGLES
     Plan area, Heron's sloped area and the split volumes above and below 0
     of float64 triangles (rows of x, y, z three times), vectorised.
+surface_numpy.py tricontour TIN
+    The contour lines of a TIN at its levels with matplotlib's
+    TriContourGenerator (generator made and every level traced, timed).
+    TIN holds float64 values: vertex count n, triangle count t, level count
+    m, then n rows (x, y, z), t rows of three vertex numbers, m levels.
 """
 import sys
 import time
@@ -73,10 +78,34 @@ def tin_statistics(path):
     return best
 
 
+def tin_contours(path):
+    import matplotlib.tri as mtri
+    import matplotlib._tri as ctri
+    d = np.fromfile(path, dtype=np.float64)
+    n, t, m = int(d[0]), int(d[1]), int(d[2])
+    at = 3
+    xyz = d[at:at + 3 * n].reshape(n, 3)
+    at += 3 * n
+    tris = d[at:at + 3 * t].reshape(t, 3).astype(np.int32)
+    at += 3 * t
+    levels = d[at:at + m]
+
+    def work():
+        tri = mtri.Triangulation(xyz[:, 0], xyz[:, 1], tris)
+        gen = ctri.TriContourGenerator(tri.get_cpp_triangulation(), xyz[:, 2])
+        return sum(len(gen.create_contour(level)[0]) for level in levels)
+
+    best, lines = best_of(3, work)
+    assert lines > 0
+    return best
+
+
 if sys.argv[1] == "grid":
     best = grid_lookups(int(sys.argv[2]), int(sys.argv[3]), sys.argv[4], sys.argv[5])
 elif sys.argv[1] == "stats":
     best = tin_statistics(sys.argv[2])
+elif sys.argv[1] == "tricontour":
+    best = tin_contours(sys.argv[2])
 else:
     best = sort_points(sys.argv[1])
 print(f"{best * 1000.0:.3f}")

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <unordered_map>
 
 namespace {
@@ -42,13 +43,23 @@ void RedrawMap()
             view->Redraw(0);
 }
 
-// Contour polylines go into the open segment.
+// Contour polylines go into the open segment, each into the sub-segment of
+// its colour (the library's contour colour cycle, DXF colour numbering).
 void ContourSink(void*, double, unsigned int count, const structDFPoint* vertices)
 {
+    if (count < 2)
+        return;
     std::vector<HPoint> points(count);
     for (unsigned int i = 0; i < count; ++i)
         points[i] = HPoint{vertices[i].x, vertices[i].y, vertices[i].z};
+    const int colour = dfGetPolylineColour();
+    char name[32];
+    std::snprintf(name, sizeof name, "colour %d", colour);
+    rh::OpenSegment(name);
+    if (colour > 0)
+        rh::SetColorByIndex("lines", colour);
     rh::InsertPolyline(static_cast<int>(count), points.data());
+    rh::CloseSegment();
 }
 
 } // namespace
@@ -196,7 +207,7 @@ bool SurfaceVL::UpdateDisplay(int force, CWnd* parent)
     return true;
 }
 
-int SurfaceVL::s_FaceColouring = 0;
+int SurfaceVL::s_FaceColouring = 1;
 
 void SurfaceVL::RefreshDisplay()
 {

@@ -110,8 +110,9 @@ public:
     // The library's 8-bit name of the surface.
     std::string LibraryName() const;
 
-    // The face-colouring option of the surface settings (1: faces take the
-    // library's colours), kept here until the surface settings exist.
+    // The face-colouring option of the surface settings (1, the start value:
+    // faces take the library's colours by its shading mode; 0: the mesh's
+    // own colour), kept here until the surface settings exist.
     static int s_FaceColouring;
 
 private:

@@ -651,7 +651,12 @@ bool plan_lattice(std::uint32_t vertices, Lattice& g)
                 T = set.minNodeTarget;
             else if (T > set.maxNodeTarget)
                 T = set.maxNodeTarget;
-            nx = std::max(2, static_cast<int>(std::sqrt(T * W / H) + 0.51));
+            // A window far longer than high would want more cells than
+            // the lattice's counts hold.
+            const double cells = std::sqrt(T * W / H) + 0.51;
+            if (!(cells < 1e8))
+                return false;
+            nx = std::max(2, static_cast<int>(cells));
             ny = static_cast<int>(T / nx + 0.51);
             if (ny < 2) {
                 ny = 2;
@@ -660,8 +665,12 @@ bool plan_lattice(std::uint32_t vertices, Lattice& g)
         } else if (nx == 1) {
             nx = 2;
         }
-        if (ny < 1)
-            ny = std::max(2, static_cast<int>(nx * H / W + 0.4999));
+        if (ny < 1) {
+            const double cells = nx * H / W + 0.4999;
+            if (!(cells < 1e8))
+                return false;
+            ny = std::max(2, static_cast<int>(cells));
+        }
         dx = W / nx;
         dy = H / ny;
     } else {

@@ -1,9 +1,11 @@
 #include "DfCadHost.h"
 
 #include "DfMessages.h"
+#include "DfSurfaceStore.h"
 
 #include <cmath>
 #include <deque>
+#include <vector>
 
 namespace vl::surf {
 namespace {
@@ -121,6 +123,89 @@ int cad_inters(const double p1[3], const double p2[3], const double p3[3], const
     for (int k = 0; k < 3; ++k)
         out[k] = q1[k];
     return kRtNorm;
+}
+
+int get_current_color(int& colour)
+{
+    colour = engine().drawingColour;
+    return kRtNorm;
+}
+
+void set_current_color(int colour) { engine().drawingColour = colour; }
+
+int cad_grdraw(const structDFPoint& /*from*/, const structDFPoint& /*to*/, int /*colour*/, int /*highlight*/)
+{
+    cad_stub("cad_grdraw");
+    return 0;
+}
+
+void* cad_buildlist(const char* /*entityType*/)
+{
+    cad_stub("cad_buildlist");
+    return nullptr;
+}
+
+int cad_entmake(void* /*list*/)
+{
+    cad_stub("cad_entmake");
+    return 0;
+}
+
+int cad_relrb(void* /*list*/)
+{
+    cad_stub("cad_relrb");
+    return 0;
+}
+
+void* cad_newrb(int /*type*/) { return nullptr; }
+const char* cad_fail(const char* text) { return text; }
+int null_hook(const char* /*layer*/, int /*a*/, int /*b*/, int /*c*/, int /*d*/) { return 0; }
+
+namespace {
+
+// Whether p lies in the circular segment between the chord a-b and the arc
+// of bulge `bulge` (the tangent of a quarter of the arc's angle; positive
+// turns counter-clockwise from a to b, the arc then right of a->b).
+bool InArcSegment(const structDFPoint& a, const structDFPoint& b, double bulge, const structDFPoint& p)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double chord = std::hypot(dx, dy);
+    if (chord == 0.0 || bulge == 0.0)
+        return false;
+    // Right of a->b is (dy, -dx) / chord; the arc's middle lies at sagitta
+    // bulge * chord / 2 that way.
+    const double side = ((p.x - a.x) * dy - (p.y - a.y) * dx) / chord;   // distance to the right
+    if ((bulge > 0.0) != (side > 0.0))
+        return false;
+    const double radius = chord * (1.0 + bulge * bulge) / (4.0 * std::fabs(bulge));
+    const double sagitta = std::fabs(bulge) * chord / 2.0;
+    // The centre lies on the chord's bisector, radius - sagitta from the
+    // chord on the arc's side (beyond it for arcs over a half circle).
+    const double toCentre = (radius - sagitta) * (bulge > 0.0 ? -1.0 : 1.0);
+    const double mx = (a.x + b.x) / 2.0 + toCentre * dy / chord, my = (a.y + b.y) / 2.0 - toCentre * dx / chord;
+    return std::hypot(p.x - mx, p.y - my) <= radius;
+}
+
+} // namespace
+
+int point_in_polygon(const structDFPoint& p)
+{
+    const std::vector<structDFPoint>& poly = engine().polygon;
+    const std::size_t n = poly.size();
+    if (n == 0)
+        return 0;
+    bool inside = false;
+    for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
+        const structDFPoint &a = poly[j], &b = poly[i];
+        if ((a.y > p.y) != (b.y > p.y)) {
+            const double x = a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y);
+            if (p.x < x)
+                inside = !inside;
+        }
+        if (a.z != 0.0 && InArcSegment(a, b, a.z, p))
+            inside = !inside;
+    }
+    return inside ? 1 : 0;
 }
 
 } // namespace vl::surf

@@ -51,4 +51,29 @@ MESAFORM_API int cad_inters(const double p1[3], const double p2[3], const double
 // The stub box of an interface call that this library does not answer.
 MESAFORM_API void cad_stub(const char* name);
 
+// The drawing colour: get_current_color stores it in `colour` and returns
+// 5100; set_current_color keeps a new one (the engine reads it back for the
+// polylines it hands to the program).
+MESAFORM_API int get_current_color(int& colour);
+MESAFORM_API void set_current_color(int colour);
+// A temporary segment: a stub box and 0.
+MESAFORM_API int cad_grdraw(const structDFPoint& from, const structDFPoint& to, int colour, int highlight);
+// Drawing entities: no entity lists are built here. cad_buildlist shows a
+// stub box and gives null; cad_entmake (null: cancel the entity in
+// progress) and cad_relrb show a stub box and give 0.
+MESAFORM_API void* cad_buildlist(const char* entityType);
+MESAFORM_API int cad_entmake(void* list);
+MESAFORM_API int cad_relrb(void* list);
+// A new result buffer of that type: null here.
+MESAFORM_API void* cad_newrb(int type);
+// Reports an internal failure: gives its argument back, nothing else.
+MESAFORM_API const char* cad_fail(const char* text);
+// The layer hook: does nothing here; 0.
+MESAFORM_API int null_hook(const char* layer, int a, int b, int c, int d);
+// 1 when p lies inside the engine's polygon (vertex z is the bulge of the
+// edge that starts there: 0 straight, else an arc), 0 outside or without a
+// polygon. Crossing parity over the edges from the last vertex to the
+// first onwards.
+MESAFORM_API int point_in_polygon(const structDFPoint& p);
+
 } // namespace vl::surf

@@ -3,6 +3,7 @@
 #include "DfCadHost.h"
 #include "DfLookup.h"
 #include "DfMessages.h"
+#include "DfPolyline.h"
 #include "Predicates.h"
 
 #include <algorithm>
@@ -23,44 +24,6 @@ std::string NormalName(const char* name)
             c = static_cast<char>(c - 'a' + 'A');
     }
     return s;
-}
-
-bool CheckRecordFormat(const std::string& text, int values)
-{
-    int count = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%')
-            continue;
-        if (i + 1 >= text.size())
-            return false;
-        if (text[i + 1] == 'f')
-            ++count;
-        else if (text[i + 1] != '%')
-            return false;
-        ++i;
-    }
-    return count <= values;
-}
-
-std::string FormatRecord(const std::string& text, const double* values, int count)
-{
-    std::string out;
-    int used = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 1 < text.size()) {
-            if (text[i + 1] == 'f' && used < count) {
-                char buf[64];
-                std::snprintf(buf, sizeof buf, "%f", values[used++]);
-                out += buf;
-            } else {
-                out += text[i + 1] == '%' ? "%" : "";
-            }
-            ++i;
-            continue;
-        }
-        out += text[i];
-    }
-    return out;
 }
 
 float no_value()
@@ -455,6 +418,19 @@ int init_engine()
     e.current = &e.dot;
     reset_engine_settings();
     LoadColorMapHardcoded();
+    reset_polyline_output();
+    // The contour output target is empty at load.
+    e.dxfFile = nullptr;
+    e.dxfHeader.clear();
+    e.dxfEnd.clear();
+    e.dxfVertex.clear();
+    e.contourX0 = e.contourY0 = e.contourZ0 = 0.0;
+    e.contourDxf = 0;
+    e.cyclePosition = 0;
+    e.contourLevel = 0.0;
+    e.drawingColour = 0;
+    e.displayMode = 0;
+    e.otherSurfaceCache = nullptr;
     // The CAD file dialogs are switched on; the CAD text library is not
     // looked for (nothing in the engine uses it).
     e.fileDialogs = true;
@@ -602,133 +578,6 @@ int SelectSurface(const char* name, int ask)
     }
     release_lowest_neighbour_table();
     return 0;
-}
-
-void Engine::BuildMesh(Surface& s)
-{
-    meshVertices.assign(s.points.begin(), s.points.begin() + s.vertex_count);
-    meshFaces.clear();
-    meshColours.clear();
-    double zMin = 0.0, zMax = 0.0;
-    for (unsigned int i = 0; i < s.vertex_count; ++i) {
-        zMin = i == 0 ? s.points[i].z : std::min(zMin, s.points[i].z);
-        zMax = i == 0 ? s.points[i].z : std::max(zMax, s.points[i].z);
-    }
-    const double span = zMax - zMin;
-    s.ForEachTriangle([&](unsigned int a, unsigned int b, unsigned int c) {
-        meshFaces.insert(meshFaces.end(), {a, b, c});
-        // Colour by mean elevation: the palette's hues from blue (lowest,
-        // index 170) through green and yellow to red (highest, index 10).
-        const double mean = (s.points[a].z + s.points[b].z + s.points[c].z) / 3.0;
-        const double f = span > 0.0 ? std::clamp((mean - zMin) / span, 0.0, 1.0) : 0.0;
-        meshColours.push_back(10 + 10 * static_cast<int>(std::lround((1.0 - f) * 16.0)));
-    });
-    meshBuilt = true;
-}
-
-void Engine::EmitPolyline(double level, const std::vector<structDFPoint>& line, int output)
-{
-    if (output == 0) {
-        sink(sinkContext, level, static_cast<unsigned int>(line.size()), line.data());
-        return;
-    }
-    const double header = line.empty() ? level : line.front().z;
-    std::fputs(FormatRecord(dxfHeader, &header, 1).c_str(), dxfFile);
-    for (const structDFPoint& p : line) {
-        const double v[3] = {p.x, p.y, p.z};
-        std::fputs(FormatRecord(dxfVertex, v, 3).c_str(), dxfFile);
-    }
-    std::fputs(FormatRecord(dxfEnd, nullptr, 0).c_str(), dxfFile);
-}
-
-bool Engine::Contour(const Surface& s, double interval, double x0, double y0, double z0, int output)
-{
-    if (!(interval > 0.0))
-        return false;
-    struct Segment {
-        std::uint64_t from, to;   // crossed edges (vertex pair keys)
-        structDFPoint p, q;
-    };
-    std::map<long long, std::vector<Segment>> levels;
-    auto edgeKey = [](unsigned int a, unsigned int b) {
-        return (static_cast<std::uint64_t>(std::min(a, b)) << 32) | std::max(a, b);
-    };
-    auto crossing = [&](unsigned int a, unsigned int b, double level) {
-        // Interpolated from the lower-numbered end, so that both triangles at
-        // an edge give the very same point.
-        if (a > b)
-            std::swap(a, b);
-        const structDFPoint &pa = s.points[a], &pb = s.points[b];
-        const double t = (level - pa.z) / (pb.z - pa.z);
-        return structDFPoint{pa.x + t * (pb.x - pa.x) - x0, pa.y + t * (pb.y - pa.y) - y0, level - z0};
-    };
-    s.ForEachTriangle([&](unsigned int a, unsigned int b, unsigned int c) {
-        const unsigned int v[3] = {a, b, c};
-        const double z[3] = {s.points[a].z, s.points[b].z, s.points[c].z};
-        const double lo = std::min({z[0], z[1], z[2]}), hi = std::max({z[0], z[1], z[2]});
-        const auto kLo = static_cast<long long>(std::ceil(lo / interval));
-        const auto kHi = static_cast<long long>(std::floor(hi / interval));
-        for (long long k = kLo; k <= kHi; ++k) {
-            const double level = static_cast<double>(k) * interval;
-            // A vertex at the level counts as above it.
-            int down = -1, up = -1;
-            for (int e = 0; e < 3; ++e) {
-                const bool aboveP = z[e] >= level, aboveQ = z[(e + 1) % 3] >= level;
-                if (aboveP && !aboveQ)
-                    down = e;
-                else if (!aboveP && aboveQ)
-                    up = e;
-            }
-            if (down < 0 || up < 0)
-                continue;
-            const unsigned int dp = v[down], dq = v[(down + 1) % 3], up0 = v[up], up1 = v[(up + 1) % 3];
-            levels[k].push_back({edgeKey(dp, dq), edgeKey(up0, up1), crossing(dp, dq, level), crossing(up0, up1, level)});
-        }
-    });
-
-    for (auto& entry : levels) {
-        // Named members rather than a structured binding: the lambda below
-        // uses the segments, and not every compiler here lets a lambda
-        // capture a binding.
-        auto& segs = entry.second;
-        const double level = static_cast<double>(entry.first) * interval;
-        std::unordered_map<std::uint64_t, std::size_t> byStart;
-        std::unordered_map<std::uint64_t, int> endsHere;
-        byStart.reserve(segs.size());
-        for (std::size_t i = 0; i < segs.size(); ++i) {
-            byStart.emplace(segs[i].from, i);
-            ++endsHere[segs[i].to];
-        }
-        std::vector<std::uint8_t> used(segs.size(), 0);
-        std::vector<structDFPoint> line;
-        auto trace = [&](std::size_t i) {
-            line.clear();
-            line.push_back(segs[i].p);
-            for (;;) {
-                used[i] = 1;
-                // A contour through a vertex gives segments of no length
-                // there: they link the chain but add no point.
-                if (line.back().x != segs[i].q.x || line.back().y != segs[i].q.y)
-                    line.push_back(segs[i].q);
-                const auto next = byStart.find(segs[i].to);
-                if (next == byStart.end() || used[next->second])
-                    break;
-                i = next->second;
-            }
-            if (line.size() >= 2)
-                EmitPolyline(level, line, output);
-        };
-        // Open contours from their free ends first, then the closed ones.
-        for (std::size_t i = 0; i < segs.size(); ++i) {
-            if (!used[i] && endsHere.find(segs[i].from) == endsHere.end())
-                trace(i);
-        }
-        for (std::size_t i = 0; i < segs.size(); ++i) {
-            if (!used[i])
-                trace(i);
-        }
-    }
-    return true;
 }
 
 } // namespace vl::surf

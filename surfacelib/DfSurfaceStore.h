@@ -166,6 +166,31 @@ struct EngineSettings {
     int firstColourClass = 1, colourClassCount = 20, undefinedColourClass = 251;
     bool colourRange = false;
     std::array<std::uint8_t, 255> colourMap{};
+    // Face colouring: the colour range table (entry 0 the highest range)
+    // and its switch, the bounds of the evenly spread classes, the light
+    // and the horizon switch of the light modes, and the surface whose
+    // elevations colour the faces in mode 7 (none: no name).
+    bool colourRangeTable = false;
+    std::array<std::array<double, 2>, 24> colourRanges{};
+    double lowerColourBound = -10000000.0, upperColourBound = 10000000.0;
+    structDFPoint lightPosition{0.0, 0.0, 0.0};
+    structDFPoint lightTarget{1.0, 1.0, 0.0};
+    int horizonSwitch = 1;
+    std::string otherSurfaceName;
+    bool hasOtherSurface = false;
+    // Contouring: the level count aimed at without an interval (0: 16 at
+    // first use), the colour scheme and its classes, the colour cycle, the
+    // contour range switch and the engine's current colour index.
+    int autoLevelCount = 0;
+    std::string elevationListFile;
+    bool colourCycling = true;
+    std::string contourModeText = "Cycle";
+    int minorColour = 5, splitLowColour = 5, majorColour = 15, splitHighColour = 15;
+    double majorFactor = 5.0, splitElevation = 0.0;
+    double cycleStep = 1.0;
+    int cycleStart = 1, cycleLength = 24;
+    bool contourRange = false;
+    int currentColourIndex = -1;
 };
 
 // How elevations are looked up (the lookup and interpolation settings).
@@ -242,6 +267,10 @@ public:
     bool breakOpen = false;
     bool breakLineOpen = false;
 
+    // The surface found for colouring by another surface's elevation
+    // (cleared at the start of every TIN output).
+    Surface* otherSurfaceCache = nullptr;
+
     // Display mesh of the last build.
     bool meshBuilt = false;
     std::vector<structDFPoint> meshVertices;
@@ -252,6 +281,25 @@ public:
     void* sinkContext = nullptr;
     FILE* dxfFile = nullptr;
     std::string dxfHeader, dxfEnd, dxfVertex;
+
+    // Contour runs: the output target the exports set (offsets subtracted
+    // from what goes to the graphics sink, and the DXF flag), the
+    // closed-regions switch, the method of the run, the level being traced,
+    // the trace flag and the colour cycle position.
+    double contourX0 = 0, contourY0 = 0, contourZ0 = 0;
+    int contourDxf = 0;
+    int closedRegions = 0;
+    int contourMethod = 0;
+    double contourLevel = 0;
+    int contourTrace = 0;
+    int cyclePosition = 0;
+    // The drawing colour set_current_color keeps (it colours the polylines
+    // handed to the sink); the polygon clip switch with its tolerance and
+    // the polygon edge switch of the inside test.
+    int drawingColour = 0;
+    bool polygonClip = false;
+    double clipTolerance = 0;
+    int polygonEdgeSwitch = 0;
 
     std::string lastError;
 
@@ -275,16 +323,13 @@ public:
     std::vector<double> gridNodeCache;
     double cacheXmin = 0, cacheYmin = 0, cacheCellX = 0, cacheCellY = 0;
     int cacheNx = -1, cacheNy = -1;
+    // Node columns and rows of the lattice last laid out by the
+    // triangulated grid or the grid contouring.
+    std::uint32_t gridNodeColumns = 0, gridNodeRows = 0;
 
     // Fault injection for tests: when not negative, the deep copy's
     // allocation of that number (0 = the first) fails.
     int copyFailAt = -1;
-
-    void BuildMesh(Surface& s);
-    bool Contour(const Surface& s, double interval, double x0, double y0, double z0, int output);
-
-private:
-    void EmitPolyline(double level, const std::vector<structDFPoint>& line, int output);
 };
 
 // The one engine of the library, and the lock every export holds.
@@ -293,11 +338,6 @@ MESAFORM_API std::recursive_mutex& engine_lock();
 
 // Upper-cased surface name (ASCII letters only change).
 MESAFORM_API std::string NormalName(const char* name);
-// Whether a DXF record text holds at most `values` "%f" conversions and no
-// other conversion ("%%" allowed).
-bool CheckRecordFormat(const std::string& text, int values);
-// The record text with each "%f" replaced by the next value ("%f" format).
-std::string FormatRecord(const std::string& text, const double* values, int count);
 
 // ---- Surface list and record operations --------------------------------------
 

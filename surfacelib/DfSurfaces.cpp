@@ -2,8 +2,11 @@
 // break lines in, the TIN in fan layout, the display mesh, elevations,
 // contours and statistics out.
 #include "DfBuild.h"
+#include "DfContour.h"
+#include "DfDisplay.h"
 #include "DfIntake.h"
 #include "DfLookup.h"
+#include "DfPolyline.h"
 #include "DfSettings.h"
 #include "DfStats.h"
 #include "DfSurfaceStore.h"
@@ -476,17 +479,35 @@ int dfSetTIN(unsigned int vertexCount, unsigned int faceCount)
     return 1;
 }
 
-int dfTinNew(const char* name)
+// The display mesh of the named surface, made current: its TIN (mode 0) or
+// its triangulated grid (mode 2).
+static int DisplayMesh(const char* name, int mode)
 {
-    Guard guard(vl::surf::engine_lock());
     Engine& e = Eng();
     Surface* s = MakeCurrent(e, name);
     if (!s)
         return 0;
     if (!ReadyTin(e, *s))
         return 0;
-    e.BuildMesh(*s);
-    return 1;
+    return vl::surf::build_display_mesh(*s, mode);
+}
+
+int dfTinNew(const char* name)
+{
+    Guard guard(vl::surf::engine_lock());
+    return DisplayMesh(name, Eng().settings.tinOrTgrid != 0 ? 2 : 0);
+}
+
+int dfTin(const char* name)
+{
+    Guard guard(vl::surf::engine_lock());
+    return DisplayMesh(name, 0);
+}
+
+int dfTgrd(const char* name)
+{
+    Guard guard(vl::surf::engine_lock());
+    return DisplayMesh(name, 2);
 }
 
 int dfGetPoints(unsigned int* vertexCount, structDFPoint** vertices, unsigned int* faceListLength,
@@ -567,31 +588,16 @@ int dfContourDefineDXF(FILE* file, const char* polylineHeader, const char* seque
     return 1;
 }
 
-int dfContour(const char* name, int kind, double x0, double y0, double z0, int output)
+int dfContour(const char* name, int closedRegions, double x0, double y0, double z0, int output)
 {
     Guard guard(vl::surf::engine_lock());
-    Engine& e = Eng();
-    if (kind != 0 || (output != 0 && output != 1))
-        return Fail(e, "Unknown contour output");
-    Surface* s = name ? vl::surf::find_surface(name) : nullptr;
-    if (!s)
-        return Fail(e, "No such surface");
-    if (!ReadyTin(e, *s))
-        return 0;
-    if (output == 0 && !e.sink)
-        return Fail(e, "No polyline output registered");
-    if (output == 1 && !e.dxfFile)
-        return Fail(e, "No DXF output defined");
-    // Without a contour interval set, a tidy one from the elevation range.
-    double interval = e.settings.contourInterval;
-    if (!(interval > 0.0)) {
-        vl::surf::update_extents(*s);
-        interval = vl::surf::nice_interval((s->point_max.z - s->point_min.z) / 16.0);
-    }
-    const int ok = interval > 0.0 && e.Contour(*s, interval, x0, y0, z0, output) ? 1 : 0;
-    if (output == 1)
-        e.dxfFile = nullptr;   // the definition serves one call
-    return ok;
+    return dfContourX(name, closedRegions, Eng().settings.tinOrTgrid, x0, y0, z0, output);
+}
+
+int dfGetPolylineColour()
+{
+    Guard guard(vl::surf::engine_lock());
+    return vl::surf::graphics_polyline_colour();
 }
 
 int dfGetStats(const char* name, double* extents, unsigned int* counts, float* values, char* description,

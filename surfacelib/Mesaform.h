@@ -139,18 +139,24 @@ MESAFORM_API int dfSetTIN(unsigned int vertexCount, unsigned int faceCount);
 
 // ---- Display mesh -----------------------------------------------------------
 
-// Builds the display mesh of the named surface: its TIN (triangulated first
-// when needed), without the faces that have a side longer than the longest
-// TIN side setting. Non-zero on success.
+// Builds the display mesh of the named surface and makes it current: by the
+// TIN-or-triangulated-grid setting its TIN (triangulated first when needed)
+// or its triangulated grid, without the faces that have a side longer than
+// the longest TIN side setting, each face coloured by the engine's shading
+// mode (at the start: by the elevation of its centroid in 20 classes
+// between the surface's lowest and highest point). dfTin always shows the
+// TIN, dfTgrd the triangulated grid. Non-zero on success.
 MESAFORM_API int dfTinNew(const char* name);
+MESAFORM_API int dfTin(const char* name);
+MESAFORM_API int dfTgrd(const char* name);
 // The display data of the last mesh build: vertices (x, y, z each) and the
 // face list, groups of three vertex indices, counter-clockwise.
 // faceListLength counts indices (3 per face). 0 when no mesh was built.
 MESAFORM_API int dfGetPoints(unsigned int* vertexCount, structDFPoint** vertices, unsigned int* faceListLength,
                              unsigned int** faceList);
-// Per-face colour indices of the last mesh build (indexed palette), one per
-// face, by the face's mean elevation between the surface's lowest and highest
-// point. 0 when no mesh was built.
+// Per-face colour numbers of the last mesh build, one per face: the colour
+// map's numbers (DXF colour numbering), or -1 for a face that keeps the
+// mesh's own colour (shading mode None). 0 when no mesh was built.
 MESAFORM_API int dfGetFaceColorList(unsigned int* count, int** colours);
 
 // ---- Elevation --------------------------------------------------------------
@@ -164,21 +170,34 @@ MESAFORM_API int dfGetZ(const char* name, double x, double y, double* z);
 // ---- Contours ---------------------------------------------------------------
 
 // Receives one contour polyline: its elevation and `count` vertices (x, y, z
-// each), already shifted by the origin given to dfContour.
+// each, z the elevation), already shifted by the origin given to dfContour.
+// A closed contour repeats its first vertex at the end. Called while the
+// library's lock is held; dfGetPolylineColour gives the polyline's colour.
 typedef void (*DfPolylineSink)(void* context, double elevation, unsigned int count, const structDFPoint* vertices);
 // Registers the program's polyline sink (null to remove it).
 MESAFORM_API void dfSetPolylineSink(DfPolylineSink sink, void* context);
+// The colour number (DXF colour numbering) of the polyline being handed to
+// the sink: contours follow the colour cycle, one colour map entry a level.
+MESAFORM_API int dfGetPolylineColour();
 // Sets the DXF text output of the next dfContour call with output 1: the open
-// file and three record texts. "%f" in a text is replaced by a value: the
-// contour elevation in the polyline header, x, y and z in the vertex record;
-// "%%" writes "%"; no other conversions are accepted (0).
+// file and three record texts, which the library copies. A conversion in a
+// text is "%" with optional flags ("-+ #0"), width and precision (up to three
+// digits each) and one of f, F, e, E, g, G; it takes the next value: the
+// contour elevation in the polyline header, x, y and z in the vertex record
+// (at most one, none and three conversions); "%%" writes "%". Any other
+// conversion is refused (0).
 MESAFORM_API int dfContourDefineDXF(FILE* file, const char* polylineHeader, const char* sequenceEnd,
                                     const char* vertex);
-// Contours the named surface's TIN at multiples of the contour interval
-// setting, vertices shifted by minus (x0, y0, z0). Output 0 hands each
-// polyline to the registered sink, output 1 writes it to the DXF output.
-// `kind` must be 0. Non-zero on success (also when no contour crosses).
-MESAFORM_API int dfContour(const char* name, int kind, double x0, double y0, double z0, int output);
+// Contours the named surface at multiples of the contour interval setting
+// (or, with none set, of a tidy interval of its elevation range), on its
+// TIN or its triangulated grid by the TIN-or-triangulated-grid setting.
+// Output 0 hands each polyline to the registered sink, vertices shifted by
+// minus (x0, y0, z0); any other output writes each as DXF records (header,
+// vertices at their own coordinates, a closed contour's first vertex
+// again, end) to the DXF output, which serves that one call.
+// `closedRegions` closes grid contours along the data edge. Non-zero on
+// success (also when no contour crosses).
+MESAFORM_API int dfContour(const char* name, int closedRegions, double x0, double y0, double z0, int output);
 
 // ---- Statistics ---------------------------------------------------------------
 

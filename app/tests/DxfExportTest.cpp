@@ -33,8 +33,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -349,6 +352,28 @@ TEST_F(DxfExport, TheExportDialogWritesAFileThatBothPeersRead)
     EXPECT_NE(info.find("Feature Count: 11"), std::string::npos) << info;
     EXPECT_EQ(count("  POINT Z ("), 6u) << info;   // three points, three id texts
     EXPECT_EQ(count("  LINESTRING Z ("), 5u) << info;
+    // GDAL's reading of the contours: four polylines on the CONTOUR layer,
+    // every vertex at a multiple of the 1 m interval typed.
+    int contourLines = 0, vertices = 0;
+    for (std::size_t at = info.find("OGRFeature("); at != std::string::npos;) {
+        const std::size_t next = info.find("OGRFeature(", at + 1);
+        const std::string feature = info.substr(at, next == std::string::npos ? std::string::npos : next - at);
+        at = next;
+        if (feature.find("Layer (String) = CONTOUR") == std::string::npos)
+            continue;
+        const std::size_t open = feature.find("LINESTRING Z (");
+        ASSERT_NE(open, std::string::npos) << feature;
+        ++contourLines;
+        std::istringstream coords(feature.substr(open + 14, feature.find(')', open) - open - 14));
+        for (std::string vertex; std::getline(coords, vertex, ',');) {
+            double x = 0, y = 0, z = 0;
+            ASSERT_EQ(std::sscanf(vertex.c_str(), "%lf %lf %lf", &x, &y, &z), 3) << vertex;
+            EXPECT_NEAR(z, std::round(z), 1e-9) << vertex;
+            ++vertices;
+        }
+    }
+    EXPECT_EQ(contourLines, 4);
+    EXPECT_GE(vertices, 8);
 }
 
 // A text height that is no positive number, or a layer name a drawing

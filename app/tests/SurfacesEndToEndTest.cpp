@@ -17,10 +17,12 @@
 #include "LoadStr.h"
 #include "MainFrm.h"
 #include "MenuTapSupport.h"
+#include "Mesaform.h"
 #include "OptionTree.h"
 #include "OptionTreeItems.h"
 #include "OptionTreeTaps.h"
 #include "PersonInput.h"
+#include "RenderHull.h"
 #include "Prompt.h"
 #include "SettingsDlg.h"
 #include "SimulatorProcess.h"
@@ -42,6 +44,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <map>
+#include <set>
 #include <cwchar>
 #include <filesystem>
 #include <sstream>
@@ -140,6 +145,44 @@ protected:
             15000))
             << rod.where << " not measured " << StationShownLog();
     }
+    // The layer manager from the view control bar: the LandXML entry
+    // selected, Add, the file chosen (it is in feet: read on); its surface
+    // "Ground" built with the display bits as the surface manager sets them.
+    void AddGround(unsigned displayBits, SurfaceVL*& ground)
+    {
+        CMainFrame* frame = m_app.GetMainFrame();
+        CViewControlDlg* viewBar = CViewControlDlg::GetInstance();
+        ASSERT_NE(viewBar, nullptr);
+        if (!viewBar->GetDlgItem(CViewControlDlg::IDC_LAYERS)->IsWindowVisible())
+            TapAsPerson(viewBar->GetDlgItem(CViewControlDlg::IDC_PAGE));
+        TapAsPerson(viewBar->GetDlgItem(CViewControlDlg::IDC_LAYERS));
+        CBackGndMgrDlg* manager = m_app.GetBackgroundMgrDlg();
+        ASSERT_TRUE(manager && manager->GetSafeHwnd() && manager->IsWindowVisible());
+        manager->SelectNode(manager->FindNode(kNodeLandXMLRoot, CString(CLoadStr(CBackGndMgrDlg::IDS_LANDXML))));
+        CPrompt::ScriptAnswer(1);   // a file in other units: read on
+        AnswerNextModal(ChooseFileScript(L"surfaces-1.2.xml"));
+        TapAsPerson(manager->GetDlgItem(CBackGndMgrDlg::IDC_ADD));
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000))
+            << StationShownLog();
+        ASSERT_NE(manager->FindNode(kNodeLandXMLFile, L"surfaces-1.2.xml"), nullptr) << StationShownLog();
+        manager->CloseManager();
+
+        CBackgroundManager* backgrounds = m_app.GetProjDoc()->GetBackgroundManager();
+        CString setName;
+        for (int n = 0; !ground && backgrounds->GetSurface(n, &setName); ++n)
+            ground = backgrounds->GetSurface(n)->Find(L"Ground");
+        ASSERT_NE(ground, nullptr);
+        if (auto* set = dynamic_cast<SurfacesVL*>(ground->GetOwner()); set && set->GetSegmentKey() == 0) {
+            set->CreateSegment(set->GetName());
+            set->setVisible(true);
+        }
+        if (ground->GetSegmentKey() == 0)
+            ground->CreateSegment(ground->GetName());
+        ground->setVisible(true);
+        ground->OrFlags(displayBits);
+        ASSERT_TRUE(ground->UpdateDisplay(1, frame));
+        ASSERT_EQ(ground->IsBuilt(), 1);
+    }
     SimulatorProcess m_sim;
     std::string m_scene, m_transcript;
     CVeltranoApp m_app;
@@ -170,41 +213,8 @@ TEST_F(SurfacesEndToEnd, StakingReadsTheElevationOfTheLandXmlTriangleUnderTheRod
     ASSERT_NO_FATAL_FAILURE(OpenStationProject(m_app, L"Surfaces", &m_bar, StationShownLog));
     CMainFrame* frame = m_app.GetMainFrame();
 
-    // The layer manager from the view control bar; the LandXML entry
-    // selected, Add, the file chosen; the file is in feet: read on.
-    CViewControlDlg* viewBar = CViewControlDlg::GetInstance();
-    ASSERT_NE(viewBar, nullptr);
-    if (!viewBar->GetDlgItem(CViewControlDlg::IDC_LAYERS)->IsWindowVisible())
-        TapAsPerson(viewBar->GetDlgItem(CViewControlDlg::IDC_PAGE));
-    TapAsPerson(viewBar->GetDlgItem(CViewControlDlg::IDC_LAYERS));
-    CBackGndMgrDlg* manager = m_app.GetBackgroundMgrDlg();
-    ASSERT_TRUE(manager && manager->GetSafeHwnd() && manager->IsWindowVisible());
-    manager->SelectNode(manager->FindNode(kNodeLandXMLRoot, CString(CLoadStr(CBackGndMgrDlg::IDS_LANDXML))));
-    CPrompt::ScriptAnswer(1);   // a file in other units: read on
-    AnswerNextModal(ChooseFileScript(L"surfaces-1.2.xml"));
-    TapAsPerson(manager->GetDlgItem(CBackGndMgrDlg::IDC_ADD));
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000))
-        << StationShownLog();
-    ASSERT_NE(manager->FindNode(kNodeLandXMLFile, L"surfaces-1.2.xml"), nullptr) << StationShownLog();
-    manager->CloseManager();
-
-    // The surface built as the surface manager builds it: shown as a TIN.
-    CBackgroundManager* backgrounds = m_app.GetProjDoc()->GetBackgroundManager();
     SurfaceVL* ground = nullptr;
-    CString setName;
-    for (int n = 0; !ground && backgrounds->GetSurface(n, &setName); ++n)
-        ground = backgrounds->GetSurface(n)->Find(L"Ground");
-    ASSERT_NE(ground, nullptr);
-    if (auto* set = dynamic_cast<SurfacesVL*>(ground->GetOwner()); set && set->GetSegmentKey() == 0) {
-        set->CreateSegment(set->GetName());
-        set->setVisible(true);
-    }
-    if (ground->GetSegmentKey() == 0)
-        ground->CreateSegment(ground->GetName());
-    ground->setVisible(true);
-    ground->OrFlags(SurfaceVL::STATE_TIN | SurfaceVL::STATE_TINFACE);
-    ASSERT_TRUE(ground->UpdateDisplay(1, frame));
-    ASSERT_EQ(ground->IsBuilt(), 1);
+    ASSERT_NO_FATAL_FAILURE(AddGround(SurfaceVL::STATE_TIN | SurfaceVL::STATE_TINFACE, ground));
 
     // Menu, Settings, Program settings: on the staking page the surface row
     // opened and moved to "Ground", OK.
@@ -282,3 +292,109 @@ TEST_F(SurfacesEndToEnd, StakingReadsTheElevationOfTheLandXmlTriangleUnderTheRod
         << "design elevation " << bar->GetTarget().z;
     EXPECT_EQ(bar->GetGuidance().cutFill, stakeguide::kUnset);
 }
+
+// The contour polylines on the map: per colour sub-segment of the surface's
+// "contours" segment, the number of its polylines.
+std::map<std::string, int> SurfMapContours(SurfaceVL* surface)
+{
+    std::map<std::string, int> out;
+    // The keys of what the open segment holds of one kind.
+    auto contents = [](const char* filter) {
+        std::vector<HC_KEY> keys;
+        rh::BeginContentsSearch(".", filter);
+        std::string type;
+        for (HC_KEY key = 0; rh::FindContents(type, key);)
+            keys.push_back(key);
+        rh::EndContentsSearch();
+        return keys;
+    };
+    auto name = [](HC_KEY key) {
+        const std::string path = rh::ShowSegmentPath(key);
+        return path.substr(path.rfind('/') + 1);
+    };
+    if (!rh::OpenSegmentByKey(surface->GetSegmentKey()))
+        return out;
+    HC_KEY contours = HC_NO_KEY;
+    for (HC_KEY key : contents("segments"))
+        if (name(key) == "contours")
+            contours = key;
+    rh::CloseSegment();
+    if (contours == HC_NO_KEY || !rh::OpenSegmentByKey(contours))
+        return out;
+    const std::vector<HC_KEY> colours = contents("segments");
+    rh::CloseSegment();
+    for (HC_KEY key : colours) {
+        rh::OpenSegmentByKey(key);
+        out[name(key)] = static_cast<int>(contents("polylines").size());
+        rh::CloseSegment();
+    }
+    return out;
+}
+
+// The surface on the map with its faces and contours, on a portrait and a
+// landscape screen: the faces take the colour map's numbers by the
+// elevation of their centroids (greys 200 to 240 low, hues 20 to 170
+// higher), and the contours at the program's contour interval each take the
+// next colour of the contour cycle. The view bar's zoom window brings the
+// surface to fill the map.
+class SurfacesMap : public SurfacesEndToEnd, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(SurfacesMap, TheMapShowsTheSurfaceFacesColouredAndItsContours)
+{
+    const auto [width, height] = GetParam();
+    vl::ui::SetScreenSize(width, height);
+    ASSERT_NO_FATAL_FAILURE(OpenStationProject(m_app, L"Surfaces", &m_bar, StationShownLog));
+    SurfaceVL* ground = nullptr;
+    ASSERT_NO_FATAL_FAILURE(
+        AddGround(SurfaceVL::STATE_TIN | SurfaceVL::STATE_TINFACE | SurfaceVL::STATE_CONTOUR, ground));
+
+    unsigned int count = 0;
+    int* colours = nullptr;
+    ASSERT_EQ(dfGetFaceColorList(&count, &colours), 1);
+    ASSERT_EQ(count, 4u);
+    std::set<int> faceColours(colours, colours + count);
+    for (int c : faceColours)
+        EXPECT_TRUE((c >= 200 && c <= 240) || (c >= 20 && c <= 170)) << c;
+    EXPECT_GE(faceColours.size(), 3u);
+
+    const std::map<std::string, int> contours = SurfMapContours(ground);
+    int lines = 0;
+    for (const auto& [name, n] : contours)
+        lines += n;
+    // The program's contour interval (2): levels 12 and 14 (the empty
+    // level 10 takes the cycle's first position), one colour each.
+    EXPECT_EQ(contours, (std::map<std::string, int>{{"colour 210", 1}, {"colour 220", 1}}));
+    EXPECT_EQ(lines, 2);
+
+    // The view bar's zoom window dragged around the surface.
+    CMainFrame* frame = m_app.GetMainFrame();
+    double extents[6];
+    ASSERT_EQ(dfGetStats(ground->LibraryName().c_str(), extents, nullptr, nullptr, nullptr, 0, nullptr), 1);
+    CViewControlDlg* viewBar = CViewControlDlg::GetInstance();
+    if (!viewBar->GetDlgItem(CViewControlDlg::IDC_ZOOMWINDOW)->IsWindowVisible())
+        TapAsPerson(viewBar->GetDlgItem(CViewControlDlg::IDC_PAGE));
+    TapAsPerson(viewBar->GetDlgItem(CViewControlDlg::IDC_ZOOMWINDOW));
+    auto pixel = [&](double east, double north) {
+        double x = 0, y = 0;
+        m_app.GetNDCView()->WorldToPixel(m_app.GetNDCModel()->ToLocal(east, north, 0.0), x, y);
+        return CPoint(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+    };
+    const double margin = 0.1 * (extents[3] - extents[0]);
+    const CPoint from = pixel(extents[0] - margin, extents[4] + margin), to = pixel(extents[3] + margin, extents[1] - margin);
+    CWnd* view = frame->GetVeltranoView();
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, (static_cast<LPARAM>(from.y) << 16) | from.x);
+    view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, (static_cast<LPARAM>(to.y) << 16) | to.x);
+    view->SendMessage(WM_LBUTTONUP, 0, (static_cast<LPARAM>(to.y) << 16) | to.x);
+    vl::ui::test::ProcessEvents();
+    TapAsPerson(viewBar->GetDlgItem(CViewControlDlg::IDC_ZOOMWINDOW));
+    const CPoint corner = pixel(extents[0], extents[1]), far = pixel(extents[3], extents[4]);
+    EXPECT_GT(far.x - corner.x, 100) << "the surface fills the map";
+    vl::ui::test::ProcessEvents();
+    char name[64];
+    std::snprintf(name, sizeof name, "surfaces_map_contours_%dx%d.png", width, height);
+    Shot(frame, name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, SurfacesMap,
+                         ::testing::Values(std::pair<int, int>{480, 640}, std::pair<int, int>{640, 480}),
+                         [](const auto& info) { return info.param.first == 480 ? "Portrait" : "Landscape"; });

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -464,15 +465,38 @@ private:
         }
     }
 
-    // Filled faces of a shell (grids and surfaces) in the face colour.
+    // The palette colour a face's own options give ("colour=<index>", the
+    // latest one counting), if any.
+    static std::optional<COLORREF> FaceColour(const HGeometry& g, int face)
+    {
+        const auto it = g.extra->faceOptions.find(face);
+        if (it == g.extra->faceOptions.end())
+            return std::nullopt;
+        const std::string& o = it->second;
+        const std::size_t at = o.rfind("colour=");
+        if (at == std::string::npos)
+            return std::nullopt;
+        const char* digits = o.c_str() + at + 7;
+        if (*digits < '0' || *digits > '9')
+            return std::nullopt;
+        return rh::PaletteColour(std::atoi(digits));
+    }
+
+    // Filled faces of a shell (grids and surfaces) in the face colour, or in
+    // a face's own colour where it has one.
     void ShellFaces(const HGeometry& g, const Effective& e)
     {
         const std::vector<int>& faces = g.extra->faces;
-        CBrush brush(*e.fill);
-        CPen pen(PS_SOLID, 1, *e.fill);
+        const bool ownColours = !g.extra->faceOptions.empty();
+        COLORREF current = *e.fill;
+        CBrush brush(current);
+        CPen pen(PS_SOLID, 1, current);
         CBrush* oldBrush = m_Dc->SelectObject(&brush);
         CPen* oldPen = m_Dc->SelectObject(&pen);
-        for (std::size_t i = 0; i < faces.size();) {
+        std::optional<CBrush> faceBrush;
+        std::optional<CPen> facePen;
+        int face = 0;
+        for (std::size_t i = 0; i < faces.size(); ++face) {
             const int count = std::abs(faces[i]);
             std::vector<POINT> px;
             for (int k = 1; k <= count && i + static_cast<std::size_t>(k) < faces.size(); ++k) {
@@ -481,6 +505,20 @@ private:
                     double x = 0, y = 0;
                     ToPixel(g.points[static_cast<std::size_t>(v)], e, x, y);
                     px.push_back(POINT{Px(x), Px(y)});
+                }
+            }
+            if (ownColours) {
+                const COLORREF c = FaceColour(g, face).value_or(*e.fill);
+                if (c != current) {
+                    current = c;
+                    m_Dc->SelectObject(&brush);
+                    m_Dc->SelectObject(&pen);
+                    faceBrush.reset();
+                    facePen.reset();
+                    faceBrush.emplace(c);
+                    facePen.emplace(PS_SOLID, 1, c);
+                    m_Dc->SelectObject(&*faceBrush);
+                    m_Dc->SelectObject(&*facePen);
                 }
             }
             if (px.size() >= 3)

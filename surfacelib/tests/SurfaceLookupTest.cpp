@@ -8,6 +8,7 @@
 #include "DfMessages.h"
 #include "DfSurfaceStore.h"
 #include "Mesaform.h"
+#include "SurfaceFixture.h"
 #include "SurfacePeer.h"
 
 #include <gtest/gtest.h>
@@ -24,28 +25,7 @@ using namespace vl::surf;
 
 namespace {
 
-class SurfaceLookup : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::lock_guard<std::recursive_mutex> guard(engine_lock());
-        clear_all_surfaces();
-        init_engine();
-        clear_engine_log();
-        dfSetMessageHook(&SurfaceLookup::Box, this);
-    }
-    void TearDown() override
-    {
-        dfSetMessageHook(nullptr, nullptr);
-        clear_all_surfaces();
-        init_engine();
-    }
-    static void Box(void* self, const char*, const char* text, int)
-    {
-        static_cast<SurfaceLookup*>(self)->boxes.push_back(text);
-    }
-    std::vector<std::string> boxes;
-};
+using SurfaceLookup = SurfaceEngineFixture;
 
 // The named surface from points, triangulated and current.
 Surface& LkTin(const char* name, const std::vector<structDFPoint>& pts)

@@ -10,6 +10,7 @@
 #include "DfStats.h"
 #include "DfSurfaceStore.h"
 #include "Mesaform.h"
+#include "SurfaceFixture.h"
 #include "SurfacePeer.h"
 
 #include <gtest/gtest.h>
@@ -25,21 +26,7 @@ using namespace vl::surf;
 
 namespace {
 
-class SurfaceStats : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::lock_guard<std::recursive_mutex> guard(engine_lock());
-        clear_all_surfaces();
-        init_engine();
-        clear_engine_log();
-    }
-    void TearDown() override
-    {
-        clear_all_surfaces();
-        init_engine();
-    }
-};
+using SurfaceStats = SurfaceEngineFixture;
 
 bool StHasNumpy() { return SurfacePeerHas("numpy"); }
 

@@ -332,8 +332,17 @@ TEST_F(Surfaces, ContoursOfAConeAreClosedCircles)
             pts.push_back({r * std::cos(k * 2 * kPi / 90), r * std::sin(k * 2 * kPi / 90), 10 - r});
     }
     Triangulate("Cone", pts);
-    const auto lines = Contours("Cone", 1.0);
-    ASSERT_EQ(lines.size(), 9u);   // levels 1 .. 9; the apex alone (level 10) draws nothing
+    auto lines = Contours("Cone", 1.0);
+    // Levels 1 .. 9, and at 10 the contour collapses onto the apex: its
+    // point once and the closing vertex.
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_EQ(lines.back().level, 10.0);
+    ASSERT_EQ(lines.back().v.size(), 2u);
+    for (const auto& p : lines.back().v) {
+        EXPECT_EQ(p.x, 0.0);
+        EXPECT_EQ(p.y, 0.0);
+    }
+    lines.pop_back();
     for (const auto& l : lines) {
         const double r = 10 - l.level;
         ASSERT_GT(l.v.size(), 80u);
@@ -405,6 +414,7 @@ TEST_F(Surfaces, DisplayMeshLeavesOutLongFaces)
 {
     // A 5 x 5 grid of step 1 and one far point: the long faces to it drop
     // out of the mesh when the longest side is limited.
+    LoadColorMapHardcoded();
     auto pts = Grid(5, 1.0, [](double x, double y) { return x * y; });
     pts.push_back({2, 50, 0});
     Triangulate("Mesh", pts);
@@ -418,9 +428,10 @@ TEST_F(Surfaces, DisplayMeshLeavesOutLongFaces)
         EXPECT_EQ(dfGetFaceColorList(&colours, &c), 1);
         EXPECT_EQ(n, 26u);
         EXPECT_EQ(colours * 3, len);
+        // Colour map numbers of the elevation classes 1 to 21: five greys
+        // (200 to 240), then hues 20 to 170.
         for (unsigned int i = 0; i < colours; ++i) {
-            EXPECT_GE(c[i], 10);
-            EXPECT_LE(c[i], 170);
+            EXPECT_TRUE((c[i] >= 200 && c[i] <= 240) || (c[i] >= 20 && c[i] <= 170)) << c[i];
             EXPECT_EQ(c[i] % 10, 0);
         }
         return len / 3;
@@ -447,9 +458,10 @@ TEST_F(Surfaces, ContoursWriteDxfRecordsWithOnlyValueConversions)
     while (std::fgets(buf, sizeof buf, f))
         text += buf;
     std::fclose(f);
-    // Level 1 (x = 1), shifted by (10, 20, 0.5); levels 0 and 2 touch only
-    // the grid's edges... at x = 0 and x = 2 all vertices count as above.
-    EXPECT_NE(text.find("POLYLINE 0.500000 100%\nVERTEX -9.000000 "), std::string::npos) << text;
+    // Level 1 (x = 1) at the vertices' own coordinates (the offsets serve
+    // the graphics output only); level 0 has no vertex below it, and at
+    // level 2 the contour runs along the edge x = 2.
+    EXPECT_NE(text.find("POLYLINE 1.000000 100%\nVERTEX 1.000000 "), std::string::npos) << text;
     EXPECT_NE(text.find("SEQEND\n"), std::string::npos);
 }
 
