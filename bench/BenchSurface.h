@@ -48,6 +48,7 @@ inline double BenchGround(double x, double y)
 
 struct BenchTin {
     double lo = 1e300, hi = -1e300;   // of the points' z
+    double triangulationCpu = 0.0;    // seconds of dfCallTri
 };
 
 // The named surface from `count` random points on the ground (seeded),
@@ -66,7 +67,9 @@ inline BenchTin MakeBenchTin(const char* name, std::size_t count, unsigned seed)
         tin.hi = std::max(tin.hi, p.z);
     }
     dfSetPoints(name, static_cast<unsigned>(pts.size()), pts.data());
+    const double t0 = OwnCpu();
     dfCallTri();
+    tin.triangulationCpu = OwnCpu() - t0;
     return tin;
 }
 

@@ -5,7 +5,9 @@
 //   same points onto the same nodes (a Float32 GeoTIFF); target at most 1.
 //   Ours is this process's processor time; gdal_grid's is its processor
 //   time less that of the same run of four points onto 2 x 2 nodes (its
-//   start-up).
+//   start-up). gdal_grid triangulates the points as part of its run, ours
+//   works on the surface's TIN: the counter "tin_ms" is the time the
+//   surface's triangulation took, for the whole way from points to nodes.
 //
 // Run: build/bench/vl_bench_tgrid (single-threaded; VL_BENCH_POINTS sets
 // the point count, 10,000 under AddressSanitizer or with VL_BENCH_SMALL;
@@ -27,12 +29,15 @@ namespace {
 
 const char* const kFolder = "/tmp/vl_tgrid_bench";
 
-void EnsureTin()
+// The surface, once; the seconds its triangulation took.
+double EnsureTin()
 {
-    static bool made = false;
-    if (!made)
-        MakeBenchTin("BENCHL", static_cast<std::size_t>(BenchSurfaceSize("VL_BENCH_POINTS", 100000, 10000)), 31);
-    made = true;
+    static double triangulation = -1.0;
+    if (triangulation < 0)
+        triangulation =
+            MakeBenchTin("BENCHL", static_cast<std::size_t>(BenchSurfaceSize("VL_BENCH_POINTS", 100000, 10000)), 31)
+                .triangulationCpu;
+    return triangulation;
 }
 
 // gdal_grid of the points of `csv` onto nodes (nx + 1) x (ny + 1) from
@@ -58,7 +63,7 @@ std::string GdalGrid(const std::string& csv, double x0, double y0, double cx, do
 
 void BM_BuildTgrid(benchmark::State& state)
 {
-    EnsureTin();
+    const double triangulation = EnsureTin();
     std::lock_guard<std::recursive_mutex> guard(vl::surf::engine_lock());
     dfMakeCurrent("BENCHL");
     vl::surf::Surface& s = *vl::surf::engine().current;
@@ -72,6 +77,9 @@ void BM_BuildTgrid(benchmark::State& state)
         }
     }
     state.counters["nodes"] = static_cast<double>(s.tgrid->grid_nx + 1) * (s.tgrid->grid_ny + 1);
+    // gdal_grid triangulates the points itself: the TIN's own time, for
+    // a comparison of the whole way from points to nodes.
+    state.counters["tin_ms"] = triangulation * 1000.0;
 }
 BENCHMARK(BM_BuildTgrid)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
