@@ -33,6 +33,7 @@ inline long BenchSurfaceSize(const char* variable, long full, long small)
         if (std::atol(v) > 0)
             return std::atol(v);
 #ifdef VL_BENCH_SURFACE_ASAN
+    (void)full;
     return small;
 #else
     return std::getenv("VL_BENCH_SMALL") ? small : full;
