@@ -5,9 +5,9 @@
 //   levels on the same triangles (bench/surface_numpy.py tricontour);
 //   target at most 1.5. Both are timed in processor time.
 //
-// Run: build/bench/vl_bench_contour (single-threaded).
-#include "BenchCpu.h"
-#include "BenchRatio.h"
+// Run: build/bench/vl_bench_contour (single-threaded; VL_BENCH_POINTS sets
+// the point count, 50,000 under AddressSanitizer or with VL_BENCH_SMALL).
+#include "BenchSurface.h"
 #include "DfSettings.h"
 #include "DfSurfaceStore.h"
 #include "Mesaform.h"
@@ -22,13 +22,7 @@
 
 namespace {
 
-constexpr std::size_t kPoints = 1000000;
 constexpr int kLevels = 100;
-
-double Ground(double x, double y)
-{
-    return 100.0 + 8.0 * std::sin(x / 90.0) * std::cos(y / 110.0) + y / 70.0 + 0.3 * std::sin(x / 7.0 + y / 9.0);
-}
 
 // The TIN of the runs and its contour interval (its range over 100).
 double EnsureTin()
@@ -36,33 +30,10 @@ double EnsureTin()
     static double interval = 0.0;
     if (interval > 0.0)
         return interval;
-    std::mt19937_64 rng(17);
-    std::uniform_real_distribution<double> d(0.0, 1000.0);
-    std::vector<structDFPoint> pts(kPoints);
-    double lo = 1e300, hi = -1e300;
-    for (auto& p : pts) {
-        p.x = d(rng);
-        p.y = d(rng);
-        p.z = Ground(p.x, p.y);
-        lo = std::min(lo, p.z);
-        hi = std::max(hi, p.z);
-    }
-    dfSetPoints("BENCHC", static_cast<unsigned>(pts.size()), pts.data());
-    dfCallTri();
+    const BenchTin tin = MakeBenchTin("BENCHC", static_cast<std::size_t>(BenchSurfaceSize("VL_BENCH_POINTS", 1000000, 50000)), 17);
     // A step that no vertex elevation is a multiple of, very nearly.
-    interval = (hi - lo) / kLevels * 1.0000001;
+    interval = (tin.hi - tin.lo) / kLevels * 1.0000001;
     return interval;
-}
-
-struct Counts {
-    std::size_t lines = 0, vertices = 0;
-};
-
-void Count(void* context, double, unsigned int count, const structDFPoint*)
-{
-    auto* c = static_cast<Counts*>(context);
-    ++c->lines;
-    c->vertices += count;
 }
 
 void BM_TinContours(benchmark::State& state)
@@ -70,10 +41,10 @@ void BM_TinContours(benchmark::State& state)
     const double interval = EnsureTin();
     const double kept = dfGetContourInterval();
     dfSetContourInterval(interval);
-    Counts counts;
-    dfSetPolylineSink(&Count, &counts);
+    BenchContourCounts counts;
+    dfSetPolylineSink(&CountContour, &counts);
     for (auto _ : state) {
-        counts = Counts{};
+        counts = BenchContourCounts{};
         const double t0 = OwnCpu();
         dfContour("BENCHC", 0, 0.0, 0.0, 0.0, 0);
         state.SetIterationTime(OwnCpu() - t0);
@@ -101,17 +72,8 @@ void BM_MatplotlibTricontour(benchmark::State& state)
     data.insert(data.end(), tris.begin(), tris.end());
     data.insert(data.end(), levels.begin(), levels.end());
     const std::string in = "/tmp/vl_contour_tin.bin";
-    if (FILE* f = std::fopen(in.c_str(), "wb")) {
-        std::fwrite(data.data(), sizeof(double), data.size(), f);
-        std::fclose(f);
-    }
-    double ms = 0;
-    const std::string command = "/usr/bin/python3 '" VL_SOURCE_DIR_PATH "/bench/surface_numpy.py' tricontour '" + in + "'";
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        if (std::fscanf(pipe, "%lf", &ms) != 1)
-            ms = 0;
-        pclose(pipe);
-    }
+    WriteBenchDoubles(in, data);
+    const double ms = SurfaceNumpyMs("tricontour '" + in + "'");
     std::remove(in.c_str());
     if (!(ms > 0)) {
         state.SkipWithError("matplotlib's time could not be measured (python3-matplotlib missing?)");
@@ -126,13 +88,6 @@ BENCHMARK(BM_MatplotlibTricontour)->Unit(benchmark::kMillisecond)->UseManualTime
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    BenchRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    PrintBenchRatio(reporter, "BM_TinContours", "BM_MatplotlibTricontour",
-                    "contours of a 1M-point TIN at 100 levels", 1.5);
-    return 0;
+    return RunSurfaceBenchmarks(argc, argv, "BM_TinContours", "BM_MatplotlibTricontour",
+                                "contours of a 1M-point TIN at 100 levels", 1.5);
 }

@@ -100,10 +100,32 @@ def tin_contours(path):
     return best
 
 
+def classify_faces(path, out_path):
+    d = np.fromfile(path, dtype=np.float64)
+    lo, hi, n, first = d[0], d[1], d[2], d[3]
+    table = d[4:261].astype(np.int32)
+    v, f = int(d[261]), int(d[262])
+    z = d[263:263 + v]
+    faces = d[263 + v:263 + v + 3 * f].reshape(f, 3).astype(np.intp)
+
+    def work():
+        zc = (z[faces[:, 0]] + z[faces[:, 1]] + z[faces[:, 2]]) * 0.3333333333333333
+        k = np.trunc((zc - lo) / (hi - lo) * n + first)
+        k = np.where(k > 255, np.mod(k - 1, 255) + 1, k)
+        k = np.where(k < first, first, k)
+        return table[np.clip(k, 0, 256).astype(np.intp)]
+
+    best, colours = best_of(3, work)
+    colours.astype(np.int32).tofile(out_path)
+    return best
+
+
 if sys.argv[1] == "grid":
     best = grid_lookups(int(sys.argv[2]), int(sys.argv[3]), sys.argv[4], sys.argv[5])
 elif sys.argv[1] == "stats":
     best = tin_statistics(sys.argv[2])
+elif sys.argv[1] == "classify":
+    best = classify_faces(sys.argv[2], sys.argv[3])
 elif sys.argv[1] == "tricontour":
     best = tin_contours(sys.argv[2])
 else:
