@@ -7,9 +7,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace vl::surf {
+
+// Appends the record text with its conversions applied (FormatRecord into a
+// buffer the caller keeps).
+void AppendRecord(std::string& out, const std::string& text, const double* values, int count);
+
 namespace {
 
 // Display modes.
@@ -17,6 +23,7 @@ enum : int { kShow = 1, kDraw = 2 };
 
 // The output state; all of it zero at load.
 struct OutputState {
+    std::string record;                 // the DXF record being written
     int vertexWritten = 0;
     int closed = 0;
     int closeAtEnd = 0;
@@ -68,7 +75,10 @@ void PrintRecord(const std::string& format, const double* values, int count)
     Engine& e = engine();
     if (!e.dxfFile)
         return;
-    const std::string text = FormatRecord(format, values, count);
+    // One buffer for every record of a run: its room is kept between records.
+    std::string& text = g_out.record;
+    text.clear();
+    AppendRecord(text, format, values, count);
     std::fwrite(text.data(), 1, text.size(), e.dxfFile);
 }
 
@@ -189,35 +199,62 @@ bool CheckRecordFormat(const std::string& text, int values)
     return count <= values;
 }
 
-std::string FormatRecord(const std::string& text, const double* values, int count)
+void AppendRecord(std::string& out, const std::string& text, const double* values, int count)
 {
-    std::string out;
     int used = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            out += text[i];
-            continue;
-        }
+    std::size_t i = 0;
+    while (i < text.size()) {
+        // The literal run up to the next '%' goes in whole.
+        const std::size_t percent = text.find('%', i);
+        const std::size_t runEnd = percent == std::string::npos ? text.size() : percent;
+        out.append(text, i, runEnd - i);
+        if (runEnd == text.size())
+            break;
+        i = runEnd;
         if (i + 1 < text.size() && text[i + 1] == '%') {
             out += '%';
-            ++i;
+            i += 2;
             continue;
         }
         const std::size_t n = ConversionLength(text, i + 1);
-        if (n == 0)
-            continue;   // not reached for a checked text
-        const std::string spec = text.substr(i, n + 1);
+        if (n == 0) {
+            ++i;   // not reached for a checked text
+            continue;
+        }
         if (used < count) {
             const double v = values[used++];
-            const int size = std::snprintf(nullptr, 0, spec.c_str(), v);
-            if (size > 0) {
-                std::string buf(static_cast<std::size_t>(size) + 1, '\0');
-                std::snprintf(buf.data(), buf.size(), spec.c_str(), v);
-                out.append(buf.data(), static_cast<std::size_t>(size));
+            // The conversion is formatted once into a buffer on the stack;
+            // only a result longer than it (a huge value in %f) is formatted
+            // again at its measured size.
+            char spec[32];
+            std::string longSpec;
+            const char* format = spec;
+            if (n + 1 < sizeof spec) {
+                std::memcpy(spec, text.data() + i, n + 1);
+                spec[n + 1] = '\0';
+            } else {
+                longSpec = text.substr(i, n + 1);
+                format = longSpec.c_str();
+            }
+            char buf[128];
+            const int size = std::snprintf(buf, sizeof buf, format, v);
+            if (size > 0 && static_cast<std::size_t>(size) < sizeof buf) {
+                out.append(buf, static_cast<std::size_t>(size));
+            } else if (size > 0) {
+                const std::size_t at = out.size();
+                out.resize(at + static_cast<std::size_t>(size) + 1);
+                std::snprintf(out.data() + at, static_cast<std::size_t>(size) + 1, format, v);
+                out.resize(at + static_cast<std::size_t>(size));
             }
         }
-        i += n;
+        i += n + 1;
     }
+}
+
+std::string FormatRecord(const std::string& text, const double* values, int count)
+{
+    std::string out;
+    AppendRecord(out, text, values, count);
     return out;
 }
 
