@@ -361,7 +361,9 @@ void CGPSDlgRadio::UpdateDependentItems()
             if (e)
                 e->SetHidden(!second);
     }
-    if (m_Family == 0x1000000 && it.frequency && m_pRadio) {
+    // A radio without channel lists is tuned by its frequency alone, which
+    // stays shown; otherwise the selected channel decides.
+    if (m_Family == 0x1000000 && it.frequency && m_pRadio && (it.channel || it.secondChannel)) {
         bool settable = it.channel && m_pRadio->GetChannelFlag(static_cast<int>(ItemData(it.channel))) != 0;
         if (it.secondChannel)
             settable = m_pRadio->GetChannelFlag(static_cast<int>(ItemData(it.secondChannel))) != 0;

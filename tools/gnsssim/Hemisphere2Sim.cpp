@@ -163,6 +163,12 @@ std::string Hemisphere2Receiver::OpenFile() const
     return m_OpenFile;
 }
 
+Hemisphere2Receiver::UhfRadio Hemisphere2Receiver::Radio() const
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return {m_RadioMode, m_RadioPower, m_RadioMhz};
+}
+
 std::string Hemisphere2Receiver::RawInput() const
 {
     std::lock_guard<std::mutex> lock(m_Lock);

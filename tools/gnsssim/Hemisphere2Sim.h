@@ -52,6 +52,13 @@ public:
     std::vector<std::pair<std::string, long>> Files() const;
     // The file open for recording ("" when none).
     std::string OpenFile() const;
+    // The UHF radio's settings: its mode name, power (dBm) and frequency (MHz).
+    struct UhfRadio {
+        std::string Mode;
+        int Power = 0;
+        double Mhz = 0.0;
+    };
+    UhfRadio Radio() const;
 
     // One block 1 of the state (the "$BIN" frame with its checksum and CR LF).
     static std::string MakeBlock1(const ReceiverState& state, int dataLength = 52, int checksumDelta = 0);

@@ -18,6 +18,9 @@
 #include "G2.h"
 #include "G2Data.h"
 #include "G2Hemisphere2.h"
+#include "GPSConfig.h"
+#include "GPSDlgRadio.h"
+#include "PageGPSCfgLnk.h"
 #include "GnssSim.h"
 #include "GnssSimSetup.h"
 #include "Hemisphere2Sim.h"
@@ -257,6 +260,81 @@ TEST_P(Hemisphere2EndToEndTest, BaseBroadcastsThroughTheRelayRadio)
     EXPECT_NEAR(latitude, station.Latitude, 1e-8);
     EXPECT_NEAR(longitude, station.Longitude, 1e-8);
     EXPECT_NEAR(height, station.Height + antenna, 1e-3);
+    DisconnectAndLeave();
+}
+
+TEST_P(Hemisphere2EndToEndTest, InternalRadioReadAndWrittenOnTheRadioPage)
+{
+    ASSERT_NO_FATAL_FAILURE(ConnectRover(L"Hemisphere2Radio"));
+    // The radio page opened from the link page's configure row shows what
+    // the radio behind relay port C holds: 450.125 MHz in mode TRIMTALK of
+    // its three modes (power is offered to a reference station only); the
+    // surveyor types 445.5 MHz and picks SATEL.
+    CString shownFrequency, shownProtocol;
+    int protocols = 0;
+    bool frequencyShown = false, powerOffered = true;
+    const ModalScript radio = PersonStep([&](CWnd* w) {
+        auto* dialog = dynamic_cast<CGPSDlgRadio*>(w);
+        ASSERT_NE(dialog, nullptr) << "not the radio page";
+        const CGPSDlgRadio::Items& items = dialog->GetItems();
+        ASSERT_NE(items.frequency, nullptr) << "no frequency row";
+        ASSERT_NE(items.protocol, nullptr) << "no protocol row";
+        frequencyShown = !items.frequency->IsHidden();
+        shownFrequency = items.frequency->GetEditText();
+        protocols = items.protocol->GetCount();
+        if (items.protocol->GetCurSel() >= 0)
+            items.protocol->GetLBText(items.protocol->GetCurSel(), shownProtocol);
+        powerOffered = items.power != nullptr;
+        ReceiverShot(w, Shot("radio"));
+        ASSERT_TRUE(frequencyShown) << "the frequency cannot be typed";
+        ASSERT_NO_FATAL_FAILURE(TypeTreeValue(*dialog->Tree(), items.frequency, L"445.5"));
+        // SATEL two entries down; a new protocol rebuilds the page's rows,
+        // so each step takes the row afresh.
+        COptionTree& tree = *dialog->Tree();
+        for (int step = 1; step <= 2; ++step) {
+            COptionTreeItemComboBox* protocol = dialog->GetItems().protocol;
+            ASSERT_NE(protocol, nullptr);
+            tree.EnsureVisible(protocol);
+            vl::ui::test::ProcessEvents();
+            const CRect value = protocol->GetAttributeRect();
+            ASSERT_TRUE(vl::ui::test::DesktopTap(tree.GetListWnd(), POINT{value.left + 8, value.CenterPoint().y}));
+            vl::ui::test::ProcessEvents();
+            vl::ui::test::PressKey(protocol, VK_DOWN);
+            vl::ui::test::ProcessEvents();
+            if (COptionTreeItemComboBox* now = dialog->GetItems().protocol; now && now->GetDroppedState()) {
+                ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_RETURN));
+                vl::ui::test::ProcessEvents();
+            }
+            ASSERT_NE(dialog->GetItems().protocol, nullptr);
+            ASSERT_EQ(dialog->GetItems().protocol->GetCurSel(), step);
+        }
+        ASSERT_NE(dialog->GetItems().frequency, nullptr);
+        EXPECT_EQ(dialog->GetItems().frequency->GetEditText(), CString(L"445.5000")) << "the typed frequency was lost";
+        AnswerNextModal(CasterTapWait());   // writing the radio
+        TapAsPerson(dialog->GetBottomButton(0));
+    });
+    ASSERT_TRUE(OnLinkPage(LinkPageConfiguresAndApplies(CPageGPSCfgLnk::kRadioEntry + 0x1000000, {CasterTapWait()},
+                                                        radio, Shot("radio_link"), {CasterTapWait()}),
+                           120000));
+    EXPECT_EQ(shownFrequency, CString(L"450.1250"));
+    EXPECT_EQ(protocols, 3);
+    EXPECT_EQ(shownProtocol, CString(L"TRIMTALK"));
+    EXPECT_FALSE(powerOffered) << "a rover was offered the transmit power";
+    for (const char* read : {"$JRELAY,PORTC,$JRADIO,VERSION", "$JRELAY,PORTC,$JRADIO,MODES", "$JRELAY,PORTC,$JRADIO,MODE",
+                             "$JRELAY,PORTC,$JRADIO,POWER", "$JRELAY,PORTC,$JRADIO,FREQUENCY"})
+        EXPECT_TRUE(m_Receiver->HasCommand(read)) << read << " was not asked";
+    // The radio took the typed frequency and the picked mode; its power
+    // went back as it was read.
+    EXPECT_TRUE(m_Receiver->HasCommand("$JRELAY,PORTC,$JRADIO,FREQUENCY,445.500000,12.5"));
+    const auto held = m_Receiver->Radio();
+    EXPECT_DOUBLE_EQ(held.Mhz, 445.5);
+    EXPECT_EQ(held.Mode, "SATEL");
+    EXPECT_EQ(held.Power, 27);
+    EXPECT_TRUE(m_Receiver->HasCommand("$JRELAY,PORTC,$JRADIO,POWER,27"));
+    const auto profile = m_G2->GetConfig()->CopyActiveProfile();
+    EXPECT_EQ(profile->Correction.Mode, 4);
+    EXPECT_EQ(profile->Radio.Model, 0x1000000);
+    EXPECT_EQ(m_G2->GetDriver()->GetDataLinkSetUp(), 1);
     DisconnectAndLeave();
 }
 
