@@ -481,10 +481,7 @@ int G2Hemisphere2::ConnectNtrip(LPCTSTR mountPoint, int format, int sendNmea)
     const std::string mount = mountText.ToUtf8();
     const int kind = profile->Correction.Mode;
     if (kind == LINK_GSM) {
-        if (!CheckCommandFields({{ProfileText(caster.IPAddress), IDS_CMDFIELD_CASTER_HOST},
-                                 {mountText, IDS_CMDFIELD_MOUNT},
-                                 {ProfileText(caster.Username), IDS_CMDFIELD_CASTER_USER},
-                                 {ProfileText(caster.Password), IDS_CMDFIELD_CASTER_PASSWORD}}))
+        if (!CheckCasterFields(*profile, mountText))
             return 0;
         StopDataOutput();
         bool ok = SendLine(sendNmea == 1 ? "$JRELAY,PORTC,$GSM,NTRIPGGA,YES" : "$JRELAY,PORTC,$GSM,NTRIPGGA,NO") ==

@@ -424,3 +424,12 @@ bool CheckCommandFields(std::initializer_list<std::pair<LPCTSTR, UINT>> fields)
     }
     return true;
 }
+
+bool CheckCasterFields(const structProfileG2& profile, LPCTSTR mountPoint)
+{
+    const auto& caster = profile.NTRIP;
+    return CheckCommandFields({{ProfileText(caster.IPAddress), IDS_CMDFIELD_CASTER_HOST},
+                               {mountPoint ? mountPoint : L"", IDS_CMDFIELD_MOUNT},
+                               {ProfileText(caster.Username), IDS_CMDFIELD_CASTER_USER},
+                               {ProfileText(caster.Password), IDS_CMDFIELD_CASTER_PASSWORD}});
+}

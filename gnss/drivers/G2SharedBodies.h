@@ -136,4 +136,8 @@ bool IsCommandFieldText(LPCTSTR text);
 // command; otherwise the wait window shows which field cannot (the first
 // refused) and false.
 bool CheckCommandFields(std::initializer_list<std::pair<LPCTSTR, UINT>> fields);
+// The caster's host, log-in and password of the profile and the mount
+// point, checked as CheckCommandFields does, for a caster the receiver
+// itself connects to.
+bool CheckCasterFields(const structProfileG2& profile, LPCTSTR mountPoint);
 

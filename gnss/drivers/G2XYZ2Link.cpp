@@ -106,10 +106,7 @@ int G2XYZ2::ConnectNtrip(LPCTSTR mountPoint, int format, int sendNmea)
     const std::string mount = mountText.ToUtf8();
     const int kind = profile->Correction.Mode;
     if (kind == LINK_GSM) {
-        if (!CheckCommandFields({{ProfileText(caster.IPAddress), IDS_CMDFIELD_CASTER_HOST},
-                                 {mountText, IDS_CMDFIELD_MOUNT},
-                                 {ProfileText(caster.Username), IDS_CMDFIELD_CASTER_USER},
-                                 {ProfileText(caster.Password), IDS_CMDFIELD_CASTER_PASSWORD}}))
+        if (!CheckCasterFields(*profile, mountText))
             return 0;
         const std::string sentence = Xyz2Format("$3G,1,%s,%d,0,%s,%s,%s,1,1", caster.IPAddress, int(caster.Port),
                                                 mount.c_str(), caster.Username, caster.Password);
@@ -189,10 +186,7 @@ int G2XYZ2::SetupDataLink(int mode, int argument, const int* linkValues)
         if (SetRoverMode(profile->Correction.Message) != 1)
             ++failures;
         const auto& caster = profile->NTRIP;
-        if (!CheckCommandFields({{ProfileText(caster.IPAddress), IDS_CMDFIELD_CASTER_HOST},
-                                 {ProfileText(caster.CasterMountpoint), IDS_CMDFIELD_MOUNT},
-                                 {ProfileText(caster.Username), IDS_CMDFIELD_CASTER_USER},
-                                 {ProfileText(caster.Password), IDS_CMDFIELD_CASTER_PASSWORD}})) {
+        if (!CheckCasterFields(*profile, ProfileText(caster.CasterMountpoint))) {
             ++failures;
         } else {
             const std::string sentence = Xyz2Format("$SBCF,%s,%d,%s,%s,%s", caster.IPAddress, int(caster.Port),
