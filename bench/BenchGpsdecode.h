@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <sched.h>
 #include <unistd.h>
 
 // True when the iterations ran.
@@ -80,4 +81,14 @@ template <class Driver> void ParseLinesWithDriver(benchmark::State& state, const
         driver.StopThreads();
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(lines.size()));
+}
+
+// Pins the benchmark to core 0, the core gpsdecode is given, so that the
+// driver and its reference run alike.
+inline void RunOnGpsdecodeCore()
+{
+    cpu_set_t core;
+    CPU_ZERO(&core);
+    CPU_SET(0, &core);
+    sched_setaffinity(0, sizeof core, &core);
 }

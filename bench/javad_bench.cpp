@@ -132,11 +132,7 @@ BENCHMARK(BM_JavadSplitReply64)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    // The driver runs on the core gpsdecode gets.
-    cpu_set_t core;
-    CPU_ZERO(&core);
-    CPU_SET(0, &core);
-    sched_setaffinity(0, sizeof core, &core);
+    RunOnGpsdecodeCore();
     return RunBenchmarksWithRatios(
         argc, argv,
         [](const BenchRatioReporter& reporter) {

@@ -90,11 +90,7 @@ BENCHMARK(BM_GpsdecodeRecorded)->Unit(benchmark::kMillisecond)->UseManualTime()-
 
 int main(int argc, char** argv)
 {
-    // The drivers run on the core gpsdecode gets.
-    cpu_set_t core;
-    CPU_ZERO(&core);
-    CPU_SET(0, &core);
-    sched_setaffinity(0, sizeof core, &core);
+    RunOnGpsdecodeCore();
     return RunBenchmarksWithRatios(
         argc, argv,
         [](const BenchRatioReporter& reporter) {
