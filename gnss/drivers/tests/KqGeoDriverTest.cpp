@@ -220,7 +220,7 @@ TEST(KqGeoPackets, PasswordPacketsAreSecretInTheTrace)
         types.push_back(c.size() > 5 ? BYTE(c[5]) : -1);
     for (int type : {104, 106, 211, 105})
         EXPECT_NE(std::find(types.begin(), types.end(), type), types.end()) << type;
-    const std::string sent = wire.Wire(1);
+    const std::string sent = wire.WireHolding({"castersecret"});
     EXPECT_NE(sent.find("castersecret"), std::string::npos) << "the passwords reach the receiver";
     const std::string trace = vl::test::ReadHostFile(vl::test::HostPath(L"\\KqTrace\\TraceGNSS.txt"));
     EXPECT_NE(trace.find("KQ1"), std::string::npos) << "nothing traced";

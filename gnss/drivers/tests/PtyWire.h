@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <initializer_list>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -52,6 +53,23 @@ public:
             {
                 std::lock_guard<std::mutex> guard(m_Lock);
                 if (m_Wire.size() >= count || std::chrono::steady_clock::now() > end)
+                    return m_Wire;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    // Everything read so far, waiting (a few seconds at most) until it holds
+    // each of the texts: bytes written last may still be on their way.
+    std::string WireHolding(std::initializer_list<const char*> texts)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> guard(m_Lock);
+                bool all = true;
+                for (const char* text : texts)
+                    all = all && m_Wire.find(text) != std::string::npos;
+                if (all || std::chrono::steady_clock::now() > end)
                     return m_Wire;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

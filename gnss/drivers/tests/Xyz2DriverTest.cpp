@@ -659,7 +659,7 @@ TEST(Xyz2Links, PasswordSentencesAreSecretInTheTrace)
     rig.profile->Internet.Mode = 0;
     EXPECT_EQ(rig.driver.SetupDataLink(1, 0, nullptr), 1);
     rig.driver.GetPort()->ClosePort();
-    const std::string sent = wire.Wire(1);
+    const std::string sent = wire.WireHolding({"gsmsecret", "castersecret"});
     for (const char* secret : {"gsmsecret", "castersecret"})
         EXPECT_NE(sent.find(secret), std::string::npos) << secret << " does not reach the receiver";
     const std::string trace = vl::test::ReadHostFile(vl::test::HostPath(L"\\Xyz2Trace\\TraceGNSS.txt"));
