@@ -306,7 +306,11 @@ TEST_F(GnssRoverDayTest, ConnectStreamDropOutAndLeave)
     ASSERT_NE(g2, nullptr);
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return g2->IsConnected() == 1; }, 10000))
         << "the receiver is not connected";
-    for (const wchar_t* rate : {L"115200", L"57600", L"38400"}) {
+    // The rates that get no answer each show for a whole reply time-out, so
+    // sampling the status line sees them; the rate that answers shows only
+    // for one exchange, which a loaded machine may pass between two samples:
+    // the stored profile proves that one.
+    for (const wchar_t* rate : {L"115200", L"57600"}) {
         const bool shown = std::any_of(statuses.begin(), statuses.end(),
                                        [&](const CString& s) { return s.Find(rate) != -1; });
         EXPECT_TRUE(shown) << "no status names " << CStringA(rate).GetString();
