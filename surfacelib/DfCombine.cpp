@@ -232,6 +232,38 @@ private:
 
 } // namespace
 
+bool break_line_crossings(const Surface& a, const Surface& b, std::vector<BreakCrossing>& out)
+{
+    Engine& e = engine();
+    out.clear();
+    const std::vector<Segment> sa = BreakSegments(a), sb = BreakSegments(b);
+    SegmentBuckets buckets(sb, b.points);
+    std::vector<std::uint32_t> candidates;
+    for (const Segment& s : sa) {
+        const structDFPoint &a0 = a.points[s.a], &a1 = a.points[s.b];
+        buckets.Query(a0, a1, candidates);
+        for (std::uint32_t k : candidates) {
+            // The same segment in both (a surface with itself) meets itself
+            // along its length: no crossing. Told by position, not by
+            // vertex numbers, which the two surfaces number each their own
+            // way.
+            const Segment& t = sb[k];
+            const structDFPoint &b0 = b.points[t.a], &b1 = b.points[t.b];
+            if ((same_xy(a0, b0) && same_xy(a1, b1)) || (same_xy(a0, b1) && same_xy(a1, b0)))
+                continue;
+            BreakCrossing c;
+            structDFPoint second{};
+            int how = 0;
+            intersect_segments(a0, a1, b0, b1, static_cast<int>(e.lookup.optionBits), c.point, second, c.z2, how);
+            if (how == 11)
+                out.push_back(c);
+        }
+        if (cad_usrbrk())
+            return false;
+    }
+    return true;
+}
+
 int apply_operation(int code, int hasSecond, structDFPoint& p, double z1, double z2)
 {
     const double none = no_value_z();
@@ -616,42 +648,16 @@ int combine_points(int code, Surface& result, Surface* first, Surface* second, i
         e.current = &A;
         set_coordinate_tolerance();
         Print(20124, "\nFinding new intersections...");
-        const std::vector<Segment> sa = BreakSegments(A), sb = BreakSegments(B);
-        SegmentBuckets buckets(sb, B.points);
-        std::vector<std::uint32_t> candidates;
         const std::size_t before3 = work.size();
-        bool run = true;
-        for (std::size_t i = 0; i < sa.size() && run; ++i) {
-            const Segment& s = sa[i];
-            const structDFPoint &a0 = A.points[s.a], &a1 = A.points[s.b];
-            buckets.Query(a0, a1, candidates);
-            for (std::uint32_t k : candidates) {
-                // The same segment in both (a surface with itself) meets
-                // itself along its length: no crossing. Told by position,
-                // not by vertex numbers, which the two surfaces number
-                // each their own way.
-                const Segment& t = sb[k];
-                const structDFPoint &b0 = B.points[t.a], &b1 = B.points[t.b];
-                if ((same_xy(a0, b0) && same_xy(a1, b1)) || (same_xy(a0, b1) && same_xy(a1, b0)))
-                    continue;
-                structDFPoint cross{}, second2{};
-                double z2 = 0.0;
-                int how = 0;
-                intersect_segments(a0, a1, B.points[t.a], B.points[t.b], static_cast<int>(e.lookup.optionBits),
-                                   cross, second2, z2, how);
-                if (how != 11)
-                    continue;
-                structDFPoint p = cross;
-                p.z = no_value_z();
-                if (apply_operation(code, 1, p, cross.z, z2) != 0) {
-                    run = false;
-                    break;
-                }
-                if (p.z != no_value_z())
-                    work.push_back(p);
-            }
-            if (cad_usrbrk())
-                run = false;
+        std::vector<BreakCrossing> crossings;
+        break_line_crossings(A, B, crossings);
+        for (const BreakCrossing& c : crossings) {
+            structDFPoint p = c.point;
+            p.z = no_value_z();
+            if (apply_operation(code, 1, p, c.point.z, c.z2) != 0)
+                break;
+            if (p.z != no_value_z())
+                work.push_back(p);
         }
         e.progressCountdown = 1;
         if (work.size() != before3) {

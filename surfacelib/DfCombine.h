@@ -54,6 +54,20 @@ MESAFORM_API int slope_grid(int code, const Surface& s, std::vector<float>& out)
 MESAFORM_API int combine_points(int code, Surface& result, Surface* first, Surface* second, int kind,
                                 int useConstant, double constant);
 
+// A proper crossing of two break-line segments: the point with z along
+// the first surface's segment, and z along the second's.
+struct BreakCrossing {
+    structDFPoint point{};
+    double z2 = 0.0;
+};
+// The crossings (kind 11 of intersect_segments, under the coordinate
+// tolerance) of a's break-line segments with b's, in the order of a's
+// segments, then b's. The segments of b are kept in buckets of a regular
+// grid, so each of a's is tested only against those whose plan box meets
+// its own. False when a user break ended the search (crossings found so
+// far kept).
+MESAFORM_API bool break_line_crossings(const Surface& a, const Surface& b, std::vector<BreakCrossing>& out);
+
 // The surface calculator: the result of the operation on the first surface
 // and the second surface or constant replaces the built-in surface ".".
 // The caller describes "." and rebuilds its products.

@@ -489,3 +489,56 @@ TEST_F(SurfaceCombine, MessagesOfOperationsWithoutResult)
     EXPECT_EQ(engine().dot.points.size(), 2u);
     EXPECT_FALSE(engine().dot.HasTin());
 }
+
+TEST_F(SurfaceCombine, BucketedCrossingSearchFindsWhatEveryPairGives)
+{
+    std::lock_guard<std::recursive_mutex> guard(engine_lock());
+    // Two surfaces of random polylines (their points only: the search needs
+    // no TIN).
+    auto lines = [](unsigned seed, int count) {
+        std::mt19937 rng(seed);
+        std::uniform_real_distribution<double> u(0.0, 100.0), step(-8.0, 8.0);
+        Surface s;
+        for (int l = 0; l < count; ++l) {
+            s.break_list.push_back(static_cast<std::uint32_t>(s.break_vertices.size()));
+            double x = u(rng), y = u(rng);
+            for (int k = 0; k < 6; ++k) {
+                s.break_vertices.push_back(static_cast<std::uint32_t>(s.points.size()));
+                s.points.push_back({x, y, u(rng)});
+                x += step(rng);
+                y += step(rng);
+            }
+        }
+        s.vertex_count = s.point_count = static_cast<std::uint32_t>(s.points.size());
+        return s;
+    };
+    const Surface a = lines(1, 60), b = lines(2, 60);
+    engine().coordinateTolerance = 1e-12;
+    std::vector<BreakCrossing> found;
+    ASSERT_TRUE(break_line_crossings(a, b, found));
+    std::vector<BreakCrossing> want;
+    for (std::size_t la = 0; la < a.break_list.size(); ++la)
+        for (std::size_t i = a.break_list[la]; i + 1 < a.break_list[la] + 6u; ++i) {
+            const std::uint32_t p = std::min(a.break_vertices[i], a.break_vertices[i + 1]);
+            const std::uint32_t q = std::max(a.break_vertices[i], a.break_vertices[i + 1]);
+            for (std::size_t lb = 0; lb < b.break_list.size(); ++lb)
+                for (std::size_t j = b.break_list[lb]; j + 1 < b.break_list[lb] + 6u; ++j) {
+                    const std::uint32_t r = std::min(b.break_vertices[j], b.break_vertices[j + 1]);
+                    const std::uint32_t t = std::max(b.break_vertices[j], b.break_vertices[j + 1]);
+                    BreakCrossing c;
+                    structDFPoint other{};
+                    int kind = 0;
+                    intersect_segments(a.points[p], a.points[q], b.points[r], b.points[t], 0, c.point, other, c.z2, kind);
+                    if (kind == 11)
+                        want.push_back(c);
+                }
+        }
+    ASSERT_GT(want.size(), 20u);
+    ASSERT_EQ(found.size(), want.size());
+    for (std::size_t k = 0; k < want.size(); ++k) {
+        EXPECT_EQ(found[k].point.x, want[k].point.x);
+        EXPECT_EQ(found[k].point.y, want[k].point.y);
+        EXPECT_EQ(found[k].point.z, want[k].point.z);
+        EXPECT_EQ(found[k].z2, want[k].z2);
+    }
+}
