@@ -16,6 +16,7 @@
 //
 // Run: build/bench/vl_bench_surfacelookup (single-threaded).
 #include "BenchRatio.h"
+#include "BenchSurface.h"
 #include "DfBlend.h"
 #include "DfLookup.h"
 #include "DfStats.h"
@@ -147,20 +148,6 @@ void BM_CgalHierarchyLocate(benchmark::State& state)
 BENCHMARK(BM_CgalHierarchyLocate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 #endif
 
-// Runs bench/surface_numpy.py with the arguments; its best time in ms, or
-// 0 when it could not run.
-double NumpyMs(const std::string& arguments)
-{
-    const std::string command = "/usr/bin/python3 '" VL_SOURCE_DIR_PATH "/bench/surface_numpy.py' " + arguments;
-    double ms = 0;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        if (std::fscanf(pipe, "%lf", &ms) != 1)
-            ms = 0;
-        pclose(pipe);
-    }
-    return ms;
-}
-
 // The grid of the built-in surface: 4001 x 4001 nodes of a smooth ground.
 void EnsureGrid()
 {
@@ -221,7 +208,7 @@ void BM_ScipyMapCoordinates(benchmark::State& state)
         std::fwrite(q.data(), sizeof(double), q.size(), f);
         std::fclose(f);
     }
-    const double ms = NumpyMs("grid " + std::to_string(kGridCells) + " " + std::to_string(kGridCells) + " '" + grid +
+    const double ms = SurfaceNumpyMs("grid " + std::to_string(kGridCells) + " " + std::to_string(kGridCells) + " '" + grid +
                               "' '" + queries + "'");
     std::remove(grid.c_str());
     std::remove(queries.c_str());
@@ -281,7 +268,7 @@ void BM_NumpyTinStatistics(benchmark::State& state)
         std::fwrite(t.data(), sizeof(double), t.size(), f);
         std::fclose(f);
     }
-    const double ms = NumpyMs("stats '" + in + "'");
+    const double ms = SurfaceNumpyMs("stats '" + in + "'");
     std::remove(in.c_str());
     if (!(ms > 0)) {
         state.SkipWithError("numpy's time could not be measured (python3-numpy missing?)");

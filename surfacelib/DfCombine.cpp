@@ -41,6 +41,9 @@ std::size_t NodeCount(const Surface& s)
     return (static_cast<std::size_t>(s.grid_nx) + 1) * (static_cast<std::size_t>(s.grid_ny) + 1);
 }
 
+// Kinds whose operation takes a second value.
+bool evaluatesBoth(int kind) { return kind == kKindTwo || kind == kKindOptional; }
+
 bool HasPointData(const Surface& s) { return s.HasTin() || (!s.points.empty() && s.grid.empty()); }
 bool HasGridData(const Surface& s) { return !s.grid.empty(); }
 
@@ -330,39 +333,71 @@ int combine_grids(int code, std::vector<float>& out, const Surface& first, Surfa
     const std::size_t rows = static_cast<std::size_t>(first.grid_ny) + 1;
     const bool alone = kind == kKindOne || (kind == kKindOptional && !second && !useConstant);
     bool any = false;
+    // Sums, differences and products of two grids of one geometry or of a
+    // grid and a constant: the same values, in one tight loop.
+    if ((code == 1 || code == 2 || code == 3) && evaluatesBoth(kind) && (useConstant || same)) {
+        const float* a = first.grid.data();
+        const float* b = useConstant ? nullptr : second->grid.data();
+        const std::size_t n = std::min(nodes.size(), first.grid.size());
+        auto run = [&](auto op) {
+            for (std::size_t r = 0; r < rows; ++r) {
+                const std::size_t end = std::min((r + 1) * columns, n);
+                for (std::size_t k = r * columns; k < end; ++k) {
+                    if (a[k] == none || (b && b[k] == none))
+                        continue;
+                    nodes[k] = static_cast<float>(op(static_cast<double>(a[k]), b ? static_cast<double>(b[k]) : constant));
+                    any = true;
+                }
+                if (cad_usrbrk())
+                    return false;
+            }
+            return true;
+        };
+        const bool done1 = code == 1   ? run([](double x, double y) { return x + y; })
+                           : code == 2 ? run([](double x, double y) { return x - y; })
+                                       : run([](double x, double y) { return x * y; });
+        if (!done1 || !any)
+            return done(0);
+        out = std::move(nodes);
+        return done(1);
+    }
+    const bool lookUp = !useConstant && !same && second;
+    const bool evaluates2 = kind == kKindTwo || kind == kKindOptional;
+    const float* z1s = first.grid.data();
+    const float* z2s = same ? second->grid.data() : nullptr;
+    const std::size_t stored = first.grid.size();
     for (std::size_t r = 0; r < rows; ++r) {
         const double y = first.grid_ymin + static_cast<double>(r) * first.grid_cell_y;
-        for (std::size_t c = 0; c < columns; ++c) {
-            const std::size_t k = r * columns + c;
-            if (k >= first.grid.size() || first.grid[k] == none)
+        const std::size_t end = std::min((r + 1) * columns, stored);
+        for (std::size_t k = r * columns; k < end; ++k) {
+            if (z1s[k] == none)
                 continue;
-            const double z1 = first.grid[k];
-            structDFPoint p{first.grid_xmin + static_cast<double>(c) * first.grid_cell_x, y, 0.0};
+            const double z1 = z1s[k];
+            structDFPoint p{0.0, y, 0.0};
             double z2 = 0.0;
             bool found = false;
             if (useConstant) {
                 z2 = constant;
                 found = true;
-            } else if (same) {
-                found = second->grid[k] != none;
-                z2 = second->grid[k];
-            } else if (second) {
+            } else if (z2s) {
+                found = z2s[k] != none;
+                z2 = z2s[k];
+            } else if (lookUp) {
+                p.x = first.grid_xmin + static_cast<double>(k - r * columns) * first.grid_cell_x;
                 found = z_at_point(p) != 0;
                 z2 = p.z;
             }
             p.z = no_value_z();
-            int result = 0;
-            if (alone || (found && (kind == kKindTwo || kind == kKindOptional)))
-                result = apply_operation(code, found ? 1 : 0, p, z1, z2);
-            if (result != 0) {
+            if ((alone || (found && evaluates2)) && apply_operation(code, found ? 1 : 0, p, z1, z2) != 0) {
                 Print(20380, "\nNot implemented");
                 return done(0);
             }
             nodes[k] = static_cast<float>(p.z);
             any = any || nodes[k] != none;
-            if (cad_usrbrk())
-                return done(0);
         }
+        // A break is asked for once a row.
+        if (cad_usrbrk())
+            return done(0);
     }
     if (!any)
         return done(0);
@@ -439,8 +474,6 @@ int combine_points(int code, Surface& result, Surface* first, Surface* second, i
     // Working copies: the lookups and triangulations below change what they
     // work on, and the two surfaces stay as they were.
     Surface A, B;
-    first->point_count = first->vertex_count = std::min<std::uint32_t>(first->vertex_count,
-                                                                       static_cast<std::uint32_t>(first->points.size()));
     if (!copy_surface_record(A, *first, first->name.c_str()))
         return 0;
     if (second && !copy_surface_record(B, *second, second->name.c_str()))

@@ -164,24 +164,98 @@ void merge_surfaces(const Surface& first, const Surface& second, Surface& result
     result.flags |= kFlagModified;
 }
 
+namespace {
+
+bool BeforeYX(const structDFPoint& a, const structDFPoint& b) { return a.y < b.y || (a.y == b.y && a.x < b.x); }
+
+// How many leading points stand sorted by y, then x.
+std::size_t SortedPrefix(const std::vector<structDFPoint>& pts, std::size_t n)
+{
+    for (std::size_t i = 1; i < n; ++i)
+        if (BeforeYX(pts[i], pts[i - 1]))
+            return i;
+    return n;
+}
+
+// The index of the first surface's point at p's plan position, or
+// kNoIndex: a binary search over its sorted prefix, then its tail.
+std::uint32_t FindIn(const std::vector<structDFPoint>& pts, std::size_t sorted, const structDFPoint& p)
+{
+    const auto end = pts.begin() + static_cast<std::ptrdiff_t>(sorted);
+    const auto it = std::lower_bound(pts.begin(), end, p, BeforeYX);
+    if (it != end && same_xy(*it, p))
+        return static_cast<std::uint32_t>(it - pts.begin());
+    for (std::size_t i = sorted; i < pts.size(); ++i)
+        if (same_xy(pts[i], p))
+            return static_cast<std::uint32_t>(i);
+    return kNoIndex;
+}
+
+// For each of b's first m points the first of a's points at its plan
+// position, or kNoIndex. The sorted parts of both are walked side by side.
+std::vector<std::uint32_t> MatchPositions(const std::vector<structDFPoint>& a, const std::vector<structDFPoint>& b,
+                                          std::size_t m)
+{
+    std::vector<std::uint32_t> match(m, kNoIndex);
+    const std::size_t ka = SortedPrefix(a, a.size()), kb = SortedPrefix(b, m);
+    for (std::size_t i = 0, j = 0; i < ka && j < kb;) {
+        if (same_xy(a[i], b[j]))
+            match[j++] = static_cast<std::uint32_t>(i);
+        else if (BeforeYX(a[i], b[j]))
+            ++i;
+        else
+            ++j;
+    }
+    for (std::size_t j = kb; j < m; ++j)
+        match[j] = FindIn(a, ka, b[j]);
+    // a's unsorted tail against b's sorted part.
+    for (std::size_t i = ka; i < a.size(); ++i) {
+        const auto end = b.begin() + static_cast<std::ptrdiff_t>(kb);
+        for (auto it = std::lower_bound(b.begin(), end, a[i], BeforeYX); it != end && same_xy(*it, a[i]); ++it) {
+            std::uint32_t& at = match[static_cast<std::size_t>(it - b.begin())];
+            if (at == kNoIndex)
+                at = static_cast<std::uint32_t>(i);
+        }
+    }
+    return match;
+}
+
+} // namespace
+
 void splice_surfaces(Surface& first, Surface& second)
 {
+    Engine& e = engine();
     const double none = no_value_z();
     const std::size_t n1 = first.points.size();
-    std::unordered_map<XYKey, std::uint32_t, XYHash> own;
-    own.reserve(n1 * 2 + 1);
-    for (std::size_t i = 0; i < n1; ++i)
-        own.emplace(XYKey{first.points[i].x, first.points[i].y}, static_cast<std::uint32_t>(i));
+    const std::size_t m = second.points.size();
+    const std::size_t sorted1 = SortedPrefix(first.points, n1);
     const bool codes2 = !second.vertex_flags.empty();
     auto code2 = [&](std::size_t j) { return codes2 ? second.VertexCode(static_cast<std::uint32_t>(j)) : 0; };
+    // The outline's box: a point outside it is outside the outline (all
+    // its edges are straight).
+    double bx0 = HUGE_VAL, by0 = HUGE_VAL, bx1 = -HUGE_VAL, by1 = -HUGE_VAL;
+    bool straight = true;
+    for (const structDFPoint& v : e.polygon) {
+        bx0 = std::min(bx0, v.x);
+        by0 = std::min(by0, v.y);
+        bx1 = std::max(bx1, v.x);
+        by1 = std::max(by1, v.y);
+        straight = straight && v.z == 0.0;
+    }
+    auto inside = [&](const structDFPoint& p) {
+        if (straight && (p.x < bx0 || p.x > bx1 || p.y < by0 || p.y > by1))
+            return false;
+        return point_in_polygon(p) != 0;
+    };
     try {
+        std::vector<std::uint32_t> match = MatchPositions(first.points, second.points, m);
         // Points inside the first surface's outline, and ordinary points
         // where the first surface already has one, have no place.
-        for (std::size_t j = 0; j < second.points.size(); ++j) {
+        std::vector<std::uint8_t> in(m, 0);
+        for (std::size_t j = 0; j < m; ++j) {
             structDFPoint& p = second.points[j];
-            const bool inside = point_in_polygon(p) != 0;
-            const bool duplicate = !inside && own.count(XYKey{p.x, p.y}) != 0;
-            if ((inside || duplicate) && code2(j) == 0)
+            in[j] = inside(p) ? 1 : 0;
+            if ((in[j] || match[j] != kNoIndex) && code2(j) == 0)
                 p.z = none;
         }
         if (!second.break_list.empty()) {
@@ -189,7 +263,6 @@ void splice_surfaces(Surface& first, Surface& second)
             // points become vertices of code 1 between the segment's ends.
             std::vector<std::uint32_t> vertices, starts;
             std::vector<structDFPoint> crossings;
-            const std::size_t original = second.points.size();
             for (std::size_t line = 0; line < second.break_list.size(); ++line) {
                 starts.push_back(static_cast<std::uint32_t>(vertices.size()));
                 const std::size_t lo = second.break_list[line], hi = LineEnd(second, line);
@@ -206,6 +279,7 @@ void splice_surfaces(Surface& first, Surface& second)
                         second.points.push_back(c);
                         second.SetVertexCode(v, 1);
                         vertices.push_back(v);
+                        match.push_back(FindIn(first.points, sorted1, c));
                     }
                 }
             }
@@ -214,13 +288,14 @@ void splice_surfaces(Surface& first, Surface& second)
             second.vertex_count = second.point_count = static_cast<std::uint32_t>(second.points.size());
             // Everything inside the outline goes, break-line vertices too;
             // the crossing vertices lie on it and stay.
-            for (std::size_t j = 0; j < original; ++j)
-                if (point_in_polygon(second.points[j]))
+            for (std::size_t j = 0; j < m; ++j)
+                if (in[j])
                     second.points[j].z = none;
         }
         // Append the second surface's points that have a value.
         const bool codes = codes2 || !first.vertex_flags.empty();
         std::vector<std::uint32_t> moved(second.points.size(), kNoIndex);
+        first.points.reserve(n1 + second.points.size());
         for (std::size_t j = 0; j < second.points.size(); ++j) {
             if (second.points[j].z == none)
                 continue;
@@ -248,23 +323,26 @@ void splice_surfaces(Surface& first, Surface& second)
                 first.break_vertices.push_back(b);
             }
         }
-        // Appended points on a first-surface point merge into it.
-        for (std::size_t v = n1; v < first.points.size(); ++v) {
-            const auto at = own.find(XYKey{first.points[v].x, first.points[v].y});
-            if (at == own.end())
+        // Appended points on a first-surface point merge into it (only
+        // break-line vertices can be appended there), and the appended
+        // points left are packed: each hole takes the last point kept.
+        const std::size_t total = first.points.size();
+        std::vector<std::uint32_t> to(total - n1, kNoIndex);
+        for (std::size_t j = 0; j < moved.size(); ++j) {
+            const std::uint32_t v = moved[j];
+            if (v == kNoIndex || match[j] == kNoIndex)
                 continue;
             if (codes)
-                first.SetVertexCode(at->second, first.VertexCode(static_cast<std::uint32_t>(v)));
-            for (std::uint32_t& b : first.break_vertices)
-                if (b == v)
-                    b = at->second;
+                first.SetVertexCode(match[j], first.VertexCode(v));
+            to[v - n1] = match[j];
             first.points[v].z = none;
         }
-        // Pack the appended points: each hole takes the last point kept.
-        std::size_t end = first.points.size();
+        std::size_t end = total;
         for (std::size_t v = n1; v < end; ++v) {
-            if (first.points[v].z != none)
+            if (first.points[v].z != none) {
+                to[v - n1] = static_cast<std::uint32_t>(v);
                 continue;
+            }
             while (end > v && first.points[end - 1].z == none)
                 --end;
             if (end <= v)
@@ -273,10 +351,11 @@ void splice_surfaces(Surface& first, Surface& second)
             first.points[v] = first.points[last];
             if (codes)
                 first.SetVertexCode(static_cast<std::uint32_t>(v), first.VertexCode(static_cast<std::uint32_t>(last)));
-            for (std::uint32_t& b : first.break_vertices)
-                if (b == last)
-                    b = static_cast<std::uint32_t>(v);
+            to[last - n1] = static_cast<std::uint32_t>(v);
         }
+        for (std::uint32_t& b : first.break_vertices)
+            if (b >= n1 && b < total && to[b - n1] != kNoIndex)
+                b = to[b - n1];
         first.points.resize(end);
         first.vertex_count = first.point_count = static_cast<std::uint32_t>(end);
         if (codes)
@@ -289,8 +368,19 @@ void splice_surfaces(Surface& first, Surface& second)
 void splice_into_dot(const Surface& first, const Surface& second)
 {
     Engine& e = engine();
+    // The second surface's points and break lines are all the splice
+    // needs of it.
     Surface copy, other;
-    if (!copy_surface_record(copy, first, nullptr) || !copy_surface_record(other, second, nullptr))
+    try {
+        other.points = second.points;
+        other.vertex_flags = second.vertex_flags;
+        other.break_vertices = second.break_vertices;
+        other.break_list = second.break_list;
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    other.vertex_count = other.point_count = static_cast<std::uint32_t>(other.points.size());
+    if (!copy_surface_record(copy, first, nullptr))
         return;
     install_in_dot(copy);
     update_extents(e.dot);

@@ -410,6 +410,13 @@ TEST_F(SurfaceCombine, GridsOfOneGeometryCombineNodeByNode)
     EXPECT_EQ(dot.grid[6], no_value());   // divided by 0
     EXPECT_EQ(dot.grid[7], 2.0f);   // 4 x 2 / 4
     EXPECT_EQ(dot.grid[0], no_value());   // 0 / 0
+    // Differences and sums with a constant the same way.
+    combine_surfaces(2, 2, a, b, 0, 0.0);
+    for (std::size_t k = 0; k < a->grid.size(); ++k)
+        EXPECT_EQ(engine().dot.grid[k], b->grid[k] == no_value() ? no_value() : a->grid[k] - b->grid[k]) << k;
+    combine_surfaces(1, 2, b, nullptr, 1, 0.5);
+    for (std::size_t k = 0; k < b->grid.size(); ++k)
+        EXPECT_EQ(engine().dot.grid[k], b->grid[k] == no_value() ? no_value() : b->grid[k] + 0.5f) << k;
 }
 
 TEST_F(SurfaceCombine, GridsOfTwoGeometriesGoThroughPointsOrLookups)
