@@ -18,6 +18,7 @@
 //
 // Sizes shrink under AddressSanitizer or with VL_BENCH_SMALL.
 // Run: build/bench/vl_bench_surfacecombine (single-threaded).
+#include "BenchCgalTin.h"
 #include "BenchRatio.h"
 #include "BenchSurface.h"
 #include "DfBuild.h"
@@ -28,12 +29,6 @@
 
 #include <benchmark/benchmark.h>
 
-#if defined(VL_BENCH_WITH_CGAL)
-#include <CGAL/Delaunay_triangulation_2.h>
-#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
-#include <CGAL/Triangulation_hierarchy_2.h>
-#include <CGAL/Triangulation_vertex_base_with_info_2.h>
-#endif
 
 #include <cstdio>
 #include <memory>
@@ -103,47 +98,13 @@ void BM_SurfaceMinusSurface(benchmark::State& state)
 BENCHMARK(BM_SurfaceMinusSurface)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 #if defined(VL_BENCH_WITH_CGAL)
-using CgalKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
-using CgalVertexInfo = CGAL::Triangulation_vertex_base_with_info_2<double, CgalKernel>;
-using CgalVertex = CGAL::Triangulation_hierarchy_vertex_base_2<CgalVertexInfo>;
-using CgalTds = CGAL::Triangulation_data_structure_2<CgalVertex, CGAL::Triangulation_face_base_2<CgalKernel>>;
-using CgalDelaunay = CGAL::Delaunay_triangulation_2<CgalKernel, CgalTds>;
-using CgalHierarchy = CGAL::Triangulation_hierarchy_2<CgalDelaunay>;
 using CgalPlain = CGAL::Delaunay_triangulation_2<CgalKernel>;
-
-std::unique_ptr<CgalHierarchy> Hierarchy(const std::vector<structDFPoint>& pts, double (*z)(double, double))
-{
-    auto h = std::make_unique<CgalHierarchy>();
-    std::vector<CgalKernel::Point_2> in;
-    for (const auto& p : pts)
-        in.emplace_back(p.x, p.y);
-    h->insert(in.begin(), in.end());
-    for (auto v = h->finite_vertices_begin(); v != h->finite_vertices_end(); ++v)
-        v->info() = z(v->point().x(), v->point().y());
-    return h;
-}
-
-// The elevation of the hierarchy's TIN at p, false outside.
-bool CgalZ(const CgalHierarchy& h, const CgalKernel::Point_2& p, double& z)
-{
-    CgalHierarchy::Locate_type type;
-    int li;
-    const auto f = h.locate(p, type, li);
-    if (type == CgalHierarchy::OUTSIDE_CONVEX_HULL || type == CgalHierarchy::OUTSIDE_AFFINE_HULL || h.is_infinite(f))
-        return false;
-    const auto &a = f->vertex(0)->point(), &b = f->vertex(1)->point(), &c = f->vertex(2)->point();
-    const double det = (b.x() - a.x()) * (c.y() - a.y()) - (c.x() - a.x()) * (b.y() - a.y());
-    const double wb = ((p.x() - a.x()) * (c.y() - a.y()) - (c.x() - a.x()) * (p.y() - a.y())) / det;
-    const double wc = ((b.x() - a.x()) * (p.y() - a.y()) - (p.x() - a.x()) * (b.y() - a.y())) / det;
-    z = (1 - wb - wc) * f->vertex(0)->info() + wb * f->vertex(1)->info() + wc * f->vertex(2)->info();
-    return true;
-}
 
 void BM_CgalLocateAndTriangulate(benchmark::State& state)
 {
     // Both TINs built before, as the surfaces' TINs are.
-    const auto ha = Hierarchy(GroundPoints(), BenchGround);
-    const auto hb = Hierarchy(DesignPoints(), Design);
+    const auto ha = MakeCgalHierarchy(GroundPoints(), BenchGround);
+    const auto hb = MakeCgalHierarchy(DesignPoints(), Design);
     for (auto _ : state) {
         std::vector<CgalKernel::Point_2> union_;
         union_.reserve(GroundPoints().size() + DesignPoints().size());
@@ -151,7 +112,7 @@ void BM_CgalLocateAndTriangulate(benchmark::State& state)
         for (const auto& p : GroundPoints()) {
             const CgalKernel::Point_2 q(p.x, p.y);
             double z;
-            if (CgalZ(*hb, q, z)) {
+            if (CgalTinZ(*hb, q, z)) {
                 sum += p.z - z;
                 union_.push_back(q);
             }
@@ -159,7 +120,7 @@ void BM_CgalLocateAndTriangulate(benchmark::State& state)
         for (const auto& p : DesignPoints()) {
             const CgalKernel::Point_2 q(p.x, p.y);
             double z;
-            if (CgalZ(*ha, q, z)) {
+            if (CgalTinZ(*ha, q, z)) {
                 sum += z - p.z;
                 union_.push_back(q);
             }

@@ -15,6 +15,7 @@
 //   triangulation of the estimate's centroids; target at most 2.
 //
 // Run: build/bench/vl_bench_surfacelookup (single-threaded).
+#include "BenchCgalTin.h"
 #include "BenchRatio.h"
 #include "BenchSurface.h"
 #include "DfBlend.h"
@@ -25,12 +26,6 @@
 
 #include <benchmark/benchmark.h>
 
-#if defined(VL_BENCH_WITH_CGAL)
-#include <CGAL/Delaunay_triangulation_2.h>
-#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
-#include <CGAL/Triangulation_hierarchy_2.h>
-#include <CGAL/Triangulation_vertex_base_with_info_2.h>
-#endif
 
 #include <cmath>
 #include <cstdio>
@@ -106,41 +101,16 @@ void BM_DfGetZ(benchmark::State& state)
 BENCHMARK(BM_DfGetZ)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 #if defined(VL_BENCH_WITH_CGAL)
-using CgalKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
-using CgalVertexInfo = CGAL::Triangulation_vertex_base_with_info_2<double, CgalKernel>;
-using CgalVertex = CGAL::Triangulation_hierarchy_vertex_base_2<CgalVertexInfo>;
-using CgalTds = CGAL::Triangulation_data_structure_2<CgalVertex, CGAL::Triangulation_face_base_2<CgalKernel>>;
-using CgalDelaunay = CGAL::Delaunay_triangulation_2<CgalKernel, CgalTds>;
-using CgalHierarchy = CGAL::Triangulation_hierarchy_2<CgalDelaunay>;
-
 void BM_CgalHierarchyLocate(benchmark::State& state)
 {
-    static std::unique_ptr<CgalHierarchy> h;
-    if (!h) {
-        h = std::make_unique<CgalHierarchy>();
-        std::vector<CgalKernel::Point_2> pts;
-        for (const auto& p : TinPoints())
-            pts.emplace_back(p.x, p.y);
-        h->insert(pts.begin(), pts.end());
-        for (auto v = h->finite_vertices_begin(); v != h->finite_vertices_end(); ++v)
-            v->info() = Ground(v->point().x(), v->point().y());
-    }
+    static const std::unique_ptr<CgalHierarchy> h = MakeCgalHierarchy(TinPoints(), Ground);
     const auto& q = Queries();
     for (auto _ : state) {
         double sum = 0.0;
         for (std::size_t i = 0; i < kQueries; ++i) {
-            const CgalKernel::Point_2 p(q[2 * i], q[2 * i + 1]);
-            CgalHierarchy::Locate_type type;
-            int li;
-            const auto f = h->locate(p, type, li);
-            if (type == CgalHierarchy::OUTSIDE_CONVEX_HULL || type == CgalHierarchy::OUTSIDE_AFFINE_HULL ||
-                h->is_infinite(f))
-                continue;
-            const auto &a = f->vertex(0)->point(), &b = f->vertex(1)->point(), &c = f->vertex(2)->point();
-            const double det = (b.x() - a.x()) * (c.y() - a.y()) - (c.x() - a.x()) * (b.y() - a.y());
-            const double wb = ((p.x() - a.x()) * (c.y() - a.y()) - (c.x() - a.x()) * (p.y() - a.y())) / det;
-            const double wc = ((b.x() - a.x()) * (p.y() - a.y()) - (p.x() - a.x()) * (b.y() - a.y())) / det;
-            sum += (1 - wb - wc) * f->vertex(0)->info() + wb * f->vertex(1)->info() + wc * f->vertex(2)->info();
+            double z;
+            if (CgalTinZ(*h, CgalKernel::Point_2(q[2 * i], q[2 * i + 1]), z))
+                sum += z;
         }
         benchmark::DoNotOptimize(sum);
     }
