@@ -507,8 +507,8 @@ void zoom_to_surface()
 {
     Engine& e = engine();
     const Surface& s = *e.current;
-    bool window = true;
     structDFPoint lo{}, hi{};
+    bool window = true;
     if (!s.points.empty()) {
         lo = s.point_min;
         hi = s.point_max;
@@ -519,12 +519,15 @@ void zoom_to_surface()
         lo = {s.grid_xmin, s.grid_ymin, s.grid_zmin};
         hi = {s.grid_xmax, s.grid_ymax, s.grid_zmax};
     } else {
-        window = false;
+        window = false;   // zoom to everything
     }
+    const double margin = std::max(0.1 * (hi.x - lo.x), 10.0);
+    lo = {lo.x - margin, lo.y - margin, lo.z - margin};
+    hi = {hi.x + margin, hi.y + margin, hi.z + margin};
     (void)window;
     int colour = 0;
     get_current_color(colour);
-    // The CAD layer answers none of these: the zoom has no visible effect.
+    // The CAD layer's zoom command has no effect in this library.
     cad_command();
     set_current_color(colour);
 }
