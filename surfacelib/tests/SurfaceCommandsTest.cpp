@@ -9,6 +9,7 @@
 #include "DfMessages.h"
 #include "DfNames.h"
 #include "DfSurfaceStore.h"
+#include "DfTgrid.h"
 #include "DfTrend.h"
 #include "Mesaform.h"
 #include "SurfaceFixture.h"
@@ -403,4 +404,35 @@ TEST_F(SurfaceCommands, FileTitlesAndExistence)
     EXPECT_EQ(file_exists((dir / "*.xml").c_str()), -1);
     EXPECT_EQ(file_exists(("/" + std::string(300, 'a')).c_str()), -1);
     std::filesystem::remove_all(dir);
+}
+
+TEST_F(SurfaceCommands, TheResultGetsBackTheProductsItsSourceHad)
+{
+    std::lock_guard<std::recursive_mutex> guard(engine_lock());
+    Surface* a = CmdSurface("A", 40, 0, 0, 100, 7, Ground);
+    engine().current = a;
+    ASSERT_EQ(grid_current_surface(0), 0);
+    engine().current = &engine().dot;
+    // A rotation drops the grid; the command grids the result again.
+    execute_surface_command(kRowZrot, "A", -1, "", 0.5);
+    const Surface& dot = engine().dot;
+    EXPECT_TRUE(dot.HasTin());
+    EXPECT_FALSE(dot.grid.empty());
+    EXPECT_NEAR(dot.grid_xmin, dot.point_min.x, 1e-9);
+
+    // A triangulated grid is built again for the rotated copy.
+    engine().current = a;
+    build_tgrid();
+    ASSERT_TRUE(a->tgrid);
+    engine().current = &engine().dot;
+    execute_surface_command(kRowZrot, "A", -1, "", 0.5);
+    ASSERT_TRUE(dot.tgrid);
+    EXPECT_FALSE(dot.tgrid->points.empty());
+
+    // A constant shifts the child with its parent.
+    execute_surface_command(kRowPlus, "A", -1, "", 4.0);
+    ASSERT_TRUE(dot.tgrid);
+    ASSERT_EQ(dot.tgrid->points.size(), a->tgrid->points.size());
+    for (std::size_t i = 0; i < a->tgrid->points.size(); ++i)
+        EXPECT_EQ(dot.tgrid->points[i].z, a->tgrid->points[i].z + 4.0);
 }
