@@ -651,8 +651,10 @@ int combine_points(int code, Surface& result, Surface* first, Surface* second, i
         release_lowest_neighbour_table();
         e.current = &A;
         const std::size_t before2 = work.size();
+        // With no first-surface point left, all of the second's are taken.
+        const bool useBits = n > 0;
         for (std::size_t j = 0; j < B.points.size(); ++j) {
-            if (isTaken(j))
+            if (useBits && isTaken(j))
                 continue;
             structDFPoint p = B.points[j];
             const double z2 = p.z;

@@ -485,6 +485,16 @@ TEST_F(SurfaceCombine, MessagesOfOperationsWithoutResult)
         EXPECT_EQ(engine().dot.points.size(), 3u);
     }
 
+    // A user break at the first point leaves no point; the grid is
+    // combined on its own.
+    clear_engine_log();
+    cad_script_break(1);
+    combine_surfaces(1, 2, a, nullptr, 1, 5.0);
+    EXPECT_EQ(CombLog(), "\nResultant surface has only 0 points, surface not defined\n");
+    EXPECT_TRUE(engine().dot.points.empty());
+    EXPECT_EQ(engine().dot.grid, std::vector<float>(4, 6.0f));
+    cad_script_break(0);
+
     // Two points left.
     clear_engine_log();
     Surface* b = CombTin("B", {{0, 0, 0}, {0.3, 0, 0}, {0, 5, 0}});
