@@ -19,6 +19,16 @@ surface_numpy.py tricontour TIN
     TriContourGenerator (generator made and every level traced, timed).
     TIN holds float64 values: vertex count n, triangle count t, level count
     m, then n rows (x, y, z), t rows of three vertex numbers, m levels.
+surface_numpy.py crossings SEGMENTS_A SEGMENTS_B
+    The proper crossings of two sets of segments (float64 rows x0, y0, x1,
+    y1): shapely's STRtree of the second set queried with each segment of
+    the first, and the intersection of each candidate pair.
+surface_numpy.py gridminus GRID_A GRID_B
+    Two float32 grids of one geometry subtracted node by node where both
+    have a value (numpy's masked where arithmetic).
+surface_numpy.py splice OUTLINE POINTS
+    The points (float64 rows x, y, z) outside a ring (float64 rows x, y)
+    by shapely.vectorized.contains, then sorted by y, then x.
 """
 import sys
 import time
@@ -120,7 +130,61 @@ def classify_faces(path, out_path):
     return best
 
 
-if sys.argv[1] == "grid":
+def segment_crossings(path_a, path_b):
+    from shapely.geometry import LineString
+    from shapely.strtree import STRtree
+    a = np.fromfile(path_a, dtype=np.float64).reshape(-1, 4)
+    b = np.fromfile(path_b, dtype=np.float64).reshape(-1, 4)
+    la = [LineString([(r[0], r[1]), (r[2], r[3])]) for r in a]
+    lb = [LineString([(r[0], r[1]), (r[2], r[3])]) for r in b]
+
+    def work():
+        tree = STRtree(lb)
+        found = 0
+        for s in la:
+            for t in tree.query(s):
+                other = lb[t] if isinstance(t, (int, np.integer)) else t
+                cut = s.intersection(other)
+                found += not cut.is_empty
+        return found
+
+    best, found = best_of(3, work)
+    assert found > 0
+    return best
+
+
+def grid_minus(path_a, path_b):
+    none = np.float32(-1.7014118346046923e38)
+    a = np.fromfile(path_a, dtype=np.float32)
+    b = np.fromfile(path_b, dtype=np.float32)
+    best, out = best_of(3, lambda: np.where((a != none) & (b != none), a - b, none).astype(np.float32))
+    assert out.shape == a.shape
+    return best
+
+
+def splice_points(outline_path, points_path):
+    from shapely import vectorized
+    from shapely.geometry import Polygon
+    ring = np.fromfile(outline_path, dtype=np.float64).reshape(-1, 2)
+    pts = np.fromfile(points_path, dtype=np.float64).reshape(-1, 3)
+    outline = Polygon(ring)
+
+    def work():
+        kept = pts[~vectorized.contains(outline, pts[:, 0], pts[:, 1])]
+        return kept[np.lexsort((kept[:, 0], kept[:, 1]))]
+
+    best, out = best_of(3, work)
+    assert out.shape[0] > 0
+    return best
+
+
+if sys.argv[1] == "crossings":
+    best = segment_crossings(sys.argv[2], sys.argv[3])
+elif sys.argv[1] == "gridminus":
+    best = grid_minus(sys.argv[2], sys.argv[3])
+elif sys.argv[1] == "splice":
+    best = splice_points(sys.argv[2], sys.argv[3])
+elif sys.argv[1] == "grid":
     best = grid_lookups(int(sys.argv[2]), int(sys.argv[3]), sys.argv[4], sys.argv[5])
 elif sys.argv[1] == "stats":
     best = tin_statistics(sys.argv[2])

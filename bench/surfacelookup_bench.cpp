@@ -15,7 +15,9 @@
 //   triangulation of the estimate's centroids; target at most 2.
 //
 // Run: build/bench/vl_bench_surfacelookup (single-threaded).
+#include "BenchCgalTin.h"
 #include "BenchRatio.h"
+#include "BenchSurface.h"
 #include "DfBlend.h"
 #include "DfLookup.h"
 #include "DfStats.h"
@@ -24,12 +26,6 @@
 
 #include <benchmark/benchmark.h>
 
-#if defined(VL_BENCH_WITH_CGAL)
-#include <CGAL/Delaunay_triangulation_2.h>
-#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
-#include <CGAL/Triangulation_hierarchy_2.h>
-#include <CGAL/Triangulation_vertex_base_with_info_2.h>
-#endif
 
 #include <cmath>
 #include <cstdio>
@@ -105,61 +101,22 @@ void BM_DfGetZ(benchmark::State& state)
 BENCHMARK(BM_DfGetZ)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 #if defined(VL_BENCH_WITH_CGAL)
-using CgalKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
-using CgalVertexInfo = CGAL::Triangulation_vertex_base_with_info_2<double, CgalKernel>;
-using CgalVertex = CGAL::Triangulation_hierarchy_vertex_base_2<CgalVertexInfo>;
-using CgalTds = CGAL::Triangulation_data_structure_2<CgalVertex, CGAL::Triangulation_face_base_2<CgalKernel>>;
-using CgalDelaunay = CGAL::Delaunay_triangulation_2<CgalKernel, CgalTds>;
-using CgalHierarchy = CGAL::Triangulation_hierarchy_2<CgalDelaunay>;
-
 void BM_CgalHierarchyLocate(benchmark::State& state)
 {
-    static std::unique_ptr<CgalHierarchy> h;
-    if (!h) {
-        h = std::make_unique<CgalHierarchy>();
-        std::vector<CgalKernel::Point_2> pts;
-        for (const auto& p : TinPoints())
-            pts.emplace_back(p.x, p.y);
-        h->insert(pts.begin(), pts.end());
-        for (auto v = h->finite_vertices_begin(); v != h->finite_vertices_end(); ++v)
-            v->info() = Ground(v->point().x(), v->point().y());
-    }
+    static const std::unique_ptr<CgalHierarchy> h = MakeCgalHierarchy(TinPoints(), Ground);
     const auto& q = Queries();
     for (auto _ : state) {
         double sum = 0.0;
         for (std::size_t i = 0; i < kQueries; ++i) {
-            const CgalKernel::Point_2 p(q[2 * i], q[2 * i + 1]);
-            CgalHierarchy::Locate_type type;
-            int li;
-            const auto f = h->locate(p, type, li);
-            if (type == CgalHierarchy::OUTSIDE_CONVEX_HULL || type == CgalHierarchy::OUTSIDE_AFFINE_HULL ||
-                h->is_infinite(f))
-                continue;
-            const auto &a = f->vertex(0)->point(), &b = f->vertex(1)->point(), &c = f->vertex(2)->point();
-            const double det = (b.x() - a.x()) * (c.y() - a.y()) - (c.x() - a.x()) * (b.y() - a.y());
-            const double wb = ((p.x() - a.x()) * (c.y() - a.y()) - (c.x() - a.x()) * (p.y() - a.y())) / det;
-            const double wc = ((b.x() - a.x()) * (p.y() - a.y()) - (p.x() - a.x()) * (b.y() - a.y())) / det;
-            sum += (1 - wb - wc) * f->vertex(0)->info() + wb * f->vertex(1)->info() + wc * f->vertex(2)->info();
+            double z;
+            if (CgalTinZ(*h, CgalKernel::Point_2(q[2 * i], q[2 * i + 1]), z))
+                sum += z;
         }
         benchmark::DoNotOptimize(sum);
     }
 }
 BENCHMARK(BM_CgalHierarchyLocate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 #endif
-
-// Runs bench/surface_numpy.py with the arguments; its best time in ms, or
-// 0 when it could not run.
-double NumpyMs(const std::string& arguments)
-{
-    const std::string command = "/usr/bin/python3 '" VL_SOURCE_DIR_PATH "/bench/surface_numpy.py' " + arguments;
-    double ms = 0;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        if (std::fscanf(pipe, "%lf", &ms) != 1)
-            ms = 0;
-        pclose(pipe);
-    }
-    return ms;
-}
 
 // The grid of the built-in surface: 4001 x 4001 nodes of a smooth ground.
 void EnsureGrid()
@@ -221,7 +178,7 @@ void BM_ScipyMapCoordinates(benchmark::State& state)
         std::fwrite(q.data(), sizeof(double), q.size(), f);
         std::fclose(f);
     }
-    const double ms = NumpyMs("grid " + std::to_string(kGridCells) + " " + std::to_string(kGridCells) + " '" + grid +
+    const double ms = SurfaceNumpyMs("grid " + std::to_string(kGridCells) + " " + std::to_string(kGridCells) + " '" + grid +
                               "' '" + queries + "'");
     std::remove(grid.c_str());
     std::remove(queries.c_str());
@@ -281,7 +238,7 @@ void BM_NumpyTinStatistics(benchmark::State& state)
         std::fwrite(t.data(), sizeof(double), t.size(), f);
         std::fclose(f);
     }
-    const double ms = NumpyMs("stats '" + in + "'");
+    const double ms = SurfaceNumpyMs("stats '" + in + "'");
     std::remove(in.c_str());
     if (!(ms > 0)) {
         state.SkipWithError("numpy's time could not be measured (python3-numpy missing?)");

@@ -18,21 +18,6 @@ namespace {
 
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
-// Key of a plan position for exact lookups.
-struct XYKey {
-    double x, y;
-    bool operator==(const XYKey& o) const { return x == o.x && y == o.y; }
-};
-struct XYHash {
-    std::size_t operator()(const XYKey& k) const
-    {
-        std::uint64_t a, b;
-        std::memcpy(&a, &k.x, 8);
-        std::memcpy(&b, &k.y, 8);
-        return static_cast<std::size_t>(a * 0x9E3779B97F4A7C15ull ^ (b + 0x632BE59BD9B4E019ull + (a << 6)));
-    }
-};
-
 // Neighbour lists in fan layout from counter-clockwise triangles over
 // vertices sorted by y, then x.
 bool BuildFans(std::uint32_t n, const std::vector<std::uint32_t>& abc, std::vector<unsigned int>& endIndex,

@@ -6,8 +6,27 @@
 #include "Mesaform.h"
 
 #include <cstdint>
+#include <cstring>
+#include <functional>
 
 namespace vl::surf {
+
+// Key of a plan position for exact lookups (x and y equal as == takes
+// them: -0 and +0 alike).
+struct XYKey {
+    double x, y;
+    bool operator==(const XYKey& o) const { return x == o.x && y == o.y; }
+};
+struct XYHash {
+    std::size_t operator()(const XYKey& k) const
+    {
+        const double x = k.x + 0.0, y = k.y + 0.0;
+        std::uint64_t a, b;
+        std::memcpy(&a, &x, 8);
+        std::memcpy(&b, &y, 8);
+        return static_cast<std::size_t>(a * 0x9E3779B97F4A7C15ull ^ (b + 0x632BE59BD9B4E019ull + (a << 6)));
+    }
+};
 
 // Builds the TIN of the current surface from its points and break lines
 // (cleaned first). 0 with the TIN; 1 when none can be built (fewer than

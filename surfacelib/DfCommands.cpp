@@ -1,10 +1,15 @@
 #include "DfCommands.h"
 
+#include "DfBuild.h"
 #include "DfCadHost.h"
+#include "DfCombine.h"
 #include "DfMessages.h"
+#include "DfTgrid.h"
+#include "DfTrend.h"
 #include "DfSurfaceStore.h"
 #include "DfText.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -236,6 +241,98 @@ void CopyFamily(int code, Surface* source, const std::string& operand, const cha
         ReleaseSource(source);
 }
 
+// The second operand of a combination: a surface, or a constant when
+// `surface` stays null. False when the command ends.
+bool SecondOperand(const SurfaceCommand& command, const char* text, double constantArgument, Surface*& surface,
+                   double& constant)
+{
+    surface = nullptr;
+    constant = 1.0;
+    const int kind = command.kind;
+    auto lookUp = [](std::string name) -> Surface* {
+        upper_case_name(name);
+        if (!name.empty() && name[0] == '.')
+            return &engine().dot;
+        return find_surface(name.c_str());
+    };
+    if (!text || (!*text && constantArgument == 0.0)) {
+        Print(20366, "\nSecond surface or constant");
+        std::string answer;
+        if (!Ask(kind == 3 ? message_text(22153, "<none>: ") : std::string(": "), answer, 264))
+            return false;
+        if (answer.empty()) {
+            if (kind == 2) {
+                Print(20522, "\nSecond surface required");
+                return false;
+            }
+            return true;
+        }
+        surface = lookUp(answer);
+        if (surface)
+            return true;
+        // A number read whole: nothing may follow it.
+        if (starts_like_number(answer.c_str()) && *skip_number(answer.c_str()) == '\0') {
+            constant = std::strtod(answer.c_str(), nullptr);
+            return true;
+        }
+        Print(20449, "\nNot found");
+        return false;
+    }
+    if (*text) {
+        surface = lookUp(text);
+        if (!surface && kind == 2) {
+            Print(20522, "\nSecond surface required");
+            return false;
+        }
+        return true;
+    }
+    constant = constantArgument;
+    return true;
+}
+
+// A combination's result in ".": described, made current and given again
+// the products its operands had.
+void Combine(const SurfaceCommand& command, Surface* source, const char* text, double constantArgument)
+{
+    Engine& e = engine();
+    Surface* second = nullptr;
+    double constant = 1.0;
+    const int kind = command.kind;
+    if ((kind == 2 || kind == 3 || kind == 4) && !SecondOperand(command, text, constantArgument, second, constant))
+        return;
+    if (kind == 1 || kind == 4)
+        second = nullptr;
+    const bool useConstant = kind == 1 || !second;
+    // What the operands had, before "." (possibly one of them) is replaced.
+    const bool union_ = e.settings.pointUnion != 0;
+    auto had = [&](auto&& test) { return test(*source) || (union_ && second && test(*second)); };
+    const bool wantTgrid = had([](const Surface& s) { return s.tgrid != nullptr; });
+    const bool wantGrid = had([](const Surface& s) { return !s.grid.empty(); });
+    const bool wantTin = had([](const Surface& s) { return s.HasTin(); });
+    const std::string sourceName = source->DisplayName();
+    const std::string secondName = second ? second->DisplayName() : ".";
+    combine_surfaces(command.code, kind, source, second, useConstant ? 1 : 0, constant);
+
+    Surface& dot = e.dot;
+    const char* label = command.longName ? command.longName : command.keyword;
+    if (kind == 1)
+        dot.description = FormatMessage("%s %s", label, sourceName.c_str());
+    else if (kind == 4 || !second)
+        dot.description = FormatMessage("%s %s %s", sourceName.c_str(), label, format_number(constant));
+    else
+        dot.description = FormatMessage("%s %s %s", sourceName.c_str(), label, secondName.c_str());
+    SelectSurface(".", 0);
+    e.displayMode = 0;
+    if (dot.points.size() < 3)
+        return;
+    if (wantTgrid && !dot.tgrid)
+        build_tgrid();
+    if (!dot.tgrid && wantGrid && dot.grid.empty())
+        grid_current_surface(0);
+    else if (wantTin && !dot.HasTin())
+        triangulate_surface();
+}
+
 } // namespace
 
 const SurfaceCommand& surface_command(int row)
@@ -341,7 +438,7 @@ int check_plot_settings()
     return 0;
 }
 
-int execute_surface_command(int row, const char* operand, int /*number*/, const char* text, double /*constant*/)
+int execute_surface_command(int row, const char* operand, int /*number*/, const char* text, double constant)
 {
     if (row < 0 || row >= kCommandCount)
         return 0;   // no such command
@@ -365,7 +462,11 @@ int execute_surface_command(int row, const char* operand, int /*number*/, const 
     }
     // Commands of later parts of the engine.
     auto notYet = [] { Print(20380, "\nNot implemented"); };
-    if (command.code == 109 || command.code == 112) {
+    if (command.code == 109) {
+        list_surfaces();
+        return 0;
+    }
+    if (command.code == 112) {
         notYet();
         return 0;
     }
@@ -412,8 +513,18 @@ int execute_surface_command(int row, const char* operand, int /*number*/, const 
         else
             release_named(source);
         break;
+    case 118:
+    case 119:
+        make_trend_or_residual(source, command.code);
+        break;
+    case 116:
+        set_surface_description(*source, text);
+        break;
+    case 117:
+        set_surface_layer(*source, text);
+        break;
     default:
-        notYet();
+        Combine(command, source, text, constant);
         break;
     }
     return 0;

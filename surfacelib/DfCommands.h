@@ -9,6 +9,8 @@
 
 namespace vl::surf {
 
+struct Surface;
+
 struct SurfaceCommand {
     const char* keyword;     // capitals: the part that must be typed
     int code;
@@ -27,6 +29,21 @@ enum : int { kRowDelete = 22, kRowClear = 23, kRowCopy = 30, kRowMove = 31, kRow
 // is "."); a null text makes the command ask. Always 0.
 MESAFORM_API int execute_surface_command(int row, const char* operand, int number, const char* text,
                                          double constant);
+
+// The surface table: one line per surface (the current one in brackets)
+// with its parts, vertex count, grid size and method and the start of its
+// description; a pause after every 22 lines and at the end.
+MESAFORM_API void list_surfaces();
+// Sets the description (null: asks); an empty text or one beginning with
+// "." clears it.
+MESAFORM_API void set_surface_description(Surface& s, const char* text);
+// Sets the layer (null: asks); an empty text keeps it, one beginning with
+// "." clears it.
+MESAFORM_API void set_surface_layer(Surface& s, const char* text);
+// The part of a description the table shows (at most 22 characters: up to
+// the last blank at or before the 23rd, else the first 22) and the rest
+// after it.
+MESAFORM_API std::string cut_description(const std::string& text, std::string* rest);
 
 // Null when the name may name a surface (1 to 31 characters: digits,
 // capitals, '-', '_', '$', blank); else the error text, after a message box

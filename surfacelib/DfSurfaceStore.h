@@ -191,6 +191,10 @@ struct EngineSettings {
     int cycleStart = 1, cycleLength = 24;
     bool contourRange = false;
     int currentColourIndex = -1;
+    // Combining surfaces: with the point union on, a combination of two
+    // surfaces also evaluates at the second surface's points and at the
+    // crossings of the two surfaces' break lines.
+    int pointUnion = 1;
 };
 
 // How elevations are looked up (the lookup and interpolation settings).

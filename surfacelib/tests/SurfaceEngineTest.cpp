@@ -642,8 +642,9 @@ TEST_F(SurfaceEngine, CommandTableCopiesMovesRenamesDeletesAndClears)
     }
     EXPECT_GE(lines, 4u);
     clear_engine_log();
+    // One point gives no TIN to combine on.
     execute_surface_command(0, "G", -1, "H", 0);
-    EXPECT_EQ(engine_log(), "\nNot implemented");
+    EXPECT_EQ(engine_log(), "\nResultant surface has only 0 points, surface not defined\nNo resulting surface");
 }
 
 TEST_F(SurfaceEngine, IntakeGrowsByBlocksFiltersAndReports)
