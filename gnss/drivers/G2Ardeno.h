@@ -58,6 +58,8 @@ public:
     static TiltCaps TiltCapsOf(unsigned model);
     // The solution type of an NMEA quality indicator.
     static int SolutionOfQuality(int quality);
+    // Field n when it is a whole number (digits, an optional sign).
+    static bool GetWholeInt(const CString& line, int n, int& out);
     // The base correction word of a profile correction format.
     static const char* BaseFormatWord(int format);
     // The interval text of a rate code for a dialect; null outside the table.

@@ -423,7 +423,7 @@ int G2Ardeno::ParseLinkReply(const CString& line, const CString& pending, int& v
     if (waits(L",network.cellular_net.") && has(L",NETWORK.CELLULAR_NET.")) {
         if (has(L".SIM_STATUS") && has(L",OK")) {
             int status = 0;
-            verdict = GetFieldInt(line, 6, status) && status == 1 ? VERDICT_ACK : VERDICT_REFUSED;
+            verdict = GetWholeInt(line, 6, status) && status == 1 ? VERDICT_ACK : VERDICT_REFUSED;
             return 1;
         }
         return okRule();

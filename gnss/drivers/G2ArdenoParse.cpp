@@ -262,7 +262,7 @@ int G2Ardeno::ParseLine(CString line, const CString& pending, int& verdict)
             if (!s.C(L"#sic,,get,device.power_free") || !s.R(L"SIC,,GET,DEVICE.POWER_FREE,"))
                 return -1;
             int power = 0;
-            if (!s.R(L",OK,") || !d.GetFieldInt(s.line, 6, power))
+            if (!s.R(L",OK,") || !G2Ardeno::GetWholeInt(s.line, 6, power))
                 return s.Reject();
             d.m_Hardware.m_GroupA[0].Format(L"%d%%", power);
             return s.Ack();
@@ -304,6 +304,17 @@ int G2Ardeno::ParseLine(CString line, const CString& pending, int& verdict)
             return r;
     }
     return 0;
+}
+
+bool G2Ardeno::GetWholeInt(const CString& line, int n, int& out)
+{
+    CString field;
+    if (!GetField(line, n, field))
+        return false;
+    for (int i = 0; i < field.GetLength(); ++i)
+        if (!(field[i] >= L'0' && field[i] <= L'9') && !(i == 0 && field[i] == L'-'))
+            return false;
+    return GetFieldInt(line, n, out) == 1;
 }
 
 // ---- Receiver texts ----

@@ -225,7 +225,7 @@ int G2Ardeno::ParseRecordReply(const CString& line, const CString& pending, int 
         if ((dialect == 2 || dialect == 5) &&
             pair(L"#sic,,get,device.record.status", L"SIC,,GET,DEVICE.RECORD.STATUS")) {
             int status = 0;
-            if (!GetFieldInt(line, 6, status)) {
+            if (!GetWholeInt(line, 6, status)) {
                 verdict = VERDICT_REFUSED;
                 return 1;
             }
