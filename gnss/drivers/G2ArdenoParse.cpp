@@ -21,11 +21,15 @@ struct SicLine {
     const CString& line;
     const CString& pending;
     int& verdict;
+    // Echo keys are only looked for in echo lines with a command pending.
+    bool echo = !pending.IsEmpty() && line.Find(L"SIC,,") >= 0;
     bool R(const wchar_t* text) const { return line.Find(text) >= 0; }
     bool C(const wchar_t* text) const { return pending.Find(text) >= 0; }
     // The pending "#sic,,set,<key>" and its echo "SIC,,SET,<KEY>".
     bool Set(const wchar_t* key) const
     {
+        if (!echo)
+            return false;
         CString upper(key);
         upper.MakeUpper();
         return pending.Find(CString(L"#sic,,set,") + key) >= 0 && line.Find(CString(L"SIC,,SET,") + upper) >= 0;
