@@ -77,11 +77,9 @@ int G2Ardeno::ParseData(const char* frame, int length, int& verdict)
     if (n == 0)
         return 0;
     CString line = CString::FromLatin1(std::string_view(frame, n));
-    CString pending;
-    {
-        std::lock_guard<std::mutex> lock(m_CommandLock);
-        pending = CString::FromLatin1(std::string_view(m_LastCommand, ::strnlen(m_LastCommand, sizeof m_LastCommand)));
-    }
+    // The reader thread holds m_CommandLock while the parser runs.
+    CString pending =
+        CString::FromLatin1(std::string_view(m_LastCommand, ::strnlen(m_LastCommand, sizeof m_LastCommand)));
     pending.MakeLower();
     if (line.Find(L"STR;") < 0 && line.Find(L"SOURCETABLE_ENCODE") < 0)
         line.MakeUpper();
