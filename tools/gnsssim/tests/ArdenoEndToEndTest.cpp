@@ -36,6 +36,7 @@
 #include "CasterDaySteps.h"
 #include "CasterLinkSteps.h"
 #include "CasterTapSteps.h"
+#include "LevelCalibrationSteps.h"
 #include "ReceiverLinksFixture.h"
 #include "ReceiverProjectSteps.h"
 
@@ -321,36 +322,8 @@ protected:
         CString ended;
         vl::ui::test::AnswerNextModal(
             PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), kArdenoLevelTaskAction); }));
-        const std::string levelShot = RowShot(row, "level"), calibrationShot = RowShot(row, "level_calibration");
-        const auto receiver = m_Receiver;
-        vl::ui::test::AnswerNextModal(PersonStep([&ended, levelShot, calibrationShot, receiver](CWnd* w) {
-            auto* level = dynamic_cast<CGPSDlgLevel*>(w);
-            ASSERT_NE(level, nullptr) << "not the tilt and level dialog";
-            CWnd* calibrate = level->GetDlgItem(CGPSDlgLevel::IDC_CALIBRATE_LEVEL);
-            ASSERT_NE(calibrate, nullptr);
-            EXPECT_TRUE(calibrate->IsWindowVisible()) << "the sensor calibrates its level";
-            ReceiverShot(level, levelShot);
-            vl::ui::test::AnswerNextModal(PersonStep([&ended, calibrationShot, receiver](CWnd* c) {
-                auto* calibration = dynamic_cast<CGPSDlgLevelCalib*>(c);
-                ASSERT_NE(calibration, nullptr) << "not the level calibration";
-                ReceiverShot(c, calibrationShot);
-                const std::size_t before = CPrompt::Shown().size();
-                CPrompt::ScriptAnswer(1);
-                TapAsPerson(calibration->GetBottomButton(0));
-                EXPECT_TRUE(PumpUntil([&] { return CPrompt::Shown().size() > before; }, 60000))
-                    << "the calibration did not end";
-                if (CPrompt::Shown().size() > before)
-                    ended = CPrompt::Shown().back().message;
-                if (calibration->IsWindowVisible())
-                    calibration->EndModalLoop(IDCANCEL);
-            }));
-            TapAsPerson(calibrate);
-            PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000);
-            for (int i = 0; i < 2 && level->IsWindowVisible(); ++i)
-                TapAsPerson(level->GetBottomButton(1));
-            if (level->IsWindowVisible())
-                level->EndModalLoop(IDCANCEL);
-        }));
+        vl::ui::test::AnswerNextModal(
+            CalibrateLevelByTaps(&ended, RowShot(row, "level"), RowShot(row, "level_calibration"), 60000));
         TapAsPerson(m_Bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
         ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 90000));
         EXPECT_EQ(ended, CString(CLoadStr(CGPSDlgLevelCalib::IDS_COMPLETED)));
@@ -371,7 +344,7 @@ protected:
                 tiltOffset = tiltOffset || page->GetItemAction(e) == kArdenoTiltOffsetMode;
             }
             if (shake)
-                TapMenuEntryNamed(page, kArdenoShakeMode, L"Shake GNSS");
+                TapMenuEntryNamed(page, kArdenoShakeMode, L"Alternate Tilt Measure");
             else
                 TapShownBottomButton(page);
         }));
@@ -379,9 +352,9 @@ protected:
         ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000));
     }
 
-    // "Shake GNSS" picked on the mode page and measured: the receiver's
-    // shake positions switched on while the measuring dialog is open and
-    // off once it is left.
+    // The shake measurement picked on the mode page and measured: the
+    // receiver's shake positions switched on while the measuring dialog is
+    // open and off once it is left.
     void ShakeMeasurement(const ArdenoRow& row)
     {
         bool shake = false, tiltOffset = false;

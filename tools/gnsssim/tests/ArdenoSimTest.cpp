@@ -5,6 +5,7 @@
 // spoil the next answer.
 #include "ArdenoSim.h"
 #include "GnssSim.h"
+#include "GpsdecodeCheck.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,9 +20,7 @@ std::string ArSimSend(gnsssim::ArdenoReceiver& r, const std::string& line) { ret
 
 TEST(ArdenoSim, SentencesPassGpsdecode)
 {
-    bool ok = false;
-    vl::test::RunCommand("command -v gpsdecode >/dev/null 2>&1", ok);
-    if (!ok)
+    if (!GpsdecodeInstalled())
         GTEST_SKIP() << "gpsdecode is not installed (Debian gpsd-clients; scripts/setup installs it)";
     gnsssim::ArdenoReceiver receiver(0x80030800, 5);
     for (const char* command : {"#sic,,set,gnss.nmea.gga,1", "#sic,,set,gnss.psic.sicedp,1", "#sic,,set,gnss.psic.sicvcv,1",
@@ -34,19 +33,9 @@ TEST(ArdenoSim, SentencesPassGpsdecode)
     stream += receiver.Epoch(s);
     for (const char* kind : {"$GPGGA,", "$GPGST,", "$PSIC,EDP,", "$PSIC,VCV,", "$PSIC,BSI,", "$PSIC,AAT,", "$PTNL,BPQ,"})
         EXPECT_NE(stream.find(kind), std::string::npos) << kind;
-    const std::string file = vl::test::DeviceRoot() + "/ardeno.nmea";
-    vl::test::WriteHostFile(file, stream);
-    const std::string out = vl::test::RunCommand("gpsdecode -D 2 < '" + file + "' 2>&1", ok);
-    ASSERT_TRUE(ok) << out;
-    EXPECT_EQ(out.find("bad checksum"), std::string::npos) << out;
-    const std::size_t tpv = out.find("{\"class\":\"TPV\"");
-    ASSERT_NE(tpv, std::string::npos) << out;
-    const gnsssim::SentFix sent = gnsssim::FixOf(s);
-    char lat[64];
-    std::snprintf(lat, sizeof lat, "\"lat\":%.9f,", sent.Latitude);
-    EXPECT_NE(out.find(lat, tpv), std::string::npos) << out.substr(tpv, 300);
+    ASSERT_NO_FATAL_FAILURE(ExpectGpsdecodeReadsFix(stream, s, "ardeno.nmea"));
 
-    // Outputs off: nothing more but the tilt sentence's own switch.
+    // Every output off: the epochs are silent.
     ArSimSend(receiver, "#sic,,set,gnss.nmea.all,off");
     ArSimSend(receiver, "#sic,,set,gnss.psic.all,off");
     ArSimSend(receiver, "#sic,,unlog,all");
