@@ -74,6 +74,7 @@ struct ArdenoRow {
     int dialect;
     const char* versionCommand;
     std::vector<std::pair<const wchar_t*, const wchar_t*>> information;
+    std::vector<const wchar_t*> notShown;   // rows its firmware has no answer for
 };
 
 ArdenoRow ArdenoFive()
@@ -87,7 +88,8 @@ ArdenoRow ArdenoFive()
              {L"Serial number", L"AR04175"},
              {L"Firmware version", L"SIC-FW-5.2"},
              {L"Work mode", L"ROVER"},
-             {L"Data link", L"UHF"}}};
+             {L"Data link", L"UHF"}},
+            {}};
 }
 
 ArdenoRow ArdenoThree()
@@ -99,7 +101,8 @@ ArdenoRow ArdenoThree()
              {L"Serial number", L"AR04173"},
              {L"Firmware version", L"SIC-FW-3.4"},
              {L"Work mode", L"ROVER"},
-             {L"Data link", L"UHF"}}};
+             {L"Data link", L"UHF"}},
+            {L"Power", L"Receiver"}};
 }
 
 class ArdenoEndToEndTest : public ReceiverLinksFixture {
@@ -171,6 +174,9 @@ protected:
                                       info->Grid().GetItemText(r, 1) == CString(value));
                 EXPECT_TRUE(found) << CStringA(label).GetString() << " does not show " << CStringA(value).GetString();
             }
+            for (const wchar_t* label : row.notShown)
+                for (int r = 0; r < info->Grid().GetRowCount(); ++r)
+                    EXPECT_NE(info->Grid().GetItemText(r, 0), CString(label)) << "an empty row";
             ReceiverShot(w, infoShot);
             TapAsPerson(info->GetBottomButton(0));
         });
