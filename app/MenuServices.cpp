@@ -112,6 +112,12 @@ int CMenuServices::IsStationOriented() const
 // The abilities of the instrument model the driver has selected.
 namespace {
 T2* Driver(CVeltranoApp* app) { return app ? app->GetT2() : nullptr; }
+// The receiver driver while the receiver is online.
+G2Base* OnlineReceiverDriver(CVeltranoApp* app)
+{
+    G2* g2 = app ? app->GetG2() : nullptr;
+    return g2 && g2->IsReceiverOnline() ? g2->GetDriver() : nullptr;
+}
 } // namespace
 
 int CMenuServices::IsDisto3D() const
@@ -134,18 +140,25 @@ int CMenuServices::IsRobotic() const
     T2* t2 = Driver(App());
     return t2 ? t2->IsRobotic() : 0;
 }
-// Receiver recording and the inertial and alternate tilt modes are not
-// asked of the drivers yet.
+// Receiver recording and the inertial sensor are not asked of the drivers
+// yet: the drivers' inertial answer (`HasImu`) comes together with the
+// bubble on receivers whose tilt-offset entry the menu offers today, and
+// the receivers whose inertial models must not offer it leave their
+// bubble answer off for those models.
 int CMenuServices::IsReceiverRecording() const { return 0; }
 int CMenuServices::HasElectronicBubble() const
 {
-    CVeltranoApp* app = App();
-    G2* g2 = app ? app->GetG2() : nullptr;
-    G2Base* driver = g2 && g2->IsReceiverOnline() ? g2->GetDriver() : nullptr;
+    G2Base* driver = OnlineReceiverDriver(App());
     return driver && driver->IsTiltAvailable() == 1 ? 1 : 0;
 }
 int CMenuServices::HasInertialSensor() const { return 0; }
-int CMenuServices::HasAlternateTiltMode() const { return 0; }
+// The second tilt measurement: the shake initialisation of the receivers
+// that can run it (every other driver answers 0).
+int CMenuServices::HasAlternateTiltMode() const
+{
+    G2Base* driver = OnlineReceiverDriver(App());
+    return driver && driver->HasShakeMeasure() == 1 ? 1 : 0;
+}
 int CMenuServices::IsTiltCompensated() const
 {
     CVeltranoApp* app = App();

@@ -62,6 +62,7 @@ vl_unity_group(gnss/drivers gnss_drivers_4 G2Kestrin.cpp G2KestrinLink.cpp G2Kes
 vl_unity_group(gnss/drivers gnss_drivers_5 G2Kestrin2.cpp G2Kestrin2Frame.cpp G2Kestrin2Link.cpp G2Kestrin2Parse.cpp G2Kestrin2Services.cpp)
 vl_unity_group(gnss/drivers gnss_drivers_6 G2Novatel5Link.cpp G2Oskavel2Parse.cpp G2QelmorParse.cpp G2QelmorTilt.cpp G2SharedBodies.cpp G2Ublox.cpp G2XYZ1.cpp G2XYZ1Link.cpp G2XYZ1Parse.cpp G2XYZ2.cpp)
 vl_unity_group(gnss/drivers gnss_drivers_7 G2Oskavel.cpp G2XYZ2Link.cpp G2XYZ2Parse.cpp G2ZEMB.cpp G2ZEMBParse.cpp G2ZEMBTilt.cpp SbfBlocks.cpp)
+vl_unity_group(gnss/drivers gnss_drivers_ardeno G2Ardeno.cpp G2ArdenoLink.cpp G2ArdenoParse.cpp G2ArdenoRadio.cpp G2ArdenoRecord.cpp G2ArdenoTilt.cpp)
 vl_unity_group(gnss/antenna gnss_antenna_0 Antenna.cpp AntennaNGS.cpp)
 vl_unity_group(gnss/ui gnss_ui_0 DepthSounderDlg.cpp GPSProfilePagesModem.cpp GPSProfilePagesRadio.cpp PageGPSCfgRad.cpp)
 vl_unity_group(gnss/ui gnss_ui_1 GPSProfilePages.cpp ProfilePageSupport.cpp)

@@ -28,6 +28,7 @@
 #include "G2Javad.h"
 #include "G2XYZ1.h"
 #include "G2XYZ2.h"
+#include "G2Ardeno.h"
 
 // Receivers whose base behaviour is the whole driver.
 class G2Icon : public G2Base {};
@@ -39,7 +40,6 @@ class G2Orvent : public G2Base {};
 class G2Altus2 : public G2Base {};
 class G2Marvesk : public G2Base {};
 class G2Leica2 : public G2Base {};
-class G2Ardeno : public G2Base {};
 class G2TBD900 : public G2Base {
 public:
     // The receiver's output-frequency code of an interval code bit (1: 50 ms

@@ -80,6 +80,9 @@ std::string Sentence(const std::string& body);
 unsigned char NmeaChecksum(const std::string& body);
 // "hhmmss.ss" of a time (UTC milliseconds since 1970).
 std::string NmeaTimeOfDay(std::int64_t utcMs);
+// "ddmm.mmmmmmm,N" and "dddmm.mmmmmmm,E" as GGA writes them.
+std::string NmeaLatitude(double degrees);
+std::string NmeaLongitude(double degrees);
 // Up to three numbers printed into a sentence's text by the format.
 std::string FormatNumbers(const char* format, double a, double b = 0.0, double c = 0.0);
 std::string MakeGga(const ReceiverState& s);

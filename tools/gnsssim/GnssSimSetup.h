@@ -62,6 +62,10 @@ inline constexpr unsigned kHemisphereModelId = 0x00040001;
 // The newer Hemisphere receivers ("--hemisphere2 MODEL", 0x40004 unless given).
 inline constexpr wchar_t kHemisphere2ProfileName[] = L"Simulator (Hemisphere relay)";
 inline constexpr unsigned kHemisphere2ModelId = 0x00040004;
+// The #sic receivers ("--ardeno MODEL"): a dialect-5 and a dialect-3 model.
+inline constexpr wchar_t kArdenoProfileName[] = L"Simulator (Ardeno)";
+inline constexpr unsigned kArdenoModelId = 0x80030800;
+inline constexpr unsigned kArdenoDialect3ModelId = 0x80030002;
 inline constexpr wchar_t kUbloxProfileName[] = L"Simulator (u-blox)";
 inline constexpr unsigned kUbloxModelId = 0x80480002;
 inline constexpr wchar_t kKqGeoProfileName[] = L"Simulator (KQ GEO)";

@@ -131,6 +131,9 @@ const System kSystems[] = {System::Gps, System::Glonass, System::Galileo, System
 
 std::string NmeaTimeOfDay(std::int64_t utcMs) { return TimeOfDay(utcMs); }
 
+std::string NmeaLatitude(double degrees) { return Angle(degrees, 2, 'N', 'S'); }
+std::string NmeaLongitude(double degrees) { return Angle(degrees, 3, 'E', 'W'); }
+
 std::string FormatNumbers(const char* format, double a, double b, double c)
 {
     char text[128];

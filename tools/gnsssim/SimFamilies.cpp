@@ -5,6 +5,7 @@
 #include "ComVizSim.h"
 #include "GnssSimSetup.h"
 #include "HemisphereSim.h"
+#include "ArdenoSim.h"
 #include "Hemisphere2Sim.h"
 #include "JavadSim.h"
 #include "KqGeoSim.h"
@@ -92,6 +93,9 @@ std::shared_ptr<Peripheral> MakeJavad(const std::string&) { return std::make_sha
 
 std::shared_ptr<Peripheral> MakeXyzDollar(const std::string&) { return std::make_shared<XyzDollarReceiver>(); }
 
+template <unsigned Model, int Dialect>
+std::shared_ptr<Peripheral> MakeArdeno(const std::string&) { return std::make_shared<ArdenoReceiver>(Model, Dialect); }
+
 } // namespace
 
 const std::vector<SimFamily>& SimFamilies()
@@ -140,6 +144,16 @@ const std::vector<SimFamily>& SimFamilies()
          kKestrin2ProfileName, "an extended SET/GET receiver with a \"P\" board, GGA positions and the L-band service"},
         {"--hemisphere", "sbas", 0, MakeHemisphere, kHemisphereModelId, kHemisphereProfileName,
          "a Hemisphere receiver (\"$J\" commands, NMEA, SBAS and L-band applications)"},
+        {"--ardeno", "0x80030800", 0, MakeArdeno<kArdenoModelId, 5>, kArdenoModelId, kArdenoProfileName,
+         "a #sic receiver of the newer firmware (sic_2.0 keys, cellular modem, UHF radio, tilt; the default)"},
+        {"--ardeno", "0x80030002", 0, MakeArdeno<kArdenoDialect3ModelId, 3>, kArdenoDialect3ModelId,
+         kArdenoProfileName, "a #sic receiver of the older firmware (sic_1.2 keys, network modem, radio tree)"},
+        {"--ardeno", "0x00030008", 0, MakeArdeno<0x00030008, 2>, 0x00030008, kArdenoProfileName,
+         "a #sic receiver without version command (logged outputs, eight fixed channels)"},
+        {"--ardeno", "0x00030004", 0, MakeArdeno<0x00030004, 1>, 0x00030004, kArdenoProfileName,
+         "a #sic receiver of the first key set"},
+        {"--ardeno", "0x00030080", 0, MakeArdeno<0x00030080, 4>, 0x00030080, kArdenoProfileName,
+         "a #sic receiver with error-value and covariance sentences"},
         {"--hemisphere2", "0x40004", 0, MakeHemisphere2<0x40004>, 0x40004, kHemisphere2ProfileName,
          "a newer Hemisphere receiver with relay port C (GSM modem, UHF radio, SD card; the default)"},
         {"--hemisphere2", "0x40008", 0, MakeHemisphere2<0x40008>, 0x40008, kHemisphere2ProfileName,
@@ -204,6 +218,8 @@ const char* DefaultSimFamilyValue(const std::string& flag)
         return "0x40004";
     if (flag == "--javad")
         return "tree";
+    if (flag == "--ardeno")
+        return "0x80030800";
     return flag == "--novatel" ? "oem4" : nullptr;
 }
 

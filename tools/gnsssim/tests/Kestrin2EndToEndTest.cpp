@@ -30,6 +30,7 @@
 
 #include "../../../app/tests/OptionTreeTaps.h"
 #include "CasterTapSteps.h"
+#include "LevelCalibrationSteps.h"
 #include "LinkPageSteps.h"
 #include "ReceiverProjectSteps.h"
 
@@ -163,33 +164,7 @@ TEST_P(Kestrin2DayTest, ConnectLearnTheBoardAndFix)
     AnswerNextModal(PersonStep([](CWnd* w) {
         TapMenuEntryNamed(dynamic_cast<CMenu1Dlg*>(w), kK2LevelTaskAction, L"Level Bubble");
     }));
-    AnswerNextModal(PersonStep([&](CWnd* w) {
-        auto* level = dynamic_cast<CGPSDlgLevel*>(w);
-        ASSERT_NE(level, nullptr) << "not the tilt and level dialog";
-        CWnd* calibrate = level->GetDlgItem(CGPSDlgLevel::IDC_CALIBRATE_LEVEL);
-        ASSERT_NE(calibrate, nullptr);
-        EXPECT_TRUE(calibrate->IsWindowVisible()) << "the sensor calibrates its level";
-        ReceiverShot(level, Shot("level"));
-        AnswerNextModal(PersonStep([&](CWnd* c) {
-            auto* calibration = dynamic_cast<CGPSDlgLevelCalib*>(c);
-            ASSERT_NE(calibration, nullptr);
-            const std::size_t before = CPrompt::Shown().size();
-            CPrompt::ScriptAnswer(1);
-            TapAsPerson(calibration->GetBottomButton(0));
-            EXPECT_TRUE(PumpUntil([&] { return CPrompt::Shown().size() > before; }, 40000))
-                << "the calibration did not end";
-            if (CPrompt::Shown().size() > before)
-                ended = CPrompt::Shown().back().message;
-            if (calibration->IsWindowVisible())
-                calibration->EndModalLoop(IDCANCEL);
-        }));
-        TapAsPerson(calibrate);
-        PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 40000);
-        for (int i = 0; i < 2 && level->IsWindowVisible(); ++i)
-            TapAsPerson(level->GetBottomButton(1));
-        if (level->IsWindowVisible())
-            level->EndModalLoop(IDCANCEL);
-    }));
+    AnswerNextModal(CalibrateLevelByTaps(&ended, Shot("level"), std::string()));
     TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
     ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 90000)) << K2ModalTrail();
     EXPECT_EQ(ended, CString(CLoadStr(CGPSDlgLevelCalib::IDS_COMPLETED)));

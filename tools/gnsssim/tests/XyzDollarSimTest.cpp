@@ -4,6 +4,7 @@
 // checksum go unanswered; its faults refuse or silence the next command.
 #include "G2XYZ2.h"
 #include "GnssSim.h"
+#include "GpsdecodeCheck.h"
 #include "TestSupport.h"
 #include "XyzDollarSim.h"
 
@@ -18,26 +19,14 @@ std::string Xyz2SimCommand(const std::string& body) { return gnsssim::Sentence(b
 
 TEST(Xyz2DollarSim, EpochPassesGpsdecode)
 {
-    bool ok = false;
-    vl::test::RunCommand("command -v gpsdecode >/dev/null 2>&1", ok);
-    if (!ok)
+    if (!GpsdecodeInstalled())
         GTEST_SKIP() << "gpsdecode is not installed (Debian gpsd-clients; scripts/setup installs it)";
     gnsssim::XyzDollarReceiver receiver;
     gnsssim::ReceiverState s = gnsssim::DefaultState();
     std::string stream = receiver.Epoch(s);
     gnsssim::Advance(s, 1000);
     stream += receiver.Epoch(s);
-    const std::string file = vl::test::DeviceRoot() + "/xyz2.nmea";
-    vl::test::WriteHostFile(file, stream);
-    const std::string out = vl::test::RunCommand("gpsdecode -D 2 < '" + file + "' 2>&1", ok);
-    ASSERT_TRUE(ok) << out;
-    EXPECT_EQ(out.find("bad checksum"), std::string::npos) << out;
-    const std::size_t tpv = out.find("{\"class\":\"TPV\"");
-    ASSERT_NE(tpv, std::string::npos) << out;
-    const gnsssim::SentFix sent = gnsssim::FixOf(s);
-    char lat[64];
-    std::snprintf(lat, sizeof lat, "\"lat\":%.9f,", sent.Latitude);
-    EXPECT_NE(out.find(lat, tpv), std::string::npos) << out.substr(tpv, 300);
+    ASSERT_NO_FATAL_FAILURE(ExpectGpsdecodeReadsFix(stream, s, "xyz2.nmea"));
 }
 
 TEST(Xyz2DollarSim, PacketsCommandsAndFaults)
