@@ -6,8 +6,13 @@
 // over the same content: the numbers of every record written with
 // snprintf and read back with strtod, its texts copied. An import stores
 // the systems in the system dictionary, which is one file, so the import's
-// floor also writes that file's bytes once. Plain fwrite and fread of the
-// file's bytes show the disk's floor.
+// floor also writes that file's bytes once. The import stores each
+// system's datum and ellipsoid as well and saves every changed dictionary
+// safely (a synced temporary renamed over the file): the synced floor
+// writes the three files' bytes that way. Each import goes into
+// dictionaries that do not hold the systems yet (they are removed, untimed,
+// after each one), since storing a definition unchanged writes nothing.
+// Plain fwrite and fread of the file's bytes show the disk's floor.
 //
 // Run: build/bench/vl_bench_usercoordsys. Works in "vl_bench_usercoordsys"
 // under $TMPDIR, removed at the end.
@@ -27,6 +32,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -153,6 +160,8 @@ struct PlainSetup {
     std::string text;
     std::string textFile;
     std::size_t dictionaryBytes = 0;
+    // The datum and ellipsoid dictionaries' bytes once the systems are in.
+    std::size_t datumBytes = 0, ellipsoidBytes = 0;
     PlainSetup()
     {
         const UserSetup& user = UserReady();
@@ -164,6 +173,10 @@ struct PlainSetup {
         std::ofstream(textFile, std::ios::binary) << text;
         dictionaryBytes = std::filesystem::file_size(std::string(VL_BENCH_MAPPING) + "/Map3_Systems") +
                           std::size_t(kUserSystems) * sizeof(cs_Csdef_);
+        datumBytes = std::filesystem::file_size(std::string(VL_BENCH_MAPPING) + "/Map3_Datums") +
+                     std::size_t(kUserSystems) * sizeof(cs_Dtdef_);
+        ellipsoidBytes = std::filesystem::file_size(std::string(VL_BENCH_MAPPING) + "/Map3_Ellipsoids") +
+                         std::size_t(kUserSystems) * sizeof(cs_Eldef_);
     }
 };
 
@@ -183,8 +196,15 @@ void BM_ImportUserSystems(benchmark::State& state)
 {
     UserSetup& setup = UserReady();
     int imported = 0;
-    for (auto _ : state)
+    for (auto _ : state) {
         imported = CGeocsCollection().ImportFile(L"\\all.csmap", 1);
+        state.PauseTiming();
+        {
+            geoframe::DeferredSaves saves;
+            CGeoCoordSys::ClearUserDictionary();
+        }
+        state.ResumeTiming();
+    }
     if (imported != kUserSystems)
         state.SkipWithError("the file did not import whole");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * setup.bytes));
@@ -239,8 +259,43 @@ void BM_PlainFread(benchmark::State& state)
 }
 BENCHMARK(BM_PlainFread)->Unit(benchmark::kMillisecond);
 
-// The import's floor: the text read, every number converted with strtod,
-// every text copied, and the system dictionary's bytes written once.
+// The text read, every number converted with strtod, every text copied;
+// the count of numbers.
+std::size_t ParsePlain(const PlainSetup& plain)
+{
+    FILE* in = std::fopen(plain.textFile.c_str(), "rb");
+    std::string text(plain.text.size(), '\0');
+    text.resize(std::fread(text.data(), 1, text.size(), in));
+    std::fclose(in);
+    std::size_t numbers = 0;
+    std::vector<std::string> texts;
+    double sum = 0;
+    for (const char* at = text.c_str(); *at;) {
+        char* end = nullptr;
+        for (;;) {
+            const double value = std::strtod(at, &end);
+            if (end == at)
+                break;
+            sum += value;
+            ++numbers;
+            at = end;
+        }
+        at = std::strchr(at, '\n') + 1;
+        const char* line = std::strchr(at, '\n');
+        for (const char* field = at; field < line;) {
+            const char* comma = static_cast<const char*>(std::memchr(field, ',', line - field));
+            texts.emplace_back(field, comma);
+            field = comma + 1;
+        }
+        at = line + 1;
+    }
+    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(texts.data());
+    return numbers;
+}
+
+// The import's floor: the text parsed and the system dictionary's bytes
+// written once.
 void BM_PlainStrtodImport(benchmark::State& state)
 {
     PlainSetup& plain = PlainReady();
@@ -248,33 +303,7 @@ void BM_PlainStrtodImport(benchmark::State& state)
     const std::string path = UserFolder() + "/plain-dictionary";
     std::size_t numbers = 0;
     for (auto _ : state) {
-        FILE* in = std::fopen(plain.textFile.c_str(), "rb");
-        std::string text(plain.text.size(), '\0');
-        text.resize(std::fread(text.data(), 1, text.size(), in));
-        std::fclose(in);
-        numbers = 0;
-        std::vector<std::string> texts;
-        double sum = 0;
-        for (const char* at = text.c_str(); *at;) {
-            char* end = nullptr;
-            for (;;) {
-                const double value = std::strtod(at, &end);
-                if (end == at)
-                    break;
-                sum += value;
-                ++numbers;
-                at = end;
-            }
-            at = std::strchr(at, '\n') + 1;
-            const char* line = std::strchr(at, '\n');
-            for (const char* field = at; field < line;) {
-                const char* comma = static_cast<const char*>(std::memchr(field, ',', line - field));
-                texts.emplace_back(field, comma);
-                field = comma + 1;
-            }
-            at = line + 1;
-        }
-        benchmark::DoNotOptimize(sum);
+        numbers = ParsePlain(plain);
         FILE* out = std::fopen(path.c_str(), "wb");
         std::fwrite(dictionary.data(), 1, dictionary.size(), out);
         std::fclose(out);
@@ -284,6 +313,38 @@ void BM_PlainStrtodImport(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * UserReady().bytes));
 }
 BENCHMARK(BM_PlainStrtodImport)->Unit(benchmark::kMillisecond);
+
+// Writes the bytes as the dictionaries are saved: into a temporary beside
+// the file, synced, then renamed over the file.
+void WriteSynced(const std::string& path, const std::string& bytes)
+{
+    const std::string temporary = path + ".tmp";
+    FILE* out = std::fopen(temporary.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), out);
+    std::fflush(out);
+    ::fsync(fileno(out));
+    std::fclose(out);
+    std::rename(temporary.c_str(), path.c_str());
+}
+
+// The safe import's floor: the text parsed and the bytes of the three
+// dictionaries the import changes written as they are saved.
+void BM_PlainStrtodImportSynced(benchmark::State& state)
+{
+    PlainSetup& plain = PlainReady();
+    const std::string files[3] = {std::string(plain.dictionaryBytes, '\0'), std::string(plain.datumBytes, '\0'),
+                                  std::string(plain.ellipsoidBytes, '\0')};
+    std::size_t numbers = 0;
+    for (auto _ : state) {
+        numbers = ParsePlain(plain);
+        for (int i = 0; i < 3; ++i)
+            WriteSynced(UserFolder() + "/plain-dictionary" + std::to_string(i), files[i]);
+    }
+    if (numbers != plain.content.numbers.size() * kUserSystems)
+        state.SkipWithError("the plain loop lost numbers");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * UserReady().bytes));
+}
+BENCHMARK(BM_PlainStrtodImportSynced)->Unit(benchmark::kMillisecond);
 
 // The export's floor: every number written with snprintf, every text
 // copied, the file written.

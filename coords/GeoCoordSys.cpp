@@ -457,8 +457,11 @@ int CGeoCoordSys::CheckImported() const
     for (int i = 0; i < count && i < 16; ++i)
         if (codes[i] != 236 && codes[i] != 237)
             return IMPORT_BAD_DEFINITION;
-    // An existing system is replaced only when it is user-defined.
-    if (Exists() && !IsUserDefined())
+    // An existing system is replaced only when it is user-defined (one
+    // look-up of its parameters answers both).
+    EnsureFolder();
+    std::unique_ptr<cs_Csprm_> existing(CS_csloc(Key8(m_Key).c_str()));
+    if (existing && FieldText(existing->csdef.bytes, SYS_GROUP, 24) != CString(L"UDS"))
         return IMPORT_NOT_USER;
     return IMPORT_OK;
 }

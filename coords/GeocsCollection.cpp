@@ -294,7 +294,7 @@ int CGeocsCollection::ImportFile(LPCTSTR path, int overwriteAll, int* skipped)
                 ++*skipped;
             continue;
         }
-        if (system->Exists() && !overwriteAll) {
+        if (!overwriteAll && system->Exists()) {
             int replace = answerForAll;
             if (replace < 0) {
                 CPrompt prompt(IDS_REPLACE_TITLE, nullptr, kQuestionSound, 0);

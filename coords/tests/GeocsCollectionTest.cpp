@@ -22,6 +22,9 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -263,6 +266,44 @@ TEST_F(GeocsCollectionTest, FileRoundTrip)
     EXPECT_EQ(ExportAll(L"\\data\\empty.csmap"), 0);
     EXPECT_EQ(vl::test::ReadHostFile(vl::test::HostPath(L"\\data\\empty.csmap")), std::string("\x01\x00\x00\x00\xFF", 5));
     EXPECT_EQ(CGeocsCollection().ImportFile(L"\\data\\empty.csmap", 0), 0);
+}
+
+// Importing a backup into the dictionaries it came from stores nothing new:
+// no dictionary file is rewritten. One whose records the import changes is
+// rewritten (a new file renamed over the old), the others are left alone.
+TEST_F(GeocsCollectionTest, ImportRewritesOnlyTheDictionariesItChanges)
+{
+    MakeUserSystem(L"ALPHA", L"First");
+    MakeUserSystem(L"BETA", L"Second");
+    ASSERT_EQ(ExportAll(L"\\data\\user.csmap"), 2);
+    const std::string folder = vl::test::HostPath(L"\\mapping");
+    auto inodes = [&] {
+        std::vector<unsigned long long> found;
+        for (const char* name : {"Map3_Systems", "Map3_Datums", "Map3_Ellipsoids"}) {
+            struct stat st {};
+            EXPECT_EQ(::stat((folder + "/" + name).c_str(), &st), 0) << name;
+            found.push_back(static_cast<unsigned long long>(st.st_ino));
+        }
+        return found;
+    };
+    const std::vector<unsigned long long> before = inodes();
+    EXPECT_EQ(CGeocsCollection().ImportFile(L"\\data\\user.csmap", 1), 2);
+    EXPECT_EQ(inodes(), before);
+
+    // The system's description changed since the backup: the import puts
+    // the backup's back, which changes the systems' file only.
+    MakeUserSystem(L"ALPHA", L"Changed");
+    const std::vector<unsigned long long> changed = inodes();
+    EXPECT_EQ(CGeocsCollection().ImportFile(L"\\data\\user.csmap", 1), 2);
+    const std::vector<unsigned long long> after = inodes();
+    EXPECT_NE(after[0], changed[0]);
+    EXPECT_EQ(after[1], changed[1]);
+    EXPECT_EQ(after[2], changed[2]);
+    EXPECT_EQ(Description(L"ALPHA:"), CString(L"First"));
+    // What the import stored is what the file holds after a reload.
+    CGeoCoordSys::ReloadUserDictionary();
+    EXPECT_EQ(Description(L"ALPHA:"), CString(L"First"));
+    EXPECT_EQ(Description(L"BETA:"), CString(L"Second"));
 }
 
 // An older file has no marker: its records start at offset 4 and carry a

@@ -118,6 +118,23 @@ bool ReadSome(int fd, char* into, std::size_t size, std::size_t& got)
     return true;
 }
 
+// Records written per call when a dictionary is saved.
+const std::size_t kWriteBatch = 1024;
+
+// Writes the bytes whole; false on a write error.
+bool WriteAll(int fd, const std::string& bytes)
+{
+    for (std::size_t at = 0; at < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        at += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 struct FileCloser {
     int fd;
     ~FileCloser() { ::close(fd); }
@@ -374,20 +391,35 @@ int Update(Kind kind, const unsigned char* bytes)
             return Fail(cs_EL_NOT_FND, "The ellipsoid of the system " + key + " is not in the dictionary.");
     }
     Dictionary& d = g_Dictionaries[kind];
+    // One look-up finds the record's place: an import stores thousands.
+    auto at = d.records.lower_bound(key);
+    const bool existed = at != d.records.end() && at->first == key;
+    // A definition stored again as it is changes nothing: its file is not
+    // rewritten (an import of a backup into the dictionaries it came from
+    // would otherwise write every file whole).
+    if (existed && at->second == record)
+        return 0;
     if (g_DeferDepth > 0) {
         // Written at the end of the deferral, which reloads the files when
         // that fails: nothing to keep for a restore here.
-        d.records[key] = std::move(record);
+        if (existed)
+            at->second = std::move(record);
+        else
+            d.records.emplace_hint(at, key, std::move(record));
         g_Unsaved[kind] = true;
     } else {
-        auto existing = d.records.find(key);
-        const std::string previous = existing == d.records.end() ? std::string() : existing->second;
-        d.records[key] = std::move(record);
+        std::string previous;
+        if (existed) {
+            previous = std::move(at->second);
+            at->second = std::move(record);
+        } else {
+            at = d.records.emplace_hint(at, key, std::move(record));
+        }
         if (!SaveDictionary(kind)) {
-            if (previous.empty())
-                d.records.erase(key);
+            if (existed)
+                at->second = std::move(previous);
             else
-                d.records[key] = previous;
+                d.records.erase(at);
             return Fail(cs_WRITE_FAIL, "The dictionary " + d.path + " cannot be written.");
         }
     }
@@ -492,18 +524,25 @@ bool SaveDictionary(Kind kind)
     AppendU32(header, DICTIONARY_VERSION);
     AppendU32(header, static_cast<std::uint32_t>(d.recordSize));
     const std::string temporary = d.path + ".tmp";
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file)
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
         return false;
-    // The records go straight to the file's buffer: a dictionary of
-    // thousands of systems is megabytes, not worth copying first.
-    std::vector<char> buffer(1 << 16);
-    std::setvbuf(file, buffer.data(), _IOFBF, buffer.size());
-    bool ok = std::fwrite(header.data(), 1, header.size(), file) == header.size();
-    for (auto it = d.records.begin(); ok && it != d.records.end(); ++it)
-        ok = std::fwrite(it->second.data(), 1, it->second.size(), file) == it->second.size();
-    ok = ok && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
-    ok = std::fclose(file) == 0 && ok;
+    // The records are gathered a batch at a time and each batch written
+    // with one call: the kernel takes large writes at a fraction of the
+    // cost of a call per record.
+    std::string batch;
+    batch.reserve(kWriteBatch * d.recordSize);
+    batch = header;
+    bool ok = true;
+    for (auto it = d.records.begin(); ok && it != d.records.end(); ++it) {
+        batch += it->second;
+        if (batch.size() >= kWriteBatch * d.recordSize) {
+            ok = WriteAll(fd, batch);
+            batch.clear();
+        }
+    }
+    ok = ok && WriteAll(fd, batch) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
     std::error_code error;
     if (ok)
         std::filesystem::rename(temporary, d.path, error);
