@@ -62,6 +62,11 @@ inline constexpr unsigned kHemisphereModelId = 0x00040001;
 // The newer Hemisphere receivers ("--hemisphere2 MODEL", 0x40004 unless given).
 inline constexpr wchar_t kHemisphere2ProfileName[] = L"Simulator (Hemisphere relay)";
 inline constexpr unsigned kHemisphere2ModelId = 0x00040004;
+// The bracket-command receivers ("--bracket geozone|orvent").
+inline constexpr wchar_t kGeozoneProfileName[] = L"Simulator (Geozone)";
+inline constexpr unsigned kGeozoneModelId = 0x81000001;
+inline constexpr wchar_t kOrventProfileName[] = L"Simulator (Orvent)";
+inline constexpr unsigned kOrventModelId = 0x20000001;
 inline constexpr wchar_t kUbloxProfileName[] = L"Simulator (u-blox)";
 inline constexpr unsigned kUbloxModelId = 0x80480002;
 inline constexpr wchar_t kKqGeoProfileName[] = L"Simulator (KQ GEO)";
