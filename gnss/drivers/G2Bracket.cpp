@@ -344,11 +344,8 @@ bool G2BracketDriver::CheckBracketTexts(std::initializer_list<std::pair<const ch
 
 std::string G2BracketDriver::PendingCommand()
 {
-    std::string text;
-    {
-        std::lock_guard<std::mutex> lock(m_CommandLock);
-        text.assign(m_LastCommand, std::size_t(std::max(0, m_LastCommandLength)));
-    }
+    // The reader thread parses with the command lock held.
+    const std::string text(m_LastCommand, std::size_t(std::max(0, m_LastCommandLength)));
     std::string out;
     for (char c : text)
         if (c != '\r' && c != '\n' && c != 0)
