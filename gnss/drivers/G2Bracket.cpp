@@ -20,18 +20,25 @@
 
 namespace {
 
-constexpr std::array<std::uint16_t, 256> MakeCrcTable()
+// The CRC tables: [0] the one-byte step; [k] a byte followed by k zero
+// bytes, so that eight bytes take one step of eight look-ups.
+constexpr std::array<std::array<std::uint16_t, 256>, 8> MakeCrcTables()
 {
-    std::array<std::uint16_t, 256> table{};
+    std::array<std::array<std::uint16_t, 256>, 8> t{};
     for (int i = 0; i < 256; ++i) {
         std::uint16_t c = std::uint16_t(i << 8);
         for (int b = 0; b < 8; ++b)
             c = (c & 0x8000) ? std::uint16_t((c << 1) ^ 0x1021) : std::uint16_t(c << 1);
-        table[std::size_t(i)] = c;
+        t[0][std::size_t(i)] = c;
     }
-    return table;
+    for (std::size_t k = 1; k < 8; ++k)
+        for (std::size_t i = 0; i < 256; ++i) {
+            const std::uint16_t prev = t[k - 1][i];
+            t[k][i] = std::uint16_t((prev << 8) ^ t[0][prev >> 8]);
+        }
+    return t;
 }
-constexpr std::array<std::uint16_t, 256> kCrcTable = MakeCrcTable();
+constexpr auto kCrcTables = MakeCrcTables();
 
 constexpr int kMaxNameLength = 49;
 const char kHex[] = "0123456789ABCDEF";
@@ -111,8 +118,15 @@ std::string BracketTrim(std::string s)
 
 std::uint16_t BracketCrc16(const unsigned char* bytes, std::size_t count, std::uint16_t crc)
 {
-    for (std::size_t i = 0; i < count; ++i)
-        crc = std::uint16_t((crc << 8) ^ kCrcTable[((crc >> 8) ^ bytes[i]) & 0xFF]);
+    const auto& t = kCrcTables;
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const unsigned a = unsigned(crc >> 8) ^ bytes[i], b = unsigned(crc & 0xFF) ^ bytes[i + 1];
+        crc = std::uint16_t(t[7][a] ^ t[6][b] ^ t[5][bytes[i + 2]] ^ t[4][bytes[i + 3]] ^ t[3][bytes[i + 4]] ^
+                            t[2][bytes[i + 5]] ^ t[1][bytes[i + 6]] ^ t[0][bytes[i + 7]]);
+    }
+    for (; i < count; ++i)
+        crc = std::uint16_t((crc << 8) ^ t[0][((crc >> 8) ^ bytes[i]) & 0xFF]);
     return crc;
 }
 
@@ -146,8 +160,10 @@ void BuildBracketPackets(const unsigned char* bytes, std::size_t count, int code
         std::memset(p + 11, 0, 5);
         p[16] = static_cast<unsigned char>(code);
         p[17] = 0;
+        const unsigned char* from = bytes + done;
+        unsigned char* to = p + 18;
         for (int i = 0; i < d; ++i)
-            p[18 + i] = bytes[done + std::size_t(i)] ^ 0x55;
+            to[i] = static_cast<unsigned char>(from[i] ^ 0x55);
         const std::uint16_t crc = BracketCrc16(p + 7, n);
         p[18 + d] = '*';
         PutHex4(reinterpret_cast<char*>(p) + 19 + d, crc);
@@ -586,6 +602,9 @@ int G2BracketDriver::ParseData(const char* frame, int length, int& verdict)
 
 int G2BracketDriver::ConfirmOnceOutput(const std::string& name, const std::string& pending, int& verdict)
 {
+    // Most records arrive with no "[OUTPUT]" command pending.
+    if (pending.rfind("[OUTPUT]", 0) != 0)
+        return 0;
     std::string p1, p2, p3;
     GetBracketField(pending.c_str(), 1, p1);
     GetBracketField(pending.c_str(), 2, p2);

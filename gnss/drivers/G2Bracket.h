@@ -38,7 +38,8 @@ template <class... Values> std::string BracketFormat(const char* format, Values.
 std::string BracketTrim(std::string text);
 
 // CRC-16 with polynomial 0x1021, initial value crc, no reflection, no final
-// inversion (the XMODEM form), one table step per byte.
+// inversion (the XMODEM form), table-driven: eight bytes a step (slicing
+// tables), the rest one byte a step.
 std::uint16_t BracketCrc16(const unsigned char* bytes, std::size_t count, std::uint16_t crc = 0);
 // The "[PACKB]" format code of a profile correction format: 1 gives 2, 2
 // gives 3, 4 and 8 give 4, 128 gives 1, anything else 0.
@@ -276,6 +277,7 @@ protected:
     G2Internet m_Corvalux;
     std::string m_Identity[2];
     std::string m_GpsWeek;
+    unsigned m_GpsWeekNumber = 0;
     std::string m_CorvaluxHost;
     int m_SourceTableFetched = 0;
     int m_SourceTableResult = 0;

@@ -146,6 +146,7 @@ void G2BracketDriver::DecodePvt(const BracketRecord& r)
     if ((r.timeStatus & 0x0F) >= 3)
         pos.SetTime(GpsTimeToDateTime(int(r.week), std::floor(r.timeOfWeekMs * 0.001 + 0.5)), 2);
     std::vector<int> used;
+    used.reserve(64);
     const int present = b[49];
     int offset = 50;
     for (int bit = 0; bit < 5; ++bit) {
@@ -164,12 +165,13 @@ void G2BracketDriver::DecodePvt(const BracketRecord& r)
     }
     {
         std::lock_guard<std::mutex> lock(m_TextLock);
-        char week[16];
-        std::snprintf(week, sizeof week, "%u", r.week);
-        m_GpsWeek = week;
-        m_UsedList = used;
+        if (r.week != m_GpsWeekNumber || m_GpsWeek.empty()) {
+            m_GpsWeekNumber = r.week;
+            m_GpsWeek = std::to_string(r.week);
+        }
+        m_UsedList.swap(used);
+        sats.m_UsedCount = int(m_UsedList.size());
     }
-    sats.m_UsedCount = int(used.size());
     constexpr double kUnit = 1.3563368055555556e-7;
     const double latitude = (double(BrI32(b + 1)) + double(b[9] >> 4) / 16.0) * kUnit;
     const double longitude = (double(BrI32(b + 5)) + double(b[9] & 0x0F) / 16.0) * kUnit;

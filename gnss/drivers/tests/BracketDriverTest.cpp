@@ -114,6 +114,20 @@ TEST(BracketProtocol, CrcAndPacketsMatchPythonCrcHqx)
 {
     // python3: binascii.crc_hqx(b"123456789", 0) == 0x31C3
     EXPECT_EQ(BracketCrc16(reinterpret_cast<const unsigned char*>("123456789"), 9), 0x31C3);
+    // Eight bytes a step give what one byte a step gives, at every length
+    // and start value.
+    std::string mixed;
+    for (int i = 0; i < 100; ++i)
+        mixed += char((i * 37 + 11) & 0xFF);
+    for (std::size_t n = 0; n <= mixed.size(); ++n) {
+        std::uint16_t slow = 0x1D0F;
+        for (std::size_t i = 0; i < n; ++i) {
+            slow ^= std::uint16_t(static_cast<unsigned char>(mixed[i]) << 8);
+            for (int bit = 0; bit < 8; ++bit)
+                slow = (slow & 0x8000) ? std::uint16_t((slow << 1) ^ 0x1021) : std::uint16_t(slow << 1);
+        }
+        ASSERT_EQ(BracketCrc16(reinterpret_cast<const unsigned char*>(mixed.data()), n, 0x1D0F), slow) << n;
+    }
     // 1000 bytes i % 251, RTCM 3 (code 3): three packets; the CRCs from
     // crc_hqx(struct.pack('<HH', n, ~n & 0xFFFF) + 5 * b'\0' + b'\3\0' +
     // bytes(b ^ 0x55 for b in d), 0).
