@@ -143,7 +143,11 @@ bool Bracket(std::uint8_t b, PartialFrame& f, const Terminators& t)
         const int k = f.firstBracket + 1;
         if (f.length - k < 9)
             return false;
-        return f.length == U16(f, k) + k + 5;
+        // A stated length that this frame has already passed, or one no
+        // frame can hold, ends the frame now: the parser drops it and the
+        // next frame starts in step, instead of swallowing what follows.
+        const int total = U16(f, k) + k + 5;
+        return f.length >= total || total > kFrameCapacity;
     }
     if (b < 0x20)
         TakeOffLast(f);

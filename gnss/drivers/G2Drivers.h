@@ -29,14 +29,14 @@
 #include "G2XYZ1.h"
 #include "G2XYZ2.h"
 #include "G2Ardeno.h"
+#include "G2Geozone.h"
+#include "G2Orvent.h"
 
 // Receivers whose base behaviour is the whole driver.
 class G2Icon : public G2Base {};
 class G2CHCSDK : public G2Base {};
 
 // Stand-ins until their family's driver is built.
-class G2Geozone : public G2Base {};
-class G2Orvent : public G2Base {};
 class G2Altus2 : public G2Base {};
 class G2Marvesk : public G2Base {};
 class G2Leica2 : public G2Base {};

@@ -12,7 +12,6 @@
 #include "VLBaseApp.h"
 #include "WinSync.h"
 
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -366,26 +365,9 @@ void G2Hemisphere2::ShowLoggingRefusal()
         prompt.ShowSingleButton(CString(CLoadStr(IDS_LOGGING_REFUSED)), CString(), nullptr, kPromptIcon,
                                 kPromptIconDisabled);
     };
-    if (vl::ui::IsUiThread()) {
-        show();
-        return;
-    }
     // The worker thread waits until the prompt was answered on the user
-    // interface thread (a blocking queued call), as the operation's result
-    // follows the prompt.
-    std::mutex lock;
-    std::condition_variable answered;
-    bool done = false;
-    const bool posted = vl::ui::PostToUiThread([&] {
-        show();
-        std::lock_guard<std::mutex> guard(lock);
-        done = true;
-        answered.notify_all();
-    });
-    if (!posted)
-        return;
-    std::unique_lock<std::mutex> guard(lock);
-    answered.wait(guard, [&] { return done; });
+    // interface thread, as the operation's result follows the prompt.
+    RunOnUiThreadAndWait(show);
 }
 
 int G2Hemisphere2::StartRawLogging(char* fileName, int intervalCode, int option)

@@ -7,12 +7,15 @@
 #include "GPSConfig.h"
 #include "GnssServices.h"
 #include "LoadStr.h"
+#include "UiThread.h"
 #include "VLBaseApp.h"
 #include "WinNumber.h"
 
+#include <condition_variable>
 #include <cstring>
 #include <cwchar>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace {
@@ -432,4 +435,25 @@ bool CheckCasterFields(const structProfileG2& profile, LPCTSTR mountPoint)
                                {mountPoint ? mountPoint : L"", IDS_CMDFIELD_MOUNT},
                                {ProfileText(caster.Username), IDS_CMDFIELD_CASTER_USER},
                                {ProfileText(caster.Password), IDS_CMDFIELD_CASTER_PASSWORD}});
+}
+
+void RunOnUiThreadAndWait(const std::function<void()>& function)
+{
+    if (vl::ui::IsUiThread()) {
+        function();
+        return;
+    }
+    std::mutex lock;
+    std::condition_variable ran;
+    bool done = false;
+    const bool posted = vl::ui::PostToUiThread([&] {
+        function();
+        std::lock_guard<std::mutex> guard(lock);
+        done = true;
+        ran.notify_all();
+    });
+    if (!posted)
+        return;
+    std::unique_lock<std::mutex> guard(lock);
+    ran.wait(guard, [&] { return done; });
 }

@@ -5,6 +5,7 @@
 #include "G2Base.h"
 
 #include <atomic>
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
@@ -121,6 +122,12 @@ int ListenerConnectNtrip(G2Base& driver, LPCTSTR mountPoint, int sendNmea);
 // date, ARM and DSP versions); the serial number is also the L-band
 // record's (its m_T4).
 void TakeHemisphereIdentity(LPCTSTR line, G2DataHardware& hardware, G2DataLBandInfo& lband);
+
+// Runs the function on the user-interface thread and waits until it has
+// run (a blocking queued call): a prompt raised by a worker thread is shown
+// there and the operation goes on once it was answered. On the
+// user-interface thread it runs at once.
+void RunOnUiThreadAndWait(const std::function<void()>& function);
 
 // The names of the command fields a refused text is reported for.
 enum : UINT {

@@ -66,6 +66,11 @@ inline constexpr unsigned kHemisphere2ModelId = 0x00040004;
 inline constexpr wchar_t kArdenoProfileName[] = L"Simulator (Ardeno)";
 inline constexpr unsigned kArdenoModelId = 0x80030800;
 inline constexpr unsigned kArdenoDialect3ModelId = 0x80030002;
+// The bracket-command receivers ("--bracket geozone|orvent").
+inline constexpr wchar_t kGeozoneProfileName[] = L"Simulator (Geozone)";
+inline constexpr unsigned kGeozoneModelId = 0x81000001;
+inline constexpr wchar_t kOrventProfileName[] = L"Simulator (Orvent)";
+inline constexpr unsigned kOrventModelId = 0x20000001;
 inline constexpr wchar_t kUbloxProfileName[] = L"Simulator (u-blox)";
 inline constexpr unsigned kUbloxModelId = 0x80480002;
 inline constexpr wchar_t kKqGeoProfileName[] = L"Simulator (KQ GEO)";

@@ -94,29 +94,21 @@ std::string Hemisphere2Receiver::MakeBlock1(const ReceiverState& s, int dataLeng
 void Hemisphere2Receiver::AddFault(Hemisphere2Fault fault, int count)
 {
     std::lock_guard<std::mutex> lock(m_Lock);
-    for (int i = 0; i < count; ++i)
-        m_Faults.push_back(fault);
+    m_Faults.Add(fault, count);
 }
 
-bool Hemisphere2Receiver::Take(Hemisphere2Fault fault)
-{
-    const auto it = std::find(m_Faults.begin(), m_Faults.end(), fault);
-    if (it == m_Faults.end())
-        return false;
-    m_Faults.erase(it);
-    return true;
-}
+bool Hemisphere2Receiver::Take(Hemisphere2Fault fault) { return m_Faults.Take(fault); }
 
 std::vector<std::string> Hemisphere2Receiver::Commands() const
 {
     std::lock_guard<std::mutex> lock(m_Lock);
-    return m_Commands;
+    return m_Commands.All();
 }
 
 bool Hemisphere2Receiver::HasCommand(const std::string& line) const
 {
     std::lock_guard<std::mutex> lock(m_Lock);
-    return std::find(m_Commands.begin(), m_Commands.end(), line) != m_Commands.end();
+    return m_Commands.Has(line);
 }
 
 bool Hemisphere2Receiver::OutputsOn() const
@@ -190,7 +182,7 @@ std::string Hemisphere2Receiver::Feed(const std::string& bytes)
         // decode, not commands.
         if (line.rfind("$J", 0) != 0)
             continue;
-        m_Commands.push_back(line);
+        m_Commands.Add(line);
         if (Take(Hemisphere2Fault::Silence))
             continue;
         if (Take(Hemisphere2Fault::UnknownCommand)) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "RadioSim.h"
+#include "SimQueues.h"
 #include "SimNetwork.h"
 
 #include <map>
@@ -72,9 +73,9 @@ private:
     mutable std::mutex m_Lock;
     std::string m_Input;
     std::string m_Raw;
-    std::vector<std::string> m_Commands;
+    CommandLog m_Commands;
     std::set<std::string> m_Outputs;
-    std::vector<Hemisphere2Fault> m_Faults;
+    FaultQueue<Hemisphere2Fault> m_Faults;
     // The position of the last epoch: the base this receiver reports.
     double m_LastLatitude = 0.0, m_LastLongitude = 0.0, m_LastHeight = 0.0;
     // The base position it was given ("$JRTK,1").

@@ -1,6 +1,7 @@
 #include "SimFamilies.h"
 
 #include "AltusSim.h"
+#include "BracketSim.h"
 #include "ChcSim.h"
 #include "ComVizSim.h"
 #include "GnssSimSetup.h"
@@ -24,6 +25,9 @@
 
 namespace gnsssim {
 namespace {
+
+template <BracketReceiver::Family F, unsigned Model>
+std::shared_ptr<Peripheral> MakeBracket(const std::string&) { return std::make_shared<BracketReceiver>(F, Model); }
 
 std::shared_ptr<Peripheral> MakeXyzOem(const std::string&) { return std::make_shared<XyzOemReceiver>(); }
 
@@ -162,6 +166,10 @@ const std::vector<SimFamily>& SimFamilies()
          "a receiver of another make on the newer Hemisphere board (per-system selection, L-band)"},
         {"--hemisphere2", "0x80220001", 0, MakeHemisphere2<0x80220001>, 0x80220001, kHemisphere2ProfileName,
          "a receiver of another make on the newer Hemisphere board (counted rover commands)"},
+        {"--bracket", "geozone", 0, MakeBracket<BracketReceiver::Family::Geozone, kGeozoneModelId>, kGeozoneModelId,
+         kGeozoneProfileName, "a Geozone receiver (bracket commands, binary records, GSM, Wi-Fi, NTRIP, SD card)"},
+        {"--bracket", "orvent", 0, MakeBracket<BracketReceiver::Family::Orvent, kOrventModelId>, kOrventModelId,
+         kOrventProfileName, "an Orvent receiver (bracket commands, binary records, receiver files, internal radio)"},
         {"--ublox", "nav", 0, MakeUblox, kUbloxModelId, kUbloxProfileName,
          "a u-blox receiver (UBX configuration and navigation messages, NMEA between)"},
         {"--kqgeo", "1", 0, MakeKqGeo<1>, kKqGeoPlainModelId, kKqGeoProfileName,

@@ -9,6 +9,7 @@
 
 #include "G2Data.h"
 #include "G2DataStatus.h"
+#include "GPSConfig.h"
 #include "LinkClock.h"
 #include "WinSync.h"
 
@@ -17,6 +18,7 @@
 #include <memory>
 #include <atomic>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -105,6 +107,12 @@ public:
         }
         return lines;
     }
+    // True when the line (without its CR LF) was sent.
+    bool SentLine(const std::string& line)
+    {
+        const auto lines = Lines();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
     std::vector<DWORD> Timeouts()
     {
         std::lock_guard<std::mutex> guard(m_Lock);
@@ -172,6 +180,81 @@ template <class Driver> int FeedLine(Driver& driver, const std::string& line, in
     if (result)
         *result = r;
     return verdict;
+}
+
+// A rover profile of the model and correction link with a 10-degree mask,
+// the configuration given to the driver, the driver on the clock whose
+// script answers its commands. The active profile is returned.
+template <class Driver, class Answer>
+structProfileG2* AttachScripted(Driver& driver, ScriptClock& clock, CGPSConfig& config, unsigned model, int link,
+                                Answer answer)
+{
+    driver.AttachTo(clock);
+    structProfileG2* profile = config.GetActiveProfile();
+    profile->Model = model;
+    profile->Mode = 4;
+    profile->Correction.Mode = link;
+    profile->Tolerances[profile->Selected_Tolerance].SVElevation = 10;
+    config.SelectReceiverModel();
+    driver.SetConfig(&config);
+    clock.SetScript(answer);
+    return profile;
+}
+
+// Lower-case hexadecimal text of bytes (as Python's bytes.hex() gives it).
+inline std::string HexText(const std::string& bytes)
+{
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+// Parses one frame with the driver: the verdict when it settled the
+// pending command (0 accepted, 1 rejected), -1 when it settled nothing.
+template <class Driver> int Settles(Driver& driver, const std::string& frame)
+{
+    int verdict = -1;
+    const int r = driver.ParseData(frame.data(), int(frame.size()), verdict);
+    return r == 1 ? verdict : -1;
+}
+// As Settles, with the pending command set first (empty: none).
+template <class Driver> int SettlesAs(Driver& driver, const std::string& pending, const std::string& frame)
+{
+    driver.SetPending(pending.empty() ? std::string() : pending + "\r\n");
+    return Settles(driver, frame);
+}
+
+// A scripted receiver's answer to a command: the reply lines listed for the
+// longest prefix of the command (its line end taken off), or the fallback
+// lines when no prefix matches, each fed to the parser (feed gives 0
+// accepted, 1 rejected, -1 nothing); the last verdict answers the command,
+// none leaves it unanswered.
+template <class Feed>
+Reply AnswerByPrefix(const std::map<std::string, std::vector<std::string>>& replies, std::string command,
+                     const std::vector<std::string>& fallback, Feed feed)
+{
+    while (!command.empty() && (command.back() == '\n' || command.back() == '\r'))
+        command.pop_back();
+    const std::vector<std::string>* best = nullptr;
+    std::size_t bestLength = 0;
+    for (const auto& [prefix, lines] : replies)
+        if (command.rfind(prefix, 0) == 0 && prefix.size() >= bestLength) {
+            best = &lines;
+            bestLength = prefix.size();
+        }
+    if (!best)
+        best = &fallback;
+    int answer = -1;
+    for (const std::string& reply : *best) {
+        const int v = feed(reply);
+        if (v >= 0)
+            answer = v;
+    }
+    return answer == 0 ? Reply::Ack : answer == 1 ? Reply::Nak : Reply::Silent;
 }
 
 }   // namespace drvscript

@@ -87,72 +87,23 @@ struct Block1 {
     }
 };
 
-std::string Hex(const std::string& bytes)
-{
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
-
 struct Hs2Rig {
     explicit Hs2Rig(unsigned model = G2Hemisphere2::MODEL_RELAY, int link = 1)
     {
-        driver.AttachTo(clock);
-        profile = config.GetActiveProfile();
-        profile->Model = model;
-        profile->Mode = 4;
-        profile->Correction.Mode = link;
-        profile->Tolerances[profile->Selected_Tolerance].SVElevation = 10;
-        config.SelectReceiverModel();
-        driver.SetConfig(&config);
-        clock.SetScript([this](const std::string& command) { return Answer(command); });
+        profile = drvscript::AttachScripted(driver, clock, config, model, link,
+                                            [this](const std::string& command) { return Answer(command); });
     }
     // The receiver: the reply lines of a command (matched by the longest
     // prefix listed), fed to the parser; its verdict answers the command.
     drvscript::Reply Answer(const std::string& command)
     {
-        std::string line = command;
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-            line.pop_back();
-        const std::vector<std::string>* best = nullptr;
-        std::size_t bestLength = 0;
-        for (const auto& [prefix, lines] : replies)
-            if (line.rfind(prefix, 0) == 0 && prefix.size() >= bestLength) {
-                best = &lines;
-                bestLength = prefix.size();
-            }
-        if (!best)
-            return drvscript::Reply::Silent;
-        int answer = -1;
-        for (const std::string& reply : *best) {
-            const int v = Feed(reply);
-            if (v >= 0)
-                answer = v;
-        }
-        return answer == 0 ? drvscript::Reply::Ack : answer == 1 ? drvscript::Reply::Nak : drvscript::Reply::Silent;
+        return drvscript::AnswerByPrefix(replies, command, {}, [this](const std::string& line) { return Feed(line); });
     }
     // 0 acknowledged, 1 rejected, -1 no reply.
-    int Feed(const std::string& line)
-    {
-        int verdict = -1;
-        const int r = driver.ParseData(line.data(), int(line.size()), verdict);
-        return r == 1 ? verdict : -1;
-    }
-    int FeedAs(const std::string& pending, const std::string& line)
-    {
-        driver.SetPending(pending.empty() ? std::string() : pending + "\r\n");
-        return Feed(line);
-    }
+    int Feed(const std::string& frame) { return drvscript::Settles(driver, frame); }
+    int FeedAs(const std::string& pending, const std::string& frame) { return drvscript::SettlesAs(driver, pending, frame); }
     std::vector<std::string> Sent() { return clock.Lines(); }
-    bool SentLine(const std::string& line)
-    {
-        const auto lines = Sent();
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    }
+    bool SentLine(const std::string& line) { return clock.SentLine(line); }
     G2DataPosition& Position() { return driver.Working().m_Position; }
 
     gnsstest::ServicesScope scope;
@@ -178,7 +129,7 @@ TEST(Hemisphere2Block, BytesMatchPythonStructAndDecode)
 {
     // python3: struct.pack('<BBHdddfffffHH', 3, 14, 2300, 345600.4, 34.05,
     // -117.6, 250.5, 0.0, -1.0, 0, 0, 0x86, 0) framed as above.
-    EXPECT_EQ(Hex(Block1().Bytes()),
+    EXPECT_EQ(drvscript::HexText(Block1().Bytes()),
               "2442494e01003400030efc089a9999990118154166666666660641406666666666665dc000807a4300000000000080bf"
               "000000000000000086000000f10c0d0a");
     Hs2Rig rig;
@@ -266,7 +217,7 @@ TEST(Hemisphere2Block, DamagedBlocksChangeNothing)
                                  whole.substr(0, 8)};
     for (const std::string& bytes : cases) {
         EXPECT_EQ(rig.Feed(bytes), -1);
-        EXPECT_EQ(rig.Position().m_Position.m_Latitude, 0.0) << Hex(bytes);
+        EXPECT_EQ(rig.Position().m_Position.m_Latitude, 0.0) << drvscript::HexText(bytes);
     }
     EXPECT_EQ(rig.driver.GetDroppedBlocks(), 4) << "bad sum, length 60, two truncated frames";
 }
