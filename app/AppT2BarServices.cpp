@@ -7,6 +7,7 @@
 // subsystems (the instrument profiles) are answered here too.
 #include "AppT2BarServices.h"
 
+#include "AutoLocTHDlg.h"
 #include "DistOffsetDlg.h"
 #include "DlgCheckShot.h"
 #include "DlgManualShot.h"
@@ -66,6 +67,7 @@ int RunReferenceLine(const Shot* shot)
 }
 
 class CAppT2BarServices : public CT2BarServices {
+    int RunAutoLocationHeights(CTH_Data* presets) override { return CAutoLocTHDlg::Run(presets, CAutoLocTHDlg::kLaserDotOffset); }
 public:
     int StoreTopoShot(const Shot& shot) override
     {

@@ -14,6 +14,7 @@
 // whose face runs east-west at 5020 N; a pipe square through the wall and
 // a design point just off its face are laid out from the stake bar.
 #include "AutoLocPipeDlg.h"
+#include "AutoLocTHDlg.h"
 #include "AutoLocPointDlg.h"
 #include "AutoLocResultsDlg.h"
 #include "AutoLocator.h"
@@ -28,6 +29,7 @@
 #include "OptionTreeTaps.h"
 #include "PersonInput.h"
 #include "PointTool.h"
+#include "ProfileT2.h"
 #include "SelectLineToolbar.h"
 #include "Prompt.h"
 #include "SettingsDlg.h"
@@ -514,4 +516,40 @@ TEST_F(WallLayoutEndToEnd, WallPointLaidOutAlongAPickedSegmentInLandscape)
     ASSERT_NE(located, nullptr) << CStringA(name).GetString() << StationShownLog();
     // The design point brought square onto the wall's face.
     ExpectAt(located, Pnt(L"", kWallsD1.east, kWallsFaceNorth, kWallsD1.elevation));
+}
+
+TEST_F(WallLayoutEndToEnd, LaserDotOffsetsEditedFromTheMeasuringBar)
+{
+    vl::ui::SetScreenSize(480, 640);
+    ASSERT_NO_FATAL_FAILURE(StartWithAutoLocation());
+    CProfileT2* profile = m_app.GetT2()->GetProfile();
+    ASSERT_NE(profile, nullptr);
+    const CTH_Data before = *profile->GetTargetHeightPresets();
+    // Auto-location on: the target button opens the laser-dot offsets. A
+    // cancelled edit changes nothing.
+    CString title;
+    AnswerNextModal(ModalScript().Run([&](CWnd* w) {
+        vl::ui::test::ProcessEvents();
+        title = static_cast<CAutoLocTHDlg*>(w)->GetTitle();
+        TypeAsPerson(w, CAutoLocTHDlg::IDC_HEIGHT1, L"0.4");
+        TapAsPerson(w->GetDlgItem(IDCANCEL));
+    }));
+    TapAsPerson(m_bar->GetDlgItem(CT2DialogBar::IDC_TARGET));
+    ASSERT_NO_FATAL_FAILURE(PumpModals());
+    EXPECT_EQ(title, CString(CLoadStr(15570)));
+    EXPECT_TRUE(*profile->GetTargetHeightPresets() == before);
+
+    // The first preset chosen with a new height, OK: the profile keeps it.
+    AnswerNextModal(ModalScript().Run([&](CWnd* w) {
+        vl::ui::test::ProcessEvents();
+        Shot(w, "autoloc_laser_dot_offset_480x640.png");
+        TapAsPerson(w->GetDlgItem(CAutoLocTHDlg::IDC_PRESET1));
+        TypeAsPerson(w, CAutoLocTHDlg::IDC_HEIGHT1, L"0.15");
+        TapAsPerson(w->GetDlgItem(IDOK));
+    }));
+    TapAsPerson(m_bar->GetDlgItem(CT2DialogBar::IDC_TARGET));
+    ASSERT_NO_FATAL_FAILURE(PumpModals());
+    EXPECT_EQ(profile->GetTargetHeightPresets()->GetSelection(), 1);
+    EXPECT_NEAR(profile->GetTargetHeightPresets()->GetHeight(1), 0.15, 1e-9);
+    EXPECT_NEAR(profile->GetTargetHeightPresets()->GetHeight(2), before.GetHeight(2), 1e-9);
 }
