@@ -8,6 +8,7 @@
 #include "AppT2BarServices.h"
 
 #include "AutoLocTHDlg.h"
+#include "AutoPoleDlg.h"
 #include "DistOffsetDlg.h"
 #include "DlgCheckShot.h"
 #include "DlgManualShot.h"
@@ -416,6 +417,11 @@ private:
 // the other subsystems.
 class CAppT2MenuDialogs : public T2MenuDialogs {
 public:
+    int OpenTiltPoleDialog(T2& driver, CWnd* parent) override
+    {
+        CAutoPoleDlg dialog(&driver, parent);
+        return static_cast<int>(dialog.DoModal());
+    }
     int OpenInstrumentProfiles(CWnd* parent) override
     {
         CInstProfDlg profiles(parent);

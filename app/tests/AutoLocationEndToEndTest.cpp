@@ -14,9 +14,11 @@
 // whose face runs east-west at 5020 N; a pipe square through the wall and
 // a design point just off its face are laid out from the stake bar.
 #include "AutoLocPipeDlg.h"
+#include "AutoPoleDlg.h"
 #include "AutoLocTHDlg.h"
 #include "AutoLocPointDlg.h"
 #include "AutoLocResultsDlg.h"
+#include "Btn.h"
 #include "AutoLocator.h"
 #include "CgPoint.h"
 #include "CgPointDB.h"
@@ -26,6 +28,7 @@
 #include "MapTapSteps.h"
 #include "Menu1Dlg.h"
 #include "MenuTapSupport.h"
+#include "OptionTreeItems.h"
 #include "OptionTreeTaps.h"
 #include "PersonInput.h"
 #include "PointTool.h"
@@ -52,7 +55,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -434,7 +439,8 @@ protected:
         m_scene = vl::test::DeviceRoot() + "/walls.scene";
         m_transcript = vl::test::DeviceRoot() + "/walls-transcript.txt";
         vl::test::WriteHostFile(m_scene, "station 5000 1006 100\ninstrument-height 1.55\norientation 330\n"
-                                         "wall 5020 990 5020 1010 95 110\n");
+                                         "wall 5020 990 5020 1010 95 110\n"
+                                         "pole AP20-0117 0A:17\npole AP20-0242 0A:42\n");
     }
     // The located point lies within the tolerance of where it should.
     static void ExpectAt(const CgPoint* located, const Pnt& want)
@@ -552,4 +558,132 @@ TEST_F(WallLayoutEndToEnd, LaserDotOffsetsEditedFromTheMeasuringBar)
     EXPECT_EQ(profile->GetTargetHeightPresets()->GetSelection(), 1);
     EXPECT_NEAR(profile->GetTargetHeightPresets()->GetHeight(1), 0.15, 1e-9);
     EXPECT_NEAR(profile->GetTargetHeightPresets()->GetHeight(2), before.GetHeight(2), 1e-9);
+}
+
+namespace {
+
+// The instrument menu's automatic-pole entry.
+constexpr int kWallsAutoPoleEntry = 22;
+
+} // namespace
+
+TEST_F(WallLayoutEndToEnd, AutomaticPolePairedGivenATargetAndReleasedInLandscape)
+{
+    vl::ui::SetScreenSize(640, 480);
+    ASSERT_NO_FATAL_FAILURE(StartWithAutoLocation());
+    struct Seen {
+        CString status, ok;
+        bool targetHidden = false;
+        long type = -1;
+    };
+    auto see = [](CAutoPoleDlg* dlg) {
+        Seen s;
+        s.status = dlg->StatusItem()->GetStaticText();
+        if (CBtn* ok = dlg->GetBottomButton(0))
+            ok->GetWindowText(s.ok);
+        s.targetHidden = dlg->TargetGroup()->IsHidden() && dlg->TargetItem()->IsHidden();
+        const int sel = dlg->TypeItem()->GetCurSel();
+        s.type = sel < 0 ? -1 : static_cast<long>(dlg->TypeItem()->GetItemData(sel));
+        return s;
+    };
+    Seen fresh, paired, tilt, released;
+    std::vector<CString> listed;
+    AnswerNextModal(RoomsMenuTap(kWallsAutoPoleEntry));
+    AnswerNextModal(ModalScript().Run([&](CWnd* w) {
+        vl::ui::test::ProcessEvents();
+        auto* dlg = dynamic_cast<CAutoPoleDlg*>(w);
+        ASSERT_NE(dlg, nullptr);
+        fresh = see(dlg);
+        Shot(w, "autoloc_pole_640x480.png");
+        // Pair: the radio's poles listed in the order found; the second
+        // chosen; the prompt says it is connected.
+        AnswerNextModal(ModalScript().Run([&](CWnd* page) {
+            vl::ui::test::ProcessEvents();
+            auto* menu = dynamic_cast<CMenu1Dlg*>(page);
+            ASSERT_NE(menu, nullptr);
+            for (int i = 0; i < menu->GetItemCount(); ++i)
+                listed.push_back(menu->GetItemText(i));
+            TapMenuEntry(menu, 1);
+        }));
+        CPrompt::ResetTestHook();
+        CPrompt::ScriptAnswer(1);
+        TapAsPerson(dlg->GetBottomButton(0));
+        vl::ui::test::ProcessEvents();
+        paired = see(dlg);
+        ASSERT_FALSE(CPrompt::Shown().empty());
+        EXPECT_EQ(CPrompt::Shown().back().message, CString(CLoadStr(16923)));
+        Shot(w, "autoloc_pole_paired_640x480.png");
+        // The target identification switched off, then the tilt pole
+        // chosen: it has no target group.
+        ChooseTreeEntry(dlg->Tree(), dlg->TargetItem(), 3);
+        ChooseTreeEntry(dlg->Tree(), dlg->TargetItem(), 0);
+        ChooseTreeEntry(dlg->Tree(), dlg->TypeItem(), CAutoPoleDlg::kTypeAP20T);
+        tilt = see(dlg);
+        // Release.
+        TapAsPerson(dlg->GetBottomButton(0));
+        vl::ui::test::ProcessEvents();
+        released = see(dlg);
+        TapAsPerson(dlg->GetBottomButton(1));
+    }));
+    TapAsPerson(m_bar->GetDlgItem(CT2DialogBar::IDC_INSTRUMENT));
+    ASSERT_NO_FATAL_FAILURE(PumpModals());
+
+    EXPECT_EQ(fresh.type, CAutoPoleDlg::kTypeAP20);
+    EXPECT_EQ(fresh.status, CString(CLoadStr(16925)));
+    EXPECT_TRUE(fresh.targetHidden);
+    EXPECT_EQ(fresh.ok, CString(CLoadStr(15186)));
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0], CString(L"AP20-0117 (0A:17)"));
+    EXPECT_EQ(listed[1], CString(L"AP20-0242 (0A:42)"));
+    EXPECT_EQ(paired.status, CString(CLoadStr(16916)) + L" - " + L"AP20-0242 (0A:42)")
+        << CStringA(paired.status).GetString();
+    EXPECT_FALSE(paired.targetHidden);
+    EXPECT_EQ(paired.ok, CString(CLoadStr(15187)));
+    EXPECT_EQ(tilt.type, CAutoPoleDlg::kTypeAP20T);
+    EXPECT_TRUE(tilt.targetHidden) << "the tilt pole has no target identification";
+    EXPECT_EQ(released.status, CString(CLoadStr(16925)));
+    EXPECT_EQ(released.ok, CString(CLoadStr(15186)));
+
+    // What reached the instrument: the pole paired by its address, the
+    // target identification on with 3 then off, the pole released.
+    const std::string sent = vl::test::ReadHostFile(m_transcript);
+    EXPECT_NE(sent.find("%R1Q,5248,5248:23,\"AP20-0242\",\"0A:42\""), std::string::npos);
+    EXPECT_NE(sent.find("%R1Q,9127,9127:3"), std::string::npos);
+    EXPECT_NE(sent.find("%R1Q,9129,9129:0"), std::string::npos);
+    EXPECT_NE(sent.find("%R1Q,5126,5126:4,23,0,3"), std::string::npos);
+    // The type change was saved at once.
+    const std::string settings = vl::test::HostPath((m_app.GetExeDir() + L"\\Settings.xml").GetString());
+    ASSERT_TRUE(std::filesystem::exists(settings)) << settings;
+    bool ok = false;
+    // Every instrument profile keeps it as AutoPole/Model.
+    std::string model =
+        vl::test::RunCommand("xmllint --xpath 'string((//TS_Profiles/Profile/AutoPole/Model)[1])' '" + settings + "'", ok);
+    model.erase(std::remove(model.begin(), model.end(), '\n'), model.end());
+    EXPECT_TRUE(ok);
+    const std::string written = vl::test::ReadHostFile(settings);
+    EXPECT_EQ(model, "3") << written.substr(std::min(written.size(), written.find("TS_Profiles")), 1500);
+}
+
+TEST_F(WallLayoutEndToEnd, AutomaticPoleShownUnpairedInPortrait)
+{
+    vl::ui::SetScreenSize(480, 640);
+    ASSERT_NO_FATAL_FAILURE(StartWithAutoLocation());
+    CString status, ok;
+    bool targetHidden = false;
+    AnswerNextModal(RoomsMenuTap(kWallsAutoPoleEntry));
+    AnswerNextModal(ModalScript().Run([&](CWnd* w) {
+        vl::ui::test::ProcessEvents();
+        auto* dlg = dynamic_cast<CAutoPoleDlg*>(w);
+        ASSERT_NE(dlg, nullptr);
+        status = dlg->StatusItem()->GetStaticText();
+        dlg->GetBottomButton(0)->GetWindowText(ok);
+        targetHidden = dlg->TargetGroup()->IsHidden() != 0;
+        Shot(w, "autoloc_pole_480x640.png");
+        TapAsPerson(dlg->GetBottomButton(1));
+    }));
+    TapAsPerson(m_bar->GetDlgItem(CT2DialogBar::IDC_INSTRUMENT));
+    ASSERT_NO_FATAL_FAILURE(PumpModals());
+    EXPECT_EQ(status, CString(CLoadStr(16925)));
+    EXPECT_EQ(ok, CString(CLoadStr(15186)));
+    EXPECT_TRUE(targetHidden);
 }
