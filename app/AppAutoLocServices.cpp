@@ -104,12 +104,7 @@ public:
         CMainFrame* frame = AppMainFrame();
         return frame ? frame->GetScanProgressSubject() : nullptr;
     }
-    int RunTargetHeightDialog(CTH_Data* presets, int mode) override
-    {
-        (void)mode;
-        CAutoLocTHDlg dlg(presets);
-        return static_cast<int>(dlg.DoModal());
-    }
+    int RunTargetHeightDialog(CTH_Data* presets, int mode) override { return CAutoLocTHDlg::Run(presets, mode); }
     int AskSearchAgain(UINT message) override
     {
         CPrompt prompt(CString(CLoadStr(kTitleSearch)), nullptr, 4, 0);

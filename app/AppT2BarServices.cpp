@@ -7,6 +7,8 @@
 // subsystems (the instrument profiles) are answered here too.
 #include "AppT2BarServices.h"
 
+#include "AutoLocTHDlg.h"
+#include "AutoPoleDlg.h"
 #include "DistOffsetDlg.h"
 #include "DlgCheckShot.h"
 #include "DlgManualShot.h"
@@ -66,6 +68,7 @@ int RunReferenceLine(const Shot* shot)
 }
 
 class CAppT2BarServices : public CT2BarServices {
+    int RunAutoLocationHeights(CTH_Data* presets) override { return CAutoLocTHDlg::Run(presets, CAutoLocTHDlg::kLaserDotOffset); }
 public:
     int StoreTopoShot(const Shot& shot) override
     {
@@ -414,6 +417,11 @@ private:
 // the other subsystems.
 class CAppT2MenuDialogs : public T2MenuDialogs {
 public:
+    int OpenTiltPoleDialog(T2& driver, CWnd* parent) override
+    {
+        CAutoPoleDlg dialog(&driver, parent);
+        return static_cast<int>(dialog.DoModal());
+    }
     int OpenInstrumentProfiles(CWnd* parent) override
     {
         CInstProfDlg profiles(parent);

@@ -191,8 +191,13 @@ int GetParcelCollection(CVeltranoApp* app, void** parcels)
     return lx ? 1 : 0;
 }
 
-void HandOverChosenLine(CVeltranoApp*, void* requester, FigInfo* figure, SegmentPnt*)
+void HandOverChosenLine(CVeltranoApp* app, void* requester, FigInfo* figure, SegmentPnt* segment)
 {
+    // The pipe and wall layout dialogs take the picked segment; a pick that
+    // ended without a line leaves them hidden.
+    CAutoLocator* locator = app ? app->GetAutoLocator() : nullptr;
+    if (locator && figure && locator->HandOverPickedLine(requester, segment))
+        return;
     // The chain editor takes the picked line's points (none when cancelled).
     if (CChainEditor* chain = CChainEditor::Instance(); chain && requester == static_cast<void*>(chain))
         chain->AddLinePoints(figure);

@@ -1,15 +1,13 @@
 #include "AutoLocPointDlg.h"
 
+#include "AutoLocLayout.h"
 #include "AutoLocator.h"
 #include "Btn.h"
 #include "CgPoint.h"
 #include "EditEx.h"
 #include "LoadStr.h"
-#include "Prompt.h"
 #include "StakeServices.h"
 #include "StkManager.h"
-#include "T2.h"
-#include "VLBaseApp.h"
 
 namespace {
 
@@ -30,36 +28,16 @@ constexpr UINT kTurnFirst = 15826;
 constexpr UINT kNoPointFloor = 16266;
 constexpr UINT kNoPointCeiling = 16267;
 constexpr UINT kInvalidTitle = 16268;
-constexpr UINT kNoListPointLeft = 15300;
-constexpr UINT kNoNearPoint = 24920;
-constexpr int kPromptSound = 4;
-constexpr int kIconOk = 594;
-constexpr int kIconOkDisabled = 628;
 constexpr UINT kEditPointName = 56;
 constexpr const wchar_t* kHelpPage = L"Measurement_Mode_AutoLayout_Point-on-floor.htm";
 
-UINT TemplateForScreen()
-{
-    CVLBaseApp* app = GetVLBaseApp();
-    return app && app->IsLandscape() ? CAutoLocPointDlg::IDD_LANDSCAPE : CAutoLocPointDlg::IDD_PORTRAIT;
-}
-
-StkManager* Stake()
-{
-    CVLBaseApp* app = GetVLBaseApp();
-    return app ? app->GetStakeManager() : nullptr;
-}
-
-CgPoint* FindStored(const CString& name)
-{
-    CVLBaseApp* app = GetVLBaseApp();
-    return app && !name.IsEmpty() ? app->FindPoint(name) : nullptr;
-}
-
 } // namespace
 
+using autoloc_layout::FindStored;
+using autoloc_layout::Stake;
+
 CAutoLocPointDlg::CAutoLocPointDlg(CAutoLocator* locator)
-    : CKWDialog(TemplateForScreen(), nullptr), m_pLocator(locator), m_pEdit(std::make_unique<CEditEx>())
+    : CKWDialog(autoloc_layout::TemplateForScreen(IDD_PORTRAIT, IDD_LANDSCAPE), nullptr), m_pLocator(locator), m_pEdit(std::make_unique<CEditEx>())
 {
 }
 
@@ -76,7 +54,7 @@ void CAutoLocPointDlg::Init(int floor, const Pnt* point)
         UpdateControls();
 }
 
-void CAutoLocPointDlg::ShowLayoutDialog() { ShowModeless(1); }
+void CAutoLocPointDlg::ShowLayoutDialog() { ::ShowLayoutDialog(this); }
 
 BOOL CAutoLocPointDlg::OnInitDialog()
 {
@@ -85,25 +63,17 @@ BOOL CAutoLocPointDlg::OnInitDialog()
     SetButtonMode(3);
     SetOkButton(CLoadStr(kOkLabel));
     CKWDialog::OnInitDialog();
-    struct ButtonSpec {
-        int id;
-        UINT label;
-        int checkMode;
-    };
-    const ButtonSpec specs[6] = {{IDC_PREVIOUS, kPrevious, 0},           {IDC_NEXT, kNext, 0},
-                                 {IDC_NEAREST, kNearest, 1},             {IDC_SHOOT_WHERE_POINTING, kShootWherePointing, 1},
-                                 {IDC_TURN_FIRST, kTurnFirst, 1},        {IDC_STAKING_LIST, 0, 0}};
-    for (int i = 0; i < 6; ++i) {
-        m_Buttons[i] = std::make_unique<CBtn>();
-        // The staking-list button has no text of its own: it keeps its
-        // template's label, so that it does not stand empty.
-        CString label;
-        if (specs[i].label)
-            label = CLoadStr(specs[i].label);
-        else
-            GetDlgItemText(specs[i].id, label);
-        m_Buttons[i]->Initialize(this, static_cast<UINT>(specs[i].id), 0, label, specs[i].checkMode, 32, 1);
-    }
+    // The staking-list button keeps its template's label, so that it does
+    // not stand empty.
+    const autoloc_layout::ButtonSpec specs[6] = {{IDC_PREVIOUS, kPrevious, 0},
+                                                 {IDC_NEXT, kNext, 0},
+                                                 {IDC_NEAREST, kNearest, 1},
+                                                 {IDC_SHOOT_WHERE_POINTING, kShootWherePointing, 1},
+                                                 {IDC_TURN_FIRST, kTurnFirst, 1},
+                                                 {IDC_STAKING_LIST, 0, 0}};
+    for (auto& button : m_Buttons)
+        button = std::make_unique<CBtn>();
+    autoloc_layout::InitButtons(this, specs, m_Buttons, 6);
     if (m_pEdit->SubclassDlgItem(IDC_POINT, this))
         m_pEdit->Init(kEditPointName);
     SetDlgItemText(IDC_POINT_LABEL, CLoadStr(m_Floor ? kLabelFloor : kLabelCeiling));
@@ -138,10 +108,7 @@ void CAutoLocPointDlg::UpdateControls()
     StkManager* stk = Stake();
     if (m_Buttons[2])
         m_Buttons[2]->SetCheck(stk && stk->m_FindNextNearest ? 1 : 0);
-    CString shown;
-    GetDlgItemText(IDC_POINT, shown);
-    if (shown != m_PointName)
-        SetDlgItemText(IDC_POINT, m_PointName);
+    autoloc_layout::ShowName(this, IDC_POINT, m_PointName);
     CheckDlgButton(IDC_USE_LIST, m_UseStakingList ? BST_CHECKED : BST_UNCHECKED);
 }
 
@@ -149,17 +116,7 @@ void CAutoLocPointDlg::Step(int next)
 {
     if (!DataFromControls())
         return;
-    CgPoint* current = FindStored(m_PointName);
-    StkManager* stk = Stake();
-    if (current && stk) {
-        stk->SetFindNextNearest(0);
-        Pnt found;
-        const Pnt here = current->getPnt();
-        const int ok = next ? stk->NextPoint(here, found, m_UseStakingList, nullptr)
-                            : stk->PreviousPoint(here, found, m_UseStakingList, nullptr);
-        if (ok)
-            m_PointName = found.GetIdTxt();
-    }
+    autoloc_layout::StepPoint(m_PointName, next, m_UseStakingList);
     UpdateControls();
 }
 
@@ -167,27 +124,7 @@ void CAutoLocPointDlg::ToggleNearest()
 {
     if (!DataFromControls())
         return;
-    StkManager* stk = Stake();
-    if (!stk)
-        return;
-    stk->SetFindNextNearest(stk->m_FindNextNearest ? 0 : 1);
-    if (stk->m_FindNextNearest) {
-        CVLBaseApp* app = GetVLBaseApp();
-        T2* t2 = app ? app->GetT2() : nullptr;
-        Pnt target;
-        if (t2 && t2->IsConnected() && t2->GetLastPoint(&target) && FindStored(m_PointName)) {
-            Pnt from;
-            from.SetCoords(target.x, target.y, 0.0);
-            const Pnt* found = nullptr;
-            if (stk->FindNextPoint(&from, nullptr, 1, m_UseStakingList, nullptr, &found) && found) {
-                m_PointName = found->GetIdTxt();
-            } else {
-                CPrompt prompt(GetTitle(), nullptr, kPromptSound, 0);
-                prompt.ShowSingleButton(CString(CLoadStr(m_UseStakingList ? kNoListPointLeft : kNoNearPoint)), L"",
-                                        nullptr, kIconOk, kIconOkDisabled);
-            }
-        }
-    }
+    autoloc_layout::ToggleNearest(m_PointName, m_UseStakingList, GetTitle());
     UpdateControls();
 }
 
@@ -250,8 +187,7 @@ void CAutoLocPointDlg::OnOK()
         return;
     CString message;
     if (!Validate(&message)) {
-        CPrompt prompt(CString(CLoadStr(kInvalidTitle)), nullptr, kPromptSound, 0);
-        prompt.ShowSingleButton(message, L"", nullptr, kIconOk, kIconOkDisabled);
+        autoloc_layout::ShowRefusal(CString(CLoadStr(kInvalidTitle)), message);
         return;
     }
     const Pnt point = FindStored(m_PointName)->getPnt();

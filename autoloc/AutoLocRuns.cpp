@@ -6,7 +6,9 @@
 #include "AutoLocator.h"
 
 #include "AutoLocInstrument.h"
+#include "AutoLocPipeDlg.h"
 #include "AutoLocPointDlg.h"
+#include "AutoLocWallDlg.h"
 #include "AutoLocServices.h"
 #include "Cogo.h"
 #include "LoadStr.h"
@@ -36,9 +38,13 @@ public:
         if (--m_Locator.m_nRunDepth == 0 && m_Locator.m_nReleasePending) {
             // The dialog that started the run is still in its handler: it
             // is hidden and kept, everything else goes.
-            std::unique_ptr<CAutoLocPointDlg> keep = std::move(m_Locator.m_pPointDlg);
+            std::unique_ptr<CAutoLocPointDlg> point = std::move(m_Locator.m_pPointDlg);
+            std::unique_ptr<CAutoLocPipeDlg> pipe = std::move(m_Locator.m_pPipeDlg);
+            std::unique_ptr<CAutoLocWallDlg> wall = std::move(m_Locator.m_pWallDlg);
             m_Locator.ReleaseAll();
-            m_Locator.m_pPointDlg = std::move(keep);
+            m_Locator.m_pPointDlg = std::move(point);
+            m_Locator.m_pPipeDlg = std::move(pipe);
+            m_Locator.m_pWallDlg = std::move(wall);
         }
     }
     RunScope(const RunScope&) = delete;

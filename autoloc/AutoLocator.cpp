@@ -3,10 +3,12 @@
 #include "AutoLocator.h"
 
 #include "AutoLocInstrument.h"
+#include "AutoLocPipeDlg.h"
 #include "AutoLocPointDlg.h"
+#include "AutoLocWallDlg.h"
 #include "AutoLocServices.h"
 #include "Cogo.h"
-#include "LayoutDialogStandIns.h"
+#include "AutoLocLayout.h"
 #include "LoadStr.h"
 #include "Orientate.h"
 #include "ProgressWnd.h"
@@ -96,6 +98,8 @@ void CAutoLocator::ReleaseAll()
     }
     m_nReleasePending = 0;
     m_pPointDlg.reset();
+    m_pPipeDlg.reset();
+    m_pWallDlg.reset();
     m_pPipeData.reset();
     if (m_pProgress && m_pProgress->GetSafeHwnd())
         m_pProgress->DestroyWindow();
@@ -138,6 +142,20 @@ CAutoLocPointDlg* CAutoLocator::GetPointDlg()
     if (!m_pPointDlg)
         m_pPointDlg = std::make_unique<CAutoLocPointDlg>(this);
     return m_pPointDlg.get();
+}
+
+CAutoLocPipeDlg* CAutoLocator::GetPipeDlg()
+{
+    if (!m_pPipeDlg)
+        m_pPipeDlg = std::make_unique<CAutoLocPipeDlg>(this);
+    return m_pPipeDlg.get();
+}
+
+CAutoLocWallDlg* CAutoLocator::GetWallDlg()
+{
+    if (!m_pWallDlg)
+        m_pWallDlg = std::make_unique<CAutoLocWallDlg>(this);
+    return m_pWallDlg.get();
 }
 
 CAutoLocPipeData* CAutoLocator::GetPipeData()
@@ -183,32 +201,68 @@ bool CAutoLocator::StartPointLayout(int mode, const Pnt& design)
         return false;
     CAutoLocPointDlg* dlg = GetPointDlg();
     dlg->Init(mode == kFloor ? 1 : 0, &design);
-    dlg->ShowLayoutDialog();
-    return true;
+    return ShowLayoutDialog(dlg) == 1;
 }
 
 bool CAutoLocator::StartWallFromPoint(const Pnt* design)
 {
-    (void)design;
-    return Instrument()->CanAutoLocate(0) ? autoloc_standin::StartLineLayout() : false;
+    if (!Instrument()->CanAutoLocate(0))
+        return false;
+    CAutoLocPipeData* line = GetPipeData();
+    line->Reset();
+    CAutoLocWallDlg* dlg = GetWallDlg();
+    dlg->Init(line, design);
+    return ShowLayoutDialog(dlg) == 1;
 }
 
 bool CAutoLocator::StartWallFromLine(const SegmentPnt* segment)
 {
-    (void)segment;
-    return StartWallFromPoint(nullptr);
+    if (!Instrument()->CanAutoLocate(0))
+        return false;
+    CAutoLocPipeData* line = GetPipeData();
+    line->Reset();
+    CAutoLocWallDlg* dlg = GetWallDlg();
+    dlg->Init(line, nullptr);
+    dlg->OnLinePicked(segment);
+    return true;
 }
 
 bool CAutoLocator::StartPipeFromPoint(const Pnt* point)
 {
-    (void)point;
-    return Instrument()->CanAutoLocate(0) ? autoloc_standin::StartLineLayout() : false;
+    if (!Instrument()->CanAutoLocate(0))
+        return false;
+    CAutoLocPipeData* line = GetPipeData();
+    line->Reset();
+    CAutoLocPipeDlg* dlg = GetPipeDlg();
+    dlg->Init(line, point);
+    return ShowLayoutDialog(dlg) == 1;
 }
 
 bool CAutoLocator::StartPipeFromLine(const SegmentPnt* segment)
 {
-    (void)segment;
-    return StartPipeFromPoint(nullptr);
+    if (!Instrument()->CanAutoLocate(0))
+        return false;
+    CAutoLocPipeData* line = GetPipeData();
+    line->Reset();
+    CAutoLocPipeDlg* dlg = GetPipeDlg();
+    dlg->Init(line, nullptr);
+    dlg->OnLinePicked(segment);
+    return true;
+}
+
+bool CAutoLocator::HandOverPickedLine(void* requester, const SegmentPnt* segment)
+{
+    if (!requester)
+        return false;
+    if (requester == static_cast<void*>(m_pPipeDlg.get())) {
+        m_pPipeDlg->OnLinePicked(segment);
+        return true;
+    }
+    if (requester == static_cast<void*>(m_pWallDlg.get())) {
+        m_pWallDlg->OnLinePicked(segment);
+        return true;
+    }
+    return false;
 }
 
 // ---- Services to the stake bar --------------------------------------------------------------

@@ -28,7 +28,9 @@
 #include <vector>
 
 class AutoLocInstrument;
+class CAutoLocPipeDlg;
 class CAutoLocPointDlg;
+class CAutoLocWallDlg;
 class COrientate;
 class CProgressWnd;
 class CTargetCollection;
@@ -56,6 +58,8 @@ public:
     // The presets, the station setup and the start height of the next run.
     void Prepare(CTH_Data* presets, COrientate* setup, double startHeight);
     CAutoLocPointDlg* GetPointDlg();
+    CAutoLocPipeDlg* GetPipeDlg();
+    CAutoLocWallDlg* GetWallDlg();
     CAutoLocPipeData* GetPipeData();
     CProgressWnd* ShowProgress();
     // The instrument the runs drive (not owned; null: the driver's adapter).
@@ -68,6 +72,9 @@ public:
     bool StartWallFromLine(const SegmentPnt* segment);
     bool StartPipeFromPoint(const Pnt* point);
     bool StartPipeFromLine(const SegmentPnt* segment);
+    // The main frame's line picking ended with a figure for the requester:
+    // true when it was the pipe or the wall dialog, which takes the segment.
+    bool HandOverPickedLine(void* requester, const SegmentPnt* segment);
 
     // ---- Runs: 1 when the stake bar stays open, 0 when it was closed
     int RunPoint(int cancel, int mode, int noFirstTurn, const Pnt* design);
@@ -201,6 +208,8 @@ private:
     std::unique_ptr<CAutoLocShot> m_pWall1;
     std::unique_ptr<CAutoLocShot> m_pWall2;
     std::unique_ptr<CAutoLocPointDlg> m_pPointDlg;
+    std::unique_ptr<CAutoLocPipeDlg> m_pPipeDlg;
+    std::unique_ptr<CAutoLocWallDlg> m_pWallDlg;
     std::unique_ptr<CAutoLocPipeData> m_pPipeData;
     CString m_Descriptions[4];
     int m_nSavedBacksight = 0;

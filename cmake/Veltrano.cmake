@@ -176,7 +176,7 @@ set(VL_PROGRAM_DIRS
   platform/renderhull2 platform/pixelcase platform/lrbtconfig
   foundation app model points raw raw/reduce view view/ui links totalstation
   setup measure gnss gnss/drivers gnss/antenna gnss/ui gnss/dialogs gnss/config
-  coords coords/ui stakeout roads cogo codes codes/ui io surfaces autoloc autoloc/scan
+  coords coords/ui stakeout roads cogo codes codes/ui io surfaces autoloc autoloc/scan autoloc/pole autoloc/camera
   inspection)
 
 # The program's libraries compile their files in the unity units that

@@ -29,8 +29,8 @@ public:
     virtual int OpenScanDialog(T2& driver, CWnd* parent);
     // The basic-measure dialog of the driver's basic-measure object.
     virtual int OpenBasicMeasure(T2& driver, CWnd* parent);
-    // The tilt-pole dialog; the auto-location subsystem it belongs to is
-    // still to be built, so nothing shows and the answer is IDCANCEL.
+    // The automatic pole dialog (the auto-location subsystem's); IDCANCEL
+    // until the application installs it.
     virtual int OpenTiltPoleDialog(T2& driver, CWnd* parent);
     // The instrument profile dialog (connect, switch instrument); IDCANCEL
     // without one.

@@ -83,6 +83,13 @@ std::string Reply(int id, int code, const std::vector<std::string>& values = {})
     return out + "\r\n";
 }
 
+std::string Unquote(const std::string& text)
+{
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+        return text.substr(1, text.size() - 2);
+    return text;
+}
+
 int IntParam(const Request& r, std::size_t i, int fallback)
 {
     int v = fallback;
@@ -247,6 +254,24 @@ std::optional<std::string> GeoComFamily::Answer(const std::string& text, Instrum
         const auto& device = s.PoleDevices[static_cast<std::size_t>(index)];
         return Reply(id, kOk, {"\"" + device.first + "\"", "\"" + device.second + "\""});
     }
+    case 5248:      // pair with a pole: port, "name", "address"
+        if (r.Params.size() < 3)
+            return Reply(id, kBadParameter);
+        s.PairingName = Unquote(r.Params[1]);
+        s.PairingAddress = Unquote(r.Params[2]);
+        return Reply(id, kOk);
+    case 5126:      // radio link: 4, port, on/off, kind
+        if (IntParam(r, 0, 0) == 4) {
+            const bool on = IntParam(r, 2, 0) == 1;
+            if (on && !s.PairingName.empty()) {
+                s.PoleConnected = true;
+                s.PoleName = s.PairingName;
+                s.PoleAddress = s.PairingAddress;
+            } else if (!on) {
+                s.PoleConnected = false;
+            }
+        }
+        return Reply(id, kOk);
     case 5249:      // the connected pole: "address","name"
         if (!s.PoleConnected)
             return Reply(id, kBadParameter);

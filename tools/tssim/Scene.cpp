@@ -187,6 +187,10 @@ bool ParseScene(const std::string& text, Scene& scene, std::string& error)
             if (!numbers(1, 1, &rate) || rate < 1.0 || rate > 100.0 || rate != std::floor(rate))
                 return fail("\"scan-rate\" needs a whole per cent from 1 to 100");
             parsed.ScanRate = static_cast<int>(rate);
+        } else if (what == "pole") {
+            if (words.size() != 3)
+                return fail("\"pole\" needs the pole's name and address");
+            parsed.PoleDevices.emplace_back(words[1], words[2]);
         } else if (what == "wall" || what == "tilt" || what == "floor" || what == "ceiling") {
             std::string why;
             if (!ParseSurfaceStatement(words, parsed, why))
@@ -213,6 +217,10 @@ void SceneModel::Place(InstrumentState& state) const
     state.InstrumentHeight = m_scene.InstrumentHeight;
     state.Orientation = m_scene.Orientation;
     state.ScanRate = m_scene.ScanRate;
+    if (!m_scene.PoleDevices.empty()) {
+        state.PoleDevices = m_scene.PoleDevices;
+        state.Features[46] = 1;
+    }
     if (m_scene.Aim)
         AimAt(state, m_scene.Aim->PrismId, m_scene.Aim->Face);
     PlaceTilt(m_scene, state);

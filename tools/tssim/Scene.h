@@ -11,6 +11,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tssim {
@@ -73,6 +74,9 @@ struct Scene {
     std::vector<ScenePlane> Planes;
     std::optional<SceneTilt> Tilt;
     int ScanRate = 10;              // per cent a scan grows at each progress request
+    // "pole NAME ADDRESS": an automatic pole a radio search finds (the
+    // instrument then offers the pole feature).
+    std::vector<std::pair<std::string, std::string>> PoleDevices;
 
     const ScenePrism* FindPrism(const std::string& id) const;
 };

@@ -60,6 +60,9 @@ struct InstrumentState {
     int PoleTargetId = 0;
     std::string PoleName = "RH18LE";
     std::string PoleAddress = "00:11:22:33:44:55";
+    // The pole a pairing request (5248) named; the radio connection
+    // (5126 "4,port,1,kind") connects it, "4,port,0,kind" releases it.
+    std::string PairingName, PairingAddress;
     std::vector<std::pair<std::string, std::string>> PoleDevices;
     int PoleDeviceCount = -1;           // reported count; -1: the list's size
     // Files kept on the instrument for download (23313 set-up, 23314 one
