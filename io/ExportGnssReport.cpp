@@ -107,18 +107,25 @@ bool GrAppendFixedText(std::wstring& out, std::wstring_view text, int decimals)
 template <class Take>
 void GrForEachToken(std::wstring_view all, Take take)
 {
+    // Tokens are short: plain loops find their ends faster than a library
+    // search started for each one.
+    const std::size_t size = all.size();
     std::size_t pos = 0;
-    while (pos <= all.size()) {
-        std::size_t end = all.find_first_of(L",\n", pos);
-        if (end == std::wstring_view::npos)
-            end = all.size();
-        const std::wstring_view token = all.substr(pos, end - pos);
-        const std::size_t eq = token.find(L'=');
+    while (pos <= size) {
+        std::size_t end = pos;
+        std::size_t eq = std::wstring_view::npos;
+        for (; end < size && all[end] != L',' && all[end] != L'\n'; ++end)
+            if (all[end] == L'=' && eq == std::wstring_view::npos)
+                eq = end;
         // A value is read as a C string: up to a null character.
-        if (eq != std::wstring_view::npos)
-            take(token.substr(0, eq), token.substr(eq + 1).substr(0, token.substr(eq + 1).find(L'\0')));
-        else
+        if (eq != std::wstring_view::npos) {
+            std::size_t stop = eq + 1;
+            while (stop < end && all[stop] != L'\0')
+                ++stop;
+            take(all.substr(pos, eq - pos), all.substr(eq + 1, stop - eq - 1));
+        } else {
             take(std::wstring_view(), std::wstring_view());
+        }
         pos = end + 1;
     }
 }
@@ -198,17 +205,25 @@ int CExportGnssReport::Export(LPCTSTR path, LPCTSTR title, int skipFile)
     return written;
 }
 
-std::wstring_view CExportGnssReport::Text(std::wstring_view line, int index, const wchar_t* tag, int room, int* result)
+int CExportGnssReport::Field(std::wstring_view line, int index, std::wstring_view tag, int checkTag,
+                             std::wstring_view& value) const
+{
+    if (m_fields.Holds(line))
+        return m_fields.Field(index, tag, checkTag, value);
+    return vl::raw::FieldView(line, index, tag, checkTag, value, static_cast<std::size_t>(CTDSRaw::kMaxRecordChars));
+}
+
+std::wstring_view CExportGnssReport::Text(std::wstring_view line, int index, std::wstring_view tag, int room,
+                                          int* result)
 {
     std::wstring_view value;
-    const int read = vl::raw::FieldView(line, index, tag ? std::wstring_view(tag) : std::wstring_view(), 1, value,
-                                        static_cast<std::size_t>(CTDSRaw::kMaxRecordChars));
+    const int read = Field(line, index, tag, 1, value);
     if (result)
         *result = read;
     return vl::raw::WithoutLineEnds(value, m_rooms[room]);
 }
 
-std::wstring_view CExportGnssReport::Number(std::wstring_view line, int index, const wchar_t* tag, int decimals,
+std::wstring_view CExportGnssReport::Number(std::wstring_view line, int index, std::wstring_view tag, int decimals,
                                             int room)
 {
     int read = 0;
@@ -267,27 +282,32 @@ void CExportGnssReport::Write(const CString& rawLine)
 {
     // The line as a C string reads it: up to its first null character.
     const std::wstring_view line(rawLine.GetString());
+    // Each record's fields are found once; its writer reads them from there.
+    m_fields.Split(line, static_cast<std::size_t>(CTDSRaw::kMaxRecordChars));
     std::wstring_view tag;
-    vl::raw::FieldView(line, 0, std::wstring_view(), 0, tag, static_cast<std::size_t>(CTDSRaw::kMaxRecordChars));
+    Field(line, 0, std::wstring_view(), 0, tag);
     tag = vl::raw::WithoutLineEnds(tag, m_rooms[0]);
-    if (tag == L"JB" && !m_projectWritten) {
+    // Every tag is two characters: compared as such, without a library call
+    // for each candidate.
+    const auto is = [tag](wchar_t a, wchar_t b) { return tag.size() == 2 && tag[0] == a && tag[1] == b; };
+    if (is(L'J', L'B') && !m_projectWritten) {
         m_projectWritten = 1;
         WriteProjectInformation(line);
     }
-    if (tag == L"MO")
+    if (is(L'M', L'O'))
         WriteJobSettings(line);
-    else if (tag == L"AH") {
+    else if (is(L'A', L'H')) {
         m_antennaHeight = Number(line, 2, L"MA", 3, 0);
         m_unitName = m_antennaHeight;
-    } else if (tag == L"BP")
+    } else if (is(L'B', L'P'))
         WriteReferencePosition(line);
-    else if (tag == L"--")
+    else if (is(L'-', L'-'))
         WriteNote(std::wstring_view(rawLine.GetString(), static_cast<std::size_t>(rawLine.GetLength())));
-    else if (tag == L"EP")
+    else if (is(L'E', L'P'))
         ReadEpoch(line);
-    else if (tag == L"GS" || tag == L"GK")
+    else if (is(L'G', L'S') || is(L'G', L'K'))
         WriteStoredPoint(line);
-    else if (tag == L"AP")
+    else if (is(L'A', L'P'))
         WriteAdjustedPoint(line);
 }
 
@@ -439,9 +459,11 @@ void CExportGnssReport::WriteStatistics(std::wstring_view tokens)
             m_refFormat = value;
         } else if (key == L"MountPoint") {
             m_mountPoint = value;
+            // Only this token changes the mount point, and the printed one
+            // follows it at once: after any other token they are equal.
+            if (m_mountPoint != m_mountPointPrinted)
+                WriteReferenceStation();
         }
-        if (m_mountPoint != m_mountPointPrinted)
-            WriteReferenceStation();
     });
 }
 
@@ -508,7 +530,7 @@ void CExportGnssReport::ReadEpoch(std::wstring_view line)
 void CExportGnssReport::WriteStoredPoint(std::wstring_view line)
 {
     std::wstring_view id;
-    vl::raw::FieldView(line, 1, std::wstring_view(), 1, id, static_cast<std::size_t>(CTDSRaw::kMaxRecordChars));
+    Field(line, 1, std::wstring_view(), 1, id);
     id = vl::raw::WithoutLineEnds(id, m_rooms[1]);
     const std::wstring_view north = Number(line, 2, L"N ", 4, 2);
     const std::wstring_view east = Number(line, 3, L"E ", 4, 3);
@@ -567,7 +589,7 @@ void CExportGnssReport::WriteAdjustedPoint(std::wstring_view line)
         Rule(L"--Adjusted Points");
     }
     std::wstring_view id;
-    vl::raw::FieldView(line, 1, std::wstring_view(), 1, id, static_cast<std::size_t>(CTDSRaw::kMaxRecordChars));
+    Field(line, 1, std::wstring_view(), 1, id);
     id = vl::raw::WithoutLineEnds(id, m_rooms[1]);
     Blank();
     LabelLine(L"Point ID:", id);
