@@ -68,7 +68,12 @@ public:
 // and answers how many bytes from the front are used up (frames and bytes
 // that start none); the rest waits for more bytes. `result` collects the
 // sink's answers (or-ed). `olderModel` ends text lines at bytes above 0x7E.
-int CutFrames(BYTE* frame, int fill, bool olderModel, FrameSink& sink, int& result);
+// `classifier` picks how bytes are classified in bulk (the cut is the same
+// with each): kClassifyBest the best this processor has, else one of the
+// others when the processor has it (plain C++ when not).
+enum : int { kClassifyBest = -1, kClassifyPlain = 0, kClassifyAvx2 = 1, kClassifyAvx512 = 2 };
+int CutFrames(BYTE* frame, int fill, bool olderModel, FrameSink& sink, int& result,
+              int classifier = kClassifyBest);
 
 }   // namespace kestrin2
 

@@ -14,6 +14,7 @@
 // make a frame, and the byte rules take over there.
 #include "G2Kestrin2.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -44,12 +45,11 @@ struct K2Classes {
     std::uint64_t text = 0;      // 0x20 to 0x7E
     std::uint64_t high = 0;      // 0xAA and above
     std::uint64_t cr = 0;
-    std::uint64_t head = 0;      // the first byte of "@GERTCM"
+    std::uint64_t at = 0;        // '@'  
     std::uint64_t comma = 0;
 };
 
-// A classifier reads 64 + 6 bytes (a head may run past the block).
-constexpr int kK2ClassifiedBytes = 64 + kRtcmHeadLength - 1;
+constexpr int kK2ClassifiedBytes = 64;
 
 struct K2ClassifyPlain {
     void operator()(const BYTE* p, K2Classes& k) const
@@ -68,50 +68,28 @@ struct K2ClassifyPlain {
                 k.cr |= bit;
             if (b == ',')
                 k.comma |= bit;
-            if (b == '@' && std::memcmp(p + i, kRtcmHead, kRtcmHeadLength) == 0)
-                k.head |= bit;
+            if (b == '@')
+                k.at |= bit;
         }
     }
 };
 
 #if defined(__x86_64__)
-// The constants are made once for a walk and stay in registers.
-struct __attribute__((target("avx512bw"))) K2ClassifyAvx512 {
-    __m512i space = _mm512_set1_epi8(0x20), span = _mm512_set1_epi8(0x5F), top = _mm512_set1_epi8(char(0xAA)),
-            cr = _mm512_set1_epi8('\r'), comma = _mm512_set1_epi8(','), head[kRtcmHeadLength];
-    __attribute__((target("avx512bw"))) K2ClassifyAvx512()
-    {
-        for (int i = 0; i < kRtcmHeadLength; ++i)
-            head[i] = _mm512_set1_epi8(kRtcmHead[i]);
-    }
+struct K2ClassifyAvx512 {
     __attribute__((target("avx512bw"))) void operator()(const BYTE* p, K2Classes& k) const
     {
         const __m512i v = _mm512_loadu_si512(p);
+        const __m512i space = _mm512_set1_epi8(0x20);
         k.control = _mm512_cmplt_epu8_mask(v, space);
-        k.text = _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, space), span);
-        k.high = _mm512_cmpge_epu8_mask(v, top);
-        k.cr = _mm512_cmpeq_epi8_mask(v, cr);
-        k.comma = _mm512_cmpeq_epi8_mask(v, comma);
-        // Seven independent compares, joined in a tree.
-        const __mmask64 h01 = _mm512_cmpeq_epi8_mask(v, head[0]) &
-                              _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p + 1), head[1]);
-        const __mmask64 h23 = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p + 2), head[2]) &
-                              _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p + 3), head[3]);
-        const __mmask64 h45 = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p + 4), head[4]) &
-                              _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p + 5), head[5]);
-        k.head = (h01 & h23) & (h45 & _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p + 6), head[6]));
+        k.text = _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, space), _mm512_set1_epi8(0x5F));
+        k.high = _mm512_cmpge_epu8_mask(v, _mm512_set1_epi8(char(0xAA)));
+        k.cr = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\r'));
+        k.comma = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(','));
+        k.at = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('@'));
     }
 };
 
-struct __attribute__((target("avx2"))) K2ClassifyAvx2 {
-    __m256i below = _mm256_set1_epi8(0x1F), space = _mm256_set1_epi8(0x20), span = _mm256_set1_epi8(0x5E),
-            top = _mm256_set1_epi8(char(0xAA)), cr = _mm256_set1_epi8('\r'), comma = _mm256_set1_epi8(','),
-            head[kRtcmHeadLength];
-    __attribute__((target("avx2"))) K2ClassifyAvx2()
-    {
-        for (int i = 0; i < kRtcmHeadLength; ++i)
-            head[i] = _mm256_set1_epi8(kRtcmHead[i]);
-    }
+struct K2ClassifyAvx2 {
     __attribute__((target("avx2"))) static std::uint64_t Bits(__m256i m, int half)
     {
         return std::uint64_t(std::uint32_t(_mm256_movemask_epi8(m))) << (32 * half);
@@ -120,20 +98,15 @@ struct __attribute__((target("avx2"))) K2ClassifyAvx2 {
     {
         k = K2Classes();
         for (int half = 0; half < 2; ++half) {
-            const BYTE* q = p + 32 * half;
-            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
-            const __m256i t = _mm256_sub_epi8(v, space);
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * half));
+            const __m256i t = _mm256_sub_epi8(v, _mm256_set1_epi8(0x20));
             // Unsigned "at most" and "at least" through the unsigned minimum and maximum.
-            k.control |= Bits(_mm256_cmpeq_epi8(_mm256_min_epu8(v, below), v), half);
-            k.text |= Bits(_mm256_cmpeq_epi8(_mm256_min_epu8(t, span), t), half);
-            k.high |= Bits(_mm256_cmpeq_epi8(_mm256_max_epu8(v, top), v), half);
-            k.cr |= Bits(_mm256_cmpeq_epi8(v, cr), half);
-            k.comma |= Bits(_mm256_cmpeq_epi8(v, comma), half);
-            __m256i h = _mm256_cmpeq_epi8(v, head[0]);
-            for (int i = 1; i < kRtcmHeadLength; ++i)
-                h = _mm256_and_si256(
-                    h, _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + i)), head[i]));
-            k.head |= Bits(h, half);
+            k.control |= Bits(_mm256_cmpeq_epi8(_mm256_min_epu8(v, _mm256_set1_epi8(0x1F)), v), half);
+            k.text |= Bits(_mm256_cmpeq_epi8(_mm256_min_epu8(t, _mm256_set1_epi8(0x5E)), t), half);
+            k.high |= Bits(_mm256_cmpeq_epi8(_mm256_max_epu8(v, _mm256_set1_epi8(char(0xAA))), v), half);
+            k.cr |= Bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r')), half);
+            k.comma |= Bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(',')), half);
+            k.at |= Bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('@')), half);
         }
     }
 };
@@ -156,9 +129,23 @@ inline void K2ClassifyBlock(const Classify& classify, const BYTE* frame, int bas
     k.text &= in;
     k.high &= in;
     k.cr &= in;
-    k.head &= in;
+    k.at &= in;
     k.comma &= in;
 }
+
+// The seven bytes of a head as the low bytes of a word read in the
+// machine's byte order, and their mask.
+constexpr std::uint64_t K2HeadWord(bool mask)
+{
+    std::uint64_t word = 0;
+    for (int i = 0; i < kRtcmHeadLength; ++i) {
+        const std::uint64_t byte = mask ? 0xFF : std::uint64_t(BYTE(kRtcmHead[i]));
+        word |= std::endian::native == std::endian::little ? byte << (8 * i) : byte << (8 * (7 - i));
+    }
+    return word;
+}
+constexpr std::uint64_t kK2HeadWord = K2HeadWord(false);
+constexpr std::uint64_t kK2HeadMask = K2HeadWord(true);
 
 inline int K2Lowest(std::uint64_t bits) { return __builtin_ctzll(bits); }
 inline int K2Highest(std::uint64_t bits) { return 63 - __builtin_clzll(bits); }
@@ -239,18 +226,26 @@ inline int LastPlainLandingWith(const BYTE* frame, int p, int fill, bool olderMo
         if (olderModel)
             stop |= now.high & valid;
         // Heads among the landings: plain text unless all 25 deciding bytes
-        // are in and hold at most one comma after the head's seven.
-        const std::uint64_t heads = landing & now.head;
-        if (heads) {
-            stop |= heads & ~K2Below(fill - kRtcmCommaWindow + 1 - base);
-            // The commas of bytes at + 7 to at + 24, from this block and the next.
-            const unsigned __int128 commas = now.comma | (unsigned __int128)(nextComma()) << 64;
-            for (std::uint64_t h = heads & K2Below(fill - kRtcmCommaWindow + 1 - base); h; h &= h - 1) {
-                const int bit = K2Lowest(h);
-                const std::uint64_t window = std::uint64_t(commas >> (bit + kRtcmHeadLength)) &
-                                             K2BelowBit(kRtcmCommaWindow - kRtcmHeadLength);
-                stop |= std::uint64_t((window & (window - 1)) != 0) << bit;   // two or more
+        // are in and hold at most one comma after the head's seven. The
+        // head is compared as one word of its seven bytes.
+        for (std::uint64_t h = landing & now.at; h; h &= h - 1) {
+            const int bit = K2Lowest(h);
+            const int at = base + bit;
+            if (fill - at < kRtcmCommaWindow) {
+                // Near the end: a head waits there for its deciding bytes.
+                if (fill - at >= kRtcmHeadLength && std::memcmp(frame + at, kRtcmHead, kRtcmHeadLength) == 0)
+                    stop |= std::uint64_t(1) << bit;
+                continue;
             }
+            std::uint64_t word;
+            std::memcpy(&word, frame + at, sizeof word);
+            const bool head = (word & kK2HeadMask) == kK2HeadWord;
+            // The commas of bytes at + 7 to at + 24, from this block and the next.
+            const unsigned __int128 commas =
+                now.comma | (unsigned __int128)(bit + kRtcmCommaWindow > 64 ? nextComma() : 0) << 64;
+            const std::uint64_t window =
+                std::uint64_t(commas >> (bit + kRtcmHeadLength)) & K2BelowBit(kRtcmCommaWindow - kRtcmHeadLength);
+            stop |= std::uint64_t(head && (window & (window - 1)) != 0) << bit;   // two or more
         }
         if (stop) {
             const std::uint64_t before = landing & K2Below(K2Lowest(stop));
@@ -287,23 +282,32 @@ int LastPlainLandingPlain(const BYTE* frame, int p, int fill, bool olderModel)
 
 using K2Walker = int (*)(const BYTE*, int, int, bool);
 
-K2Walker K2WalkerOfThisProcessor()
+// The walker of a classifier (kClassify...), plain C++ when the processor
+// lacks what it needs.
+K2Walker K2WalkerFor(int classifier)
 {
 #if defined(__x86_64__)
-    if (__builtin_cpu_supports("avx512bw"))
+    const bool avx512 = __builtin_cpu_supports("avx512bw");
+    const bool avx2 = __builtin_cpu_supports("avx2");
+    if (classifier == kClassifyBest)
+        classifier = avx512 ? kClassifyAvx512 : avx2 ? kClassifyAvx2 : kClassifyPlain;
+    if (classifier == kClassifyAvx512 && avx512)
         return LastPlainLandingAvx512;
-    if (__builtin_cpu_supports("avx2"))
+    if (classifier == kClassifyAvx2 && avx2)
         return LastPlainLandingAvx2;
+#else
+    (void)classifier;
 #endif
     return LastPlainLandingPlain;
 }
 
-const K2Walker LastPlainLanding = K2WalkerOfThisProcessor();
+const K2Walker kK2BestWalker = K2WalkerFor(kClassifyBest);
 
 }   // namespace
 
-int kestrin2::CutFrames(BYTE* frame, int fill, bool olderModel, FrameSink& sink, int& result)
+int kestrin2::CutFrames(BYTE* frame, int fill, bool olderModel, FrameSink& sink, int& result, int classifier)
 {
+    const K2Walker LastPlainLanding = classifier == kClassifyBest ? kK2BestWalker : K2WalkerFor(classifier);
     const int limit = olderModel ? 0x7E : 0xFF;
     // Frames are consumed by advancing the start.
     int start = 0;

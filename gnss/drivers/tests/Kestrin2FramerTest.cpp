@@ -158,19 +158,24 @@ std::vector<std::string> K2Feed(const std::string& stream, const std::vector<int
     return sink.events;
 }
 
+// Every classifier (those the processor lacks fall back to plain C++), both
+// kinds of model.
 void K2ExpectSameCuts(const std::string& stream, const std::vector<int>& chunks, const char* what)
 {
     for (const bool older : {false, true}) {
-        std::string ours, reference;
-        const auto fast = K2Feed(stream, chunks, older,
-                                 [](BYTE* b, int fill, bool o, kestrin2::FrameSink& sink) {
-                                     int result = 0;
-                                     return kestrin2::CutFrames(b, fill, o, sink, result);
-                                 },
-                                 ours);
+        std::string reference;
         const auto slow = K2Feed(stream, chunks, older, K2ReferenceCut, reference);
-        ASSERT_EQ(fast, slow) << what << (older ? " (older model)" : "");
-        ASSERT_EQ(ours, reference) << what << (older ? " (older model)" : "");
+        for (const int classifier : {kestrin2::kClassifyPlain, kestrin2::kClassifyAvx2, kestrin2::kClassifyAvx512}) {
+            std::string ours;
+            const auto fast = K2Feed(stream, chunks, older,
+                                     [classifier](BYTE* b, int fill, bool o, kestrin2::FrameSink& sink) {
+                                         int result = 0;
+                                         return kestrin2::CutFrames(b, fill, o, sink, result, classifier);
+                                     },
+                                     ours);
+            ASSERT_EQ(fast, slow) << what << (older ? " (older model)" : "") << " classifier " << classifier;
+            ASSERT_EQ(ours, reference) << what << (older ? " (older model)" : "") << " classifier " << classifier;
+        }
     }
 }
 
@@ -204,6 +209,19 @@ TEST(Kestrin2Framer, JunkAndFragmentsAreCutAsByteByByte)
     for (const std::vector<int>& chunks : {std::vector<int>{4096}, std::vector<int>{1, 7, 64, 65, 200},
                                            std::vector<int>{G2Kestrin2::kFrameBufferSize}})
         K2ExpectSameCuts(stream, chunks, "junk");
+}
+
+TEST(Kestrin2Framer, FramesAfterUnusableRunsAcrossBlockEdgesAreCut)
+{
+    // A control byte, a run of unusable bytes above 0x7E that may cross
+    // the edge of a 64-byte block, then a frame: the frame is found
+    // wherever the edge falls.
+    for (int text = 1; text < 140; ++text)
+        for (const int run : {1, 5, 70}) {
+            const std::string lead = std::string(std::size_t(text), 'a') + "\x01" + std::string(std::size_t(run), '\x90');
+            for (const std::string& frame : {K2Rtcm("0123456789"), K2Log(12), std::string("$GPGGA,1*00\r\n")})
+                K2ExpectSameCuts(lead + frame + "tail\r\n", {G2Kestrin2::kFrameBufferSize}, "edge");
+        }
 }
 
 TEST(Kestrin2Framer, RandomStreamsAreCutAsByteByByte)
