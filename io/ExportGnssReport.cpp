@@ -17,10 +17,6 @@
 #include <string>
 #include <string_view>
 
-// Label and tag literals as views: their length is known where they are
-// written, not counted at each use.
-using namespace std::string_view_literals;
-
 namespace {
 
 constexpr int kGrConsumerMode = 9;
@@ -51,6 +47,14 @@ constexpr const wchar_t* kGrHelmertKeys[][2] = {
 constexpr const wchar_t* kGrScaleKeys[][2] = {
     {L"Grid", L"Grid Factor:"}, {L"Elev", L"Elev Factor:"}, {L"Combined", L"Combined Factor:"}, {nullptr, nullptr},
 };
+
+// A label or tag literal as a view: its length comes from its type, not
+// counted at each use.
+template <std::size_t N>
+constexpr std::wstring_view GrLabel(const wchar_t (&text)[N])
+{
+    return std::wstring_view(text, N - 1);
+}
 
 std::wstring_view GrView(const CString& text)
 {
@@ -508,26 +512,26 @@ void CExportGnssReport::WriteLocalTransformation(std::wstring_view tokens, LPCTS
 void CExportGnssReport::ReadEpoch(std::wstring_view line)
 {
     m_statisticsPending = 1;
-    std::wstring_view time = Text(line, 1, L"TM"sv, 1);
+    std::wstring_view time = Text(line, 1, GrLabel(L"TM"), 1);
     time = time.substr(0, time.find(L'.'));
-    Padded(m_startTimeLine, L"GPS Start Time:"sv, kGrColumnLabel, time);
+    Padded(m_startTimeLine, GrLabel(L"GPS Start Time:"), kGrColumnLabel, time);
     int rh = 0, rv = 0;
-    Text(line, 5, L"RH"sv, 0, &rh);
-    Text(line, 6, L"RV"sv, 0, &rv);
+    Text(line, 5, GrLabel(L"RH"), 0, &rh);
+    Text(line, 6, GrLabel(L"RV"), 0, &rv);
     if (rh == 1 && rv == 1) {
         // One horizontal value: shown on both the north and the east line.
-        const std::wstring_view horizontal = Text(line, 5, L"RH"sv, 1);
-        Padded(m_rmsNorthLine, L"RMS North:"sv, kGrColumnLabel, horizontal);
-        Padded(m_rmsEastLine, L"RMS East:"sv, kGrColumnLabel, horizontal);
-        Padded(m_rmsElevLine, L"RMS Elev:"sv, kGrColumnLabel, Text(line, 6, L"RV"sv, 1));
-        Padded(m_hdopLine, L"HDOP:"sv, kGrDopLabel, Text(line, 7, L"DH"sv, 1));
-        Padded(m_vdopLine, L"VDOP:"sv, kGrDopLabel, Text(line, 8, L"DV"sv, 1));
+        const std::wstring_view horizontal = Text(line, 5, GrLabel(L"RH"), 1);
+        Padded(m_rmsNorthLine, GrLabel(L"RMS North:"), kGrColumnLabel, horizontal);
+        Padded(m_rmsEastLine, GrLabel(L"RMS East:"), kGrColumnLabel, horizontal);
+        Padded(m_rmsElevLine, GrLabel(L"RMS Elev:"), kGrColumnLabel, Text(line, 6, GrLabel(L"RV"), 1));
+        Padded(m_hdopLine, GrLabel(L"HDOP:"), kGrDopLabel, Text(line, 7, GrLabel(L"DH"), 1));
+        Padded(m_vdopLine, GrLabel(L"VDOP:"), kGrDopLabel, Text(line, 8, GrLabel(L"DV"), 1));
     } else {
-        Padded(m_rmsNorthLine, L"RMS North:"sv, kGrColumnLabel, Text(line, 5, L"RN"sv, 1));
-        Padded(m_rmsEastLine, L"RMS East:"sv, kGrColumnLabel, Text(line, 6, L"RE"sv, 1));
-        Padded(m_rmsElevLine, L"RMS Elev:"sv, kGrColumnLabel, Text(line, 7, L"RV"sv, 1));
-        Padded(m_hdopLine, L"HDOP:"sv, kGrDopLabel, Text(line, 8, L"DH"sv, 1));
-        Padded(m_vdopLine, L"VDOP:"sv, kGrDopLabel, Text(line, 9, L"DV"sv, 1));
+        Padded(m_rmsNorthLine, GrLabel(L"RMS North:"), kGrColumnLabel, Text(line, 5, GrLabel(L"RN"), 1));
+        Padded(m_rmsEastLine, GrLabel(L"RMS East:"), kGrColumnLabel, Text(line, 6, GrLabel(L"RE"), 1));
+        Padded(m_rmsElevLine, GrLabel(L"RMS Elev:"), kGrColumnLabel, Text(line, 7, GrLabel(L"RV"), 1));
+        Padded(m_hdopLine, GrLabel(L"HDOP:"), kGrDopLabel, Text(line, 8, GrLabel(L"DH"), 1));
+        Padded(m_vdopLine, GrLabel(L"VDOP:"), kGrDopLabel, Text(line, 9, GrLabel(L"DV"), 1));
     }
 }
 
@@ -536,19 +540,19 @@ void CExportGnssReport::WriteStoredPoint(std::wstring_view line)
     std::wstring_view id;
     Field(line, 1, std::wstring_view(), 1, id);
     id = vl::raw::WithoutLineEnds(id, m_rooms[1]);
-    const std::wstring_view north = Number(line, 2, L"N "sv, 4, 2);
-    const std::wstring_view east = Number(line, 3, L"E "sv, 4, 3);
-    const std::wstring_view elev = Number(line, 4, L"EL"sv, 4, 4);
-    const std::wstring_view description = Text(line, 5, L"--"sv, 5);
-    const std::pair<std::wstring_view, std::wstring_view> rows[] = {{L"Northing:"sv, north}, {L"Easting:"sv, east},
-                                                                 {L"Elevation:"sv, elev}};
+    const std::wstring_view north = Number(line, 2, GrLabel(L"N "), 4, 2);
+    const std::wstring_view east = Number(line, 3, GrLabel(L"E "), 4, 3);
+    const std::wstring_view elev = Number(line, 4, GrLabel(L"EL"), 4, 4);
+    const std::wstring_view description = Text(line, 5, GrLabel(L"--"), 5);
+    const std::pair<std::wstring_view, std::wstring_view> rows[] = {{GrLabel(L"Northing:"), north}, {GrLabel(L"Easting:"), east},
+                                                                 {GrLabel(L"Elevation:"), elev}};
     if (!m_statisticsPending) {
         for (const auto& row : rows) {
             Padded(m_line, row.first, kGrLabelWidth, row.second);
             m_line += m_unitAbbrev;
             AddLine(m_line);
         }
-        LabelLine(L"Description:"sv, description);
+        LabelLine(GrLabel(L"Description:"), description);
         return;
     }
     if (!m_measuredHeading) {
@@ -557,15 +561,15 @@ void CExportGnssReport::WriteStoredPoint(std::wstring_view line)
     }
     Blank();
     if (m_antennaNgsId != m_antennaNgsIdPrinted) {
-        Padded(m_line, L"Antenna NGS_ID:"sv, kGrColumnLabel, m_antennaNgsId);
+        Padded(m_line, GrLabel(L"Antenna NGS_ID:"), kGrColumnLabel, m_antennaNgsId);
         AddLine(m_line);
-        TwoColumns(L"NGS_L1:"sv, m_antennaL1, L"NGS_L2:"sv, m_antennaL2);
+        TwoColumns(GrLabel(L"NGS_L1:"), m_antennaL1, GrLabel(L"NGS_L2:"), m_antennaL2);
         Blank();
         m_antennaNgsIdPrinted = GrView(CollapseBlanks(CString(m_antennaNgsId)));
     }
-    TwoColumns(L"Point ID:"sv, id, L"Description:"sv, description);
-    TwoColumns(L"Antenna Height:"sv, m_antennaHeight, L"Solution:"sv, m_solution);
-    TwoColumns(L"No. Satellites:"sv, m_satellites, L"No. Epochs:"sv, m_epochs);
+    TwoColumns(GrLabel(L"Point ID:"), id, GrLabel(L"Description:"), description);
+    TwoColumns(GrLabel(L"Antenna Height:"), m_antennaHeight, GrLabel(L"Solution:"), m_solution);
+    TwoColumns(GrLabel(L"No. Satellites:"), m_satellites, GrLabel(L"No. Epochs:"), m_epochs);
     AddLine(m_startTimeLine);
     const std::wstring* rms[] = {&m_rmsNorthLine, &m_rmsEastLine, &m_rmsElevLine};
     for (int i = 0; i < 3; ++i) {
@@ -575,11 +579,11 @@ void CExportGnssReport::WriteStoredPoint(std::wstring_view line)
         m_line += *rms[i];
         AddLine(m_line);
     }
-    m_line.assign(L"    "sv);
+    m_line.assign(GrLabel(L"    "));
     m_line += m_hdopLine;
-    m_line += L"       "sv;
+    m_line += GrLabel(L"       ");
     m_line += m_vdopLine;
-    m_line += L"      "sv;
+    m_line += GrLabel(L"      ");
     m_line += m_pdopLine;
     AddLine(m_line);
     m_adjustedHeading = 0;
