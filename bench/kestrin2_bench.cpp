@@ -7,12 +7,14 @@
 // - a full buffer of junk and fragments ("@GERTCM" heads, 0xAA 0x44 0x12
 //   headers that lead nowhere) worked through, against one memchr pass over
 //   the same bytes; the aim is at most ten times that pass (counter
-//   "ratio" = ours / memchr).
+//   "ratio" = ours / memchr, the median of seven pairs timed in CPU
+//   seconds).
 //
 //   build/bench/vl_bench_kestrin2
 //
 // convbin (Debian rtklib) is skipped with a message when missing; its input
 // is written under $TMPDIR (default /tmp) and removed at the end.
+#include "BenchCpu.h"
 #include "BenchMain.h"
 #include "G2Kestrin2.h"
 #include "GnssSim.h"
@@ -20,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +31,7 @@
 #include <functional>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -101,6 +105,22 @@ double K2Seconds(const std::function<void()>& work)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// CPU seconds of this process for the work.
+double K2Cpu(const std::function<void()>& work)
+{
+    const double start = OwnCpu();
+    work();
+    return OwnCpu() - start;
+}
+
+double K2Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 void BM_Kestrin2MixedStream(benchmark::State& state)
 {
     const std::string& bytes = K2MixedStream().mixed;
@@ -147,33 +167,39 @@ void BM_Kestrin2MixedStreamAgainstConvbin(benchmark::State& state)
 }
 BENCHMARK(BM_Kestrin2MixedStreamAgainstConvbin)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The two are timed in CPU seconds, in pairs one after the other, and the
+// median pair counts: on a loaded machine a single pair measures the load.
 void BM_Kestrin2JunkAgainstMemchr(benchmark::State& state)
 {
     const std::string& junk = K2Junk();
-    double ours = 0, pass = 0;
+    std::vector<double> ours, pass, ratios;
     std::size_t found = 0;
     G2Kestrin2 driver;
     for (auto _ : state) {
-        constexpr int kRounds = 200;
-        ours = K2Seconds([&] {
-            for (int r = 0; r < kRounds; ++r) {
-                int verdict = 2;
-                driver.ParseData(junk.data(), int(junk.size()), verdict);
-                benchmark::DoNotOptimize(driver.GetFrameFill());
-            }
-        });
-        pass = K2Seconds([&] {
-            for (int r = 0; r < kRounds; ++r) {
-                const void* at = std::memchr(junk.data(), '\r' + r % 2, junk.size());
-                found += at ? 1 : 0;
-                benchmark::DoNotOptimize(at);
-            }
-        });
+        constexpr int kRounds = 2000;
+        constexpr int kPairs = 7;
+        for (int pair = 0; pair < kPairs; ++pair) {
+            ours.push_back(K2Cpu([&] {
+                for (int r = 0; r < kRounds; ++r) {
+                    int verdict = 2;
+                    driver.ParseData(junk.data(), int(junk.size()), verdict);
+                    benchmark::DoNotOptimize(driver.GetFrameFill());
+                }
+            }));
+            pass.push_back(K2Cpu([&] {
+                for (int r = 0; r < kRounds; ++r) {
+                    const void* at = std::memchr(junk.data(), '\r' + r % 2, junk.size());
+                    found += at ? 1 : 0;
+                    benchmark::DoNotOptimize(at);
+                }
+            }));
+            ratios.push_back(ours.back() / pass.back());
+        }
     }
     benchmark::DoNotOptimize(found);
-    state.counters["ours ms"] = ours * 1000.0;
-    state.counters["memchr ms"] = pass * 1000.0;
-    state.counters["ratio"] = ours / pass;
+    state.counters["ours ms"] = K2Median(ours) * 1000.0;
+    state.counters["memchr ms"] = K2Median(pass) * 1000.0;
+    state.counters["ratio"] = K2Median(ratios);
 }
 BENCHMARK(BM_Kestrin2JunkAgainstMemchr)->Unit(benchmark::kMillisecond)->Iterations(1);
 

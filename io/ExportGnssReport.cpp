@@ -48,6 +48,14 @@ constexpr const wchar_t* kGrScaleKeys[][2] = {
     {L"Grid", L"Grid Factor:"}, {L"Elev", L"Elev Factor:"}, {L"Combined", L"Combined Factor:"}, {nullptr, nullptr},
 };
 
+// A label or tag literal as a view: its length comes from its type, not
+// counted at each use.
+template <std::size_t N>
+constexpr std::wstring_view GrLabel(const wchar_t (&text)[N])
+{
+    return std::wstring_view(text, N - 1);
+}
+
 std::wstring_view GrView(const CString& text)
 {
     return std::wstring_view(text.GetString(), static_cast<std::size_t>(text.GetLength()));
@@ -107,18 +115,25 @@ bool GrAppendFixedText(std::wstring& out, std::wstring_view text, int decimals)
 template <class Take>
 void GrForEachToken(std::wstring_view all, Take take)
 {
+    // Tokens are short: plain loops find their ends faster than a library
+    // search started for each one.
+    const std::size_t size = all.size();
     std::size_t pos = 0;
-    while (pos <= all.size()) {
-        std::size_t end = all.find_first_of(L",\n", pos);
-        if (end == std::wstring_view::npos)
-            end = all.size();
-        const std::wstring_view token = all.substr(pos, end - pos);
-        const std::size_t eq = token.find(L'=');
+    while (pos <= size) {
+        std::size_t end = pos;
+        std::size_t eq = std::wstring_view::npos;
+        for (; end < size && all[end] != L',' && all[end] != L'\n'; ++end)
+            if (all[end] == L'=' && eq == std::wstring_view::npos)
+                eq = end;
         // A value is read as a C string: up to a null character.
-        if (eq != std::wstring_view::npos)
-            take(token.substr(0, eq), token.substr(eq + 1).substr(0, token.substr(eq + 1).find(L'\0')));
-        else
+        if (eq != std::wstring_view::npos) {
+            std::size_t stop = eq + 1;
+            while (stop < end && all[stop] != L'\0')
+                ++stop;
+            take(all.substr(pos, eq - pos), all.substr(eq + 1, stop - eq - 1));
+        } else {
             take(std::wstring_view(), std::wstring_view());
+        }
         pos = end + 1;
     }
 }
@@ -198,17 +213,25 @@ int CExportGnssReport::Export(LPCTSTR path, LPCTSTR title, int skipFile)
     return written;
 }
 
-std::wstring_view CExportGnssReport::Text(std::wstring_view line, int index, const wchar_t* tag, int room, int* result)
+int CExportGnssReport::Field(std::wstring_view line, int index, std::wstring_view tag, int checkTag,
+                             std::wstring_view& value) const
+{
+    if (m_fields.Holds(line))
+        return m_fields.Field(index, tag, checkTag, value);
+    return vl::raw::FieldView(line, index, tag, checkTag, value, static_cast<std::size_t>(CTDSRaw::kMaxRecordChars));
+}
+
+std::wstring_view CExportGnssReport::Text(std::wstring_view line, int index, std::wstring_view tag, int room,
+                                          int* result)
 {
     std::wstring_view value;
-    const int read = vl::raw::FieldView(line, index, tag ? std::wstring_view(tag) : std::wstring_view(), 1, value,
-                                        static_cast<std::size_t>(CTDSRaw::kMaxRecordChars));
+    const int read = Field(line, index, tag, 1, value);
     if (result)
         *result = read;
     return vl::raw::WithoutLineEnds(value, m_rooms[room]);
 }
 
-std::wstring_view CExportGnssReport::Number(std::wstring_view line, int index, const wchar_t* tag, int decimals,
+std::wstring_view CExportGnssReport::Number(std::wstring_view line, int index, std::wstring_view tag, int decimals,
                                             int room)
 {
     int read = 0;
@@ -267,27 +290,32 @@ void CExportGnssReport::Write(const CString& rawLine)
 {
     // The line as a C string reads it: up to its first null character.
     const std::wstring_view line(rawLine.GetString());
+    // Each record's fields are found once; its writer reads them from there.
+    m_fields.Split(line, static_cast<std::size_t>(CTDSRaw::kMaxRecordChars));
     std::wstring_view tag;
-    vl::raw::FieldView(line, 0, std::wstring_view(), 0, tag, static_cast<std::size_t>(CTDSRaw::kMaxRecordChars));
+    Field(line, 0, std::wstring_view(), 0, tag);
     tag = vl::raw::WithoutLineEnds(tag, m_rooms[0]);
-    if (tag == L"JB" && !m_projectWritten) {
+    // Every tag is two characters: compared as such, without a library call
+    // for each candidate.
+    const auto is = [tag](wchar_t a, wchar_t b) { return tag.size() == 2 && tag[0] == a && tag[1] == b; };
+    if (is(L'J', L'B') && !m_projectWritten) {
         m_projectWritten = 1;
         WriteProjectInformation(line);
     }
-    if (tag == L"MO")
+    if (is(L'M', L'O'))
         WriteJobSettings(line);
-    else if (tag == L"AH") {
+    else if (is(L'A', L'H')) {
         m_antennaHeight = Number(line, 2, L"MA", 3, 0);
         m_unitName = m_antennaHeight;
-    } else if (tag == L"BP")
+    } else if (is(L'B', L'P'))
         WriteReferencePosition(line);
-    else if (tag == L"--")
+    else if (is(L'-', L'-'))
         WriteNote(std::wstring_view(rawLine.GetString(), static_cast<std::size_t>(rawLine.GetLength())));
-    else if (tag == L"EP")
+    else if (is(L'E', L'P'))
         ReadEpoch(line);
-    else if (tag == L"GS" || tag == L"GK")
+    else if (is(L'G', L'S') || is(L'G', L'K'))
         WriteStoredPoint(line);
-    else if (tag == L"AP")
+    else if (is(L'A', L'P'))
         WriteAdjustedPoint(line);
 }
 
@@ -439,9 +467,11 @@ void CExportGnssReport::WriteStatistics(std::wstring_view tokens)
             m_refFormat = value;
         } else if (key == L"MountPoint") {
             m_mountPoint = value;
+            // Only this token changes the mount point, and the printed one
+            // follows it at once: after any other token they are equal.
+            if (m_mountPoint != m_mountPointPrinted)
+                WriteReferenceStation();
         }
-        if (m_mountPoint != m_mountPointPrinted)
-            WriteReferenceStation();
     });
 }
 
@@ -482,47 +512,47 @@ void CExportGnssReport::WriteLocalTransformation(std::wstring_view tokens, LPCTS
 void CExportGnssReport::ReadEpoch(std::wstring_view line)
 {
     m_statisticsPending = 1;
-    std::wstring_view time = Text(line, 1, L"TM", 1);
+    std::wstring_view time = Text(line, 1, GrLabel(L"TM"), 1);
     time = time.substr(0, time.find(L'.'));
-    Padded(m_startTimeLine, L"GPS Start Time:", kGrColumnLabel, time);
+    Padded(m_startTimeLine, GrLabel(L"GPS Start Time:"), kGrColumnLabel, time);
     int rh = 0, rv = 0;
-    Text(line, 5, L"RH", 0, &rh);
-    Text(line, 6, L"RV", 0, &rv);
+    Text(line, 5, GrLabel(L"RH"), 0, &rh);
+    Text(line, 6, GrLabel(L"RV"), 0, &rv);
     if (rh == 1 && rv == 1) {
         // One horizontal value: shown on both the north and the east line.
-        const std::wstring_view horizontal = Text(line, 5, L"RH", 1);
-        Padded(m_rmsNorthLine, L"RMS North:", kGrColumnLabel, horizontal);
-        Padded(m_rmsEastLine, L"RMS East:", kGrColumnLabel, horizontal);
-        Padded(m_rmsElevLine, L"RMS Elev:", kGrColumnLabel, Text(line, 6, L"RV", 1));
-        Padded(m_hdopLine, L"HDOP:", kGrDopLabel, Text(line, 7, L"DH", 1));
-        Padded(m_vdopLine, L"VDOP:", kGrDopLabel, Text(line, 8, L"DV", 1));
+        const std::wstring_view horizontal = Text(line, 5, GrLabel(L"RH"), 1);
+        Padded(m_rmsNorthLine, GrLabel(L"RMS North:"), kGrColumnLabel, horizontal);
+        Padded(m_rmsEastLine, GrLabel(L"RMS East:"), kGrColumnLabel, horizontal);
+        Padded(m_rmsElevLine, GrLabel(L"RMS Elev:"), kGrColumnLabel, Text(line, 6, GrLabel(L"RV"), 1));
+        Padded(m_hdopLine, GrLabel(L"HDOP:"), kGrDopLabel, Text(line, 7, GrLabel(L"DH"), 1));
+        Padded(m_vdopLine, GrLabel(L"VDOP:"), kGrDopLabel, Text(line, 8, GrLabel(L"DV"), 1));
     } else {
-        Padded(m_rmsNorthLine, L"RMS North:", kGrColumnLabel, Text(line, 5, L"RN", 1));
-        Padded(m_rmsEastLine, L"RMS East:", kGrColumnLabel, Text(line, 6, L"RE", 1));
-        Padded(m_rmsElevLine, L"RMS Elev:", kGrColumnLabel, Text(line, 7, L"RV", 1));
-        Padded(m_hdopLine, L"HDOP:", kGrDopLabel, Text(line, 8, L"DH", 1));
-        Padded(m_vdopLine, L"VDOP:", kGrDopLabel, Text(line, 9, L"DV", 1));
+        Padded(m_rmsNorthLine, GrLabel(L"RMS North:"), kGrColumnLabel, Text(line, 5, GrLabel(L"RN"), 1));
+        Padded(m_rmsEastLine, GrLabel(L"RMS East:"), kGrColumnLabel, Text(line, 6, GrLabel(L"RE"), 1));
+        Padded(m_rmsElevLine, GrLabel(L"RMS Elev:"), kGrColumnLabel, Text(line, 7, GrLabel(L"RV"), 1));
+        Padded(m_hdopLine, GrLabel(L"HDOP:"), kGrDopLabel, Text(line, 8, GrLabel(L"DH"), 1));
+        Padded(m_vdopLine, GrLabel(L"VDOP:"), kGrDopLabel, Text(line, 9, GrLabel(L"DV"), 1));
     }
 }
 
 void CExportGnssReport::WriteStoredPoint(std::wstring_view line)
 {
     std::wstring_view id;
-    vl::raw::FieldView(line, 1, std::wstring_view(), 1, id, static_cast<std::size_t>(CTDSRaw::kMaxRecordChars));
+    Field(line, 1, std::wstring_view(), 1, id);
     id = vl::raw::WithoutLineEnds(id, m_rooms[1]);
-    const std::wstring_view north = Number(line, 2, L"N ", 4, 2);
-    const std::wstring_view east = Number(line, 3, L"E ", 4, 3);
-    const std::wstring_view elev = Number(line, 4, L"EL", 4, 4);
-    const std::wstring_view description = Text(line, 5, L"--", 5);
-    const std::pair<const wchar_t*, std::wstring_view> rows[] = {{L"Northing:", north}, {L"Easting:", east},
-                                                                 {L"Elevation:", elev}};
+    const std::wstring_view north = Number(line, 2, GrLabel(L"N "), 4, 2);
+    const std::wstring_view east = Number(line, 3, GrLabel(L"E "), 4, 3);
+    const std::wstring_view elev = Number(line, 4, GrLabel(L"EL"), 4, 4);
+    const std::wstring_view description = Text(line, 5, GrLabel(L"--"), 5);
+    const std::pair<std::wstring_view, std::wstring_view> rows[] = {{GrLabel(L"Northing:"), north}, {GrLabel(L"Easting:"), east},
+                                                                 {GrLabel(L"Elevation:"), elev}};
     if (!m_statisticsPending) {
         for (const auto& row : rows) {
             Padded(m_line, row.first, kGrLabelWidth, row.second);
             m_line += m_unitAbbrev;
             AddLine(m_line);
         }
-        LabelLine(L"Description:", description);
+        LabelLine(GrLabel(L"Description:"), description);
         return;
     }
     if (!m_measuredHeading) {
@@ -531,15 +561,15 @@ void CExportGnssReport::WriteStoredPoint(std::wstring_view line)
     }
     Blank();
     if (m_antennaNgsId != m_antennaNgsIdPrinted) {
-        Padded(m_line, L"Antenna NGS_ID:", kGrColumnLabel, m_antennaNgsId);
+        Padded(m_line, GrLabel(L"Antenna NGS_ID:"), kGrColumnLabel, m_antennaNgsId);
         AddLine(m_line);
-        TwoColumns(L"NGS_L1:", m_antennaL1, L"NGS_L2:", m_antennaL2);
+        TwoColumns(GrLabel(L"NGS_L1:"), m_antennaL1, GrLabel(L"NGS_L2:"), m_antennaL2);
         Blank();
         m_antennaNgsIdPrinted = GrView(CollapseBlanks(CString(m_antennaNgsId)));
     }
-    TwoColumns(L"Point ID:", id, L"Description:", description);
-    TwoColumns(L"Antenna Height:", m_antennaHeight, L"Solution:", m_solution);
-    TwoColumns(L"No. Satellites:", m_satellites, L"No. Epochs:", m_epochs);
+    TwoColumns(GrLabel(L"Point ID:"), id, GrLabel(L"Description:"), description);
+    TwoColumns(GrLabel(L"Antenna Height:"), m_antennaHeight, GrLabel(L"Solution:"), m_solution);
+    TwoColumns(GrLabel(L"No. Satellites:"), m_satellites, GrLabel(L"No. Epochs:"), m_epochs);
     AddLine(m_startTimeLine);
     const std::wstring* rms[] = {&m_rmsNorthLine, &m_rmsEastLine, &m_rmsElevLine};
     for (int i = 0; i < 3; ++i) {
@@ -549,11 +579,11 @@ void CExportGnssReport::WriteStoredPoint(std::wstring_view line)
         m_line += *rms[i];
         AddLine(m_line);
     }
-    m_line.assign(L"    ");
+    m_line.assign(GrLabel(L"    "));
     m_line += m_hdopLine;
-    m_line += L"       ";
+    m_line += GrLabel(L"       ");
     m_line += m_vdopLine;
-    m_line += L"      ";
+    m_line += GrLabel(L"      ");
     m_line += m_pdopLine;
     AddLine(m_line);
     m_adjustedHeading = 0;
@@ -567,7 +597,7 @@ void CExportGnssReport::WriteAdjustedPoint(std::wstring_view line)
         Rule(L"--Adjusted Points");
     }
     std::wstring_view id;
-    vl::raw::FieldView(line, 1, std::wstring_view(), 1, id, static_cast<std::size_t>(CTDSRaw::kMaxRecordChars));
+    Field(line, 1, std::wstring_view(), 1, id);
     id = vl::raw::WithoutLineEnds(id, m_rooms[1]);
     Blank();
     LabelLine(L"Point ID:", id);

@@ -23,6 +23,7 @@
 #pragma once
 
 #include "ExportReportBase.h"
+#include "RawFieldView.h"
 #include "TDSRaw.h"
 
 #include <string>
@@ -57,9 +58,11 @@ private:
     // field that held line ends, a number formatted); each field read at the
     // same time takes its own room.
     static constexpr int kRooms = 6;
-    std::wstring_view Text(std::wstring_view line, int index, const wchar_t* tag, int room, int* result = nullptr);
+    std::wstring_view Text(std::wstring_view line, int index, std::wstring_view tag, int room, int* result = nullptr);
     // A number field as "%.<decimals>f", or as written when it does not read.
-    std::wstring_view Number(std::wstring_view line, int index, const wchar_t* tag, int decimals, int room);
+    std::wstring_view Number(std::wstring_view line, int index, std::wstring_view tag, int decimals, int room);
+    // FieldView of the line Write was given, from its fields found once.
+    int Field(std::wstring_view line, int index, std::wstring_view tag, int checkTag, std::wstring_view& value) const;
 
     // text filled with blanks to width, appended to `out`.
     static void AppendPadded(std::wstring& out, std::wstring_view text, unsigned width);
@@ -84,6 +87,7 @@ private:
     void WriteAdjustedPoint(std::wstring_view line);
 
     CString m_strError;
+    vl::raw::FieldSplit m_fields;
     std::wstring m_rooms[kRooms];
     std::wstring m_numbers[kRooms];
     std::wstring m_line;

@@ -6,6 +6,9 @@
 #include "WinFile.h"
 
 #include <cstdio>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,10 +28,50 @@ constexpr const wchar_t* kOpenMode = L"wb";
 // The page goes out in pieces of about this size.
 constexpr std::size_t kPageChunk = 1 << 20;
 
-// Text as HTML shows it, appended to the page as UTF-8: the markup
-// characters as entities. A report line that names a point "<A&B>" must come
-// out as that name, not as markup that ends the preformatted block or runs in
-// the browser.
+// A character the page takes byte for byte: ASCII other than the markup
+// characters.
+bool PlainChar(wchar_t c)
+{
+    return c >= 0 && c < 0x80 && c != L'&' && c != L'<' && c != L'>' && c != L'"';
+}
+
+// Copies the leading characters of in[0, n) that go byte for byte (ASCII
+// other than the markup characters) to `to`; the number copied. Eight
+// characters are checked and narrowed at a time where the processor has
+// SSE2, so a line of plain text costs a few instructions per eight
+// characters.
+std::size_t CopyPlainPrefix(const wchar_t* in, std::size_t n, char* to)
+{
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    static_assert(sizeof(wchar_t) == 4, "wide characters of 32 bits");
+    const __m128i high = _mm_set1_epi32(~0x7F);
+    const __m128i amp = _mm_set1_epi32(L'&');
+    const __m128i lt = _mm_set1_epi32(L'<');
+    const __m128i gt = _mm_set1_epi32(L'>');
+    const __m128i quot = _mm_set1_epi32(L'"');
+    const __m128i zero = _mm_setzero_si128();
+    const auto special = [&](__m128i v) {
+        const __m128i outside = _mm_xor_si128(_mm_cmpeq_epi32(_mm_and_si128(v, high), zero), _mm_set1_epi32(-1));
+        return _mm_or_si128(_mm_or_si128(outside, _mm_cmpeq_epi32(v, amp)),
+                            _mm_or_si128(_mm_cmpeq_epi32(v, lt), _mm_or_si128(_mm_cmpeq_epi32(v, gt),
+                                                                               _mm_cmpeq_epi32(v, quot))));
+    };
+    for (; i + 8 <= n; i += 8) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 4));
+        if (_mm_movemask_epi8(_mm_or_si128(special(a), special(b))) != 0)
+            break;
+        // Every value is below 0x80: both packs keep it as it is.
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(a, b), zero);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(to + i), bytes);
+    }
+#endif
+    for (; i < n && PlainChar(in[i]); ++i)
+        to[i] = static_cast<char>(in[i]);
+    return i;
+}
+
 // Text as HTML shows it, appended to the page as UTF-8: the markup
 // characters as entities. A report line that names a point "<A&B>" must come
 // out as that name, not as markup that ends the preformatted block or runs in
@@ -36,22 +79,18 @@ constexpr std::size_t kPageChunk = 1 << 20;
 // through the encoder.
 void AppendEscaped(std::string& out, std::wstring_view in)
 {
-    const auto plain = [](wchar_t c) { return c >= 0 && c < 0x80 && c != L'&' && c != L'<' && c != L'>' && c != L'"'; };
     const std::size_t n = in.size();
     std::size_t i = 0;
     while (i < n) {
-        std::size_t j = i;
-        while (j < n && plain(in[j]))
-            ++j;
-        if (j > i) {
+        if (PlainChar(in[i])) {
             const std::size_t at = out.size();
-            out.resize(at + (j - i));
-            char* to = out.data() + at;
-            for (std::size_t k = i; k < j; ++k)
-                *to++ = static_cast<char>(in[k]);
-            i = j;
+            out.resize(at + (n - i));
+            const std::size_t copied = CopyPlainPrefix(in.data() + i, n - i, out.data() + at);
+            out.resize(at + copied);
+            i += copied;
             continue;
         }
+        std::size_t j = i;
         const wchar_t c = in[i];
         if (c < 0 || c >= 0x80) {
             while (j < n && (in[j] < 0 || in[j] >= 0x80))

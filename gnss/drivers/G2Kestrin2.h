@@ -53,6 +53,28 @@ SensorFlags SensorFlagsOf(const CString& value);
 // to a geocentric position at the epoch (decimal years).
 void ApplyBuiltInServiceDatum(double epoch, double& x, double& y, double& z);
 
+// The framer of the driver's buffer: what it cuts out goes to a sink.
+class FrameSink {
+public:
+    virtual ~FrameSink() = default;
+    // A text line without its CR (the CR's place holds a null byte).
+    virtual int Line(const char* line, int length) = 0;
+    // A NovAtel binary log with its CRC.
+    virtual int BinaryLog(const BYTE* frame, int length) = 0;
+    // The payload of an "@GERTCM" frame and the message number of its head.
+    virtual int RtcmFrame(int messageNumber, const BYTE* payload, int length) = 0;
+};
+// Cuts the frames out of frame[0, fill) in their order, each to the sink,
+// and answers how many bytes from the front are used up (frames and bytes
+// that start none); the rest waits for more bytes. `result` collects the
+// sink's answers (or-ed). `olderModel` ends text lines at bytes above 0x7E.
+// `classifier` picks how bytes are classified in bulk (the cut is the same
+// with each): kClassifyBest the best this processor has, else one of the
+// others when the processor has it (plain C++ when not).
+enum : int { kClassifyBest = -1, kClassifyPlain = 0, kClassifyAvx2 = 1, kClassifyAvx512 = 2 };
+int CutFrames(BYTE* frame, int fill, bool olderModel, FrameSink& sink, int& result,
+              int classifier = kClassifyBest);
+
 }   // namespace kestrin2
 
 class G2Kestrin2 : public G2Kestrin {

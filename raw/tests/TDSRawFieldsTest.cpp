@@ -3,6 +3,9 @@
 
 #include "CgPoint.h"
 #include "CgPointsVL.h"
+#include "RawFieldView.h"
+
+#include <string>
 
 namespace {
 
@@ -43,6 +46,43 @@ TEST_F(RawTest, FieldsByPositionAndTag)
     EXPECT_EQ(m_raw.GetFieldInt(L"MO,AD1,UN2", 2, L"UN", i, 1), 1);
     EXPECT_EQ(i, 2);
     EXPECT_EQ(m_raw.GetFieldDouble(L"RB,OP1,BP0,AR1,ZE2,SD,HR1.5", 5, L"SD", d, 1), 0);   // no number
+}
+
+// A line split once gives every field, tag and result the field reader
+// gives, including past the fields the split keeps and past maxChars.
+TEST(RawFieldSplitTest, GivesWhatTheFieldReaderGives)
+{
+    std::wstring many = L"XX";
+    for (int i = 0; i < 30; ++i)
+        many += L",F" + std::to_wstring(i);
+    const std::wstring lines[] = {
+        L"SP,PN12,N 1.0000,E 2.0000,EL3.0000,--fence\r\n",
+        L"SS,OP1,,FP2,--a,b",
+        L",,,GS,PN1,,,",
+        L"--setup_time,DT03-05-2024",
+        L"-",
+        L"\r\nGS,PN1",
+        L"\nGS",
+        L"",
+        L"EP,TM,LA,X",
+        many,
+    };
+    const std::wstring_view tags[] = {L"", L"PN", L"F2", L"N ", L"--"};
+    for (const std::size_t maxChars : {std::size_t(1023), std::size_t(12)}) {
+        for (const std::wstring& line : lines) {
+            vl::raw::FieldSplit split;
+            split.Split(line, maxChars);
+            ASSERT_TRUE(split.Holds(line));
+            for (int index = -1; index < 34; ++index)
+                for (const std::wstring_view tag : tags)
+                    for (int check = 0; check < 2; ++check) {
+                        std::wstring_view expected, got;
+                        const int want = vl::raw::FieldView(line, index, tag, check, expected, maxChars);
+                        EXPECT_EQ(split.Field(index, tag, check, got), want) << line.c_str() << " " << index;
+                        EXPECT_EQ(got, expected) << line.c_str() << " " << index;
+                    }
+        }
+    }
 }
 
 TEST_F(RawTest, RecordPointsAreLookedUp)
