@@ -295,7 +295,7 @@ int G2Leica2::SetRtkFixModeSureFix()
 // A base's or rover's format once its device sits on the port.
 static int Lc2StartStation(G2Leica2& driver, int operation, const double* position, int stationId)
 {
-    GnssServices::Get().SetWaitStatus(CString(CLoadStr(G2Leica2::IDS_SETTING_FORMAT)));
+    GnssServices::Get().SetWaitStatus(CString(CLoadStr(G2Leica2::IDS_FORMAT_SETTING)));
     if (operation == G2Leica2::OP_ROVER)
         return driver.SetRoverMode(0);
     if (operation == G2Leica2::OP_BASE)
@@ -453,7 +453,7 @@ int G2Leica2::DialUpLink(int operation, const std::string& device, const std::st
 
 int G2Leica2::ModemLink(int operation, const double* position, int stationId)
 {
-    Lc2Status(IDS_MODEM_SETUP);
+    Lc2Status(IDS_MODEM_STARTING);
     const auto profile = Profile();
     int index = m_MobileConfig.m_Devices.GetSelectedIndex();
     if (index < 0)
@@ -616,14 +616,14 @@ int G2Leica2::SetupDataLink(int operation, int argument, const int* linkValues)
                 ReportReceiverError();
             break;
         case LINK_CONFIGURED:
-            Lc2Status(IDS_SETTING_FORMAT);
+            Lc2Status(IDS_FORMAT_SETTING);
             ok = SetRoverMode(0);
             break;
         case LINK_INTERNET:
             ok = InternetLink();
             break;
         case LINK_LBAND:
-            Lc2Status(IDS_SETTING_FORMAT);
+            Lc2Status(IDS_FORMAT_SETTING);
             ok = SendSentence("$PLEIS,CFG,65536,1,0") == 0 ? 1 : 0;
             break;
         default:

@@ -968,7 +968,7 @@ void G2Leica2::ParseMessage(const leica::SentenceFields& f, int& verdict)
     if (instrument == KIND_REFERENCE && GetDataLinkSetUp() == 1 &&
         (key == L"connection established" || key == L"connection interrupted")) {
         const UINT notice = key == L"connection established" ? IDS_STATION_ESTABLISHED : IDS_STATION_INTERRUPTED;
-        GnssServices::Get().PostGnssStatus(CString(CLoadStr(IDS_STATION_TITLE)), CString(CLoadStr(notice)), 0, 0);
+        GnssServices::Get().PostGnssStatus(CString(CLoadStr(IDS_STATION_NOTICE_TITLE)), CString(CLoadStr(notice)), 0, 0);
     }
 }
 

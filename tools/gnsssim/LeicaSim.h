@@ -117,6 +117,7 @@ private:
     std::string NewerEpoch();
     std::string NewerPosition();
     std::string NewerInformation(const std::string& kind);
+    std::string NewerInformationValues(const std::string& head, const std::string& kind);
     std::string NewerDevices(bool again);
     std::string NewerDirectory(const std::string& directory, bool again);
     std::string NewerRadio();

@@ -75,6 +75,14 @@ std::string Lc2TimeAndDate(std::int64_t utcMs)
     return text;
 }
 
+// A configuration flag's value: until set, all systems tracked and the tilt
+// compensation on.
+int Lc2Flag(const std::map<int, int>& flags, int flag)
+{
+    const auto it = flags.find(flag);
+    return it != flags.end() ? it->second : flag == 64 ? 0x15 : flag == 131072 ? 1 : 0;
+}
+
 } // namespace
 
 std::shared_ptr<LeicaReceiver> LeicaReceiver::Newer(unsigned model)
@@ -178,7 +186,7 @@ std::string LeicaReceiver::NewerPosition()
         body += "," + std::to_string(mask) + systems;
     }
     if (flags & kLc2Tilt) {
-        const bool on = m_Flags[131072] == 1 && m_Lean > 0.0;
+        const bool on = Lc2Flag(m_Flags, 131072) == 1 && m_Lean > 0.0;
         if (on)
             body += ",1,1,0," + FormatNumbers("%.6f", m_Lean) + ",0," + FormatNumbers("%.6f", m_LeanDirection) + ",0," +
                     FormatNumbers("%.6f", m_Heading) + ",0";
@@ -194,6 +202,12 @@ std::string LeicaReceiver::NewerInformation(const std::string& kind)
     const std::string head = "INF," + std::to_string(m_ModelIndex) + ",3344556," + kind;
     if (kind == "5")
         return LcReply(head + ",3,0,30,7,1,20,7,2,10,1");   // system 7.30, measure 7.20, boot 1.10
+    // The other kinds: a reserved field, then their values.
+    return NewerInformationValues(head + ",0", kind);
+}
+
+std::string LeicaReceiver::NewerInformationValues(const std::string& head, const std::string& kind)
+{
     if (kind == "12" || kind == "19" || kind == "22")
         return LcReply(head + ",1");
     if (kind == "21")
@@ -270,9 +284,7 @@ std::string LeicaReceiver::NewerQuery(const std::vector<std::string>& f)
         static constexpr int kKnown[] = {64, 256, 4096, 16384, 65536, 131072};
         if (std::find(std::begin(kKnown), std::end(kKnown), flag) == std::end(kKnown))
             return LcReply("ACK,CFG,2");
-        const auto it = m_Flags.find(flag);
-        const int value = it != m_Flags.end() ? it->second : flag == 64 ? 0x15 : flag == 131072 ? 1 : 0;
-        return LcReply("CFG," + std::to_string(flag) + "," + std::to_string(value));
+        return LcReply("CFG," + std::to_string(flag) + "," + std::to_string(Lc2Flag(m_Flags, flag)));
     }
     if (keyword == "DPM")
         return NewerDevices(LcField(f, 6) == "1");
