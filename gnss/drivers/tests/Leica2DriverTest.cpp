@@ -9,6 +9,7 @@
 #include "G2LeicaGrammar.h"
 #include "GPSConfig.h"
 #include "GPSPosition.h"
+#include "GeoFrame.h"
 #include "App.h"
 #include "Prompt.h"
 #include "TestSupport.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -202,6 +204,67 @@ TEST(Leica2Parse, FixedCodesKeepCovarianceOthersZeroIt)
     EXPECT_EQ(p.m_SolutionType, 0x1000);
     EXPECT_DOUBLE_EQ(p.m_Baseline[0], 0.0);
     EXPECT_DOUBLE_EQ(p.m_Covariance[0], 0.0);
+}
+
+// Earth-centred X, Y, Z of a WGS84 position with its ellipsoidal height,
+// from PROJ's cs2cs.
+bool L2Geocentric(double latitude, double longitude, double height, double xyz[3])
+{
+    char command[200];
+    std::snprintf(command, sizeof command, "echo %.10f %.10f %.4f | cs2cs -f %%.5f EPSG:4979 EPSG:4978", latitude,
+                  longitude, height);
+    FILE* pipe = ::popen(command, "r");
+    if (!pipe)
+        return false;
+    const int read = std::fscanf(pipe, "%lf %lf %lf", &xyz[0], &xyz[1], &xyz[2]);
+    ::pclose(pipe);
+    return read == 3;
+}
+
+// The receiver's angle text: signed degrees and minutes run together.
+std::string L2Angle(double degrees)
+{
+    const double magnitude = std::fabs(degrees), whole = std::floor(magnitude);
+    char text[48];
+    std::snprintf(text, sizeof text, "%s%.0f%010.7f", degrees < 0 ? "-" : "", whole, (magnitude - whole) * 60.0);
+    return text;
+}
+
+// The baseline of a fixed position (codes 2 and 5) to the reference station:
+// the difference of the two earth-centred positions, as PROJ computes them,
+// to 0.1 mm, in the four quadrants of latitude and longitude.
+TEST(Leica2Parse, BaselineOfFixedCodesAgreesWithProj)
+{
+    // The geocentric conversion as the program sets it up for its active
+    // position service.
+    ASSERT_EQ(CS_geoctrSetUp("WGS84"), 0);
+    CGPSPosition position;
+    CGPSPosition::SetActive(&position);
+    struct Case {
+        double lat, lon;
+        int code;
+    };
+    const Case cases[] = {{47.5, 8.5, 2}, {-33.875, 151.25, 5}, {-12.125, -77.0625, 2}, {40.75, -73.9375, 5}};
+    for (const Case& c : cases) {
+        L2Rig rig;
+        G2DataCorrection& correction = rig.driver.Working().m_Correction;
+        const double station[3] = {c.lat + 0.01, c.lon - 0.02, 455.125};
+        correction.m_StationPosition.m_Latitude = station[0];
+        correction.m_StationPosition.m_Longitude = station[1];
+        correction.m_StationPosition.m_Height = station[2];
+        const std::string rover = L2Angle(c.lat) + "," + L2Angle(c.lon) + ",512.250,0.01,0.02,0.03";
+        rig.Feed(Pos(100, c.code, 0, rover));
+        double r[3], s[3];
+        ASSERT_TRUE(L2Geocentric(c.lat, c.lon, 512.25, r));
+        ASSERT_TRUE(L2Geocentric(station[0], station[1], station[2], s));
+        const G2DataPosition& p = rig.driver.Working().m_Position;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(p.m_Baseline[i], r[i] - s[i], 1e-4) << c.lat << " " << c.lon << " axis " << i;
+        EXPECT_NEAR(correction.m_BaselineLength, std::sqrt((r[0] - s[0]) * (r[0] - s[0]) + (r[1] - s[1]) * (r[1] - s[1]) +
+                                                              (r[2] - s[2]) * (r[2] - s[2])),
+                    1e-4);
+    }
+    CGPSPosition::ClearActive(&position);
 }
 
 TEST(Leica2Parse, TpvZdaAndAcknowledgements)
