@@ -32,7 +32,7 @@ std::vector<Lc2Device> Lc2Devices(unsigned model)
     const char* modem = model == kLeica2TiltModelId ? "Cinterion PLS8"
                         : (model & 0xFFFF0000u) == 0x80010000u ? "Cinterion PHS8"
                                                                 : "Cint. PXS8 UMTS";
-    return {{1, "Satel M3-TR4", 1}, {2, modem, 2}, {1, "Pac Crest ADL", 0}};
+    return {{1, "Satel M3-TR4", 1}, {2, modem, 1}, {1, "Pac Crest ADL", 0}};
 }
 
 // The catalogue index of the model name the INF reply gives.

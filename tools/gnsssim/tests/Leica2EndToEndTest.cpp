@@ -7,7 +7,11 @@
 // information screen with model, serial number, versions, maintenance
 // expiry, mobile device and IMU; a recording in the receiver's own format
 // started in the raw-logging dialog and stopped there again; the
-// disconnect from the task menu. At both screen layouts.
+// disconnect from the task menu. NTRIP through the receiver's modem: the
+// modem entry of the correction link page, the SIM rows and the caster
+// typed in on the modem page, the link applied, the mount point picked
+// from the list the receiver fetched from the local caster, whose stream
+// the modem then reads. At both screen layouts.
 #include "../../../app/tests/FreshProgramTest.h"
 #include "Btn.h"
 #include "G2.h"
@@ -20,6 +24,8 @@
 #include "GnssSimSetup.h"
 #include "LeicaSim.h"
 #include "MainFrm.h"
+#include "PageGPSCfgLnk.h"
+#include "Prompt.h"
 #include "SimFamilies.h"
 #include "SysMetrics.h"
 #include "T2DialogBar.h"
@@ -28,6 +34,7 @@
 #include "VeltranoApp.h"
 #include "WaitDlg.h"
 
+#include "CasterDaySteps.h"
 #include "CasterTapSteps.h"
 #include "ReceiverProjectSteps.h"
 
@@ -234,6 +241,64 @@ TEST_P(Leica2EndToEndTest, ConnectTiltedFixInformationAndRecording)
     ASSERT_TRUE(DisconnectByTaskMenu(bar));
     EXPECT_EQ(g2->GetDriver(), nullptr);
     ASSERT_TRUE(LeaveProgram(frame, 20000)) << "the frame stayed open";
+    app.ExitInstance();
+}
+
+TEST_P(Leica2EndToEndTest, NtripThroughTheModemFromTheLocalCaster)
+{
+    ntriptest::Peer casterPeer;
+    const CasterDay day = StartDayCaster(casterPeer, "leica2_modem", "LEI2");
+    ASSERT_NE(day.Port, 0);
+    Leica2Rig rig;
+    ASSERT_TRUE(rig.ready);
+    const auto& receiver = rig.receiver;
+    CVeltranoApp app;
+    AnswerNewProjectInUtm32(L"Leica2Modem");
+    AnswerOtherInstrument(rig.family->Profile, std::string());
+    AnswerNextModal(CasterTapWait());   // connecting
+    ASSERT_NO_FATAL_FAILURE(StartUntilReceiverConnected(app));
+    G2* g2 = app.GetG2();
+    CT2DialogBar* bar = app.GetMainFrame()->GetT2Bar();
+    ASSERT_NE(bar, nullptr);
+
+    const TypedCaster typed{L"127.0.0.1", day.Port, L"rover", L"s3cret"};
+    // The caster's list is read through the receiver: yes to that question.
+    CPrompt::ResetTestHook();
+    CPrompt::ScriptAnswer(1);
+    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 8); }));
+    AnswerNextModal(ModemNtripClientByTaps(CPageGPSCfgLnk::kModemEntry + 2, typed, L"LEI2",
+                                           [this](const char* screen) { return Shot(screen); }));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
+    ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 180000));
+
+    // The receiver's modem was given the APN with its log-in, the caster and
+    // then the mount point with the caster's log-in; it reads the mount
+    // point's stream, and the driver saw the connection established.
+    const std::string login = ",1,0,field,apn-pw";
+    bool apn = false;
+    for (const std::string& sent : receiver->Commands())
+        apn = apn || (sent.rfind("$PLEIS,NET,100,", 0) == 0 && sent.size() > login.size() &&
+                      sent.substr(sent.size() - login.size()) == login);
+    EXPECT_TRUE(apn) << "the modem was not given the APN's log-in";
+    bool pin = false;
+    for (const std::string& sent : receiver->Commands())
+        pin = pin || (sent.rfind("$PLEIS,NET,101,", 0) == 0 && sent.find(",internet.test,") != std::string::npos);
+    EXPECT_TRUE(pin) << "the modem was not given the APN";
+    EXPECT_TRUE(receiver->HasCommand("$PLEIS,PRT,100,2,0,127.0.0.1," + std::to_string(day.Port) + ",0"));
+    EXPECT_TRUE(receiver->HasCommand("$PLEIS,NET,102,100,2,0,LEI2,s3cret,rover"));
+    EXPECT_TRUE(receiver->HasCommand("$PLEIS,CTL,128,1"));
+    EXPECT_EQ(receiver->Mount(), "LEI2");
+    ASSERT_TRUE(PumpUntil([&] { return receiver->ModemStream().size() >= day.Stream.size(); }, 30000))
+        << receiver->ModemStream().size() << " of " << day.Stream.size() << " bytes";
+    EXPECT_TRUE(receiver->ModemStream().substr(0, day.Stream.size()) == day.Stream) << "the stream was altered";
+    auto* driver = dynamic_cast<G2Leica2*>(g2->GetDriver());
+    ASSERT_NE(driver, nullptr);
+    EXPECT_EQ(driver->GetConnectionEstablished(), 1);
+    EXPECT_EQ(driver->GetInternetConnected(), 1);
+    EXPECT_EQ(ProfileText(g2->GetConfig()->CopyActiveProfile()->NTRIP.CasterMountpoint), CString(L"LEI2"));
+
+    ASSERT_TRUE(DisconnectByTaskMenu(bar));
+    ASSERT_TRUE(LeaveProgram(app.GetMainFrame(), 20000)) << "the frame stayed open";
     app.ExitInstance();
 }
 
