@@ -11,7 +11,8 @@
 // modem entry of the correction link page, the SIM rows and the caster
 // typed in on the modem page, the link applied, the mount point picked
 // from the list the receiver fetched from the local caster, whose stream
-// the modem then reads. At both screen layouts.
+// the modem then reads. The receiver's radio read onto the radio page and
+// a channel picked there written back. At both screen layouts.
 #include "../../../app/tests/FreshProgramTest.h"
 #include "Btn.h"
 #include "G2.h"
@@ -20,6 +21,7 @@
 #include "GPSConfig.h"
 #include "GPSDlgInfo.h"
 #include "GPSDlgLogCtrl.h"
+#include "GPSDlgRadio.h"
 #include "GnssSim.h"
 #include "GnssSimSetup.h"
 #include "LeicaSim.h"
@@ -244,6 +246,17 @@ TEST_P(Leica2EndToEndTest, ConnectTiltedFixInformationAndRecording)
     app.ExitInstance();
 }
 
+// The program started on a new project with the rig's rover profile, until
+// the receiver is connected.
+void Leica2StartConnected(CVeltranoApp& app, const Leica2Rig& rig, const wchar_t* project)
+{
+    AnswerNewProjectInUtm32(project);
+    AnswerOtherInstrument(rig.family->Profile, std::string());
+    AnswerNextModal(CasterTapWait());   // connecting
+    ASSERT_NO_FATAL_FAILURE(StartUntilReceiverConnected(app));
+    ASSERT_NE(app.GetMainFrame()->GetT2Bar(), nullptr);
+}
+
 TEST_P(Leica2EndToEndTest, NtripThroughTheModemFromTheLocalCaster)
 {
     ntriptest::Peer casterPeer;
@@ -253,13 +266,9 @@ TEST_P(Leica2EndToEndTest, NtripThroughTheModemFromTheLocalCaster)
     ASSERT_TRUE(rig.ready);
     const auto& receiver = rig.receiver;
     CVeltranoApp app;
-    AnswerNewProjectInUtm32(L"Leica2Modem");
-    AnswerOtherInstrument(rig.family->Profile, std::string());
-    AnswerNextModal(CasterTapWait());   // connecting
-    ASSERT_NO_FATAL_FAILURE(StartUntilReceiverConnected(app));
+    ASSERT_NO_FATAL_FAILURE(Leica2StartConnected(app, rig, L"Leica2Modem"));
     G2* g2 = app.GetG2();
     CT2DialogBar* bar = app.GetMainFrame()->GetT2Bar();
-    ASSERT_NE(bar, nullptr);
 
     const TypedCaster typed{L"127.0.0.1", day.Port, L"rover", L"s3cret"};
     // The caster's list is read through the receiver: yes to that question.
@@ -296,6 +305,58 @@ TEST_P(Leica2EndToEndTest, NtripThroughTheModemFromTheLocalCaster)
     EXPECT_EQ(driver->GetConnectionEstablished(), 1);
     EXPECT_EQ(driver->GetInternetConnected(), 1);
     EXPECT_EQ(ProfileText(g2->GetConfig()->CopyActiveProfile()->NTRIP.CasterMountpoint), CString(L"LEI2"));
+
+    ASSERT_TRUE(DisconnectByTaskMenu(bar));
+    ASSERT_TRUE(LeaveProgram(app.GetMainFrame(), 20000)) << "the frame stayed open";
+    app.ExitInstance();
+}
+
+TEST_P(Leica2EndToEndTest, InternalRadioReadAndWrittenOnTheRadioPage)
+{
+    Leica2Rig rig;
+    ASSERT_TRUE(rig.ready);
+    const auto& receiver = rig.receiver;
+    CVeltranoApp app;
+    ASSERT_NO_FATAL_FAILURE(Leica2StartConnected(app, rig, L"Leica2Radio"));
+    G2* g2 = app.GetG2();
+    CT2DialogBar* bar = app.GetMainFrame()->GetT2Bar();
+
+    // The radio page opened from the link page's configure row shows what
+    // the receiver's radio holds: two channels and the eight protocols; the
+    // surveyor picks channel 1 and writes it.
+    int channels = 0, protocols = 0;
+    const ModalScript radio = PersonStep([&](CWnd* w) {
+        auto* dialog = dynamic_cast<CGPSDlgRadio*>(w);
+        ASSERT_NE(dialog, nullptr) << "not the radio page";
+        vl::ui::test::ProcessEvents();
+        const CGPSDlgRadio::Items& items = dialog->GetItems();
+        ASSERT_NE(items.channel, nullptr) << "no channel row";
+        channels = items.channel->GetCount();
+        protocols = items.protocol ? items.protocol->GetCount() : 0;
+        ReceiverShot(w, Shot("radio"));
+        ASSERT_NO_FATAL_FAILURE(ChooseTreeEntry(*dialog->Tree(), items.channel, 1));
+        AnswerNextModal(CasterTapWait());   // writing the radio
+        TapAsPerson(dialog->GetBottomButton(0));
+    });
+    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 8); }));
+    AnswerNextModal(LinkPageConfiguresAndApplies(CPageGPSCfgLnk::kRadioEntry + 0x1000000, {CasterTapWait()}, radio,
+                                                 Shot("radio_link"), {CasterTapWait()}));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
+    ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 120000));
+    EXPECT_EQ(channels, 2);
+    EXPECT_EQ(protocols, 8);
+    // Read: the radio device placed on the port, its settings and channel
+    // asked; written: the settings and the picked channel.
+    const std::string port = dynamic_cast<G2Leica2*>(g2->GetDriver())->GetReceiverPortText();
+    EXPECT_TRUE(receiver->HasCommand("$PLEIS,DPM,102,Satel M3-TR4," + port));
+    EXPECT_TRUE(receiver->HasCommand("$PLEIQ,CFG,0,200,32768," + port));
+    EXPECT_TRUE(receiver->HasCommand("$PLEIQ,DCT,0,200," + port));
+    EXPECT_TRUE(receiver->HasCommand("$PLEIS,DCT," + port + ",Satel M3-TR4,1,1"));
+    EXPECT_EQ(receiver->RadioChannel(), "1");
+    const auto profile = g2->GetConfig()->CopyActiveProfile();
+    EXPECT_EQ(profile->Correction.Mode, G2Base::LINK_RADIO);
+    EXPECT_EQ(profile->Radio.Model, 0x1000000);
+    EXPECT_EQ(g2->GetDriver()->GetDataLinkSetUp(), 1);
 
     ASSERT_TRUE(DisconnectByTaskMenu(bar));
     ASSERT_TRUE(LeaveProgram(app.GetMainFrame(), 20000)) << "the frame stayed open";
