@@ -6,7 +6,8 @@
 // and heading on the instrument and observation bars; the receiver
 // information screen with model, serial number, versions, maintenance
 // expiry, mobile device and IMU; a recording in the receiver's own format
-// started in the raw-logging dialog and stopped there again; the
+// and one in RINEX 3 started in the raw-logging dialog and stopped there
+// again; the
 // disconnect from the task menu. NTRIP through the receiver's modem: the
 // modem entry of the correction link page, the SIM rows and the caster
 // typed in on the modem page, the link applied, the mount point picked
@@ -239,6 +240,31 @@ TEST_P(Leica2EndToEndTest, ConnectTiltedFixInformationAndRecording)
     for (const auto& file : receiver->Files())
         listed = listed || file.Name == "ROVR2.m00";
     EXPECT_TRUE(listed) << "the recording left no file";
+
+    // A RINEX 3 recording: the format picked (which empties the name), the
+    // name typed, Start; the dialog shows it running, and Stop ends it.
+    bool rinexShown = false, rinexStopped = false;
+    const ModalScript rinex = PersonStep([&](CWnd* w) {
+        auto* dialog = dynamic_cast<CGPSDlgLogCtrl*>(w);
+        ASSERT_NE(dialog, nullptr) << "not the raw-logging dialog";
+        vl::ui::test::ProcessEvents();
+        ASSERT_NO_FATAL_FAILURE(ChooseDialogListEntry(dialog, CGPSDlgLogCtrl::IDC_FORMAT, 4));
+        TypeAsPerson(dialog, CGPSDlgLogCtrl::IDC_FILE_NAME, L"ROVR3");
+        TapAsPerson(dialog->GetDlgItem(CGPSDlgLogCtrl::IDC_START_STOP));
+        rinexShown = PumpUntil([&] { return dialog->IsRecording() == 1; }, 30000);
+        EXPECT_TRUE(receiver->RinexRecording());
+        EXPECT_EQ(driver->IsRinexLogging(), 1);
+        vl::ui::test::ProcessEvents();
+        ReceiverShot(w, Shot("rinex"));
+        TapAsPerson(dialog->GetDlgItem(CGPSDlgLogCtrl::IDC_START_STOP));
+        rinexStopped = PumpUntil([&] { return dialog->IsRecording() == 0; }, 30000);
+        TapShownBottomButton(dialog);
+    });
+    ASSERT_TRUE(Leica2Task(bar, kLeica2LoggingEntry, {rinex}));
+    EXPECT_TRUE(rinexShown) << "the dialog does not show the RINEX recording";
+    EXPECT_TRUE(rinexStopped) << "the RINEX recording did not stop";
+    EXPECT_TRUE(receiver->HasCommand("$PLEIS,ROL,1,ROVR3,1,1,Observer,Agency,0"));
+    EXPECT_FALSE(receiver->Recording());
 
     ASSERT_TRUE(DisconnectByTaskMenu(bar));
     EXPECT_EQ(g2->GetDriver(), nullptr);
