@@ -25,6 +25,7 @@
 #include "G2Ublox.h"
 #include "G2KQGEO.h"
 #include "G2Leica.h"
+#include "G2Leica2.h"
 #include "G2Javad.h"
 #include "G2XYZ1.h"
 #include "G2XYZ2.h"
@@ -39,7 +40,6 @@ class G2CHCSDK : public G2Base {};
 // Stand-ins until their family's driver is built.
 class G2Altus2 : public G2Base {};
 class G2Marvesk : public G2Base {};
-class G2Leica2 : public G2Base {};
 class G2TBD900 : public G2Base {
 public:
     // The receiver's output-frequency code of an interval code bit (1: 50 ms

@@ -3,6 +3,7 @@
 // data files.
 #include "LeicaSim.h"
 
+#include "LeicaSimText.h"
 #include "SimNetwork.h"
 
 #include <sys/socket.h>
@@ -18,34 +19,6 @@ namespace gnsssim {
 namespace {
 
 constexpr std::size_t kLcDirBlock = 50;
-
-std::vector<std::string> LcSplit(const std::string& line)
-{
-    std::vector<std::string> fields;
-    std::size_t at = 0;
-    for (;;) {
-        const std::size_t comma = line.find(',', at);
-        fields.push_back(line.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
-        if (comma == std::string::npos)
-            return fields;
-        at = comma + 1;
-    }
-}
-
-std::string LcField(const std::vector<std::string>& f, std::size_t i) { return i < f.size() ? f[i] : std::string(); }
-
-// "$" + body + "*hh" + CR LF.
-std::string LcReply(const std::string& body) { return Sentence("PLEIR," + body); }
-
-// The receiver's angle: signed degrees and minutes run together.
-std::string LcAngle(double degrees)
-{
-    const double magnitude = std::fabs(degrees);
-    const double whole = std::floor(magnitude);
-    char text[48];
-    std::snprintf(text, sizeof text, "%s%.0f%010.7f", degrees < 0 ? "-" : "", whole, (magnitude - whole) * 60.0);
-    return text;
-}
 
 // The "STR;" records of a source table, split at ";".
 std::vector<std::vector<std::string>> LcStreams(const std::string& table)
@@ -167,7 +140,7 @@ std::string LeicaReceiver::Epoch(const ReceiverState& state)
     std::lock_guard lock(m_Lock);
     m_State = state;
     m_HaveState = true;
-    return std::string();
+    return m_NewerModel ? NewerEpoch() : std::string();
 }
 
 std::string LeicaReceiver::Deferred()
@@ -217,6 +190,8 @@ std::string LeicaReceiver::Answer(const std::string& line)
         return LcReply("ACK," + keyword + ",1");
     if (Take(LeicaFault::Silence))
         return std::string();
+    if (m_NewerModel)
+        return f[0] == "PLEIQ" ? NewerQuery(f) : f[0] == "PLEIS" ? NewerSetting(f) : std::string();
     if (f[0] == "PLEIQ")
         return Query(f);
     if (f[0] == "PLEIS")

@@ -89,6 +89,7 @@ std::shared_ptr<Peripheral> MakeListener(const std::string& name)
 }
 template <int ModelIndex>
 std::shared_ptr<Peripheral> MakeLeica(const std::string&) { return std::make_shared<LeicaReceiver>(ModelIndex); }
+std::shared_ptr<Peripheral> MakeLeica2(const std::string&) { return LeicaReceiver::Newer(kLeica2TiltModelId); }
 template <int Model>
 std::shared_ptr<Peripheral> MakeKqGeo(const std::string&) { return std::make_shared<KqGeoReceiver>(Model); }
 
@@ -182,6 +183,8 @@ const std::vector<SimFamily>& SimFamilies()
          "an older Leica receiver (proprietary sentences, polled positions), a GPS1200"},
         {"--leica", "older-sr530", 0, MakeLeica<2>, kLeicaSr530ModelId, kLeicaProfileName,
          "an older Leica receiver of the System 500, an SR530"},
+        {"--leica", "newer", 0, MakeLeica2, kLeica2TiltModelId, kLeica2ProfileName,
+         "a newer Leica receiver (framed sentences, streamed positions, tilt; MODEL may follow)"},
         {"--nmea-script", "plain", 0, MakeListener, kSimulatorModelId, kListenerProfileName,
          "a listen-only NMEA receiver (streams at once, answers nothing)"},
         {"--nmea-script", "qelmor-novatel", 0, MakeListener, kQelmorNovatelScriptModelId,

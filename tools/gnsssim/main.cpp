@@ -5,6 +5,7 @@
 #include "SimFamilies.h"
 #include "AltusSim.h"
 #include "XyzSim.h"
+#include "LeicaSim.h"
 #include "Kestrin2Sim.h"
 #include "FileXML.h"
 
@@ -184,6 +185,9 @@ int main(int argc, char** argv)
             // "--altus older MODEL": the receiver model code, reported and profiled.
             if (arg == "--altus" && i + 1 < argc && argv[i + 1][0] != '-')
                 device = std::make_shared<gnsssim::AltusReceiver>(familyModel = unsigned(std::strtoul(argv[++i], nullptr, 0)));
+            // "--leica newer MODEL": the model code of the newer receiver.
+            if (arg == "--leica" && choice == "newer" && i + 1 < argc && argv[i + 1][0] != '-')
+                device = gnsssim::LeicaReceiver::Newer(familyModel = unsigned(std::strtoul(argv[++i], nullptr, 0)));
             // "--xyz oem MODEL": the model code it reports and the profile takes.
             if (arg == "--xyz" && choice == "oem" && i + 1 < argc && argv[i + 1][0] != '-')
                 device = std::make_shared<gnsssim::XyzOemReceiver>(familyModel = unsigned(std::strtoul(argv[++i], nullptr, 0)));

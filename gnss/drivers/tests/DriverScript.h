@@ -171,6 +171,27 @@ public:
     }
 };
 
+// The script of a sentence receiver: `answer` sees each sentence without
+// its "*hh" and line end.
+inline void ScriptSentences(ScriptClock& clock, std::function<Reply(const std::string& line)> answer)
+{
+    clock.SetScript([answer](const std::string& command) {
+        std::string line = command;
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.pop_back();
+        return answer(line.substr(0, line.rfind('*')));
+    });
+}
+// The sentences sent since the last call, without their "*hh".
+inline std::vector<std::string> TakeSentences(ScriptClock& clock)
+{
+    std::vector<std::string> lines;
+    for (const std::string& l : clock.Lines())
+        lines.push_back(l.substr(0, l.rfind('*')));
+    clock.Clear();
+    return lines;
+}
+
 // Parses one text line (without its line end) with the driver; the
 // verdict it left, -1 when it left none.
 template <class Driver> int FeedLine(Driver& driver, const std::string& line, int* result = nullptr)
