@@ -50,5 +50,5 @@ inline void DeleteFirstLoggedFileByTaps(CT2DialogBar* bar, const std::string& sh
         TapShownBottomButton(dialog);
     }));
     TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
-    ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 40000));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 40000));
 }
