@@ -138,11 +138,11 @@ void G2Altus::SetCorrectionPort(const std::string& port, const std::string& inpu
     m_CorrectionInput = input;
 }
 
-int G2Altus::SendTextCommand(const char* text, int length, int timeoutSeconds, int tries, int delayMs)
+int G2Altus::SendTextCommand(const char* text, int length, int timeoutSeconds, int tries, int delayMs, bool secret)
 {
     (void)length;
     m_ReplyVerdict = 2;
-    return SendCommandLine(*this, text, 0, timeoutSeconds, tries, delayMs);
+    return SendCommandLine(*this, text, 0, timeoutSeconds, tries, delayMs, secret);
 }
 
 int G2Altus::SendFormatted(const char* format, const char* value)

@@ -102,6 +102,8 @@ public:
         m_NamingName = name;
     }
     void SetAntennaCheck(int passed) { m_AntennaCheckPassed = passed; }
+    void SetModemKind(int kind) { m_ModemKind = kind; }
+    void SetReconnecting(int on) { m_Reconnecting = on; }
 };
 
 struct AltusRig {
