@@ -58,6 +58,10 @@ const char* BaudWord(int baud);
 // comma.
 bool IsQuotedFieldText(const char* text, bool password);
 
+// "<command>, GPS" and "+GLONASS", "+GALILEO", "+COMPASS", "+SBAS" for
+// the system bits 8, 0x10, 0x20 and 0x40 of the mask.
+std::string SystemsCommand(const char* command, int systems);
+
 // The solution type of a PVTGeodetic Mode byte.
 int SolutionTypeOfMode(int mode);
 
@@ -142,8 +146,8 @@ public:
     // Sends the text with CR LF (the length is not read) after setting the
     // reply verdict to pending: 0 accepted, 1 refused or cancelled, 2 no
     // answer. Timeout -1 is the default 5 s.
-    int SendTextCommand(const char* text, int length = 0, int timeoutSeconds = -1, int tries = 1, int delayMs = 1000,
-                        bool secret = false);
+    virtual int SendTextCommand(const char* text, int length = 0, int timeoutSeconds = -1, int tries = 1,
+                                int delayMs = 1000, bool secret = false);
     // The bytes exactly as given (no line end added), as SendTextCommand
     // sends; a secret one (PIN, password) is traced masked.
     int SendRaw(const std::string& bytes, int timeoutSeconds = -1, int tries = 1, bool secret = false);
@@ -190,6 +194,21 @@ protected:
     // reported, or "CMD, SBF+NMEA" when it reported none.
     int RestorePort(int port);
 
+    // The receiver's status asked up to 10 times, then a receiver up less
+    // than 20 s waited out; 0 (the watch back on) when it never answered.
+    int AwaitReceiverStarted(const char* statusCommand);
+    // Tracking switched off and on again with the list last read; 1 when
+    // there was none or the receiver took both.
+    int RestartTracking();
+
+    // The recording's four commands (naming, marker, stream 7 at the
+    // interval word); 1 when all were accepted.
+    int StartRecording(const char* fileName, const char* intervalWord);
+    // One frame: a binary block or a text line (the newer firmware reads
+    // both its own way).
+    virtual int ParseBlockFrame(const BYTE* frame, int length) { return ParseBlock(frame, length); }
+    virtual int ParseTextFrame(const CString& line, int& status) { return ParseText(line, status); }
+
     // Link pieces (G2AltusLink.cpp).
     struct ModemField {
         const char* text;
@@ -215,6 +234,11 @@ protected:
     int SetUpInternalRadio(const structProfileG2& profile, int type);
     int SetUpControllerInternet(const structProfileG2& profile);
     void SetModemKindByModel(unsigned model);
+
+    // Where the firmware generations differ in the blocks: a channel's
+    // satellite by its SVID, and the correction status of each position.
+    virtual void SatelliteOfChannel(int svid, int& number, int& system) { altus::SatelliteOfSvid(svid, number, system); }
+    virtual void UpdateCorrectionStatus(G2DataCorrection& correction);
 
     // Parser pieces (G2AltusParse.cpp).
     int ParseBlock(const BYTE* frame, int length);

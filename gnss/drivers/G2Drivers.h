@@ -10,6 +10,7 @@
 
 #include "G2Base.h"
 #include "G2Altus.h"
+#include "G2Altus2.h"
 #include "G2CHC.h"
 #include "G2ComViz.h"
 #include "G2Novatel3.h"
@@ -36,7 +37,6 @@ class G2CHCSDK : public G2Base {};
 // Stand-ins until their family's driver is built.
 class G2Geozone : public G2Base {};
 class G2Orvent : public G2Base {};
-class G2Altus2 : public G2Base {};
 class G2Marvesk : public G2Base {};
 class G2Leica2 : public G2Base {};
 class G2Ardeno : public G2Base {};

@@ -167,11 +167,7 @@ std::vector<std::string> AltusReceiver::Commands() const
 
 bool AltusReceiver::WaitForCommand(const std::string& prefix, std::chrono::milliseconds timeout) const
 {
-    std::unique_lock<std::mutex> lock(m_Lock);
-    return m_Changed.wait_for(lock, timeout, [&] {
-        return std::any_of(m_Commands.begin(), m_Commands.end(),
-                           [&](const std::string& c) { return AlStarts(c, prefix.c_str()); });
-    });
+    return WaitForCommandPrefix(m_Lock, m_Changed, m_Commands, prefix, timeout);
 }
 
 bool AltusReceiver::Streaming() const
@@ -180,10 +176,35 @@ bool AltusReceiver::Streaming() const
     return m_Stream5;
 }
 
+std::shared_ptr<AtModem> AltusReceiver::AttachModem(AtDialect dialect)
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_Modem = std::make_shared<AtModem>(dialect);
+    return m_Modem;
+}
+
+std::shared_ptr<AtModem> AltusReceiver::Modem() const
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return m_Modem;
+}
+
+std::vector<std::string> AltusReceiver::PowerSwitches() const
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return m_PowerSwitches;
+}
+
+std::string AltusReceiver::Deferred()
+{
+    std::shared_ptr<AtModem> modem = Modem();
+    return modem ? modem->TakeForController() : std::string();
+}
+
 bool AltusReceiver::Joined() const
 {
     std::lock_guard<std::mutex> lock(m_Lock);
-    return m_Com1Joined && m_Com3Joined;
+    return (m_Com1Joined || m_Com2Joined) && m_Com3Joined;
 }
 
 std::vector<AltusReceiver::File> AltusReceiver::Files() const
@@ -246,6 +267,28 @@ std::string AltusReceiver::Feed(const std::string& bytes)
     m_Input += bytes;
     std::string out;
     while (true) {
+        // While COM2 and COM3 are joined the bytes are the modem's, up to the
+        // ten S characters that end the join.
+        if (m_Com2Joined && m_Com3Joined && m_Modem) {
+            const std::size_t end = m_Input.find("SSSSSSSSSS");
+            const std::string forModem = m_Input.substr(0, end);
+            if (!m_ModemJoined) {
+                m_Modem->SetJoined(true);
+                m_ModemJoined = true;
+            }
+            if (!forModem.empty())
+                out += m_Modem->Feed(forModem);
+            if (end == std::string::npos) {
+                m_Input.clear();
+                break;
+            }
+            m_Input.erase(0, end + 10);
+            m_Com2Joined = m_Com3Joined = m_ModemJoined = false;
+            m_Modem->SetJoined(false);
+            m_Commands.push_back("SSSSSSSSSS");
+            out += Echo("SSSSSSSSSS", std::string());
+            continue;
+        }
         // While COM1 and COM3 are joined the power board answers "#..." lines
         // ended by LF; ten S characters end the join.
         if (m_Com1Joined && m_Com3Joined) {
@@ -266,6 +309,9 @@ std::string AltusReceiver::Feed(const std::string& bytes)
                 out += "@BB,3000,1500,7400,0,2\n";
             } else if (line == "#BEFG") {
                 out += "@BD,12100,1\n";
+            } else if (line == "#PSPO,1" || line == "#PSPO,0") {
+                m_PowerSwitches.push_back(line);
+                out += "@PS," + line.substr(6) + "\n";
             }
             continue;
         }
@@ -364,6 +410,8 @@ std::string AltusReceiver::Body(const std::string& line, bool& known)
                 m_Com1Joined = false;
             if (f[2] != "DC2" && port == 2)
                 m_Com3Joined = false;
+            if (port == 1)
+                m_Com2Joined = f[2] == "DC1";
         }
         return "DataInOut, " + f[1] + ", " + m_PortIn[port] + ", " + m_PortOut[port] + "\r\n";
     }
@@ -705,6 +753,8 @@ std::string AltusReceiver::Epoch(const ReceiverState& state)
 {
     std::lock_guard<std::mutex> lock(m_Lock);
     ++m_Epochs;
+    if (m_Modem && m_Modem->TakeDropNotice())
+        m_AsciiIn.push_back("+MIPSTAT: 1,1");
     std::string out;
     if (m_Stream5)
         out += EpochBlocks(state, Take(AltusFault::BadCrc), Take(AltusFault::CountPastBlock));

@@ -9,12 +9,14 @@
 // answers on demand.
 #pragma once
 
+#include "AtModemSim.h"
 #include "RadioSim.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -51,6 +53,13 @@ public:
 
     std::string Feed(const std::string& bytes) override;
     std::string Epoch(const ReceiverState& state) override;
+    // The modem's bytes for the controller while COM2 and COM3 are joined.
+    std::string Deferred() override;
+    // The internal modem behind COM2 in the dialect (none until given).
+    std::shared_ptr<AtModem> AttachModem(AtDialect dialect);
+    std::shared_ptr<AtModem> Modem() const;
+    // The power board's switch commands ("#PSPO,1", "#PSPO,0") in order.
+    std::vector<std::string> PowerSwitches() const;
 
     void AddFault(AltusFault fault, int count = 1);
     // The command lines received, in order.
@@ -95,7 +104,9 @@ private:
     std::vector<std::string> m_Commands;
     std::map<AltusFault, int> m_Faults;
     bool m_Stream5 = false, m_Stream6 = false;
-    bool m_Com1Joined = false, m_Com3Joined = false;
+    bool m_Com1Joined = false, m_Com2Joined = false, m_Com3Joined = false, m_ModemJoined = false;
+    std::shared_ptr<AtModem> m_Modem;
+    std::vector<std::string> m_PowerSwitches;
     std::string m_PortIn[3] = {"CMD", "CMD", "CMD"}, m_PortOut[3] = {"SBF", "none", "SBF+NMEA"};
     std::string m_PvtMode = "StandAlone+RTKFixed+PPP";
     std::string m_Tracking = "GPS+GLONASS+GALILEO";
