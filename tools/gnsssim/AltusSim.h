@@ -60,6 +60,18 @@ public:
     std::shared_ptr<AtModem> Modem() const;
     // The power board's switch commands ("#PSPO,1", "#PSPO,0") in order.
     std::vector<std::string> PowerSwitches() const;
+    // The newer firmware (models 0x10004, 0x80200001, 0x80200004): the
+    // "BT01>" prompt, commands forwarded with "fwd,Gnss_receiver,", the
+    // CellularStatus block in stream 5 and the BatteryStatus block. RTCM 3
+    // frames on the port are its correction input.
+    bool Newer() const { return m_Newer; }
+    static bool IsNewerModel(unsigned model);
+    // The RTCM 3 frames taken from the port, whole, in order.
+    std::string Corrections() const;
+    bool WaitForCorrections(std::size_t bytes, std::chrono::milliseconds timeout) const;
+    // The command lines that were refused (a command cut by other bytes
+    // shows here).
+    std::vector<std::string> Refused() const;
 
     void AddFault(AltusFault fault, int count = 1);
     // The command lines received, in order.
@@ -97,7 +109,16 @@ private:
     std::string DiskListing() const;
     bool Take(AltusFault fault);
 
+    std::string Prompt() const { return m_Newer ? "BT01>" : "COM3>"; }
+    std::string BatteryStatusBlock() const;
+    std::string CellularStatusBlock() const;
+
     unsigned m_Model;
+    bool m_Newer = false;
+    std::string m_Corrections;
+    std::size_t m_FrameLeft = 0;   // bytes of the current RTCM 3 frame still to come
+    bool m_CommandNext = false;
+    std::vector<std::string> m_Refused;
     mutable std::mutex m_Lock;
     mutable std::condition_variable m_Changed;
     std::string m_Input;

@@ -21,6 +21,7 @@
 #include "GPSDlgLogView.h"
 #include "GPSDlgSeed.h"
 #include "G2Altus.h"
+#include "G2Altus2.h"
 #include "LoadStr.h"
 #include "MainFrm.h"
 #include "SvPnts.h"
@@ -36,11 +37,13 @@
 #include "WaitDlg.h"
 
 #include "CasterDaySteps.h"
+#include "CasterLinkSteps.h"
 #include "CasterTapSteps.h"
 #include "ReceiverProjectSteps.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -503,6 +506,74 @@ TEST_P(AltusDayTest, NtripThroughTheH24ModemFromTheLocalCaster)
         << modem->Corrections().size() << " of " << day.Stream.size() << " bytes";
     EXPECT_TRUE(modem->Corrections().substr(0, day.Stream.size()) == day.Stream) << "the stream was altered";
     EXPECT_EQ(g2->GetDriver()->GetDataLinkSetUp(), 1);
+
+    ASSERT_TRUE(DisconnectByTaskMenu(bar));
+    ASSERT_TRUE(LeaveProgram(app.GetMainFrame(), 20000)) << "the frame stayed open";
+    app.ExitInstance();
+}
+
+// A receiver of the newer firmware on a "BT01" prompt takes the caster's
+// stream over the controller's internet: its outputs name the connection,
+// the corrections reach it unaltered, and a command sent while they flow
+// goes out between them with the relay paused (ten S first, nothing cut).
+TEST_P(AltusDayTest, NewerFirmwareOnBt01TakesNtripOverTheControllersInternet)
+{
+    std::string stream;
+    ntriptest::Peer casterPeer;
+    const int casterPort = StartRecordedCaster(casterPeer, "altus2_day", "ALT2", stream);
+    ASSERT_NE(casterPort, 0) << "the test caster did not start";
+    // At the caster's position, inside the system a new project takes from
+    // the first fix.
+    gnsssim::ReceiverState state = gnsssim::DefaultState();
+    state.Latitude = 34.05;
+    state.Longitude = -117.6;
+    AlRover rover(state);
+    rover.receiver = std::make_shared<gnsssim::AltusReceiver>(gnsssim::kAltus2ModelId);
+    ASSERT_TRUE(rover.receiver->Newer());
+    rover.sim.SetPeripheral(rover.receiver);
+    const std::string link = vl::test::DeviceRoot() + "/COM" + std::to_string(kAlCom);
+    ASSERT_TRUE(rover.sim.StartPty(link));
+    ASSERT_TRUE(gnsssim::MapComPort(kAlCom, link));
+    std::string error;
+    ASSERT_TRUE(gnsssim::AddRoverProfile(kAlCom, error, gnsssim::kAltus2ModelId, 9600, gnsssim::kAltus2ProfileName))
+        << error;
+    gnsssim::NtripCaster caster;
+    ASSERT_TRUE(gnsssim::ParseNtripCaster("rover:s3cret@127.0.0.1:" + std::to_string(casterPort) + "/ALT2", caster));
+    ASSERT_TRUE(gnsssim::AddNtripCaster(caster, error, gnsssim::kAltus2ProfileName)) << error;
+    int waits = 0;
+    const std::string linkShot = Shot("newer_internet");
+    AnswerControllerInternetStart(L"Altus2Internet", linkShot.c_str(), waits);
+    CVeltranoApp app;
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(PumpUntil([&] { return app.IsProjectOpen() == 1; }, 20000));
+    G2* g2 = app.GetG2();
+    ASSERT_NE(g2, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return g2->IsConnected() == 1; }, 60000)) << WindowsAndPromptsLog();
+    ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 90000))
+        << WindowsAndPromptsLog() << waits << " wait windows";
+    auto* driver = dynamic_cast<G2Altus2*>(g2->GetDriver());
+    ASSERT_NE(driver, nullptr) << "not the newer firmware's driver";
+    EXPECT_EQ(driver->GetConnectionName(), "BT01");
+    EXPECT_TRUE(rover.receiver->WaitForCommand(
+        "setSBFOutput, Stream5, BT01, PVTGeodetic+PosCovGeodetic+PosCart+ChannelStatus+CellularStatus+EndOfPVT, sec1",
+        std::chrono::seconds(10)));
+    EXPECT_TRUE(rover.receiver->WaitForCommand("fwd,Gnss_receiver,setGeodeticDatum, WGS84", std::chrono::seconds(1)));
+    EXPECT_TRUE(rover.receiver->WaitForCommand("setDataInOut, BT01, auto", std::chrono::seconds(10)));
+    ASSERT_TRUE(rover.receiver->WaitForCorrections(stream.size(), std::chrono::seconds(30)))
+        << rover.receiver->Corrections().size() << " of " << stream.size() << " bytes";
+    EXPECT_TRUE(rover.receiver->Corrections().substr(0, stream.size()) == stream) << "the stream was altered";
+
+    // The RTK reset while the corrections flow: the relay pauses, ten S
+    // reset the receiver's input, and the forwarded command arrives whole.
+    CT2DialogBar* bar = app.GetMainFrame()->GetT2Bar();
+    ASSERT_TRUE(AlTask(bar, 12, {})) << WindowsAndPromptsLog();
+    ASSERT_TRUE(rover.receiver->WaitForCommand("fwd,Gnss_receiver,exeResetVizFilter, all", std::chrono::seconds(10)));
+    const std::vector<std::string> commands = rover.receiver->Commands();
+    const auto reset = std::find(commands.begin(), commands.end(), "fwd,Gnss_receiver,exeResetVizFilter, all");
+    ASSERT_NE(reset, commands.begin());
+    EXPECT_EQ(*(reset - 1), "SSSSSSSSSS") << "the relay was not paused before the command";
+    for (const std::string& refused : rover.receiver->Refused())
+        ADD_FAILURE() << "refused: " << refused;
 
     ASSERT_TRUE(DisconnectByTaskMenu(bar));
     ASSERT_TRUE(LeaveProgram(app.GetMainFrame(), 20000)) << "the frame stayed open";
