@@ -636,14 +636,13 @@ std::string AltusReceiver::BatteryStatusBlock() const
     return AltusBlock(4083, b.Body());
 }
 
-// The cellular modem connected, no error.
-std::string AltusReceiver::CellularStatusBlock() const
+std::string AltusReceiver::CellularBlock(int modemState, int modemError)
 {
     AlBody b(40);
     b.U8(14, 1);
     b.U8(15, 127);
-    b.U8(36, 4);
-    b.U8(37, 0);
+    b.U8(36, modemState);
+    b.U8(37, modemError);
     return AltusBlock(4055, b.Body());
 }
 
@@ -839,7 +838,7 @@ std::string AltusReceiver::Epoch(const ReceiverState& state)
     std::string out;
     if (m_Stream5)
         out += EpochBlocks(state, Take(AltusFault::BadCrc), Take(AltusFault::CountPastBlock)) +
-               (m_Newer ? CellularStatusBlock() : std::string());
+               (m_Newer ? CellularBlock(4, 0) : std::string());   // connected, no error
     if (m_Stream6) {
         if (m_Epochs % 5 == 1)
             out += StationBlocks() + LBandBlocks();

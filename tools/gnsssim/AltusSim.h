@@ -95,6 +95,9 @@ public:
     // The blocks of one epoch (PVTGeodetic, PosCovGeodetic, PosCart,
     // ChannelStatus, EndOfPVT) of a state, as the receiver streams them.
     static std::string EpochBlocks(const ReceiverState& state, bool badCrc = false, bool countPastBlock = false);
+    // The newer firmware's CellularStatus block with the modem's state and
+    // error.
+    static std::string CellularBlock(int modemState, int modemError);
 
 private:
     std::string Answer(const std::string& line);
@@ -111,7 +114,6 @@ private:
 
     std::string Prompt() const { return m_Newer ? "BT01>" : "COM3>"; }
     std::string BatteryStatusBlock() const;
-    std::string CellularStatusBlock() const;
 
     unsigned m_Model;
     bool m_Newer = false;
