@@ -1,6 +1,7 @@
-// The Halvorind-command driver's parser, one core each: a file of 50,000
+// The Halvorind-command drivers' parsers, one core each: a file of 50,000
 // simulator epochs (PVTGeodetic, PosCovGeodetic, PosCart, ChannelStatus of
-// 24 satellites, EndOfPVT) fed in 2,000-byte chunks through the port's
+// 24 satellites, EndOfPVT; the newer firmware's also a CellularStatus
+// block) fed in 2,000-byte chunks through the port's
 // frame delimiter (mode 32) and the parser, against RTKLIB's
 // "convbin -r sbf" on the same file (which checks each block's CRC and
 // header only). The aim is at least half convbin's byte rate (counter
@@ -14,6 +15,7 @@
 #include "BenchMain.h"
 #include "FrameDelimiter.h"
 #include "G2Altus.h"
+#include "G2Altus2.h"
 #include "GnssSim.h"
 
 #include <benchmark/benchmark.h>
@@ -32,22 +34,26 @@ namespace {
 constexpr int kAlEpochs = 50000;
 constexpr std::size_t kAlChunk = 2000;
 
-const std::string& AlEpochFile()
+// The epochs of the older firmware, or with `cellular` the newer one's.
+const std::string& AlEpochFile(bool cellular = false)
 {
-    static const std::string bytes = [] {
+    static const auto make = [](bool withCellular) {
         gnsssim::ReceiverState state = gnsssim::DefaultState();
         std::string out;
         for (int i = 0; i < kAlEpochs; ++i) {
             out += gnsssim::AltusReceiver::EpochBlocks(state);
+            if (withCellular)
+                out += gnsssim::AltusReceiver::CellularBlock(4, 0);
             gnsssim::Advance(state, 1000);
         }
         return out;
-    }();
-    return bytes;
+    };
+    static const std::string older = make(false), newer = make(true);
+    return cellular ? newer : older;
 }
 
 struct AlSink {
-    G2Altus& driver;
+    G2Base& driver;
     long frames = 0;
     bool Deliver(const std::uint8_t* bytes, int length)
     {
@@ -60,7 +66,7 @@ struct AlSink {
 };
 
 // Cuts the bytes as the port's reader does, chunk by chunk; the frames read.
-long AlParseStream(G2Altus& driver, const std::string& bytes)
+long AlParseStream(G2Base& driver, const std::string& bytes)
 {
     vl::links::FrameCutter cutter;
     vl::links::Terminators terminators;
@@ -92,13 +98,13 @@ void BM_AltusEpochFile(benchmark::State& state)
 }
 BENCHMARK(BM_AltusEpochFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_AltusEpochFileAgainstConvbin(benchmark::State& state)
+template <class Driver, bool kCellular> void AlAgainstConvbin(benchmark::State& state)
 {
     if (std::system("command -v convbin >/dev/null 2>&1") != 0) {
         state.SkipWithError("convbin is not installed (Debian rtklib)");
         return;
     }
-    const std::string& bytes = AlEpochFile();
+    const std::string& bytes = AlEpochFile(kCellular);
     const char* tmp = std::getenv("TMPDIR");
     const std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/vl_bench_altus_" + std::to_string(getpid());
     std::ofstream(path + ".sbf", std::ios::binary) << bytes;
@@ -106,7 +112,7 @@ void BM_AltusEpochFileAgainstConvbin(benchmark::State& state)
     for (auto _ : state) {
         ours = 1e30;
         for (int i = 0; i < 3; ++i) {
-            G2Altus driver;
+            Driver driver;
             ours = std::min(ours, AlSeconds([&] { AlParseStream(driver, bytes); }));
         }
         for (int i = 0; i < 3; ++i) {
@@ -126,7 +132,12 @@ void BM_AltusEpochFileAgainstConvbin(benchmark::State& state)
     state.counters["convbin bytes/s"] = double(bytes.size()) / theirs;
     state.counters["ratio"] = theirs / ours;
 }
+void BM_AltusEpochFileAgainstConvbin(benchmark::State& state) { AlAgainstConvbin<G2Altus, false>(state); }
 BENCHMARK(BM_AltusEpochFileAgainstConvbin)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The newer firmware's stream, a CellularStatus block in every epoch.
+void BM_Altus2EpochFileAgainstConvbin(benchmark::State& state) { AlAgainstConvbin<G2Altus2, true>(state); }
+BENCHMARK(BM_Altus2EpochFileAgainstConvbin)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }   // namespace
 

@@ -77,6 +77,17 @@ std::string IgsNameOf(int antennaId, const CString& calibrationHeader)
     }
 }
 
+std::string SystemsCommand(const char* command, int systems)
+{
+    std::string line = std::string(command) + ", GPS";
+    static const std::pair<int, const char*> kSystems[] = {
+        {8, "+GLONASS"}, {0x10, "+GALILEO"}, {0x20, "+COMPASS"}, {0x40, "+SBAS"}};
+    for (const auto& [bit, word] : kSystems)
+        if (systems & bit)
+            line += word;
+    return line;
+}
+
 }   // namespace altus
 
 using namespace altus;
@@ -138,11 +149,11 @@ void G2Altus::SetCorrectionPort(const std::string& port, const std::string& inpu
     m_CorrectionInput = input;
 }
 
-int G2Altus::SendTextCommand(const char* text, int length, int timeoutSeconds, int tries, int delayMs)
+int G2Altus::SendTextCommand(const char* text, int length, int timeoutSeconds, int tries, int delayMs, bool secret)
 {
     (void)length;
     m_ReplyVerdict = 2;
-    return SendCommandLine(*this, text, 0, timeoutSeconds, tries, delayMs);
+    return SendCommandLine(*this, text, 0, timeoutSeconds, tries, delayMs, secret);
 }
 
 int G2Altus::SendFormatted(const char* format, const char* value)
@@ -179,24 +190,8 @@ int G2Altus::ConfigureReceiver()
     // receiver is configured.
     TextPortSettings(*this);
     m_Port.InactivityNotices = 0;
-    bool status = false;
-    for (int attempt = 0; attempt < 10 && !status; ++attempt) {
-        status = SendTextCommand("exeSBFOnce, COM3, ReceiverStatus") == 0;
-        if (!status)
-            Pause(1000);
-    }
-    if (!status) {
-        m_Port.InactivityNotices = 1;
+    if (!AwaitReceiverStarted("exeSBFOnce, COM3, ReceiverStatus"))
         return 0;
-    }
-    Pause(2000);
-    const unsigned upTime = m_UpTime.load();
-    if (upTime < 20) {
-        CGnssServices& services = GnssServices::Get();
-        services.SetWaitStatus(CString(CLoadStr(IDS_WAIT_BOOT)));
-        Pause((20 - upTime) * 1000);
-        services.SetWaitStatus(CString(CLoadStr(IDS_BOOT_DONE)));
-    }
 
     m_Configuring = 1;
     static const char* const kOutputsOff[] = {
@@ -239,6 +234,31 @@ int G2Altus::ConfigureReceiver()
     m_Configuring = 0;
     m_Port.InactivityNotices = 1;
     return pvt == 1 && mask == 1 ? 1 : 0;
+}
+
+int G2Altus::AwaitReceiverStarted(const char* statusCommand)
+{
+    bool status = false;
+    for (int attempt = 0; attempt < 10 && !status; ++attempt) {
+        status = SendTextCommand(statusCommand) == 0;
+        if (!status)
+            Pause(1000);
+    }
+    if (!status) {
+        m_Port.InactivityNotices = 1;
+        return 0;
+    }
+    Pause(2000);
+    // A receiver up less than 20 s is still starting: its remaining time
+    // is waited out behind the wait window.
+    const unsigned upTime = m_UpTime.load();
+    if (upTime < 20) {
+        CGnssServices& services = GnssServices::Get();
+        services.SetWaitStatus(CString(CLoadStr(IDS_WAIT_BOOT)));
+        Pause((20 - upTime) * 1000);
+        services.SetWaitStatus(CString(CLoadStr(IDS_BOOT_DONE)));
+    }
+    return 1;
 }
 
 int G2Altus::Shutdown(int stopOutputs, int powerOff) { return ShutdownStopOutputs(*this, stopOutputs, powerOff); }
@@ -421,16 +441,7 @@ int G2Altus::StopDataOutput()
 
 int G2Altus::SetConstellations(int systems)
 {
-    std::string line = "setSatelliteTracking, GPS";
-    if (systems & 8)
-        line += "+GLONASS";
-    if (systems & 0x10)
-        line += "+GALILEO";
-    if (systems & 0x20)
-        line += "+COMPASS";
-    if (systems & 0x40)
-        line += "+SBAS";
-    if (SendTextCommand(line.c_str()) != 0)
+    if (SendTextCommand(SystemsCommand("setSatelliteTracking", systems).c_str()) != 0)
         return 0;
     m_ConstellationSettings = systems;
     return 1;

@@ -18,6 +18,7 @@
 #include "G2Base.h"
 
 #include <atomic>
+#include <initializer_list>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -46,6 +47,20 @@ bool IsCommandText(const char* text);
 // names, the first 20 characters of the calibration header of the Halvorind
 // and Wistrom antennas that have one, else "NULL" and 16 blanks.
 std::string IgsNameOf(int antennaId, const CString& calibrationHeader);
+
+// The baud word of a correction baud rate ("baud1200" ... "baud460800");
+// null for a rate outside the table.
+const char* BaudWord(int baud);
+
+// A text may stand in a quoted field of a modem command or a
+// comma-separated receiver command when it holds no double quote, no
+// control character (CR, LF, NUL ...) and, unless it is a password, no
+// comma.
+bool IsQuotedFieldText(const char* text, bool password);
+
+// "<command>, GPS" and "+GLONASS", "+GALILEO", "+COMPASS", "+SBAS" for
+// the system bits 8, 0x10, 0x20 and 0x40 of the mask.
+std::string SystemsCommand(const char* command, int systems);
 
 // The solution type of a PVTGeodetic Mode byte.
 int SolutionTypeOfMode(int mode);
@@ -109,13 +124,33 @@ public:
     int DefaultAntennaId() override { return GetLinkInfoMask(); }
     int GetLinkInfoMask();
 
+    // ---- Correction link (G2AltusLink.cpp) ----
+    int SetupDataLink(int mode, int argument, const int* linkValues) override;
+    int StopDataLink() override;
+    int GetNtripSourceTable(int argument) override;
+    int ConnectNtrip(LPCTSTR mountPoint, int format, int sendNmea) override;
+    // The three "setGPIOFunctionality" commands of a pattern (0 to 3); 1
+    // when all were accepted (any other pattern: nothing sent, 1).
+    int SetGpioPattern(int pattern);
+    // Switches the power board's devices ("#PSPO") through joined COM1 and
+    // COM3, at least 20 s after the last switch; 1 when every command was
+    // accepted.
+    int SetPowerBoardSwitch(int on);
+    // Joins (1) or separates COM2 and COM3, the path to the internal modem
+    // or radio; 1 when the receiver accepted it.
+    int SetPassThrough(int on);
+
     // ---- Parsing (G2AltusParse.cpp) ----
     int ParseData(const char* frame, int length, int& verdict) override;
 
     // Sends the text with CR LF (the length is not read) after setting the
     // reply verdict to pending: 0 accepted, 1 refused or cancelled, 2 no
     // answer. Timeout -1 is the default 5 s.
-    int SendTextCommand(const char* text, int length = 0, int timeoutSeconds = -1, int tries = 1, int delayMs = 1000);
+    virtual int SendTextCommand(const char* text, int length = 0, int timeoutSeconds = -1, int tries = 1,
+                                int delayMs = 1000, bool secret = false);
+    // The bytes exactly as given (no line end added), as SendTextCommand
+    // sends; a secret one (PIN, password) is traced masked.
+    int SendRaw(const std::string& bytes, int timeoutSeconds = -1, int tries = 1, bool secret = false);
     // "setElevationMask, PVT,<mask>" and "setElevationMask, Tracking,<mask
     // capped at 5>"; the mask is stored when both are accepted.
     int ApplyElevationMask(int degrees);
@@ -158,6 +193,52 @@ protected:
     // "setDataInOut, COM<port>, <in>, <out>" with the texts the receiver
     // reported, or "CMD, SBF+NMEA" when it reported none.
     int RestorePort(int port);
+
+    // The receiver's status asked up to 10 times, then a receiver up less
+    // than 20 s waited out; 0 (the watch back on) when it never answered.
+    int AwaitReceiverStarted(const char* statusCommand);
+    // Tracking switched off and on again with the list last read; 1 when
+    // there was none or the receiver took both.
+    int RestartTracking();
+
+    // The recording's four commands (naming, marker, stream 7 at the
+    // interval word); 1 when all were accepted.
+    int StartRecording(const char* fileName, const char* intervalWord);
+    // One frame: a binary block or a text line (the newer firmware reads
+    // both its own way).
+    virtual int ParseBlockFrame(const BYTE* frame, int length) { return ParseBlock(frame, length); }
+    virtual int ParseTextFrame(const CString& line, int& status) { return ParseText(line, status); }
+
+    // Link pieces (G2AltusLink.cpp).
+    struct ModemField {
+        const char* text;
+        UINT name;       // the field's name, a text number
+        bool password;   // a password may hold commas
+    };
+    bool CheckModemFields(std::initializer_list<ModemField> fields);
+    bool CheckModemProfile(const structProfileG2& profile);
+    int RestorePortPair(int port, const char* fallback);
+    int WakeModem(bool firstKind);
+    // A socket from the modem to the host; `use` tells the set-up, a
+    // source table and an NTRIP stream apart. 1 when it opened.
+    int OpenModemSocket(const char* host, int port, int use);
+    void GreetPeer(const structProfileG2& profile);
+    int RunFirstModem(const structProfileG2& profile);
+    int RunH24DataCall(const structProfileG2& profile);
+    int RunG24DataCall(const structProfileG2& profile);
+    int RunModemService(const structProfileG2& profile, int type);
+    int RunModemLink(const structProfileG2& profile, int type);
+    void AdjustLinkProfile(const structProfileG2& profile);
+    // The failure count (0 none) of each link kind's steps.
+    int SetUpModem(const structProfileG2& profile, int type);
+    int SetUpInternalRadio(const structProfileG2& profile, int type);
+    int SetUpControllerInternet(const structProfileG2& profile);
+    void SetModemKindByModel(unsigned model);
+
+    // Where the firmware generations differ in the blocks: a channel's
+    // satellite by its SVID, and the correction status of each position.
+    virtual void SatelliteOfChannel(int svid, int& number, int& system) { altus::SatelliteOfSvid(svid, number, system); }
+    virtual void UpdateCorrectionStatus(G2DataCorrection& correction);
 
     // Parser pieces (G2AltusParse.cpp).
     int ParseBlock(const BYTE* frame, int length);

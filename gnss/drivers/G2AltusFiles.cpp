@@ -35,12 +35,18 @@ int G2Altus::StartRawLogging(char* fileName, int intervalCode, int option)
     const char* word = IntervalWord(intervalCode);
     if (!word || !fileName || !CheckCommandText(fileName, L"file name"))
         return 0;
+    int failed = StartRecording(fileName, word) != 1;
+    failed += SendTextCommand("setObserverComment, \"ANTENNA;APS_APS-3       NONE;0.114;0.094\"") != 0;
+    return failed == 0 ? 1 : 0;
+}
+
+int G2Altus::StartRecording(const char* fileName, const char* word)
+{
     int failed = SendTextCommand("getFileNaming") != 0;
     failed += SendFormatted("setFileNaming, DSK1, FileName, %s", fileName) != 0;
     failed += SendFormatted("setMarkerParameters, \"%s\"", fileName) != 0;
     failed += SendFormatted("setSBFOutput, Stream7, DSK1, Rinex+Support+PVTCartesian+PosCart+SatVisibility, %s",
                             word) != 0;
-    failed += SendTextCommand("setObserverComment, \"ANTENNA;APS_APS-3       NONE;0.114;0.094\"") != 0;
     return failed == 0 ? 1 : 0;
 }
 
@@ -90,8 +96,11 @@ int G2Altus::ResetRtk()
     if (IsBasicModel(ModelCode()))
         return reset == 0 ? 1 : 0;
     const int tracking = SendTextCommand("getSatelliteTracking");
-    if (reset != 0 || tracking != 0)
-        return 0;
+    return reset == 0 && tracking == 0 ? RestartTracking() : 0;
+}
+
+int G2Altus::RestartTracking()
+{
     const CString list = GetTrackedList();
     if (list.IsEmpty())
         return 1;

@@ -137,13 +137,13 @@ int G2Altus::ParseData(const char* frame, int length, int& verdict)
     const BYTE* bytes = reinterpret_cast<const BYTE*>(frame);
     if (length > 2 && bytes[0] == 0x24 && bytes[1] == 0x40)
     {
-        const int result = ParseBlock(bytes, length);
+        const int result = ParseBlockFrame(bytes, length);
         if (result == 1)
             verdict = 0;
         return result;
     }
     const CString line = CString::FromLatin1(std::string_view(frame, strnlen(frame, std::size_t(length))));
-    return ParseText(line, verdict);
+    return ParseTextFrame(line, verdict);
 }
 
 // ---- Binary blocks ----
@@ -237,11 +237,7 @@ void G2Altus::ParsePvtGeodetic(const sbf::Block& b)
     pos.m_Course = sbf::IsDoNotUse(course) ? 0.0 : double(course);
     G2DataCorrection& c = m_WorkingData.m_Correction;
     c.m_Age = age == 65535 ? -1.0 : age * 0.01;
-    if (GetDataLinkSetUp() == 1 && InstrumentKind() == KIND_ROVER) {
-        const unsigned count = unsigned(c.m_MessageCount);
-        c.m_LinkStatus = count > m_LastMessageCount ? L"Receiving data" : L"Not receiving data";
-        m_LastMessageCount = count;
-    }
+    UpdateCorrectionStatus(c);
     {
         std::lock_guard<std::mutex> guard(m_StateLock);
         m_LastFix.m_Latitude = pos.m_Position.m_Latitude;
@@ -251,6 +247,15 @@ void G2Altus::ParsePvtGeodetic(const sbf::Block& b)
     const int seedKind = (ppp >> 13) & 7;
     m_WorkingData.m_LBand.m_I2 = seedKind;
     m_WorkingData.m_LBand.m_D5 = seedKind != 0 ? double(ppp & 0x0FFF) : 0.0;
+}
+
+void G2Altus::UpdateCorrectionStatus(G2DataCorrection& c)
+{
+    if (GetDataLinkSetUp() == 1 && InstrumentKind() == KIND_ROVER) {
+        const unsigned count = unsigned(c.m_MessageCount);
+        c.m_LinkStatus = count > m_LastMessageCount ? L"Receiving data" : L"Not receiving data";
+        m_LastMessageCount = count;
+    }
 }
 
 void G2Altus::ParsePosCart(const sbf::Block& b)
@@ -314,7 +319,7 @@ void G2Altus::ParseChannelStatus(const sbf::Block& b)
             if (antenna == 0 && elevation >= 0 && azimuth <= 359) {
                 G2DataSatellite satellite;
                 int number = satellite.m_Number, system = satellite.m_System;
-                SatelliteOfSvid(svid, number, system);
+                SatelliteOfChannel(svid, number, system);
                 satellite.m_Number = number;
                 satellite.m_System = system;
                 satellite.m_Elevation = elevation;

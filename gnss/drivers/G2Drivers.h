@@ -10,6 +10,7 @@
 
 #include "G2Base.h"
 #include "G2Altus.h"
+#include "G2Altus2.h"
 #include "G2CHC.h"
 #include "G2ComViz.h"
 #include "G2Novatel3.h"
@@ -38,7 +39,6 @@ class G2Icon : public G2Base {};
 class G2CHCSDK : public G2Base {};
 
 // Stand-ins until their family's driver is built.
-class G2Altus2 : public G2Base {};
 class G2Marvesk : public G2Base {};
 class G2TBD900 : public G2Base {
 public:

@@ -23,13 +23,6 @@ enum : UINT {
     IDS_CMDFIELD_SERVER = 76714, IDS_CMDFIELD_PROTOCOL = 76715
 };
 
-template <class... Values> std::string Hs2LinkFormat(const char* format, Values... values)
-{
-    char text[kMaxCommandLine + 1];
-    const int n = std::snprintf(text, sizeof text, format, values...);
-    return n > 0 && std::size_t(n) < sizeof text ? std::string(text, std::size_t(n)) : std::string();
-}
-
 void Hs2Status(UINT id) { GnssServices::Get().SetWaitStatus(CString(CLoadStr(id))); }
 void Hs2StatusText(LPCTSTR text) { GnssServices::Get().SetWaitStatus(text); }
 
@@ -90,11 +83,11 @@ int G2Hemisphere2::StartCorrectionPort(const char* portName, int& errors)
 {
     if (GetThisPort().CompareNoCase(CString::FromLatin1(portName)) == 0)
         return 1;
-    errors += SendLine(Hs2LinkFormat("$JDIFF,%s", portName).c_str()) != VERDICT_ACK;
+    errors += SendLine(FormatCommandLine("$JDIFF,%s", portName).c_str()) != VERDICT_ACK;
     if (std::strncmp(portName, "BT", 2) != 0) {
         const auto profile = Profile();
         const unsigned long baud = profile ? static_cast<unsigned long>(profile->Correction.Port.Baud) : 0;
-        errors += SendLine(Hs2LinkFormat("$JBAUD,%lu,%s", baud, portName).c_str()) != VERDICT_ACK;
+        errors += SendLine(FormatCommandLine("$JBAUD,%lu,%s", baud, portName).c_str()) != VERDICT_ACK;
     }
     return 1;
 }
@@ -177,15 +170,15 @@ int G2Hemisphere2::SetupDataLink(int mode, int argument, const int* linkValues)
             }
             Hs2Status(IDS_WRITING_RADIO);
             counted(SendLine(
-                Hs2LinkFormat("$JRELAY,PORTC,$JRADIO,FREQUENCY,%.6lf,12.5", radio.m_StartValue * 0.000001).c_str(),
+                FormatCommandLine("$JRELAY,PORTC,$JRADIO,FREQUENCY,%.6lf,12.5", radio.m_StartValue * 0.000001).c_str(),
                 10, 3));
-            counted(SendLine(Hs2LinkFormat("$JRELAY,PORTC,$JRADIO,POWER,%d", radio.m_Powers.GetSelectedValue(0)).c_str(),
+            counted(SendLine(FormatCommandLine("$JRELAY,PORTC,$JRADIO,POWER,%d", radio.m_Powers.GetSelectedValue(0)).c_str(),
                              10, 6));
             const CString protocol = radio.GetSelectedProtocolName();
             if (!CheckCommandFields({{protocol, IDS_CMDFIELD_PROTOCOL}}))
                 ++errors;
             else
-                counted(SendLine(Hs2LinkFormat("$JRELAY,PORTC,$JRADIO,MODE,%s", protocol.ToUtf8().c_str()).c_str(),
+                counted(SendLine(FormatCommandLine("$JRELAY,PORTC,$JRADIO,MODE,%s", protocol.ToUtf8().c_str()).c_str(),
                                  10, 6));
         } else {
             SendLine("$JDIFFX,INCLUDE,RTCM3,RTCM2,EDIF,ROX,DFX,CMR", 1);
@@ -211,9 +204,9 @@ int G2Hemisphere2::SetupDataLink(int mode, int argument, const int* linkValues)
         counted(SendLine("$JDIFF,RTK"));
         counted(SendLine("$JRELAY,PORTC,$POWERSTATE,GSM,ON"));
         Pause(2000);
-        const std::string apn = withUser ? Hs2LinkFormat("$JRELAY,PORTC,$APNCFG,%s,%s,%s", gsm.APN, gsm.Username,
+        const std::string apn = withUser ? FormatCommandLine("$JRELAY,PORTC,$APNCFG,%s,%s,%s", gsm.APN, gsm.Username,
                                                          gsm.Password)
-                                         : Hs2LinkFormat("$JRELAY,PORTC,$APNCFG,%s", gsm.APN);
+                                         : FormatCommandLine("$JRELAY,PORTC,$APNCFG,%s", gsm.APN);
         counted(SendLine(apn.c_str(), -1, 1, 1000, withUser));
         if (errors != 0)
             break;
@@ -240,7 +233,7 @@ int G2Hemisphere2::SetupDataLink(int mode, int argument, const int* linkValues)
                 ++errors;
                 break;
             }
-            if (SendLine(Hs2LinkFormat("$JRELAY,PORTC,$GSMCFG,DIRECT,%s,%d", server.IPAddress, int(server.Port))
+            if (SendLine(FormatCommandLine("$JRELAY,PORTC,$GSMCFG,DIRECT,%s,%d", server.IPAddress, int(server.Port))
                              .c_str()) != VERDICT_ACK) {
                 ++errors;
                 break;
@@ -273,7 +266,7 @@ int G2Hemisphere2::SetupDataLink(int mode, int argument, const int* linkValues)
                 const std::string command =
                     static_cast<long long>(record->Frequency) == 0
                         ? std::string("$JFREQ,0")
-                        : Hs2LinkFormat("$JFREQ,%.1f,%d", record->Frequency * 0.001, record->DataRate());
+                        : FormatCommandLine("$JFREQ,%.1f,%d", record->Frequency * 0.001, record->DataRate());
                 counted(SendLine(command.c_str()));
             }
         } else {
@@ -390,9 +383,9 @@ int G2Hemisphere2::SetBaseMode(double latitude, double longitude, double height,
     (void)format;
     if (SendLine("$JMODE,BASE,YES") != VERDICT_ACK)
         return 0;
-    if (SendLine(Hs2LinkFormat("$JRTK,28,%d", stationId < 0 ? 0 : stationId).c_str()) != VERDICT_ACK)
+    if (SendLine(FormatCommandLine("$JRTK,28,%d", stationId < 0 ? 0 : stationId).c_str()) != VERDICT_ACK)
         return 0;
-    if (SendLine(Hs2LinkFormat("$JRTK,1,%.8lf,%.8lf,%.3lf", latitude, longitude, height + AntennaHeight()).c_str()) !=
+    if (SendLine(FormatCommandLine("$JRTK,1,%.8lf,%.8lf,%.3lf", latitude, longitude, height + AntennaHeight()).c_str()) !=
         VERDICT_ACK)
         return 0;
     const auto profile = Profile();
@@ -419,11 +412,11 @@ int G2Hemisphere2::SetBaseMode(double latitude, double longitude, double height,
     for (int f = 0; f < 4; ++f)
         for (int p = 0; p < 2; ++p) {
             const int on = kind == LINK_PORT && f == chosen && p == port ? 1 : 0;
-            failed += SendLine(Hs2LinkFormat("$JASC,%s,%d,%s", kNames[f], on, p == 0 ? "PORTA" : "PORTB").c_str()) !=
+            failed += SendLine(FormatCommandLine("$JASC,%s,%d,%s", kNames[f], on, p == 0 ? "PORTA" : "PORTB").c_str()) !=
                       VERDICT_ACK;
         }
     if (kind == LINK_RADIO)
-        failed += SendLine(Hs2LinkFormat("$JRELAY,PORTC,$JRADIO,BASEOUTPUT,%s", name).c_str()) != VERDICT_ACK;
+        failed += SendLine(FormatCommandLine("$JRELAY,PORTC,$JRADIO,BASEOUTPUT,%s", name).c_str()) != VERDICT_ACK;
     if (failed)
         return 0;
     return SendLine("$JRTK,5,1") == VERDICT_ACK ? 1 : 0;
@@ -458,7 +451,7 @@ int G2Hemisphere2::GetNtripSourceTable(int argument)
             return 0;
         StopDataOutput();
         const int sent =
-            SendLine(Hs2LinkFormat("$JRELAY,PORTC,$GSMCFG,NTRIP,%s,%d", caster.IPAddress, int(caster.Port)).c_str(), 45);
+            SendLine(FormatCommandLine("$JRELAY,PORTC,$GSMCFG,NTRIP,%s,%d", caster.IPAddress, int(caster.Port)).c_str(), 45);
         StartDataOutput();
         return sent == VERDICT_ACK ? 1 : 0;
     }
@@ -489,9 +482,9 @@ int G2Hemisphere2::ConnectNtrip(LPCTSTR mountPoint, int format, int sendNmea)
         const bool withUser = caster.Username[0] != 0;
         if (ok) {
             const std::string command =
-                withUser ? Hs2LinkFormat("$JRELAY,PORTC,$GSMCFG,NTRIP,%s,%d,%s,%s,%s", caster.IPAddress,
+                withUser ? FormatCommandLine("$JRELAY,PORTC,$GSMCFG,NTRIP,%s,%d,%s,%s,%s", caster.IPAddress,
                                          int(caster.Port), mount.c_str(), caster.Username, caster.Password)
-                         : Hs2LinkFormat("$JRELAY,PORTC,$GSMCFG,NTRIP,%s,%d,%s", caster.IPAddress, int(caster.Port),
+                         : FormatCommandLine("$JRELAY,PORTC,$GSMCFG,NTRIP,%s,%d,%s", caster.IPAddress, int(caster.Port),
                                          mount.c_str());
             ok = SendLine(command.c_str(), -1, 1, 1000, withUser) == VERDICT_ACK;
         }

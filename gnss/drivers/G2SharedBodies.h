@@ -5,7 +5,9 @@
 #include "G2Base.h"
 
 #include <atomic>
+#include <cstdio>
 #include <functional>
+#include <string>
 #include <initializer_list>
 #include <utility>
 
@@ -22,6 +24,14 @@ void TextPortSettings(G2Base& driver);
 // 2,000-byte command buffer with its line end: it is refused (1) and
 // nothing is sent.
 constexpr int kMaxCommandLine = 1997;
+// A command formatted in the C locale; empty when it does not fit in
+// kMaxCommandLine characters.
+template <class... Values> std::string FormatCommandLine(const char* format, Values... values)
+{
+    char text[kMaxCommandLine + 1];
+    const int n = std::snprintf(text, sizeof text, format, values...);
+    return n > 0 && std::size_t(n) < sizeof text ? std::string(text, std::size_t(n)) : std::string();
+}
 int SendCommandLine(G2Base& driver, const char* text, int length, int timeoutSeconds, int tries, int delayMs,
                     bool secret = false);
 // One command of the parameter-tree language: the 8-bit text followed by

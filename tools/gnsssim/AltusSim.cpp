@@ -105,7 +105,7 @@ std::vector<std::string> AlFields(const std::string& line)
 
 int AlPortIndex(const std::string& port)
 {
-    return port == "COM1" ? 0 : port == "COM2" ? 1 : port == "COM3" ? 2 : -1;
+    return port == "COM1" ? 0 : port == "COM2" ? 1 : port == "COM3" || port == "BT01" ? 2 : -1;
 }
 
 }   // namespace
@@ -139,7 +139,12 @@ std::string AltusBlock(int number, const std::string& body)
     return block;
 }
 
-AltusReceiver::AltusReceiver(unsigned model) : m_Model(model)
+bool AltusReceiver::IsNewerModel(unsigned model)
+{
+    return model == 0x00010004 || model == 0x80200001 || model == 0x80200004;
+}
+
+AltusReceiver::AltusReceiver(unsigned model) : m_Model(model), m_Newer(IsNewerModel(model))
 {
     m_Files = {{"VELT0010.26_", 1843200}, {"VELT0020.26_", 409600}};
 }
@@ -167,11 +172,7 @@ std::vector<std::string> AltusReceiver::Commands() const
 
 bool AltusReceiver::WaitForCommand(const std::string& prefix, std::chrono::milliseconds timeout) const
 {
-    std::unique_lock<std::mutex> lock(m_Lock);
-    return m_Changed.wait_for(lock, timeout, [&] {
-        return std::any_of(m_Commands.begin(), m_Commands.end(),
-                           [&](const std::string& c) { return AlStarts(c, prefix.c_str()); });
-    });
+    return WaitForCommandPrefix(m_Lock, m_Changed, m_Commands, prefix, timeout);
 }
 
 bool AltusReceiver::Streaming() const
@@ -180,10 +181,35 @@ bool AltusReceiver::Streaming() const
     return m_Stream5;
 }
 
+std::shared_ptr<AtModem> AltusReceiver::AttachModem(AtDialect dialect)
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_Modem = std::make_shared<AtModem>(dialect);
+    return m_Modem;
+}
+
+std::shared_ptr<AtModem> AltusReceiver::Modem() const
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return m_Modem;
+}
+
+std::vector<std::string> AltusReceiver::PowerSwitches() const
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return m_PowerSwitches;
+}
+
+std::string AltusReceiver::Deferred()
+{
+    std::shared_ptr<AtModem> modem = Modem();
+    return modem ? modem->TakeForController() : std::string();
+}
+
 bool AltusReceiver::Joined() const
 {
     std::lock_guard<std::mutex> lock(m_Lock);
-    return m_Com1Joined && m_Com3Joined;
+    return (m_Com1Joined || m_Com2Joined) && m_Com3Joined;
 }
 
 std::vector<AltusReceiver::File> AltusReceiver::Files() const
@@ -246,6 +272,28 @@ std::string AltusReceiver::Feed(const std::string& bytes)
     m_Input += bytes;
     std::string out;
     while (true) {
+        // While COM2 and COM3 are joined the bytes are the modem's, up to the
+        // ten S characters that end the join.
+        if (m_Com2Joined && m_Com3Joined && m_Modem) {
+            const std::size_t end = m_Input.find("SSSSSSSSSS");
+            const std::string forModem = m_Input.substr(0, end);
+            if (!m_ModemJoined) {
+                m_Modem->SetJoined(true);
+                m_ModemJoined = true;
+            }
+            if (!forModem.empty())
+                out += m_Modem->Feed(forModem);
+            if (end == std::string::npos) {
+                m_Input.clear();
+                break;
+            }
+            m_Input.erase(0, end + 10);
+            m_Com2Joined = m_Com3Joined = m_ModemJoined = false;
+            m_Modem->SetJoined(false);
+            m_Commands.push_back("SSSSSSSSSS");
+            out += Echo("SSSSSSSSSS", std::string());
+            continue;
+        }
         // While COM1 and COM3 are joined the power board answers "#..." lines
         // ended by LF; ten S characters end the join.
         if (m_Com1Joined && m_Com3Joined) {
@@ -266,7 +314,32 @@ std::string AltusReceiver::Feed(const std::string& bytes)
                 out += "@BB,3000,1500,7400,0,2\n";
             } else if (line == "#BEFG") {
                 out += "@BD,12100,1\n";
+            } else if (line == "#PSPO,1" || line == "#PSPO,0") {
+                m_PowerSwitches.push_back(line);
+                out += "@PS," + line.substr(6) + "\n";
             }
+            continue;
+        }
+        // An RTCM 3 frame (0xD3, ten bits of length, body, CRC-24) is
+        // correction input. A command may come inside a frame (the relay
+        // paused between two of its pieces): ten S, then the command line,
+        // then the frame goes on.
+        if (m_FrameLeft > 0 && !m_CommandNext) {
+            const std::size_t resync = m_Input.find("SSSSSSSSSS");
+            const std::size_t take = std::min(m_FrameLeft, std::min(resync, m_Input.size()));
+            m_Corrections += m_Input.substr(0, take);
+            m_Input.erase(0, take);
+            m_FrameLeft -= take;
+            if (m_FrameLeft > 0 && take != resync)
+                break;
+            if (m_FrameLeft == 0)
+                continue;
+        }
+        if (m_FrameLeft == 0 && !m_Input.empty() && static_cast<unsigned char>(m_Input[0]) == 0xD3) {
+            if (m_Input.size() < 3)
+                break;
+            m_FrameLeft = (((static_cast<unsigned char>(m_Input[1]) & 3u) << 8) |
+                           static_cast<unsigned char>(m_Input[2])) + 6;
             continue;
         }
         const std::size_t end = m_Input.find_first_of("\r\n");
@@ -279,6 +352,8 @@ std::string AltusReceiver::Feed(const std::string& bytes)
         if (line.empty())
             continue;
         m_Commands.push_back(line);
+        // Inside a frame the resync is followed by one command line.
+        m_CommandNext = m_FrameLeft > 0 && line == "SSSSSSSSSS";
         out += Answer(line);
     }
     m_Changed.notify_all();
@@ -287,12 +362,12 @@ std::string AltusReceiver::Feed(const std::string& bytes)
 
 std::string AltusReceiver::Echo(const std::string& line, const std::string& body) const
 {
-    return "$R: " + line + "\r\n" + body + "COM3>";
+    return "$R: " + line + "\r\n" + body + Prompt();
 }
 
 std::string AltusReceiver::Refusal(const std::string& line) const
 {
-    return "$R? " + line + ": Invalid command!\r\nCOM3>";
+    return "$R? " + line + ": Invalid command!\r\n" + Prompt();
 }
 
 std::string AltusReceiver::Answer(const std::string& line)
@@ -300,11 +375,16 @@ std::string AltusReceiver::Answer(const std::string& line)
     if (line == "SSSSSSSSSS")
         return Echo(line, std::string());
     if (Take(AltusFault::PromptWithoutEcho))
-        return "COM3>";
+        return Prompt();
     bool known = true;
-    const std::string body = Body(line, known);
-    if (!known)
+    // The newer firmware hands a forwarded command to its GNSS engine.
+    static const std::string kForward = "fwd,Gnss_receiver,";
+    const std::string command = m_Newer && line.rfind(kForward, 0) == 0 ? line.substr(kForward.size()) : line;
+    const std::string body = Body(command, known);
+    if (!known) {
+        m_Refused.push_back(line);
         return Refusal(line);
+    }
     // Blocks asked for once follow the echo, before the prompt.
     return Echo(line, body);
 }
@@ -320,6 +400,8 @@ std::string AltusReceiver::Body(const std::string& line, bool& known)
             return ReceiverStatusBlock();
         if (f[2] == "ReceiverSetup")
             return ReceiverSetupBlock();
+        if (f[2] == "BatteryStatus" && m_Newer)
+            return BatteryStatusBlock();
         known = false;
         return body;
     }
@@ -364,6 +446,8 @@ std::string AltusReceiver::Body(const std::string& line, bool& known)
                 m_Com1Joined = false;
             if (f[2] != "DC2" && port == 2)
                 m_Com3Joined = false;
+            if (port == 1)
+                m_Com2Joined = f[2] == "DC1";
         }
         return "DataInOut, " + f[1] + ", " + m_PortIn[port] + ", " + m_PortOut[port] + "\r\n";
     }
@@ -521,7 +605,10 @@ std::string AltusReceiver::Body(const std::string& line, bool& known)
         "exeResetVizFilter", "setMarkerParameters", "setLBAS1RefStations", "exeLBAS1AccessCtrl", "setRTCMv2Usage",
         "setRTCMv3Usage", "setCMRv2Usage", "setRTCMv2Interval", "setRTCMv2IntervalObs", "setRTCMv3Interval",
         "setCMRv2Interval", "setRTCMv2Formatting", "setRTCMv3Formatting", "setCMRv2Formatting", "setRTCMv2Output",
-        "setRTCMv3Output", "setCMRv2Output"};
+        "setRTCMv3Output", "setCMRv2Output", "setGPIOFunctionality", "setDaisyChainMode",
+        // The newer firmware's engine, cellular modem and network services.
+        "setSmoothingInterval", "setSatelliteUsage", "setCellularPIN", "setCellularParameters", "SetCellularDataCall",
+        "setNTRIPSettings", "setIPServerSettings", "setIPReceiveSettings", "setDynamicDNS"};
     for (const char* accepted : kAccepted)
         if (word == accepted)
             return body;
@@ -534,6 +621,47 @@ std::string AltusReceiver::ReceiverStatusBlock() const
     AlBody b(32);
     b.U32(16, m_Faults.count(AltusFault::ShortUpTime) && m_Faults.at(AltusFault::ShortUpTime) > 0 ? 5 : 3600);
     return AltusBlock(4014, b.Body());
+}
+
+// Two batteries: A at 80 % in use, B at 50 % present.
+std::string AltusReceiver::BatteryStatusBlock() const
+{
+    AlBody b(16 + 2 * 8);
+    b.U8(14, 2);
+    b.U8(15, 8);
+    b.U8(16 + 4, 80);
+    b.U8(16 + 5, 5);
+    b.U8(24 + 4, 50);
+    b.U8(24 + 5, 1);
+    return AltusBlock(4083, b.Body());
+}
+
+std::string AltusReceiver::CellularBlock(int modemState, int modemError)
+{
+    AlBody b(40);
+    b.U8(14, 1);
+    b.U8(15, 127);
+    b.U8(36, modemState);
+    b.U8(37, modemError);
+    return AltusBlock(4055, b.Body());
+}
+
+std::string AltusReceiver::Corrections() const
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return m_Corrections;
+}
+
+bool AltusReceiver::WaitForCorrections(std::size_t bytes, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock<std::mutex> lock(m_Lock);
+    return m_Changed.wait_for(lock, timeout, [&] { return m_Corrections.size() >= bytes; });
+}
+
+std::vector<std::string> AltusReceiver::Refused() const
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return m_Refused;
 }
 
 std::string AltusReceiver::ReceiverSetupBlock() const
@@ -705,9 +833,12 @@ std::string AltusReceiver::Epoch(const ReceiverState& state)
 {
     std::lock_guard<std::mutex> lock(m_Lock);
     ++m_Epochs;
+    if (m_Modem && m_Modem->TakeDropNotice())
+        m_AsciiIn.push_back("+MIPSTAT: 1,1");
     std::string out;
     if (m_Stream5)
-        out += EpochBlocks(state, Take(AltusFault::BadCrc), Take(AltusFault::CountPastBlock));
+        out += EpochBlocks(state, Take(AltusFault::BadCrc), Take(AltusFault::CountPastBlock)) +
+               (m_Newer ? CellularBlock(4, 0) : std::string());   // connected, no error
     if (m_Stream6) {
         if (m_Epochs % 5 == 1)
             out += StationBlocks() + LBandBlocks();

@@ -9,12 +9,14 @@
 // answers on demand.
 #pragma once
 
+#include "AtModemSim.h"
 #include "RadioSim.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -51,6 +53,25 @@ public:
 
     std::string Feed(const std::string& bytes) override;
     std::string Epoch(const ReceiverState& state) override;
+    // The modem's bytes for the controller while COM2 and COM3 are joined.
+    std::string Deferred() override;
+    // The internal modem behind COM2 in the dialect (none until given).
+    std::shared_ptr<AtModem> AttachModem(AtDialect dialect);
+    std::shared_ptr<AtModem> Modem() const;
+    // The power board's switch commands ("#PSPO,1", "#PSPO,0") in order.
+    std::vector<std::string> PowerSwitches() const;
+    // The newer firmware (models 0x10004, 0x80200001, 0x80200004): the
+    // "BT01>" prompt, commands forwarded with "fwd,Gnss_receiver,", the
+    // CellularStatus block in stream 5 and the BatteryStatus block. RTCM 3
+    // frames on the port are its correction input.
+    bool Newer() const { return m_Newer; }
+    static bool IsNewerModel(unsigned model);
+    // The RTCM 3 frames taken from the port, whole, in order.
+    std::string Corrections() const;
+    bool WaitForCorrections(std::size_t bytes, std::chrono::milliseconds timeout) const;
+    // The command lines that were refused (a command cut by other bytes
+    // shows here).
+    std::vector<std::string> Refused() const;
 
     void AddFault(AltusFault fault, int count = 1);
     // The command lines received, in order.
@@ -74,6 +95,9 @@ public:
     // The blocks of one epoch (PVTGeodetic, PosCovGeodetic, PosCart,
     // ChannelStatus, EndOfPVT) of a state, as the receiver streams them.
     static std::string EpochBlocks(const ReceiverState& state, bool badCrc = false, bool countPastBlock = false);
+    // The newer firmware's CellularStatus block with the modem's state and
+    // error.
+    static std::string CellularBlock(int modemState, int modemError);
 
 private:
     std::string Answer(const std::string& line);
@@ -88,14 +112,24 @@ private:
     std::string DiskListing() const;
     bool Take(AltusFault fault);
 
+    std::string Prompt() const { return m_Newer ? "BT01>" : "COM3>"; }
+    std::string BatteryStatusBlock() const;
+
     unsigned m_Model;
+    bool m_Newer = false;
+    std::string m_Corrections;
+    std::size_t m_FrameLeft = 0;   // bytes of the current RTCM 3 frame still to come
+    bool m_CommandNext = false;
+    std::vector<std::string> m_Refused;
     mutable std::mutex m_Lock;
     mutable std::condition_variable m_Changed;
     std::string m_Input;
     std::vector<std::string> m_Commands;
     std::map<AltusFault, int> m_Faults;
     bool m_Stream5 = false, m_Stream6 = false;
-    bool m_Com1Joined = false, m_Com3Joined = false;
+    bool m_Com1Joined = false, m_Com2Joined = false, m_Com3Joined = false, m_ModemJoined = false;
+    std::shared_ptr<AtModem> m_Modem;
+    std::vector<std::string> m_PowerSwitches;
     std::string m_PortIn[3] = {"CMD", "CMD", "CMD"}, m_PortOut[3] = {"SBF", "none", "SBF+NMEA"};
     std::string m_PvtMode = "StandAlone+RTKFixed+PPP";
     std::string m_Tracking = "GPS+GLONASS+GALILEO";

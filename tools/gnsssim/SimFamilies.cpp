@@ -94,6 +94,7 @@ template <int Model>
 std::shared_ptr<Peripheral> MakeKqGeo(const std::string&) { return std::make_shared<KqGeoReceiver>(Model); }
 
 std::shared_ptr<Peripheral> MakeAltus(const std::string&) { return std::make_shared<AltusReceiver>(kAltusModelId); }
+std::shared_ptr<Peripheral> MakeAltus2(const std::string&) { return std::make_shared<AltusReceiver>(kAltus2ModelId); }
 std::shared_ptr<Peripheral> MakeJavad(const std::string&) { return std::make_shared<JavadReceiver>(); }
 
 std::shared_ptr<Peripheral> MakeXyzDollar(const std::string&) { return std::make_shared<XyzDollarReceiver>(); }
@@ -193,6 +194,8 @@ const std::vector<SimFamily>& SimFamilies()
          kScriptedListenerProfileName, "a listen-only receiver switched on by a $PASHS start-up script"},
         {"--altus", "older", 0, MakeAltus, kAltusModelId, kAltusProfileName,
          "a Halvorind-command receiver (echo, prompt, SBF blocks; MODEL may follow)"},
+        {"--altus", "newer", 0, MakeAltus2, kAltus2ModelId, kAltus2ProfileName,
+         "a newer-firmware Halvorind-command receiver (\"BT01>\" prompt, fwd relay, cellular and battery blocks; MODEL may follow)"},
         {"--javad", "tree", 0, MakeJavad, kJavadModelId, kJavadProfileName,
          "a parameter-tree receiver (print/set/em commands, NAVPOS records, GSM and UHF modem)"},
         {"--xyz", "oem", 0, MakeXyzOem, kXyzOemModelId, kXyzOemProfileName,

@@ -182,7 +182,7 @@ int main(int argc, char** argv)
                 return OneDeviceAtMost();
             family = row;
             device = row->Make(choice);
-            // "--altus older MODEL": the receiver model code, reported and profiled.
+            // "--altus older MODEL", "--altus newer MODEL": the receiver model code, reported and profiled.
             if (arg == "--altus" && i + 1 < argc && argv[i + 1][0] != '-')
                 device = std::make_shared<gnsssim::AltusReceiver>(familyModel = unsigned(std::strtoul(argv[++i], nullptr, 0)));
             // "--leica newer MODEL": the model code of the newer receiver.

@@ -7,6 +7,7 @@
 #include "../../tests/GnssTestSupport.h"
 #include "DriverScript.h"
 #include "G2Altus.h"
+#include "G2Altus2.h"
 #include "GPSConfig.h"
 #include "GPSPosition.h"
 #include "GeoFrame.h"
@@ -67,13 +68,22 @@ private:
     std::string m_Bytes;
 };
 
-class AltusProbe : public drvscript::ScriptProbe<G2Altus> {
+template <class Driver> class AltusProbeOf : public drvscript::ScriptProbe<Driver> {
 public:
+    using Driver::m_ReplyVerdict;
+    using Driver::m_StateLock;
+    using Driver::m_PortOut;
+    using Driver::m_NamingType;
+    using Driver::m_NamingName;
+    using Driver::m_AntennaCheckPassed;
+    using Driver::m_ModemKind;
+    using Driver::m_Reconnecting;
+    using Driver::m_UpTime;
     // One frame through the parser: its result and the verdict (2 none).
     int Feed(const std::string& frame, int& verdict)
     {
         verdict = 2;
-        return ParseData(frame.data(), int(frame.size()), verdict);
+        return this->ParseData(frame.data(), int(frame.size()), verdict);
     }
     int Feed(const std::string& frame)
     {
@@ -81,13 +91,13 @@ public:
         return Feed(frame, verdict);
     }
     // The command as if it were awaited now.
-    void Await(const std::string& command) { SetPending(command.empty() ? command : command + "\r\n"); }
+    void Await(const std::string& command) { this->SetPending(command.empty() ? command : command + "\r\n"); }
     void SetReplyVerdict(int verdict) { m_ReplyVerdict = verdict; }
-    int Systems() const { return m_EnabledSystems; }
-    int Capabilities() const { return m_ReceiverSystems; }
-    int Tracked() const { return m_ConstellationSettings; }
-    void SetTracked(int systems) { m_ConstellationSettings = systems; }
-    void SetCapabilities(int systems) { m_ReceiverSystems = systems; }
+    int Systems() const { return this->m_EnabledSystems; }
+    int Capabilities() const { return this->m_ReceiverSystems; }
+    int Tracked() const { return this->m_ConstellationSettings; }
+    void SetTracked(int systems) { this->m_ConstellationSettings = systems; }
+    void SetCapabilities(int systems) { this->m_ReceiverSystems = systems; }
     void SetUpTime(unsigned seconds) { m_UpTime = seconds; }
     void SetPorts(const std::string& com2Out, const std::string& com3Out)
     {
@@ -102,10 +112,14 @@ public:
         m_NamingName = name;
     }
     void SetAntennaCheck(int passed) { m_AntennaCheckPassed = passed; }
+    void SetModemKind(int kind) { m_ModemKind = kind; }
+    void SetReconnecting(int on) { m_Reconnecting = on; }
 };
+using AltusProbe = AltusProbeOf<G2Altus>;
+using Altus2Probe = AltusProbeOf<G2Altus2>;
 
-struct AltusRig {
-    explicit AltusRig(unsigned model = 0x00010001, int mode = 4)
+template <class Probe> struct AltusRigOf {
+    explicit AltusRigOf(unsigned model = 0x00010001, int mode = 4)
     {
         CS_geoctrSetUp("WGS84");
         CGPSPosition::SetActive(&position);
@@ -116,7 +130,7 @@ struct AltusRig {
         config.SelectReceiverModel();
         driver.SetConfig(&config);
     }
-    ~AltusRig()
+    ~AltusRigOf()
     {
         driver.StopThreads();
         CGPSPosition::ClearActive(&position);
@@ -145,8 +159,10 @@ struct AltusRig {
     drvscript::ScriptClock clock;
     CGPSConfig config;
     structProfileG2* profile = nullptr;
-    AltusProbe driver;
+    Probe driver;
 };
+using AltusRig = AltusRigOf<AltusProbe>;
+using Altus2Rig = AltusRigOf<Altus2Probe>;
 
 // An echo-and-prompt reply of the receiver to the command.
 inline std::vector<std::string> AltusReply(const std::string& command, const std::vector<std::string>& body = {})

@@ -21,6 +21,7 @@
 #include "GPSDlgLogView.h"
 #include "GPSDlgSeed.h"
 #include "G2Altus.h"
+#include "G2Altus2.h"
 #include "LoadStr.h"
 #include "MainFrm.h"
 #include "SvPnts.h"
@@ -35,10 +36,14 @@
 #include "VeltranoApp.h"
 #include "WaitDlg.h"
 
+#include "CasterDaySteps.h"
+#include "CasterLinkSteps.h"
+#include "CasterTapSteps.h"
 #include "ReceiverProjectSteps.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -429,6 +434,147 @@ TEST_P(AltusDayTest, FreshlyStartedReceiverIsWaitedOutBehindTheWaitWindow)
     EXPECT_TRUE(receiver->WaitForCommand("setGeodeticDatum, WGS84", std::chrono::seconds(5)));
 
     CT2DialogBar* bar = app.GetMainFrame()->GetT2Bar();
+    ASSERT_TRUE(DisconnectByTaskMenu(bar));
+    ASSERT_TRUE(LeaveProgram(app.GetMainFrame(), 20000)) << "the frame stayed open";
+    app.ExitInstance();
+}
+
+// A receiver of the module generation with its H24 modem: the correction
+// link page makes the modem an NTRIP client of the local caster, the
+// caster's list is read through the modem and the mount point picked; the
+// request crosses the modem's socket and the caster's stream reaches the
+// receiver unaltered.
+TEST_P(AltusDayTest, NtripThroughTheH24ModemFromTheLocalCaster)
+{
+    ntriptest::Peer casterPeer;
+    const CasterDay day = StartDayCaster(casterPeer, "altus_modem", "ALT1");
+    ASSERT_NE(day.Port, 0) << "the test caster did not start";
+    constexpr unsigned kModuleModel = 0x80200002;
+    AlRover rover(gnsssim::DefaultState());
+    rover.receiver = std::make_shared<gnsssim::AltusReceiver>(kModuleModel);
+    const std::shared_ptr<gnsssim::AtModem> modem = rover.receiver->AttachModem(gnsssim::AtDialect::H24);
+    rover.sim.SetPeripheral(rover.receiver);
+    const std::string link = vl::test::DeviceRoot() + "/COM" + std::to_string(kAlCom);
+    ASSERT_TRUE(rover.sim.StartPty(link));
+    ASSERT_TRUE(gnsssim::MapComPort(kAlCom, link));
+    std::string error;
+    ASSERT_TRUE(gnsssim::AddRoverProfile(kAlCom, error, kModuleModel, 9600, gnsssim::kAltusProfileName)) << error;
+    CVeltranoApp app;
+    AnswerNewProjectInUtm32(L"AltusModem");
+    AnswerOtherInstrument(gnsssim::kAltusProfileName, std::string());
+    AnswerNextModal(AlKeepWait(std::string()));
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(PumpUntil([&] { return app.IsProjectOpen() == 1; }, 20000));
+    G2* g2 = app.GetG2();
+    ASSERT_NE(g2, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return g2->IsConnected() == 1; }, 60000)) << WindowsAndPromptsLog();
+    ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000)) << WindowsAndPromptsLog();
+    CT2DialogBar* bar = app.GetMainFrame()->GetT2Bar();
+
+    const TypedCaster typed{L"127.0.0.1", day.Port, L"rover", L"s3cret"};
+    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 8); }));
+    AnswerNextModal(ModemNtripClientByTaps(CPageGPSCfgLnk::kModemEntry + 2, typed, L"ALT1",
+                                           [this](const char* screen) { return Shot(screen); }));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
+    const auto said = [&] {
+        std::string text;
+        for (const std::string& c : rover.receiver->Commands())
+            text += c + " | ";
+        text += "\nmodem: ";
+        for (const std::string& c : modem->Commands())
+            text += c + " | ";
+        return text;
+    };
+    ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 150000))
+        << WindowsAndPromptsLog() << said();
+
+    // The modem was woken, identified, registered and called; the caster
+    // reached through its socket for the list and the stream.
+    for (const char* command : {"ate0", "ati7", "at+cpin?", "at+csq", "at+mpauth=1,1,\"apn-pw\",\"field\"",
+                                "at+cgdcont=1,\"IP\",\"internet.test\"", "at+mipcall=1,1,1"})
+        EXPECT_TRUE(modem->WaitForCommand(command, std::chrono::seconds(1))) << command;
+    const std::string port = std::to_string(day.Port);
+    EXPECT_TRUE(modem->WaitForCommand("at+mipopen=1,1,8001,\"127.0.0.1\"," + port, std::chrono::seconds(1)));
+    const std::string sent = modem->SentToPeer();
+    EXPECT_NE(sent.find("GET / HTTP/1.0\r\n"), std::string::npos) << "no source-table request";
+    EXPECT_NE(sent.find("GET /ALT1 HTTP/1.0\r\n"), std::string::npos) << "no stream request";
+    const std::vector<std::string> switches = rover.receiver->PowerSwitches();
+    ASSERT_FALSE(switches.empty());
+    EXPECT_EQ(switches.front(), "#PSPO,1");
+    EXPECT_FALSE(rover.receiver->Joined()) << "the pass-through was left on";
+    ASSERT_TRUE(modem->WaitForCorrections(day.Stream.size(), std::chrono::seconds(30)))
+        << modem->Corrections().size() << " of " << day.Stream.size() << " bytes";
+    EXPECT_TRUE(modem->Corrections().substr(0, day.Stream.size()) == day.Stream) << "the stream was altered";
+    EXPECT_EQ(g2->GetDriver()->GetDataLinkSetUp(), 1);
+
+    ASSERT_TRUE(DisconnectByTaskMenu(bar));
+    ASSERT_TRUE(LeaveProgram(app.GetMainFrame(), 20000)) << "the frame stayed open";
+    app.ExitInstance();
+}
+
+// A receiver of the newer firmware on a "BT01" prompt takes the caster's
+// stream over the controller's internet: its outputs name the connection,
+// the corrections reach it unaltered, and a command sent while they flow
+// goes out between them with the relay paused (ten S first, nothing cut).
+TEST_P(AltusDayTest, NewerFirmwareOnBt01TakesNtripOverTheControllersInternet)
+{
+    std::string stream;
+    ntriptest::Peer casterPeer;
+    const int casterPort = StartRecordedCaster(casterPeer, "altus2_day", "ALT2", stream);
+    ASSERT_NE(casterPort, 0) << "the test caster did not start";
+    // At the caster's position, inside the system a new project takes from
+    // the first fix.
+    gnsssim::ReceiverState state = gnsssim::DefaultState();
+    state.Latitude = 34.05;
+    state.Longitude = -117.6;
+    AlRover rover(state);
+    rover.receiver = std::make_shared<gnsssim::AltusReceiver>(gnsssim::kAltus2ModelId);
+    ASSERT_TRUE(rover.receiver->Newer());
+    rover.sim.SetPeripheral(rover.receiver);
+    const std::string link = vl::test::DeviceRoot() + "/COM" + std::to_string(kAlCom);
+    ASSERT_TRUE(rover.sim.StartPty(link));
+    ASSERT_TRUE(gnsssim::MapComPort(kAlCom, link));
+    std::string error;
+    ASSERT_TRUE(gnsssim::AddRoverProfile(kAlCom, error, gnsssim::kAltus2ModelId, 9600, gnsssim::kAltus2ProfileName))
+        << error;
+    gnsssim::NtripCaster caster;
+    ASSERT_TRUE(gnsssim::ParseNtripCaster("rover:s3cret@127.0.0.1:" + std::to_string(casterPort) + "/ALT2", caster));
+    ASSERT_TRUE(gnsssim::AddNtripCaster(caster, error, gnsssim::kAltus2ProfileName)) << error;
+    int waits = 0;
+    const std::string linkShot = Shot("newer_internet");
+    AnswerControllerInternetStart(L"Altus2Internet", linkShot.c_str(), waits);
+    CVeltranoApp app;
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(PumpUntil([&] { return app.IsProjectOpen() == 1; }, 20000));
+    G2* g2 = app.GetG2();
+    ASSERT_NE(g2, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return g2->IsConnected() == 1; }, 60000)) << WindowsAndPromptsLog();
+    ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 90000))
+        << WindowsAndPromptsLog() << waits << " wait windows";
+    auto* driver = dynamic_cast<G2Altus2*>(g2->GetDriver());
+    ASSERT_NE(driver, nullptr) << "not the newer firmware's driver";
+    EXPECT_EQ(driver->GetConnectionName(), "BT01");
+    EXPECT_TRUE(rover.receiver->WaitForCommand(
+        "setSBFOutput, Stream5, BT01, PVTGeodetic+PosCovGeodetic+PosCart+ChannelStatus+CellularStatus+EndOfPVT, sec1",
+        std::chrono::seconds(10)));
+    EXPECT_TRUE(rover.receiver->WaitForCommand("fwd,Gnss_receiver,setGeodeticDatum, WGS84", std::chrono::seconds(1)));
+    EXPECT_TRUE(rover.receiver->WaitForCommand("setDataInOut, BT01, auto", std::chrono::seconds(10)));
+    ASSERT_TRUE(rover.receiver->WaitForCorrections(stream.size(), std::chrono::seconds(30)))
+        << rover.receiver->Corrections().size() << " of " << stream.size() << " bytes";
+    EXPECT_TRUE(rover.receiver->Corrections().substr(0, stream.size()) == stream) << "the stream was altered";
+
+    // The RTK reset while the corrections flow: the relay pauses, ten S
+    // reset the receiver's input, and the forwarded command arrives whole.
+    CT2DialogBar* bar = app.GetMainFrame()->GetT2Bar();
+    ASSERT_TRUE(AlTask(bar, 12, {})) << WindowsAndPromptsLog();
+    ASSERT_TRUE(rover.receiver->WaitForCommand("fwd,Gnss_receiver,exeResetVizFilter, all", std::chrono::seconds(10)));
+    const std::vector<std::string> commands = rover.receiver->Commands();
+    const auto reset = std::find(commands.begin(), commands.end(), "fwd,Gnss_receiver,exeResetVizFilter, all");
+    ASSERT_NE(reset, commands.begin());
+    EXPECT_EQ(*(reset - 1), "SSSSSSSSSS") << "the relay was not paused before the command";
+    for (const std::string& refused : rover.receiver->Refused())
+        ADD_FAILURE() << "refused: " << refused;
+
     ASSERT_TRUE(DisconnectByTaskMenu(bar));
     ASSERT_TRUE(LeaveProgram(app.GetMainFrame(), 20000)) << "the frame stayed open";
     app.ExitInstance();

@@ -31,28 +31,35 @@ int AsCount(const std::string& text, const std::string& part)
     return count;
 }
 
-// convbin lists each block it reads in its trace; the damaged one fails its
-// checksum. (convbin may crash after a stream without observations: the
-// trace is read whatever it returned.)
-TEST(AltusSim, ConvbinListsEveryBlockAndRefusesADamagedOne)
+// convbin's trace of the bytes (empty when it did not run). A folder of
+// this process's own: the whole test program may run beside this test
+// alone, and convbin appends to a trace it finds. (convbin may crash after
+// a stream without observations: the trace is read whatever it returned.)
+std::string AsConvbinTrace(const std::string& bytes, const std::string& name)
 {
-    if (std::system("command -v convbin >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "convbin is not installed (Debian rtklib)";
-    // A folder of this process's own: the whole test program may run beside
-    // this test alone, and convbin appends to a trace it finds.
     const std::filesystem::path dir =
-        std::filesystem::path(vl::test::BuildDir()) / ("altus_convbin_" + std::to_string(::getpid()));
+        std::filesystem::path(vl::test::BuildDir()) / (name + "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    const gnsssim::ReceiverState state = gnsssim::DefaultState();
-    std::ofstream(dir / "epoch.sbf", std::ios::binary)
-        << AltusReceiver::EpochBlocks(state) << AltusReceiver::EpochBlocks(state, true);
+    std::ofstream(dir / "epoch.sbf", std::ios::binary) << bytes;
     const std::string command =
         "cd '" + dir.string() + "' && convbin -r sbf -trace 3 -o epoch.obs epoch.sbf >/dev/null 2>&1";
     (void)std::system(command.c_str());
     std::stringstream trace;
     trace << std::ifstream(dir / "convbin.trace").rdbuf();
-    const std::string text = trace.str();
+    std::filesystem::remove_all(dir);
+    return trace.str();
+}
+
+// convbin lists each block it reads in its trace; the damaged one fails its
+// checksum.
+TEST(AltusSim, ConvbinListsEveryBlockAndRefusesADamagedOne)
+{
+    if (std::system("command -v convbin >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "convbin is not installed (Debian rtklib)";
+    const gnsssim::ReceiverState state = gnsssim::DefaultState();
+    const std::string text = AsConvbinTrace(AltusReceiver::EpochBlocks(state) + AltusReceiver::EpochBlocks(state, true),
+                                            "altus_convbin");
     // 24 satellites of 12 bytes, each with one state of 8.
     for (const char* line : {"decode_sbf: type=0fa7 len=96", "decode_sbf: type=1712 len=56",
                              "decode_sbf: type=0fcc len=104", "decode_sbf: type=0fad len=500",
@@ -60,7 +67,24 @@ TEST(AltusSim, ConvbinListsEveryBlockAndRefusesADamagedOne)
         EXPECT_EQ(AsCount(text, line), 2) << line;
     EXPECT_EQ(AsCount(text, "sbf checksum error"), 1);
     EXPECT_EQ(AsCount(text, "sbf checksum error: type=0fa7 len=96"), 1);
-    std::filesystem::remove_all(dir);
+}
+
+// The newer firmware's BatteryStatus answer and the CellularStatus block of
+// its position stream, as the receiver sends them, read by convbin.
+TEST(AltusSim, NewerFirmwareBlocksReadByConvbin)
+{
+    if (std::system("command -v convbin >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "convbin is not installed (Debian rtklib)";
+    AltusReceiver receiver(0x00010004);
+    ASSERT_TRUE(receiver.Newer());
+    std::string bytes = receiver.Feed("exeSBFOnce, BT01, BatteryStatus\r\n");
+    EXPECT_NE(bytes.find("BT01>"), std::string::npos) << "not the newer prompt";
+    receiver.Feed("setSBFOutput, Stream5, BT01, PVTGeodetic+CellularStatus+EndOfPVT, sec1\r\n");
+    bytes += receiver.Epoch(gnsssim::DefaultState());
+    const std::string text = AsConvbinTrace(bytes, "altus2_convbin");
+    EXPECT_EQ(AsCount(text, "decode_sbf: type=0ff3 len=32"), 1) << "no BatteryStatus";
+    EXPECT_EQ(AsCount(text, "decode_sbf: type=0fd7 len=40"), 1) << "no CellularStatus";
+    EXPECT_EQ(AsCount(text, "sbf checksum error"), 0);
 }
 
 TEST(AltusSim, CommandsBoardDiskAndFaults)
