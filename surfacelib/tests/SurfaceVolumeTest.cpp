@@ -14,6 +14,7 @@
 #include "DfVolumeReport.h"
 #include "Mesaform.h"
 #include "SurfaceFixture.h"
+#include "SurfacePeer.h"
 
 #include <gtest/gtest.h>
 
@@ -409,6 +410,99 @@ TEST_F(SurfaceVolume, ReportLinesAndTheGridReport)
         EXPECT_NE(engine_log().find(report_row(1, "", false, 96.0, 0.0, 96.0).substr(0, 79)), std::string::npos);
         engine().current = was;
     }
+}
+
+// The volume surface's triangles inside the boundary summed by numpy
+// (positive and negative parts by clipping each triangle at height 0) with
+// shapely's centroid-in-polygon, and the boundary's area within the hull.
+const char kVolPeer[] = R"PY(
+import sys
+import numpy as np
+from shapely.geometry import Polygon, Point, MultiPoint
+v = np.fromfile(sys.argv[1])
+nt = int(v[0]); nr = int(v[1])
+tris = v[2:2 + 9 * nt].reshape(nt, 3, 3)
+ring = v[2 + 9 * nt:2 + 9 * nt + 2 * nr].reshape(nr, 2)
+pts = v[2 + 9 * nt + 2 * nr:].reshape(-1, 3)
+poly = Polygon(ring)
+def clip(t, sign):
+    out = []
+    for i in range(3):
+        a, b = t[i], t[(i + 1) % 3]
+        ina, inb = sign * a[2] >= 0, sign * b[2] >= 0
+        if ina:
+            out.append(a)
+        if ina != inb:
+            s = a[2] / (a[2] - b[2])
+            out.append(a + s * (b - a))
+    return out
+def prism(p):
+    vol = 0.0
+    for i in range(1, len(p) - 1):
+        a, b, c = p[0], p[i], p[i + 1]
+        area = 0.5 * abs((b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1]))
+        vol += area * (a[2] + b[2] + c[2]) / 3.0
+    return vol
+pos = neg = plan = surf = 0.0
+for t in tris:
+    c = t.mean(axis=0)
+    if not poly.contains(Point(c[0], c[1])):
+        continue
+    pos += prism(clip(t, 1.0)) if len(clip(t, 1.0)) >= 3 else 0.0
+    neg += prism(clip(t, -1.0)) if len(clip(t, -1.0)) >= 3 else 0.0
+    plan += 0.5 * abs((t[1][0] - t[0][0]) * (t[2][1] - t[0][1]) - (t[2][0] - t[0][0]) * (t[1][1] - t[0][1]))
+    surf += 0.5 * np.linalg.norm(np.cross(t[1] - t[0], t[2] - t[0]))
+hull = MultiPoint([(p[0], p[1]) for p in pts]).convex_hull
+np.array([pos, neg, plan, surf, poly.intersection(hull).area]).tofile(sys.argv[2])
+)PY";
+
+TEST_F(SurfaceVolume, RandomSurfaceInsideABoundaryAgainstNumpyAndShapely)
+{
+    if (!SurfacePeerHas("numpy") || !SurfacePeerHas("shapely"))
+        GTEST_SKIP() << "python3 with numpy and shapely is needed for the reference";
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> u(0.0, 100.0), h(-3.0, 3.0);
+    std::vector<structDFPoint> pts;
+    for (int i = 0; i < 400; ++i)
+        pts.push_back({u(rng), u(rng), h(rng)});
+    ASSERT_EQ(dfSetPoints("RND", 400, pts.data()), 1);
+    // A star of 14 vertices about (60, 55), its tips partly beyond the hull.
+    std::vector<std::pair<double, double>> ring;
+    for (int k = 0; k < 14; ++k) {
+        const double a = k * 2.0 * M_PI / 14.0, r = k % 2 ? 22.0 : 48.0;
+        ring.push_back({60.0 + r * std::cos(a), 55.0 + r * std::sin(a)});
+    }
+    VolOut o;
+    ASSERT_EQ(VolArea("RND", "", 0.0, ring, o), 1);
+
+    // The volume surface left in ".", read back.
+    ASSERT_EQ(dfMakeCurrent("."), 1);
+    unsigned int n = 0;
+    structDFPoint* v = nullptr;
+    unsigned int *nb = nullptr, *ends = nullptr;
+    ASSERT_EQ(dfGetTIN(&n, &v, &nb, &ends), 1);
+    std::vector<double> in{0.0, static_cast<double>(ring.size())};
+    std::size_t triangles = 0;
+    for (unsigned int i = 1; i < n; ++i)
+        for (unsigned int k = ends[i - 1] + 1; k < ends[i]; ++k, ++triangles)
+            for (const structDFPoint* p : {&v[i], &v[nb[k - 1]], &v[nb[k]]})
+                in.insert(in.end(), {p->x, p->y, p->z});
+    in[0] = static_cast<double>(triangles);
+    for (const auto& [x, y] : ring)
+        in.insert(in.end(), {x, y});
+    for (const structDFPoint& p : pts)
+        in.insert(in.end(), {p.x, p.y, p.z});
+    std::string out;
+    const std::vector<double> want = SurfacePeerProgram<double>(kVolPeer, in, out);
+    ASSERT_EQ(want.size(), 5u) << out;
+    EXPECT_NEAR(o.r[0], want[0], 1e-9);
+    EXPECT_NEAR(o.r[1], want[1], 1e-9);
+    EXPECT_NEAR(o.r[2], want[0] + want[1], 1e-9);
+    EXPECT_NEAR(o.r[3], o.r[2] / want[2], 1e-9);
+    EXPECT_NEAR(o.r[4], want[2], 1e-6 * want[2]);
+    EXPECT_NEAR(o.r[5], want[3], 1e-9);
+    // The boundary's part within the hull, as the break lines cut it.
+    EXPECT_NEAR(o.r[4], want[4], 1e-6 * want[4]);
 }
 
 // Drapes a segment on the current surface into a fresh drape point list.
