@@ -44,6 +44,61 @@ struct AreaRecord {
     }
 };
 
+// The crossing-parity inside test of the engine's polygon test on straight
+// edges, with the edges sorted into horizontal strips so that a point tests
+// only the edges whose y range meets its strip: the same edges decide, so
+// the answer is the same.
+class RingStrips {
+public:
+    explicit RingStrips(const std::vector<structDFPoint>& ring) : ring_(ring)
+    {
+        const std::size_t n = ring.size();
+        if (n == 0)
+            return;
+        lo_ = hi_ = ring[0].y;
+        for (const structDFPoint& p : ring) {
+            lo_ = std::min(lo_, p.y);
+            hi_ = std::max(hi_, p.y);
+        }
+        const std::size_t strips = std::max<std::size_t>(1, static_cast<std::size_t>(std::sqrt(double(n))) * 2);
+        height_ = (hi_ - lo_) / static_cast<double>(strips);
+        strips_.resize(strips);
+        for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
+            const structDFPoint &a = ring[j], &b = ring[i];
+            for (std::size_t k = Strip(std::min(a.y, b.y)), e = Strip(std::max(a.y, b.y)); k <= e; ++k)
+                strips_[k].push_back(static_cast<std::uint32_t>(j));
+        }
+    }
+    bool Contains(const structDFPoint& p) const
+    {
+        if (strips_.empty() || p.y < lo_ || p.y > hi_)
+            return false;
+        const std::size_t n = ring_.size();
+        bool inside = false;
+        for (std::uint32_t j : strips_[Strip(p.y)]) {
+            const structDFPoint &a = ring_[j], &b = ring_[(j + 1) % n];
+            if ((a.y > p.y) != (b.y > p.y)) {
+                const double x = a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y);
+                if (p.x < x)
+                    inside = !inside;
+            }
+        }
+        return inside;
+    }
+
+private:
+    std::size_t Strip(double y) const
+    {
+        if (!(height_ > 0.0))
+            return 0;
+        const double s = (y - lo_) / height_;
+        return std::min(strips_.size() - 1, static_cast<std::size_t>(std::max(0.0, s)));
+    }
+    const std::vector<structDFPoint>& ring_;
+    double lo_ = 0.0, hi_ = 0.0, height_ = 0.0;
+    std::vector<std::vector<std::uint32_t>> strips_;
+};
+
 // Runs f with the derivative order at 0, then puts it back.
 template <typename F>
 auto Planar(F&& f)
@@ -349,14 +404,16 @@ void compute_area_volumes(int count, const structDFPoint* vertices, const char* 
 
     // The sums: every triangle the face mask keeps adds its plan and sloped
     // area; its volumes split at height 0.
-    const std::vector<structDFPoint> polygon = e.polygon;
     AreaRecord& whole = areas[static_cast<std::size_t>(areaCount)];
     AreaRecord& spare = areas[static_cast<std::size_t>(areaCount) + 1];
     whole.number = spare.number = -1;
     Status(FormatMessage(message_text(20208, "Volume: %s").c_str(), "0.0"));
     Status(" ");
     const Surface& v = *vs;
-    const std::uint32_t n = std::min<std::size_t>(v.vertex_count, v.points.size());
+    std::vector<RingStrips> inside;
+    inside.reserve(boundaries.size());
+    for (const auto& ring : boundaries)
+        inside.emplace_back(ring);
     std::uint32_t lastVertex = 0;
     v.ForEachTriangle([&](std::uint32_t i, std::uint32_t a, std::uint32_t b) {
         if (!goOn)
@@ -380,9 +437,7 @@ void compute_area_volumes(int count, const structDFPoint* vertices, const char* 
             AreaRecord& r = areas[k];
             if (r.number == -1 || c.x < r.xmin || c.x > r.xmax || c.y < r.ymin || c.y > r.ymax)
                 continue;
-            e.polygon = boundaries[k];
-            e.polygonEdgeSwitch = 0;
-            if (point_in_polygon(c)) {
+            if (inside[k].Contains(c)) {
                 r.Add(P, N, A, S);
                 break;
             }
@@ -392,8 +447,6 @@ void compute_area_volumes(int count, const structDFPoint* vertices, const char* 
         if (cad_usrbrk())
             goOn = false;
     });
-    (void)n;
-    e.polygon = polygon;
 
     // The volume surface replaces the built-in surface.
     install_in_dot(*vs);
