@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vl::surf {
 
@@ -105,6 +106,33 @@ struct Crossing {
 };
 static_assert(sizeof(Crossing) == sizeof(structDFPoint));
 
+// The suffix minimum of the lowest neighbours' y (DrapeState::reach) for
+// the current TIN, made when the TIN changed.
+const double* LowestReach(const Surface& s, std::uint32_t n)
+{
+    const Engine& e = engine();
+    DrapeState& d = g_drape;
+    if (d.reachSerial != s.tinSerial || d.reachPoints != s.points.data() || d.reachSize != n || d.reach.size() != n) {
+        try {
+            d.reach.resize(n);
+        } catch (const std::bad_alloc&) {
+            d.reach.clear();
+            d.reachSize = 0;
+            return nullptr;
+        }
+        double low = std::numeric_limits<double>::infinity();
+        for (std::uint32_t j = n; j-- > 0;) {
+            const std::uint32_t m = e.lowestNeighbour[j];
+            low = std::min(low, m < n ? s.points[m].y : -std::numeric_limits<double>::infinity());
+            d.reach[j] = low;
+        }
+        d.reachSerial = s.tinSerial;
+        d.reachPoints = s.points.data();
+        d.reachSize = n;
+    }
+    return d.reach.data();
+}
+
 } // namespace
 
 DrapeState& drape_state() { return g_drape; }
@@ -164,7 +192,10 @@ void drape_segment_on_edges(const structDFPoint& start, const structDFPoint& end
                                             [](const structDFPoint& p, double y) { return p.y < y; });
         const std::uint32_t lo = below == pts ? 0u : static_cast<std::uint32_t>(below - pts - 1);
         const bool table = e.lowestNeighbourBuilt && e.lowestNeighbour.size() >= n;
+        const double* reach = table ? LowestReach(s, n) : nullptr;
         for (std::uint32_t j = lo + 1; j < n; ++j) {
+            if (reach && reach[j] > ymax)
+                break;
             const std::uint32_t from = std::min<std::size_t>(s.adjacency_start[j - 1], s.adjacency_list.size());
             const std::uint32_t endList = std::min<std::size_t>(s.adjacency_start[j], s.adjacency_list.size());
             // Every edge of j ends at a neighbour no lower than its lowest

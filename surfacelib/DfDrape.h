@@ -30,6 +30,14 @@ struct DrapeState {
     int arcLimit = 1 << 16;
     // The drape point list; its count is the caller's.
     std::vector<structDFPoint> list;
+    // With the lowest-neighbour table: per vertex j the lowest y of the
+    // lowest neighbours of j and every later vertex, so that the search for
+    // crossings ends where no later edge reaches down to the segment; made
+    // for one TIN (its serial and size).
+    std::vector<double> reach;
+    std::uint64_t reachSerial = 0;
+    const void* reachPoints = nullptr;
+    std::size_t reachSize = 0;
 };
 
 MESAFORM_API DrapeState& drape_state();
