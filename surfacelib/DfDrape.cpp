@@ -106,33 +106,6 @@ struct Crossing {
 };
 static_assert(sizeof(Crossing) == sizeof(structDFPoint));
 
-// The suffix minimum of the lowest neighbours' y (DrapeState::reach) for
-// the current TIN, made when the TIN changed.
-const double* LowestReach(const Surface& s, std::uint32_t n)
-{
-    const Engine& e = engine();
-    DrapeState& d = g_drape;
-    if (d.reachSerial != s.tinSerial || d.reachPoints != s.points.data() || d.reachSize != n || d.reach.size() != n) {
-        try {
-            d.reach.resize(n);
-        } catch (const std::bad_alloc&) {
-            d.reach.clear();
-            d.reachSize = 0;
-            return nullptr;
-        }
-        double low = std::numeric_limits<double>::infinity();
-        for (std::uint32_t j = n; j-- > 0;) {
-            const std::uint32_t m = e.lowestNeighbour[j];
-            low = std::min(low, m < n ? s.points[m].y : -std::numeric_limits<double>::infinity());
-            d.reach[j] = low;
-        }
-        d.reachSerial = s.tinSerial;
-        d.reachPoints = s.points.data();
-        d.reachSize = n;
-    }
-    return d.reach.data();
-}
-
 } // namespace
 
 DrapeState& drape_state() { return g_drape; }
@@ -185,6 +158,10 @@ void drape_segment_on_edges(const structDFPoint& start, const structDFPoint& end
     std::vector<Crossing> crossings;
     if (n > 0) {
         const double ymin = std::min(start.y, end.y), ymax = std::max(start.y, end.y);
+        const double margin = 2.0 * std::fabs(e.coordinateTolerance) + 1e-12 * (std::fabs(start.x) + std::fabs(start.y) +
+                                                                                  std::fabs(end.x) + std::fabs(end.y));
+        const double xlo = std::min(start.x, end.x) - margin, xhi = std::max(start.x, end.x) + margin;
+        const double ylo = ymin - margin, yhi = ymax + margin;
         const auto* pts = s.points.data();
         // lo: the last vertex below ymin (0 when none); hi: the first at or
         // above ymax (the last when none).
@@ -192,39 +169,78 @@ void drape_segment_on_edges(const structDFPoint& start, const structDFPoint& end
                                             [](const structDFPoint& p, double y) { return p.y < y; });
         const std::uint32_t lo = below == pts ? 0u : static_cast<std::uint32_t>(below - pts - 1);
         const bool table = e.lowestNeighbourBuilt && e.lowestNeighbour.size() >= n;
-        const double* reach = table ? LowestReach(s, n) : nullptr;
-        for (std::uint32_t j = lo + 1; j < n; ++j) {
-            if (reach && reach[j] > ymax)
-                break;
-            const std::uint32_t from = std::min<std::size_t>(s.adjacency_start[j - 1], s.adjacency_list.size());
-            const std::uint32_t endList = std::min<std::size_t>(s.adjacency_start[j], s.adjacency_list.size());
+        // The edge from vertex j to its lower neighbour m, as the search of
+        // j's list meets it.
+        auto consider = [&](std::uint32_t j, std::uint32_t m) {
+            if (j <= lo || j >= n || m >= n)
+                return;
             // Every edge of j ends at a neighbour no lower than its lowest
             // one: when that lies above the segment's band, so do they all.
             if (table && e.lowestNeighbour[j] < n && pts[e.lowestNeighbour[j]].y > ymax)
-                continue;
-            if (subdivide && s.VertexCode(j) == 0)
-                continue;
-            for (std::uint32_t k = from; k < endList; ++k) {
-                const std::uint32_t m = s.adjacency_list[k];
-                if (m >= n)
-                    continue;
-                if (subdivide && !break_edge_test(j, m))
-                    continue;
-                structDFPoint first{}, second{};
-                double elevation = 0.0;
-                int kind = 0;
-                intersect_segments(start, end, pts[j], pts[m], 0, first, second, elevation, kind);
-                try {
-                    if (kind == 9 || kind == 10 || kind == 11) {
-                        crossings.push_back({{first.x, first.y, elevation}});
-                    } else if (kind == 5 || kind == 6) {
-                        for (const structDFPoint* q : {&first, &second})
-                            if (!same_xy(*q, start) && !same_xy(*q, end))
-                                crossings.push_back({{q->x, q->y, AlongEdge(pts[j], pts[m], q->x, q->y)}});
-                    }
-                } catch (const std::bad_alloc&) {
-                    // Left out; draping goes on with what was collected.
+                return;
+            if (subdivide && (s.VertexCode(j) == 0 || !break_edge_test(j, m)))
+                return;
+            // An edge whose box lies off the segment's box (widened by the
+            // coordinate tolerance) cannot meet it.
+            const structDFPoint &pj = pts[j], &pm = pts[m];
+            if (std::max(pj.x, pm.x) < xlo || std::min(pj.x, pm.x) > xhi || std::max(pj.y, pm.y) < ylo ||
+                std::min(pj.y, pm.y) > yhi)
+                return;
+            structDFPoint first{}, second{};
+            double elevation = 0.0;
+            int kind = 0;
+            intersect_segments(start, end, pj, pm, 0, first, second, elevation, kind);
+            try {
+                if (kind == 9 || kind == 10 || kind == 11) {
+                    crossings.push_back({{first.x, first.y, elevation}});
+                } else if (kind == 5 || kind == 6) {
+                    for (const structDFPoint* q : {&first, &second})
+                        if (!same_xy(*q, start) && !same_xy(*q, end))
+                            crossings.push_back({{q->x, q->y, AlongEdge(pj, pm, q->x, q->y)}});
                 }
+            } catch (const std::bad_alloc&) {
+                // Left out; draping goes on with what was collected.
+            }
+        };
+        const TriangleIndex* idx = s.index.get();
+        const bool indexed = idx && idx->points == s.points.data() && idx->list == s.adjacency_list.data() &&
+                             idx->vertexCount == n && idx->listSize == s.adjacency_list.size() &&
+                             !idx->entries.empty();
+        if (indexed) {
+            // The edges of the triangles in the buckets under the segment's
+            // box: every edge that can meet the segment, each taken once.
+            std::vector<std::uint64_t>& edges = g_drape.edges;
+            edges.clear();
+            const int cx0 = std::clamp(static_cast<int>((xlo - idx->x0) * idx->scaleX), 0, idx->nx - 1);
+            const int cx1 = std::clamp(static_cast<int>((xhi - idx->x0) * idx->scaleX), 0, idx->nx - 1);
+            const int cy0 = std::clamp(static_cast<int>((ylo - idx->y0) * idx->scaleY), 0, idx->ny - 1);
+            const int cy1 = std::clamp(static_cast<int>((yhi - idx->y0) * idx->scaleY), 0, idx->ny - 1);
+            auto key = [](std::uint32_t a, std::uint32_t b) {
+                return a > b ? (std::uint64_t(a) << 32) | b : (std::uint64_t(b) << 32) | a;
+            };
+            if (!(xhi < idx->x0 || xlo > idx->x1 || yhi < idx->y0 || ylo > idx->y1)) {
+                for (int cy = cy0; cy <= cy1; ++cy)
+                    for (int cx = cx0; cx <= cx1; ++cx) {
+                        const std::size_t cell = static_cast<std::size_t>(cy) * idx->nx + cx;
+                        for (std::uint32_t i = idx->start[cell]; i < idx->start[cell + 1]; ++i) {
+                            const std::uint32_t v = idx->entries[i].apex, k = idx->entries[i].position;
+                            const std::uint32_t a = s.adjacency_list[k - 1], b = s.adjacency_list[k];
+                            edges.push_back(key(v, a));
+                            edges.push_back(key(v, b));
+                            edges.push_back(key(a, b));
+                        }
+                    }
+            }
+            std::sort(edges.begin(), edges.end());
+            edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+            for (std::uint64_t edge : edges)
+                consider(static_cast<std::uint32_t>(edge >> 32), static_cast<std::uint32_t>(edge & 0xffffffffu));
+        } else {
+            for (std::uint32_t j = lo + 1; j < n; ++j) {
+                const std::uint32_t from = std::min<std::size_t>(s.adjacency_start[j - 1], s.adjacency_list.size());
+                const std::uint32_t endList = std::min<std::size_t>(s.adjacency_start[j], s.adjacency_list.size());
+                for (std::uint32_t k = from; k < endList; ++k)
+                    consider(j, s.adjacency_list[k]);
             }
         }
     }

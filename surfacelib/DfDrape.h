@@ -30,14 +30,8 @@ struct DrapeState {
     int arcLimit = 1 << 16;
     // The drape point list; its count is the caller's.
     std::vector<structDFPoint> list;
-    // With the lowest-neighbour table: per vertex j the lowest y of the
-    // lowest neighbours of j and every later vertex, so that the search for
-    // crossings ends where no later edge reaches down to the segment; made
-    // for one TIN (its serial and size).
-    std::vector<double> reach;
-    std::uint64_t reachSerial = 0;
-    const void* reachPoints = nullptr;
-    std::size_t reachSize = 0;
+    // Work list of the edges near a segment (kept between segments).
+    std::vector<std::uint64_t> edges;
 };
 
 MESAFORM_API DrapeState& drape_state();

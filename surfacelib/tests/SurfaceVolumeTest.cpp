@@ -548,6 +548,20 @@ TEST_F(SurfaceVolume, DrapingSegmentsAndArcs)
     EXPECT_NEAR(d[1].x, 2.0, 1e-12);
     EXPECT_NEAR(d[1].z, 4.0, 1e-12);
 
+    // Without the triangle buckets the search walks the neighbour lists
+    // and finds the same crossings.
+    {
+        find_surface("SQ")->index.reset();
+        DrapeState& ds = drape_state();
+        std::vector<structDFPoint>().swap(ds.list);
+        std::uint32_t count = 0;
+        drape_segment_on_edges({-2, 2, 0}, {3, 2, 0}, 1, &count, 1, 0, 0);
+        ASSERT_EQ(count, 2u);
+        EXPECT_NEAR(ds.list[0].x, 0.0, 1e-12);
+        EXPECT_NEAR(ds.list[1].x, 2.0, 1e-12);
+        std::vector<structDFPoint>().swap(ds.list);
+    }
+
     // Along the bottom edge, longer than it: the edge's ends strictly
     // inside the segment.
     d = VolDrape({-1, 0, 0}, {6, 0, 0}, 0.0, 1);
