@@ -412,12 +412,37 @@ TEST_F(SurfaceVolume, ReportLinesAndTheGridReport)
     }
 }
 
+// The prism of a linear piece above (sign 1) or below (-1) height 0:
+// the triangle clipped at 0 and its fan's plan areas times mean heights.
+const char kVolClipPeer[] = R"PY(
+import sys
+import numpy as np
+def clip(t, sign):
+    out = []
+    for i in range(3):
+        p, q = t[i], t[(i + 1) % 3]
+        ip, iq = sign * p[2] >= 0, sign * q[2] >= 0
+        if ip:
+            out.append(p)
+        if ip != iq:
+            s = p[2] / (p[2] - q[2])
+            out.append(p + s * (q - p))
+    return out
+def prism(p):
+    vol = 0.0
+    for i in range(1, len(p) - 1):
+        x, y, z = p[0], p[i], p[i + 1]
+        vol += 0.5 * abs((y[0] - x[0]) * (z[1] - x[1]) - (z[0] - x[0]) * (y[1] - x[1])) * (x[2] + y[2] + z[2]) / 3.0
+    return vol
+def cut_fill(t):
+    up, down = clip(t, 1.0), clip(t, -1.0)
+    return (prism(up) if len(up) >= 3 else 0.0), (prism(down) if len(down) >= 3 else 0.0)
+)PY";
+
 // The volume surface's triangles inside the boundary summed by numpy
 // (positive and negative parts by clipping each triangle at height 0) with
 // shapely's centroid-in-polygon, and the boundary's area within the hull.
 const char kVolPeer[] = R"PY(
-import sys
-import numpy as np
 from shapely.geometry import Polygon, Point, MultiPoint
 v = np.fromfile(sys.argv[1])
 nt = int(v[0]); nr = int(v[1])
@@ -425,31 +450,14 @@ tris = v[2:2 + 9 * nt].reshape(nt, 3, 3)
 ring = v[2 + 9 * nt:2 + 9 * nt + 2 * nr].reshape(nr, 2)
 pts = v[2 + 9 * nt + 2 * nr:].reshape(-1, 3)
 poly = Polygon(ring)
-def clip(t, sign):
-    out = []
-    for i in range(3):
-        a, b = t[i], t[(i + 1) % 3]
-        ina, inb = sign * a[2] >= 0, sign * b[2] >= 0
-        if ina:
-            out.append(a)
-        if ina != inb:
-            s = a[2] / (a[2] - b[2])
-            out.append(a + s * (b - a))
-    return out
-def prism(p):
-    vol = 0.0
-    for i in range(1, len(p) - 1):
-        a, b, c = p[0], p[i], p[i + 1]
-        area = 0.5 * abs((b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1]))
-        vol += area * (a[2] + b[2] + c[2]) / 3.0
-    return vol
 pos = neg = plan = surf = 0.0
 for t in tris:
     c = t.mean(axis=0)
     if not poly.contains(Point(c[0], c[1])):
         continue
-    pos += prism(clip(t, 1.0)) if len(clip(t, 1.0)) >= 3 else 0.0
-    neg += prism(clip(t, -1.0)) if len(clip(t, -1.0)) >= 3 else 0.0
+    p, n = cut_fill(t)
+    pos += p
+    neg += n
     plan += 0.5 * abs((t[1][0] - t[0][0]) * (t[2][1] - t[0][1]) - (t[2][0] - t[0][0]) * (t[1][1] - t[0][1]))
     surf += 0.5 * np.linalg.norm(np.cross(t[1] - t[0], t[2] - t[0]))
 hull = MultiPoint([(p[0], p[1]) for p in pts]).convex_hull
@@ -493,7 +501,7 @@ TEST_F(SurfaceVolume, RandomSurfaceInsideABoundaryAgainstNumpyAndShapely)
     for (const structDFPoint& p : pts)
         in.insert(in.end(), {p.x, p.y, p.z});
     std::string out;
-    const std::vector<double> want = SurfacePeerProgram<double>(kVolPeer, in, out);
+    const std::vector<double> want = SurfacePeerProgram<double>(std::string(kVolClipPeer) + kVolPeer, in, out);
     ASSERT_EQ(want.size(), 5u) << out;
     EXPECT_NEAR(o.r[0], want[0], 1e-9);
     EXPECT_NEAR(o.r[1], want[1], 1e-9);
@@ -503,6 +511,58 @@ TEST_F(SurfaceVolume, RandomSurfaceInsideABoundaryAgainstNumpyAndShapely)
     EXPECT_NEAR(o.r[5], want[3], 1e-9);
     // The boundary's part within the hull, as the break lines cut it.
     EXPECT_NEAR(o.r[4], want[4], 1e-6 * want[4]);
+}
+
+// Surface minus surface by scipy: each surface's points valued on the
+// other's Delaunay TIN (linear), the union triangulated, its prisms split at
+// 0 by clipping.
+const char kVolPairPeer[] = R"PY(
+from scipy.interpolate import LinearNDInterpolator
+from scipy.spatial import Delaunay
+v = np.fromfile(sys.argv[1])
+na = int(v[0]); a = v[1:1 + 3 * na].reshape(na, 3); b = v[1 + 3 * na:].reshape(-1, 3)
+fa = LinearNDInterpolator(a[:, :2], a[:, 2]); fb = LinearNDInterpolator(b[:, :2], b[:, 2])
+pts = np.vstack([np.column_stack([a[:, :2], a[:, 2] - fb(a[:, :2])]), np.column_stack([b[:, :2], fa(b[:, :2]) - b[:, 2]])])
+tri = Delaunay(pts[:, :2])
+pos = neg = 0.0
+for s in tri.simplices:
+    p, n = cut_fill(pts[s])
+    pos += p
+    neg += n
+np.array([pos, neg]).tofile(sys.argv[2])
+)PY";
+
+TEST_F(SurfaceVolume, RandomSurfaceAgainstSurfaceAgainstScipy)
+{
+    if (!SurfacePeerHas("scipy"))
+        GTEST_SKIP() << "python3 with scipy is needed for the reference";
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> u(0.0, 100.0);
+    // Both over the same square (its corners in each), heights crossing.
+    std::vector<structDFPoint> a{{0, 0, 1}, {100, 0, -2}, {0, 100, 0.5}, {100, 100, 3}};
+    std::vector<structDFPoint> b{{0, 0, 0}, {100, 0, 0.5}, {0, 100, 1}, {100, 100, -1}};
+    for (int i = 0; i < 150; ++i) {
+        const double x = u(rng), y = u(rng);
+        a.push_back({x, y, std::sin(x / 13.0) * 3.0 + std::cos(y / 17.0)});
+    }
+    for (int i = 0; i < 150; ++i) {
+        const double x = u(rng), y = u(rng);
+        b.push_back({x, y, std::cos(x / 11.0 + y / 23.0) * 2.0});
+    }
+    ASSERT_EQ(dfSetPoints("PA", static_cast<unsigned>(a.size()), a.data()), 1);
+    ASSERT_EQ(dfSetPoints("PB", static_cast<unsigned>(b.size()), b.data()), 1);
+    VolOut o;
+    ASSERT_EQ(VolWhole("PA", "PB", 0.0, o), 1);
+    std::vector<double> in{static_cast<double>(a.size())};
+    for (const auto* set : {&a, &b})
+        for (const structDFPoint& p : *set)
+            in.insert(in.end(), {p.x, p.y, p.z});
+    std::string out;
+    const std::vector<double> want = SurfacePeerProgram<double>(std::string(kVolClipPeer) + kVolPairPeer, in, out);
+    ASSERT_EQ(want.size(), 2u) << out;
+    EXPECT_NEAR(o.r[0], want[0], 1e-9);
+    EXPECT_NEAR(o.r[1], want[1], 1e-9);
+    EXPECT_NEAR(o.r[4], 10000.0, 1e-6 * 10000.0);   // plan areas in single precision
 }
 
 // Drapes a segment on the current surface into a fresh drape point list.
