@@ -47,6 +47,20 @@ inline double BenchGround(double x, double y)
     return 100.0 + 8.0 * std::sin(x / 90.0) * std::cos(y / 110.0) + y / 70.0 + 0.3 * std::sin(x / 7.0 + y / 9.0);
 }
 
+// `n` random points over [0, 1000] x [0, 1000] (seeded) at the height z(x, y).
+inline std::vector<structDFPoint> BenchRandomPoints(std::size_t n, unsigned seed, double (*z)(double, double))
+{
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> d(0.0, 1000.0);
+    std::vector<structDFPoint> pts(n);
+    for (auto& p : pts) {
+        p.x = d(rng);
+        p.y = d(rng);
+        p.z = z(p.x, p.y);
+    }
+    return pts;
+}
+
 struct BenchTin {
     double lo = 1e300, hi = -1e300;   // of the points' z
     double triangulationCpu = 0.0;    // seconds of dfCallTri

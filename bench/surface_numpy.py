@@ -29,6 +29,10 @@ surface_numpy.py gridminus GRID_A GRID_B
 surface_numpy.py splice OUTLINE POINTS
     The points (float64 rows x, y, z) outside a ring (float64 rows x, y)
     by shapely.vectorized.contains, then sorted by y, then x.
+surface_numpy.py gridvolume GRID NX NY CX CY
+    The volumes above and below 0 of a float32 grid of (NY + 1) rows of
+    (NX + 1) nodes with cells CX by CY, each cell split along its diagonal
+    from node (r, c) to (r + 1, c + 1) and each triangle's prism split at 0.
 """
 import sys
 import time
@@ -178,10 +182,38 @@ def splice_points(outline_path, points_path):
     return best
 
 
+def grid_volume(path, nx, ny, cx, cy):
+    g = np.fromfile(path, dtype=np.float32).reshape(ny + 1, nx + 1).astype(np.float64)
+    area = 0.5 * cx * cy
+
+    def split(h):
+        h = np.sort(np.stack(h), axis=0)
+        lo, mid, hi = h[0], h[1], h[2]
+        total = area * (lo + mid + hi) / 3.0
+        with np.errstate(divide="ignore", invalid="ignore"):
+            top = np.where(hi > 0, area * hi ** 3 / (3.0 * (hi - mid) * (hi - lo)), 0.0)
+            bottom = np.where(lo < 0, area * lo ** 3 / (3.0 * (lo - mid) * (lo - hi)), 0.0)
+        pos = np.where(lo >= 0, total, np.where(hi <= 0, 0.0, np.where(mid <= 0, top, total - bottom)))
+        neg = np.where(lo >= 0, 0.0, np.where(hi <= 0, total, np.where(mid <= 0, total - top, bottom)))
+        return pos.sum(), neg.sum()
+
+    def work():
+        z00, z01, z11, z10 = g[:-1, :-1], g[:-1, 1:], g[1:, 1:], g[1:, :-1]
+        p1, n1 = split((z00, z01, z11))
+        p2, n2 = split((z00, z11, z10))
+        return p1 + p2, n1 + n2
+
+    best, out = best_of(3, work)
+    assert out[0] >= 0 and out[1] <= 0
+    return best
+
+
 if sys.argv[1] == "crossings":
     best = segment_crossings(sys.argv[2], sys.argv[3])
 elif sys.argv[1] == "gridminus":
     best = grid_minus(sys.argv[2], sys.argv[3])
+elif sys.argv[1] == "gridvolume":
+    best = grid_volume(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), float(sys.argv[5]), float(sys.argv[6]))
 elif sys.argv[1] == "splice":
     best = splice_points(sys.argv[2], sys.argv[3])
 elif sys.argv[1] == "grid":

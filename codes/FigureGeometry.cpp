@@ -406,79 +406,13 @@ int CFigures::GetFigureArea(const FigInfo* figure, double* area, double* perimet
     return 1;
 }
 
-namespace {
-
-// Point-in-polygon over a closed ring of plan vertices, with the ring's
-// edges sorted into horizontal strips so that a test looks only at the edges
-// that cross its strip (large figures hold many thousands of nodes).
-class RingIndex {
-public:
-    explicit RingIndex(const std::vector<structDFPoint>& ring) : m_Ring(ring)
-    {
-        const size_t n = ring.size();
-        if (n < 3)
-            return;
-        m_MinY = m_MaxY = ring[0].y;
-        for (const structDFPoint& p : ring) {
-            m_MinY = std::min(m_MinY, p.y);
-            m_MaxY = std::max(m_MaxY, p.y);
-        }
-        const size_t strips = std::max<size_t>(1, static_cast<size_t>(std::sqrt(static_cast<double>(n))));
-        m_Height = (m_MaxY - m_MinY) / static_cast<double>(strips);
-        m_Strips.resize(strips);
-        for (size_t i = 0; i < n; ++i) {
-            const structDFPoint& a = ring[i];
-            const structDFPoint& b = ring[(i + 1) % n];
-            const size_t lo = Strip(std::min(a.y, b.y)), hi = Strip(std::max(a.y, b.y));
-            for (size_t s = lo; s <= hi; ++s)
-                m_Strips[s].push_back(i);
-        }
-    }
-
-    bool Contains(double x, double y) const
-    {
-        if (m_Strips.empty() || y < m_MinY || y > m_MaxY)
-            return false;
-        bool inside = false;
-        const size_t n = m_Ring.size();
-        for (size_t i : m_Strips[Strip(y)]) {
-            const structDFPoint& a = m_Ring[i];
-            const structDFPoint& b = m_Ring[(i + 1) % n];
-            if ((a.y > y) != (b.y > y) && x < a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y))
-                inside = !inside;
-        }
-        return inside;
-    }
-
-private:
-    size_t Strip(double y) const
-    {
-        if (m_Height <= 0.0)
-            return 0;
-        const double s = (y - m_MinY) / m_Height;
-        return std::min(m_Strips.size() - 1, static_cast<size_t>(std::max(0.0, s)));
-    }
-
-    const std::vector<structDFPoint>& m_Ring;
-    double m_MinY = 0.0, m_MaxY = 0.0, m_Height = 0.0;
-    std::vector<std::vector<size_t>> m_Strips;
-};
-
-double TriangleArea3d(const structDFPoint& a, const structDFPoint& b, const structDFPoint& c)
-{
-    const double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
-    const double vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
-    const double cx = uy * vz - uz * vy, cy = uz * vx - ux * vz, cz = ux * vy - uy * vx;
-    return 0.5 * std::sqrt(cx * cx + cy * cy + cz * cz);
-}
-
-} // namespace
-
-// The surface area is the 3D area of the surface library's triangulation of
-// the figure's nodes, counting the triangles whose centroid lies inside the
-// ring of the nodes. This is the least form of a volume-by-area run: it
-// needs no second surface and no volumes. A node without an elevation
-// counts at elevation 0. The work surface is "ConstInsp", emptied after use.
+// The surface area is that of an area-volume run of the surface library:
+// the figure's nodes make the surface "ConstInsp", the ring of the nodes is
+// its boundary, and the sloped area of the surface's triangles inside the
+// ring is the sixth result. A node without an elevation counts at elevation
+// 0. Coordinates are taken relative to the first node, which keeps the
+// triangles' sums precise on large grid values. The work surface is emptied
+// after use.
 int CFigures::GetFigureSurfaceArea(const FigInfo* figure, double* area)
 {
     if (!figure || !figure->closed || !area)
@@ -491,36 +425,22 @@ int CFigures::GetFigureSurfaceArea(const FigInfo* figure, double* area)
     }
     if (ring.size() < 3)
         return 0;
-    // Coordinates relative to the first node keep the triangles' sums
-    // precise on large grid values.
     const structDFPoint origin = ring[0];
-    for (structDFPoint& p : ring) {
-        p.x -= origin.x;
-        p.y -= origin.y;
-    }
     static const char kSurface[] = "ConstInsp";
     dfClearSurface(kSurface);
-    double sum = 0.0;
-    unsigned int count = 0;
-    structDFPoint* vertices = nullptr;
-    unsigned int* neighbours = nullptr;
-    unsigned int* ends = nullptr;
-    if (dfSetPoints(kSurface, static_cast<unsigned int>(ring.size()), ring.data()) && dfCallTri() &&
-        dfGetTIN(&count, &vertices, &neighbours, &ends)) {
-        const RingIndex inside(ring);
-        for (unsigned int v = 1; v < count; ++v) {
-            const unsigned int first = ends[v - 1], last = ends[v];
-            for (unsigned int k = first; k + 1 < last; ++k) {
-                const structDFPoint& a = vertices[v];
-                const structDFPoint& b = vertices[neighbours[k]];
-                const structDFPoint& c = vertices[neighbours[k + 1]];
-                if (inside.Contains((a.x + b.x + c.x) / 3.0, (a.y + b.y + c.y) / 3.0))
-                    sum += TriangleArea3d(a, b, c);
-            }
-        }
+    dfVolAreaStart(kSurface, "", 0.0);
+    dfVolAreaResetVertexList();
+    for (const structDFPoint& p : ring) {
+        const double x = p.x - origin.x, y = p.y - origin.y;
+        dfAddPntToSurface(kSurface, x, y, p.z);
+        dfVolAreaAddVertex(y, x, p.z);
     }
+    dfTinNew(kSurface);
+    double results[6] = {0, 0, 0, 0, 0, 0};
+    const int ok = dfVolAreaEnd(&results[0], &results[1], &results[2], &results[3], &results[4], &results[5]);
+    dfVolAreaResetVertexList();
     dfClearSurface(kSurface);
-    *area = sum;
+    *area = ok ? results[5] : 0.0;
     return 1;
 }
 

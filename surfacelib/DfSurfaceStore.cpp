@@ -1,9 +1,11 @@
 #include "DfSurfaceStore.h"
 
 #include "DfCadHost.h"
+#include "DfDrape.h"
 #include "DfLookup.h"
 #include "DfMessages.h"
 #include "DfPolyline.h"
+#include "DfVolume.h"
 #include "Predicates.h"
 
 #include <algorithm>
@@ -431,6 +433,8 @@ int init_engine()
     e.drawingColour = 0;
     e.displayMode = 0;
     e.otherSurfaceCache = nullptr;
+    reset_volume_state();
+    reset_drape_state();
     // The CAD file dialogs are switched on; the CAD text library is not
     // looked for (nothing in the engine uses it).
     e.fileDialogs = true;

@@ -6,11 +6,13 @@
 #include "DfDisplay.h"
 #include "DfIntake.h"
 #include "DfLookup.h"
+#include "DfMessages.h"
 #include "DfPolyline.h"
 #include "DfSettings.h"
 #include "DfStats.h"
 #include "DfSurfaceStore.h"
 #include "DfText.h"
+#include "DfVolume.h"
 #include "Mesaform.h"
 
 #include <algorithm>
@@ -642,6 +644,131 @@ int dfGetStats(const char* name, double* extents, unsigned int* counts, float* v
     if (breakLineCount)
         *breakLineCount = s->BreakCount();
     return 1;
+}
+
+// Whether the named surface is in memory; a box asks for it to be loaded
+// when not (surface files are not read yet).
+static bool VolumeSurfaceAvailable(const char* name)
+{
+    Surface* s = name && *name ? vl::surf::find_surface(name) : nullptr;
+    if (s && s != &Eng().dot)
+        return true;
+    vl::surf::show_message_box(
+        vl::surf::FormatMessage("You need to load this surface:\n%s", name ? name : ""), vl::surf::kBoxExclamation);
+    return false;
+}
+
+// The surfaces of a volume command: both in memory and not the same one.
+static bool VolumeSurfacesReady(const char* first, const char* second)
+{
+    if (!VolumeSurfaceAvailable(first))
+        return false;
+    if (second && *second) {
+        if (vl::surf::NormalName(first) == vl::surf::NormalName(second)) {
+            vl::surf::show_message_box(
+                vl::surf::message_text(21690, "You have the same surface picked for\nboth the top and second "
+                                              "surfaces.\nNo calculation will be performed."),
+                vl::surf::kBoxExclamation);
+            return false;
+        }
+        if (!VolumeSurfaceAvailable(second))
+            return false;
+    }
+    return true;
+}
+
+// Puts back the surface that was current before a volume command.
+static void RestoreCurrent(Engine& e, Surface* was)
+{
+    vl::surf::release_lowest_neighbour_table();
+    e.current = was;
+}
+
+int dfVolSurface(const char* first, const char* second, double elevation, double* positive, double* negative,
+                 double* net, double* averageDepth, double* planArea)
+{
+    Guard guard(vl::surf::engine_lock());
+    Engine& e = Eng();
+    vl::surf::VolumeResults results;
+    double* out[5] = {positive, negative, net, averageDepth, planArea};
+    std::copy(out, out + 5, results.r);
+    results.Zero();
+    if (!VolumeSurfacesReady(first, second))
+        return Fail(e, "A volume surface is not in memory, or both surfaces are the same");
+    Surface* was = e.current;
+    const int r = vl::surf::start_surface_volume(first, second ? second : "", elevation, results);
+    RestoreCurrent(e, was);
+    return r ? 1 : Fail(e, "No volume could be computed");
+}
+
+int dfVolAreaStart(const char* first, const char* second, double elevation)
+{
+    Guard guard(vl::surf::engine_lock());
+    vl::surf::VolumeState& v = vl::surf::volume_state();
+    v.areaFirst = std::string(first ? first : "").substr(0, 63);
+    v.areaSecond = std::string(second ? second : "").substr(0, 63);
+    v.areaElevation = elevation;
+    if (v.boundary.empty()) {
+        v.boundary.reserve(25);
+        v.boundaryListed = true;
+    }
+    return 1;
+}
+
+int dfVolAreaAddVertex(double y, double x, double z)
+{
+    Guard guard(vl::surf::engine_lock());
+    vl::surf::VolumeState& v = vl::surf::volume_state();
+    if (v.boundary.size() == v.boundary.capacity())
+        v.boundary.reserve(v.boundary.size() + 25);
+    v.boundary.push_back({x, y, z});
+    v.boundaryListed = true;
+    return 1;
+}
+
+int dfVolAreaResetVertexList()
+{
+    Guard guard(vl::surf::engine_lock());
+    vl::surf::VolumeState& v = vl::surf::volume_state();
+    std::vector<structDFPoint>().swap(v.boundary);
+    v.boundaryListed = false;
+    return 1;
+}
+
+int dfVolAreaEnd(double* positive, double* negative, double* net, double* averageDepth, double* planArea,
+                 double* surfaceArea)
+{
+    Guard guard(vl::surf::engine_lock());
+    Engine& e = Eng();
+    vl::surf::VolumeState& v = vl::surf::volume_state();
+    vl::surf::VolumeResults results;
+    double* out[6] = {positive, negative, net, averageDepth, planArea, surfaceArea};
+    std::copy(out, out + 6, results.r);
+    results.Zero();
+    if (!v.boundaryListed) {
+        vl::surf::show_message_box(
+            vl::surf::message_text(21691, "No boundary has been set for the Area Volume calculation."),
+            vl::surf::kBoxExclamation);
+        return Fail(e, "No boundary has been set");
+    }
+    if (v.boundary.size() < 3) {
+        vl::surf::show_message_box(vl::surf::message_text(21692, "There must be at least 3 points in the boundary\n"
+                                                                 "for the Area Volume calculation."),
+                                   vl::surf::kBoxExclamation);
+        return Fail(e, "The boundary has fewer than 3 points");
+    }
+    // The ring closed by its first vertex, on a copy: the list stays as
+    // the caller built it.
+    std::vector<structDFPoint> ring = v.boundary;
+    ring.push_back(ring.front());
+    const std::string first = v.areaFirst, second = v.areaSecond;
+    if (!VolumeSurfacesReady(first.c_str(), second.c_str()))
+        return Fail(e, "A volume surface is not in memory, or both surfaces are the same");
+    Surface* was = e.current;
+    const int r = vl::surf::start_area_volume(ring.data(), static_cast<int>(ring.size()), first.c_str(),
+                                              second.c_str(), v.areaElevation, results);
+    RestoreCurrent(e, was);
+    return r ? 1 : Fail(e, "No area volume could be computed");
 }
 
 int dfReadDfb(const wchar_t* /*path*/, DfNameSink /*sink*/, void* /*context*/)

@@ -220,6 +220,30 @@ MESAFORM_API int dfGetStats(const char* name, double* extents, unsigned int* cou
 // Sets the named surface's description (null clears it).
 MESAFORM_API int dfSetDescription(const char* name, const char* description);
 
+// ---- Volumes -------------------------------------------------------------------
+
+// The volume of the first surface against the second (when named, not the
+// first) or against the elevation (0: the surface's own heights), over the
+// whole surface: positive (cut) and negative (fill, at most 0) volume, net
+// volume, average depth (net over plan area, 0 without plan area) and plan
+// area. The volume surface (first minus the reference) stays in ".", with
+// the volume block in the engine log. 1 when computed; 0 with the results
+// at 0 when a surface is not in memory (message box) or no volume surface
+// could be built.
+MESAFORM_API int dfVolSurface(const char* first, const char* second, double elevation, double* positive,
+                              double* negative, double* net, double* averageDepth, double* planArea);
+// Area volumes: dfVolAreaStart names the surfaces and elevation (an
+// existing boundary keeps its vertices), dfVolAreaAddVertex adds a boundary
+// vertex given northing first (y, x, z), dfVolAreaResetVertexList drops the
+// boundary, and dfVolAreaEnd computes the volume inside the closed boundary
+// (at least 3 vertices) with the sloped surface area as a sixth result.
+// Each returns 1, dfVolAreaEnd 0 on failure (message box).
+MESAFORM_API int dfVolAreaStart(const char* first, const char* second, double elevation);
+MESAFORM_API int dfVolAreaAddVertex(double y, double x, double z);
+MESAFORM_API int dfVolAreaResetVertexList();
+MESAFORM_API int dfVolAreaEnd(double* positive, double* negative, double* net, double* averageDepth,
+                              double* planArea, double* surfaceArea);
+
 // ---- Surface files ----------------------------------------------------------
 
 // Receives one surface name read from a surface file.

@@ -1584,6 +1584,22 @@ void FieldFigure(CVeltranoApp& app, std::initializer_list<const char*> ids)
     }
 }
 
+// In the figure list: a tap on the row of the figure of that number.
+void FieldTapFigureRow(CWnd* w, const CString& number)
+{
+    auto* list = dynamic_cast<CFigureListDlg*>(w);
+    ASSERT_NE(list, nullptr);
+    CGridCtrl* grid = list->GetGrid();
+    for (int row = 1; row < grid->GetRowCount(); ++row) {
+        if (grid->GetItemText(row, 0) != number)
+            continue;
+        CRect rc;
+        ASSERT_TRUE(grid->GetCellRect(row, 2, &rc));
+        vl::ui::test::Tap(grid, rc.CenterPoint());
+        vl::ui::test::ProcessEvents();
+    }
+}
+
 // A coded shot from the topo bar that extends the day's figure: the figure
 // button opens the figure list, a tap on the figure's row and OK follow it
 // (its code becomes the next point's, linework straight); the compact bar
@@ -1604,18 +1620,8 @@ void FieldCodedShot(CVeltranoApp& app, SimulatorProcess& sim, const std::string&
     CString number;
     number.Format(L"%d", figure->number);
     AnswerNextModal(FieldStep([number](CWnd* w) {
-        auto* list = dynamic_cast<CFigureListDlg*>(w);
-        ASSERT_NE(list, nullptr);
         FieldShot(w, "fieldday_figure_list_480x640.png");
-        CGridCtrl* grid = list->GetGrid();
-        for (int row = 1; row < grid->GetRowCount(); ++row) {
-            if (grid->GetItemText(row, 0) != number)
-                continue;
-            CRect rc;
-            ASSERT_TRUE(grid->GetCellRect(row, 2, &rc));
-            vl::ui::test::Tap(grid, rc.CenterPoint());
-            vl::ui::test::ProcessEvents();
-        }
+        ASSERT_NO_FATAL_FAILURE(FieldTapFigureRow(w, number));
         FieldTapItem(w, IDOK);
     }));
     FieldTapItem(topo, CTopoToolbar1::IDC_FIGURE);
@@ -1791,6 +1797,87 @@ void FieldDivideFirstSegment(CVeltranoApp& app)
     EXPECT_EQ(rebuilt->First()->next->point.GetIdTxt(), id);
     EXPECT_EQ(rebuilt->First()->next->next->point.GetIdTxt(), CString(L"3"));
     FieldShot(frame, "fieldday_divided_480x640.png");
+}
+
+// The 3D area of the triangle of three stored points: half the length of
+// the cross product of two of its sides.
+double FieldTriangleArea3d(const CgPoint& a, const CgPoint& b, const CgPoint& c)
+{
+    const double ux = b.getEasting() - a.getEasting(), uy = b.getNorthing() - a.getNorthing(),
+                 uz = b.getElevation() - a.getElevation();
+    const double vx = c.getEasting() - a.getEasting(), vy = c.getNorthing() - a.getNorthing(),
+                 vz = c.getElevation() - a.getElevation();
+    const double cx = uy * vz - uz * vy, cy = uz * vx - ux * vz, cz = ux * vy - uy * vx;
+    return 0.5 * std::sqrt(cx * cx + cy * cy + cz * cz);
+}
+
+// The day's fence (the figure from point 2 through 3 to the coded shot where
+// point 4 stood, with the division point on its first segment) closed from
+// the figure list: its row tapped, Close; then its closing segment tapped on
+// the map and the line command bar's information: the surface line is the
+// 3D area of the triangle of the three shots, from their stored
+// coordinates (the division point lies on the side from 2 to 3).
+void FieldClosedFigureSurfaceArea(CVeltranoApp& app)
+{
+    CMainFrame* frame = app.GetMainFrame();
+    CFigures* figures = app.GetFigures();
+    ASSERT_TRUE(frame && figures);
+    FigInfo* fence = nullptr;
+    for (int i = 0; i < figures->GetFigureCount(); ++i)
+        if (figures->GetFigure(i)->Count() > 0 && figures->GetFigure(i)->First()->point.GetIdTxt() == L"2")
+            fence = figures->GetFigure(i);
+    ASSERT_NE(fence, nullptr) << "the day's fence from point 2";
+    ASSERT_FALSE(fence->closed);
+    const CgPoint* two = app.FindPoint(L"2");
+    const CgPoint* three = app.FindPoint(L"3");
+    const CgPoint* shot = app.FindPoint(fence->Last()->point.GetIdTxt());
+    ASSERT_TRUE(two && three && shot);
+    const CString lastId = fence->Last()->point.GetIdTxt();
+    CString number;
+    number.Format(L"%d", fence->number);
+    AnswerNextModal(FieldStep([number](CWnd* w) {
+        ASSERT_NO_FATAL_FAILURE(FieldTapFigureRow(w, number));
+        FieldTapItem(w, CFigureListDlg::IDC_CLOSE_FIGURE);
+        FieldShot(w, "fieldday_figure_closed_480x640.png");
+        FieldTapItem(w, IDCANCEL);
+    }));
+    FieldTapItem(frame->GetTopoToolbar(), CTopoToolbar1::IDC_FIGURE);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    ASSERT_TRUE(fence->closed) << "Close Figure did not close the fence";
+    EXPECT_EQ(fence->Last()->point.GetIdTxt(), CString(L"2"));
+
+    // The closing segment, from the coded shot back to 2, tapped on the map.
+    const FieldPrism& from = kFieldPrisms[2];
+    const FieldPrism& to = kFieldPrisms[0];
+    ASSERT_NO_FATAL_FAILURE(FieldZoomOnto(app, from, to));
+    CWnd* view = frame->GetVeltranoView();
+    const CPoint at = FieldPixel(app, (shot->getEasting() + two->getEasting()) / 2,
+                                 (shot->getNorthing() + two->getNorthing()) / 2);
+    CRect map;
+    view->GetClientRect(&map);
+    ASSERT_TRUE(map.PtInRect(at)) << "the closing segment is off the map";
+    ASSERT_TRUE(vl::ui::test::DesktopTap(view, at));
+    vl::ui::test::ProcessEvents();
+    auto* bar = dynamic_cast<CLineCmdBar*>(frame->GetCreatedBarByTemplate(CLineCmdBar::IDD));
+    ASSERT_TRUE(bar && bar->IsWindowVisible()) << "the tap did not show the line command bar";
+    ASSERT_NE(bar->GetLine(), nullptr);
+    EXPECT_EQ(bar->GetLine()->owner, fence);
+    CString shown;
+    AnswerNextModal(FieldStep([&shown](CWnd* w) {
+        auto* text = dynamic_cast<CTextDlg*>(w);
+        ASSERT_NE(text, nullptr);
+        shown = text->GetText();
+        FieldShot(w, "fieldday_closed_figure_info_480x640.png");
+        FieldTapItem(w, IDCANCEL);
+    }));
+    FieldTapItem(bar, CLineCmdBar::ID_INFO);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    const double surface = FieldTriangleArea3d(*two, *three, *shot);
+    CString line;
+    line.Format(L"Surface area %.3f ", surface);
+    EXPECT_NE(shown.Find(line), -1) << CStringA(line).GetString() << " in\n" << CStringA(shown).GetString()
+                                    << " (last node " << CStringA(lastId).GetString() << ")";
+    FieldTapNamed(bar, CKWToolbar::kCloseCommand, L"Close");
 }
 
 // Taps the shown bottom button of a page that reads so.
@@ -2536,17 +2623,7 @@ void FieldGroupCodes(CVeltranoApp& app, SimulatorProcess& sim, const std::string
     taken.Format(L"%d", road->GetItem(0)->GetFigure());
     const int flFigure = road->GetItem(1)->GetFigure();
     AnswerNextModal(FieldStep([taken](CWnd* w) {
-        auto* list = dynamic_cast<CFigureListDlg*>(w);
-        ASSERT_NE(list, nullptr);
-        CGridCtrl* grid = list->GetGrid();
-        for (int row = 1; row < grid->GetRowCount(); ++row) {
-            if (grid->GetItemText(row, 0) != taken)
-                continue;
-            CRect rc;
-            ASSERT_TRUE(grid->GetCellRect(row, 2, &rc));
-            vl::ui::test::Tap(grid, rc.CenterPoint());
-            vl::ui::test::ProcessEvents();
-        }
+        ASSERT_NO_FATAL_FAILURE(FieldTapFigureRow(w, taken));
         FieldTapItem(w, IDOK);
     }));
     CPrompt::ScriptAnswer(0);
@@ -4865,6 +4942,8 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
         EXPECT_NEAR(reopened.Similarity.OriginY, localisation.Similarity.OriginY, 0.00005001);
         // 43. An oak's and the fence's attributes, and the shapefile export.
         ASSERT_NO_FATAL_FAILURE(FieldShapeAttributesAndExport(third, folder, "Field1"));
+        // 44. The fence closed from the figure list: its surface area.
+        ASSERT_NO_FATAL_FAILURE(FieldClosedFigureSurfaceArea(third));
         third.ExitProgram();
         vl::ui::test::ProcessEvents();
         third.ExitInstance();
@@ -4928,8 +5007,8 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
         EXPECT_NE(dbf.find(code), std::string::npos) << code << "\n" << dbf;
     for (const char* gone : {"TREE", "EDGE"})
         EXPECT_EQ(dbf.find(gone), std::string::npos) << gone << "\n" << dbf;
-    // The figures table: the figure's four nodes (three and the division
-    // point), the drawn course's two and the trilaterated and tangent
+    // The figures table: the figure's five nodes (three, the division
+    // point and point 2 again, which closed it), the drawn course's two and the trilaterated and tangent
     // points (stored while the course was the current figure), and the
     // group codes' four (E/ASPH's two, FL's and C/L's one each), and the
     // figure rebuilt from the template. The staking list's points join no figure: by then the group codes and
@@ -4939,7 +5018,7 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     std::size_t nodes = 0;
     for (std::size_t at = figures.find("OGRFeature("); at != std::string::npos; at = figures.find("OGRFeature(", at + 1))
         ++nodes;
-    EXPECT_EQ(nodes, 11u + static_cast<std::size_t>(cogoPoints + templateNodes + kFieldShapePondNodes)) << figures;
+    EXPECT_EQ(nodes, 12u + static_cast<std::size_t>(cogoPoints + templateNodes + kFieldShapePondNodes)) << figures;
 
     // The DXF audited and read by ezdxf: the three points left and the
     // staked one.

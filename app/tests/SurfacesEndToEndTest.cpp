@@ -393,6 +393,28 @@ TEST_P(SurfacesMap, TheMapShowsTheSurfaceFacesColouredAndItsContours)
     char name[64];
     std::snprintf(name, sizeof name, "surfaces_map_contours_%dx%d.png", width, height);
     Shot(frame, name);
+
+    // The volume the volume dialog asks the library for: the LandXML
+    // surface against a copy of it 1 m higher lies 1 m below it everywhere,
+    // so its net volume is minus its plan area and nothing is cut.
+    unsigned int vertexCount = 0, faceLength = 0;
+    structDFPoint* vertices = nullptr;
+    unsigned int* faces = nullptr;
+    ASSERT_EQ(dfGetPoints(&vertexCount, &vertices, &faceLength, &faces), 1);
+    std::vector<structDFPoint> higher(vertices, vertices + vertexCount);
+    for (structDFPoint& p : higher)
+        p.z += 1.0;
+    ASSERT_EQ(dfSetPoints("GROUNDUP", static_cast<unsigned>(higher.size()), higher.data()), 1);
+    float values[6] = {};
+    ASSERT_EQ(dfGetStats(ground->LibraryName().c_str(), nullptr, nullptr, values, nullptr, 0, nullptr), 1);
+    double cut = -1, fill = 0, net = 0, depth = 0, plan = 0;
+    ASSERT_EQ(dfVolSurface(ground->LibraryName().c_str(), "GROUNDUP", 0.0, &cut, &fill, &net, &depth, &plan), 1);
+    EXPECT_GT(plan, 0.0);
+    EXPECT_NEAR(plan, values[2], 1e-3 * plan);
+    EXPECT_NEAR(net, -plan, 1e-6 * plan);
+    EXPECT_NEAR(cut, 0.0, 1e-9);
+    EXPECT_NEAR(depth, -1.0, 1e-9);
+    dfClearSurface("GROUNDUP");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, SurfacesMap,
