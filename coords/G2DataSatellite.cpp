@@ -237,12 +237,13 @@ void G2DataSatelliteList::ParseGSV(LPCTSTR sentence)
         gpsSlotGiven = system == G2_SYSTEM_GPS;
     }
 
-    const int fields = G2ReplyFields::CountFields(sentence);
+    // The fields are found once: a sentence reads up to eighteen of them.
+    const G2ReplyFieldList list(sentence);
+    const int fields = list.Count();
     int inView = 0;
     int sentences = 0;
     int number = 0;
-    if (fields < 4 || !G2ReplyFields::GetFieldInt(sentence, 4, inView) || !G2ReplyFields::GetFieldInt(sentence, 2, sentences) ||
-        !G2ReplyFields::GetFieldInt(sentence, 3, number))
+    if (fields < 4 || !list.GetInt(4, inView) || !list.GetInt(2, sentences) || !list.GetInt(3, number))
         return;
     int count = 0;
     switch (fields) {
@@ -254,9 +255,8 @@ void G2DataSatelliteList::ParseGSV(LPCTSTR sentence)
     }
     for (int i = 0; i < count; ++i) {
         G2DataSatellite satellite;
-        if (!G2ReplyFields::GetFieldInt(sentence, 4 * i + 5, satellite.m_Number) ||
-            !G2ReplyFields::GetFieldInt(sentence, 4 * i + 6, satellite.m_Elevation) ||
-            !G2ReplyFields::GetFieldInt(sentence, 4 * i + 7, satellite.m_Azimuth))
+        if (!list.GetInt(4 * i + 5, satellite.m_Number) || !list.GetInt(4 * i + 6, satellite.m_Elevation) ||
+            !list.GetInt(4 * i + 7, satellite.m_Azimuth))
             continue;
         satellite.m_System = system;
         if (satellite.m_Number >= 33 && satellite.m_Number <= 64 && system != G2_SYSTEM_GLONASS &&
@@ -271,7 +271,7 @@ void G2DataSatelliteList::ParseGSV(LPCTSTR sentence)
         if (number == 1 && i == 0)
             MarkStale(satellite.m_System);
         double signal = 0.0;
-        G2ReplyFields::GetFieldDouble(sentence, 4 * i + 8, signal);
+        list.GetDouble(4 * i + 8, signal);
         satellite.m_Signal[0] = signal;
         AddOrUpdate(satellite, 1);
     }
@@ -286,7 +286,8 @@ void G2DataSatelliteList::ParseGSA(LPCTSTR sentence, int withDops)
     int system = 0;
     bool hasSystemId = false;
     int id = 0;
-    if (G2ReplyFields::CountFields(sentence) == 20 && G2ReplyFields::GetFieldInt(sentence, 19, id)) {
+    const G2ReplyFieldList list(sentence);
+    if (list.Count() == 20 && list.GetInt(19, id)) {
         hasSystemId = true;
         switch (id) {
         case 1: system = G2_SYSTEM_GPS; break;
@@ -311,7 +312,7 @@ void G2DataSatelliteList::ParseGSA(LPCTSTR sentence, int withDops)
     int numbers[12] = {};
     ++m_CycleGsaCount;
     for (int i = 0; i < 12; ++i) {
-        if (!G2ReplyFields::GetFieldInt(sentence, 4 + i, numbers[i]))
+        if (!list.GetInt(4 + i, numbers[i]))
             numbers[i] = 0;
         if (numbers[i] >= 1)
             ++m_CycleUsedCount;
@@ -328,9 +329,9 @@ void G2DataSatelliteList::ParseGSA(LPCTSTR sentence, int withDops)
                 SetUsed(n, 1, system);
     }
     if (withDops) {
-        G2ReplyFields::GetFieldDouble(sentence, 16, m_Pdop);
-        G2ReplyFields::GetFieldDouble(sentence, 17, m_Hdop);
-        G2ReplyFields::GetFieldDouble(sentence, 18, m_Vdop);
+        list.GetDouble(16, m_Pdop);
+        list.GetDouble(17, m_Hdop);
+        list.GetDouble(18, m_Vdop);
     }
 }
 

@@ -7,34 +7,28 @@
 
 namespace {
 
-// Bounds of field n (from 1) of a reply; false when the reply has fewer
-// fields. One pass, stopping at the field.
-bool FindField(LPCTSTR text, int n, const wchar_t*& begin, const wchar_t*& end)
+// Hands the bounds of each field of a text, in order, to take(begin, end),
+// which answers false to stop the walk. ',' ';' and '*' separate fields
+// outside braces and double quotes.
+template <class Take>
+void WalkFields(LPCTSTR text, Take take)
 {
-    if (!text || n < 1)
-        return false;
-    int field = 1;
     const wchar_t* start = text;
     int depth = 0;
     bool quoted = false;
     for (const wchar_t* p = text;; ++p) {
         const wchar_t c = *p;
-        const bool last = c == 0;
-        if (last || (!quoted && depth == 0 && (c == L',' || c == L';' || c == L'*'))) {
-            if (field == n) {
-                begin = start;
-                end = p;
-                return true;
-            }
-            if (last)
-                return false;
-            ++field;
-            start = p + 1;
-            continue;
+        if (c == 0) {
+            take(start, p);
+            return;
         }
         if (quoted) {
             if (c == L'"')
                 quoted = false;
+        } else if (depth == 0 && (c == L',' || c == L';' || c == L'*')) {
+            if (!take(start, p))
+                return;
+            start = p + 1;
         } else if (c == L'{') {
             ++depth;
         } else if (c == L'}') {
@@ -45,12 +39,30 @@ bool FindField(LPCTSTR text, int n, const wchar_t*& begin, const wchar_t*& end)
     }
 }
 
-// The field's text without its wrapping braces; false when missing or empty.
-bool FieldView(LPCTSTR text, int n, std::wstring_view& out)
+// Bounds of field n (from 1) of a reply; false when the reply has fewer
+// fields. One pass, stopping at the field.
+bool FindField(LPCTSTR text, int n, const wchar_t*& begin, const wchar_t*& end)
 {
-    const wchar_t* begin = nullptr;
-    const wchar_t* end = nullptr;
-    if (!FindField(text, n, begin, end) || begin == end)
+    if (!text || n < 1)
+        return false;
+    int field = 0;
+    bool found = false;
+    WalkFields(text, [&](const wchar_t* b, const wchar_t* e) {
+        if (++field != n)
+            return true;
+        begin = b;
+        end = e;
+        found = true;
+        return false;
+    });
+    return found;
+}
+
+// The field between begin and end without its wrapping braces; false when
+// empty.
+bool TrimmedView(const wchar_t* begin, const wchar_t* end, std::wstring_view& out)
+{
+    if (begin == end)
         return false;
     if (end - begin >= 2 && *begin == L'{' && end[-1] == L'}') {
         ++begin;
@@ -60,6 +72,14 @@ bool FieldView(LPCTSTR text, int n, std::wstring_view& out)
         return false;
     out = std::wstring_view(begin, static_cast<std::size_t>(end - begin));
     return true;
+}
+
+// The field's text without its wrapping braces; false when missing or empty.
+bool FieldView(LPCTSTR text, int n, std::wstring_view& out)
+{
+    const wchar_t* begin = nullptr;
+    const wchar_t* end = nullptr;
+    return FindField(text, n, begin, end) && TrimmedView(begin, end, out);
 }
 
 } // namespace
@@ -185,5 +205,44 @@ int G2ReplyFields::GetFieldInt64(LPCTSTR text, int n, long long& out)
     const std::wstring_view tail = field.substr(field.size() - 9);
     const long long high = LeadingInteger(head, 0, kMax / 1000000000LL - 1);
     out = high * 1000000000LL + LeadingInteger(tail, 0, 999999999LL);
+    return 1;
+}
+
+G2ReplyFieldList::G2ReplyFieldList(LPCTSTR text)
+{
+    if (!text || !*text)
+        return;
+    m_Bounds.reserve(24);
+    WalkFields(text, [this](const wchar_t* begin, const wchar_t* end) {
+        m_Bounds.emplace_back(begin, end);
+        return true;
+    });
+}
+
+bool G2ReplyFieldList::View(int n, std::wstring_view& out) const
+{
+    if (n < 1 || n > Count())
+        return false;
+    const auto& [begin, end] = m_Bounds[static_cast<std::size_t>(n - 1)];
+    return TrimmedView(begin, end, out);
+}
+
+int G2ReplyFieldList::GetInt(int n, int& out) const
+{
+    std::wstring_view field;
+    if (!View(n, field))
+        return 0;
+    out = static_cast<int>(G2ReplyFields::LeadingInteger(field, INT32_MIN, INT32_MAX));
+    return 1;
+}
+
+int G2ReplyFieldList::GetDouble(int n, double& out) const
+{
+    std::wstring_view field;
+    if (!View(n, field))
+        return 0;
+    double value = 0.0;
+    vl::num::ParseDouble(field, value);
+    out = value;
     return 1;
 }

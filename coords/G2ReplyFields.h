@@ -10,6 +10,8 @@
 #include "WinTypes.h"
 
 #include <string_view>
+#include <utility>
+#include <vector>
 
 class G2ReplyFields {
 public:
@@ -29,4 +31,22 @@ public:
     // stopping at the first other character; 0 without digits. Saturates at
     // lowest and highest.
     static long long LeadingInteger(std::wstring_view text, long long lowest, long long highest);
+};
+
+// The fields of one text found in a single pass, for parsers that read many
+// fields of a sentence: each look-up is then a step instead of a walk from
+// the start of the text. The rules and results are those of G2ReplyFields;
+// the text must outlive the list.
+class G2ReplyFieldList {
+public:
+    explicit G2ReplyFieldList(LPCTSTR text);
+    // As G2ReplyFields::CountFields.
+    int Count() const { return static_cast<int>(m_Bounds.size()); }
+    int GetInt(int n, int& out) const;
+    int GetDouble(int n, double& out) const;
+
+private:
+    bool View(int n, std::wstring_view& out) const;
+
+    std::vector<std::pair<const wchar_t*, const wchar_t*>> m_Bounds;
 };

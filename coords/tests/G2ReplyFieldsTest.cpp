@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -38,6 +39,31 @@ TEST(G2ReplyFields, FieldsFollowSeparatorsBracesAndQuotes)
         CString out = L"unchanged";
         EXPECT_EQ(G2ReplyFields::GetField(c.text, c.n, out), c.result);
         EXPECT_EQ(out, CString(c.field));
+    }
+}
+
+// The one-pass list gives what the field calls give, field by field, on the
+// texts above and on a sentence longer than its first reservation.
+TEST(G2ReplyFields, TheFieldListAgreesWithTheFieldCalls)
+{
+    std::wstring longSentence = L"$GPGSV";
+    for (int i = 0; i < 40; ++i)
+        longSentence += L"," + std::to_wstring(i % 3 == 0 ? -i : i) + (i % 5 == 0 ? L".5" : L"");
+    longSentence += L",,{7,8},\"9,10\";x*4F";
+    const wchar_t* texts[] = {L"a,b;c*d", L"{a,b},c", L"\"x,y\",z", L"a,,c", L",b", L"", L"{x;{y,z}};w",
+                              L"$GPGGA,1*5B", L"1,{2", L"\"open,3", longSentence.c_str()};
+    for (const wchar_t* text : texts) {
+        SCOPED_TRACE(testing::Message() << CStringA(text).GetString());
+        const G2ReplyFieldList list(text);
+        EXPECT_EQ(list.Count(), G2ReplyFields::CountFields(text));
+        for (int n = 0; n <= list.Count() + 1; ++n) {
+            int a = -99, b = -99;
+            EXPECT_EQ(list.GetInt(n, a), G2ReplyFields::GetFieldInt(text, n, b)) << "field " << n;
+            EXPECT_EQ(a, b) << "field " << n;
+            double x = -99, y = -99;
+            EXPECT_EQ(list.GetDouble(n, x), G2ReplyFields::GetFieldDouble(text, n, y)) << "field " << n;
+            EXPECT_EQ(x, y) << "field " << n;
+        }
     }
 }
 

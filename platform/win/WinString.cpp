@@ -164,6 +164,11 @@ int FindText(const std::basic_string<Ch>& s, const Ch* text, int start)
 {
     if (!text || start < 0 || start > static_cast<int>(s.size()))
         return -1;
+    // Nothing left to search: only an empty text is found, and the text's
+    // length need not be measured (parsers ask an empty pending command
+    // about many texts a line).
+    if (static_cast<std::size_t>(start) == s.size())
+        return *text ? -1 : start;
     return ToInt(s.find(text, start));
 }
 
