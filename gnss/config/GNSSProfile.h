@@ -218,6 +218,9 @@ struct structProfileG2 {
         int ChannelSelection = 0;
         int UserDefSatID = 0;
         double UserDefSatFreq = 0.0;
+        // The host of the service's own NTRIP caster (port 2101), set on the
+        // L-band page; empty: no internet service.
+        char CasterHost[64] = {};
     } Corvalux;
     struct OmniSTARSettings {
         int Mode = 1;

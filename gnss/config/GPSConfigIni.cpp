@@ -233,6 +233,7 @@ void CGPSConfig::ReadLegacyProfile(structProfileG2& p, LPCTSTR group, CBTDeviceC
     g.Int(L"LBandChannelSelection", p.Corvalux.ChannelSelection);
     g.Flag(L"LBandSourceAutoSwitch", p.Corvalux.SourceAutoSwitch, 0);
     g.Int(L"LBandSourceMP", p.Corvalux.SourceMP);
+    g.Chars(L"LBandCasterHost", p.Corvalux.CasterHost);
 
     int year = 0;
     g.Int(L"LBandDatumRefYear", year);

@@ -376,6 +376,7 @@ template <class V> void VisitProfile(V& v, structProfileG2& p)
         g.Int("ChannelSelection", p.Corvalux.ChannelSelection);
         g.Flag("SourceAutoSwitch", p.Corvalux.SourceAutoSwitch);
         g.Int("SourceMP", p.Corvalux.SourceMP);
+        g.Chars("CasterHost", p.Corvalux.CasterHost);
         g.ReadOnly([&](auto& r) { VisitLBandDatum(r, p.LBandDatum); });
     });
     v.Group("OmniSTAR", nullptr, false, [&](auto& g) {

@@ -13,6 +13,7 @@
 #include "VLBaseApp.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace lband_config {
 CString& UserId(G2DataLBandConfig& c) { return c.m_Texts[0]; }
@@ -74,6 +75,7 @@ enum : UINT {
     IDS_RECOVERY = 73005,
     IDS_RECOVERY_FOM = 73006,
     IDS_MOUNT_POINT_FIRST = 73010,   // five names
+    IDS_CASTER_HOST = 77006,
 };
 constexpr DWORD kTreeOptions = OTS_SHADEMARGIN | OTS_SHADETOPLEVEL;
 enum : int { kButtonsDefault = 3 };
@@ -443,6 +445,9 @@ void CGPSDlgLBand::BuildTree()
                 AddEntry(it.mountPoint, Text(IDS_MOUNT_POINT_FIRST + i), i);
             if (it.mountPoint->SelectByData(p.Corvalux.SourceMP) < 0 || ItemData(it.mountPoint) != p.Corvalux.SourceMP)
                 it.mountPoint->SetCurSel(0);
+            const auto& host = p.Corvalux.CasterHost;
+            it.casterHost = edit(ip, Text(IDS_CASTER_HOST),
+                                 CString(CStringA(host, static_cast<int>(strnlen(host, sizeof host)))), 0);
         }
         AddDatumGroup();
         ShowDatumParameters();
@@ -572,6 +577,17 @@ void CGPSDlgLBand::ApplyItems()
     }
     if (it.mountPoint)
         p.Corvalux.SourceMP = static_cast<int>(ItemData(it.mountPoint));
+    if (it.casterHost) {
+        // A host name only: spaces and controls would not reach a caster.
+        CString host = it.casterHost->GetEditText();
+        host.Trim();
+        const CStringA narrow(host);
+        auto& stored = p.Corvalux.CasterHost;
+        std::memset(stored, 0, sizeof stored);
+        for (int i = 0, n = 0; i < narrow.GetLength() && n + 1 < static_cast<int>(sizeof stored); ++i)
+            if (static_cast<unsigned char>(narrow[i]) > 0x20 && static_cast<unsigned char>(narrow[i]) < 0x7F)
+                stored[n++] = narrow[i];
+    }
 
     if (m_Kind == 0x20 && it.frequency) {
         const long d = ItemData(it.frequency);

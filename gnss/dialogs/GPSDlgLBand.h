@@ -118,6 +118,7 @@ public:
         COptionTreeItemStatic* backupCaster = nullptr;
         COptionTreeItemComboBox* mountPoint = nullptr;
         COptionTreeItemComboBox* artk = nullptr;
+        COptionTreeItemEdit* casterHost = nullptr;   // kind 0x800: the service's caster
         COptionTreeItemComboBox* datumMode = nullptr;
         COptionTreeItemEdit* datum[kDatumParameters] = {};
     };

@@ -686,14 +686,32 @@ std::vector<int> G2BracketDriver::GetUsedList()
     return m_UsedList;
 }
 
+namespace {
+
+// The service flags between the copy handed out and the L-band record.
+template <class From, class To> void CopyServiceFlags(const From& from, To& to)
+{
+    to.on = from.on;
+    to.source = from.source;
+    to.extension = from.extension;
+    to.otherMake = from.otherMake;
+    to.swiftEnabled = from.swiftEnabled;
+    to.swiftValue = from.swiftValue;
+    to.sourceTableResult = from.sourceTableResult;
+}
+
+} // namespace
+
 G2BracketDriver::ServiceState G2BracketDriver::GetServiceState()
 {
     std::lock_guard<std::mutex> lock(m_TextLock);
-    return m_Service;
+    ServiceState state;
+    CopyServiceFlags(m_Service, state);
+    return state;
 }
 
 void G2BracketDriver::SetServiceState(const ServiceState& state)
 {
     std::lock_guard<std::mutex> lock(m_TextLock);
-    m_Service = state;
+    CopyServiceFlags(state, m_Service);
 }

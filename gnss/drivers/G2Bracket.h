@@ -148,10 +148,10 @@ public:
     // Joins a fall-back thread that has run (or runs) to its end.
     void JoinCorvaluxFallback();
     void TransformLBandPosition(double& latitude, double& longitude, double& height);
-    // The service's caster host: a program setting, empty by default (then
-    // there is no internet service).
-    void SetCorvaluxHost(const std::string& host);
-    std::string GetCorvaluxHost();
+    // The service's caster: the receiver profile's setting, typed on the
+    // L-band page as a host, or "host:port" for a caster on another port
+    // than 2101; empty by default (then there is no internet service).
+    std::string GetCorvaluxHost(unsigned short* port = nullptr);
     G2Internet& CorvaluxInternet() { return m_Corvalux; }
     // The epoch (years) of a date: year + day of year / 365; year -1 when the
     // date is invalid.
@@ -169,7 +169,7 @@ public:
     // Kilobytes of a memory text ("512M"): K as is, M times 1024, G times
     // 1048576; 0 without a unit.
     static long long ParseMemorySize(const std::string& text);
-    // Service flags (replies and the L-band page write them).
+    // Service flags (replies and the L-band page write them), as a copy.
     struct ServiceState {
         int on = 0;
         int source = 0;          // 0 internal demodulator, 1 internet, 2 given (Geozone replies)
@@ -278,7 +278,7 @@ protected:
     std::string m_Identity[2];
     std::string m_GpsWeek;
     unsigned m_GpsWeekNumber = 0;
-    std::string m_CorvaluxHost;
+    std::string m_SourceTableHost;   // the host the source table came from
     int m_SourceTableFetched = 0;
     int m_SourceTableResult = 0;
     G2DataNTRIPSourcetable m_CorvaluxTable;
@@ -287,7 +287,22 @@ protected:
     std::atomic<int> m_FallbackRunning{0};
     std::thread m_Fallback;
     std::mutex m_FallbackLock;
-    ServiceState m_Service;
+    // The service flags live in the L-band record of G2Base, where the
+    // L-band page reads and edits them: on, source, the "X" extension, the
+    // extension for other makes, fast re-convergence and its value, and the
+    // source-table result (shown as the caster's availability).
+    struct ServiceFields {
+        int& on;
+        int& source;
+        int& extension;
+        int& otherMake;
+        int& swiftEnabled;
+        int& swiftValue;
+        int& sourceTableResult;
+    };
+    ServiceFields m_Service{m_LBandConfig.m_Value2[2], m_LBandConfig.m_Value1,    m_LBandConfig.m_Value2[1],
+                            m_LBandConfig.m_Value2[3], m_LBandConfig.m_Value2[4], m_LBandConfig.m_Value3,
+                            m_LBandConfig.m_Value6[0]};
     std::atomic<int> m_LogAutoStart{0};
     std::atomic<int> m_SystemValue{0xF};
     std::vector<int> m_UsedList;

@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -89,16 +90,29 @@ double G2BracketDriver::EpochOf(const COleDateTime& when)
     return double(year) + double(day < 0 ? 0 : day) * 0.0027397260273972603;
 }
 
-void G2BracketDriver::SetCorvaluxHost(const std::string& host)
+std::string G2BracketDriver::GetCorvaluxHost(unsigned short* port)
 {
-    std::lock_guard<std::mutex> lock(m_TextLock);
-    m_CorvaluxHost = host;
-}
-
-std::string G2BracketDriver::GetCorvaluxHost()
-{
-    std::lock_guard<std::mutex> lock(m_TextLock);
-    return m_CorvaluxHost;
+    if (port)
+        *port = kCorvaluxPort;
+    const auto profile = Profile();
+    if (!profile)
+        return std::string();
+    const auto& stored = profile->Corvalux.CasterHost;
+    std::string host(stored, strnlen(stored, sizeof stored));
+    // One colon followed by digits only names the port (an IPv6 address,
+    // with more colons, is taken whole).
+    const std::size_t colon = host.find(':');
+    if (colon != std::string::npos && host.find(':', colon + 1) == std::string::npos && colon + 1 < host.size() &&
+        colon + 6 >= host.size() &&
+        host.find_first_not_of("0123456789", colon + 1) == std::string::npos) {
+        const long value = std::strtol(host.c_str() + colon + 1, nullptr, 10);
+        if (value > 0 && value <= 65535) {
+            if (port)
+                *port = static_cast<unsigned short>(value);
+            host.erase(colon);
+        }
+    }
+    return host;
 }
 
 void G2BracketDriver::SetUserSatellite(int id, double mhz)
@@ -192,12 +206,17 @@ int G2BracketDriver::SetCorvaluxAltSatellite()
 
 int G2BracketDriver::FetchCorvaluxSourceTable()
 {
-    if (m_SourceTableFetched)
+    // Fetched once per driver; a host changed on the L-band page since then
+    // is asked again.
+    unsigned short port = kCorvaluxPort;
+    const std::string host = GetCorvaluxHost(&port);
+    const std::string caster = host + ":" + std::to_string(port);
+    if (m_SourceTableFetched && caster == m_SourceTableHost)
         return m_SourceTableResult;
-    const std::string host = GetCorvaluxHost();
+    m_SourceTableHost = caster;
     // No service host set: there is no internet service to ask.
     m_SourceTableResult =
-        host.empty() ? 0 : m_Corvalux.GetSourceTable(host.c_str(), kCorvaluxPort, &m_CorvaluxTable, nullptr, nullptr);
+        host.empty() ? 0 : m_Corvalux.GetSourceTable(host.c_str(), port, &m_CorvaluxTable, nullptr, nullptr);
     m_SourceTableFetched = 1;
     return m_SourceTableResult;
 }
@@ -211,9 +230,10 @@ int G2BracketDriver::StartCorvaluxIp(bool stop)
         return 0;
     GnssServices::Get().SetWaitStatus(L"Starting Corvalux IP");
     FetchCorvaluxSourceTable();
-    // The service's caster host is a program setting, empty by default:
-    // without it there is no internet service.
-    const std::string host = GetCorvaluxHost();
+    // The service's caster host is the profile's setting, empty by
+    // default: without it there is no internet service.
+    unsigned short port = kCorvaluxPort;
+    const std::string host = GetCorvaluxHost(&port);
     if (host.empty())
         return 0;
     // The log-in is derived from the receiver's identity and the GPS week;
@@ -225,7 +245,7 @@ int G2BracketDriver::StartCorvaluxIp(bool stop)
     static const struct { const char* mount; int interval; } kClients[] = {
         {"CXGNSSCOMPACT.1", 1}, {"CXGNSS.1", 1}, {"CXGNSS.15", 15}, {"CXGNSS.30", 30}, {"CXGNSS.60", 60}};
     for (const auto& client : kClients)
-        m_Corvalux.AddNtripClient(host.c_str(), kCorvaluxPort, client.mount, user.c_str(), password.c_str(), 0,
+        m_Corvalux.AddNtripClient(host.c_str(), port, client.mount, user.c_str(), password.c_str(), 0,
                                   double(client.interval), 2, 3, m_SourceTableResult);
     const auto profile = Profile();
     const int index = profile ? profile->Corvalux.SourceMP : 0;

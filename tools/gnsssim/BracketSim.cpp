@@ -120,6 +120,14 @@ int BracketReceiver::LastPacketCode() const
     return m_LastCode;
 }
 
+std::string BracketReceiver::NtripStream() const { return m_NtripClient.Received(); }
+
+std::string BracketReceiver::NtripMount() const
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return m_NtripMountName;
+}
+
 void BracketReceiver::SetServiceLock(bool locked)
 {
     std::lock_guard<std::mutex> lock(m_Lock);
@@ -405,9 +413,30 @@ std::string BracketReceiver::Answer(const std::string& line)
         return reply(std::string("[WLANSTATUS]") + (m_WlanOn ? "ON" : "OFF"));
     }
     if (geozone && name == "[NTRIP]") {
-        if (BsStarts(args, "LIST"))
-            return reply("[NTRIPSTATUS]GZ1,GZ2");
-        return reply(std::string("[NTRIPSTATUS]") + (BsStarts(args, "ON") ? "CONNECTED" : "OFF"));
+        // The client needs the modem or Wi-Fi connected; the list and the
+        // stream come from the caster itself when it answers.
+        const bool online = m_GsmOn || m_WlanOn;
+        if (BsStarts(args, "LIST")) {
+            const std::string host = BsArg(line, 2), port = BsArg(line, 3);
+            const std::string table = online && !host.empty() ? FetchSourceTable(host, port) : std::string();
+            if (table.empty())
+                return reply("[NTRIPSTATUS]GZ1,GZ2");
+            std::string names;
+            for (const std::string& str : SourceTableStrLines(table)) {
+                const std::size_t from = str.find(';') + 1, to = str.find(';', from);
+                names += "," + str.substr(from, to == std::string::npos ? std::string::npos : to - from);
+            }
+            return reply("[NTRIPSTATUS]" + names.substr(names.empty() ? 0 : 1));
+        }
+        m_NtripClient.Close();
+        if (BsStarts(args, "ON")) {
+            m_NtripMountName = BsArg(line, 4);
+            const std::string user = BsArg(line, 5), password = BsArg(line, 6);
+            const bool open = online && m_NtripClient.Open(BsArg(line, 2), BsArg(line, 3), m_NtripMountName,
+                                                           user.empty() ? std::string() : user + ":" + password);
+            return reply(std::string("[NTRIPSTATUS]") + (open ? "CONNECTED" : "OFF"));
+        }
+        return reply("[NTRIPSTATUS]OFF");
     }
     if (geozone && name == "[SDLOG]") {
         if (query)

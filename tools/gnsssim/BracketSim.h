@@ -10,6 +10,7 @@
 
 #include "GnssSim.h"
 #include "RadioSim.h"
+#include "SimNetwork.h"
 #include "SimQueues.h"
 
 #include <cstdint>
@@ -59,6 +60,10 @@ public:
     // The base position it was given ("[REFSTNPOS]"), degrees and metres.
     bool BasePosition(double& latitude, double& longitude, double& height) const;
     std::string RtkMode() const;
+    // What the receiver's NTRIP client read from the caster's mount point
+    // ("[NTRIP]ON", over the GSM modem or Wi-Fi), and the mount point.
+    std::string NtripStream() const;
+    std::string NtripMount() const;
 
     // One record frame: name, GPS week, time of week (ms), body.
     static std::string MakeRecord(const std::string& name, unsigned week, std::uint32_t towMs,
@@ -102,6 +107,8 @@ private:
     bool m_GsmOn = false, m_WlanOn = false;
     ReceiverState m_Last;
     bool m_HaveState = false;
+    std::string m_NtripMountName;
+    MountStream m_NtripClient;   // its thread never takes m_Lock
 };
 
 } // namespace gnsssim

@@ -700,7 +700,7 @@ TEST(BracketService, AltSatelliteReadSettingsAndLogin)
     // With it: five clients with the derived login; index 7 uses the first.
     rig.replies["[PRODUCTINFO]"] = {"[PRODUCTINFO]GZ100,SN42,x"};
     rig.Feed(MakeBracketRecord("[PVT1B]", 2301, 1000, 3, PvtBody()));
-    rig.driver.SetCorvaluxHost("127.0.0.1");
+    std::snprintf(rig.profile->Corvalux.CasterHost, sizeof rig.profile->Corvalux.CasterHost, "127.0.0.1");
     rig.profile->Corvalux.SourceMP = 7;
     rig.driver.CorvaluxInternet().Shutdown();   // no caster in a unit test
     rig.driver.StartCorvaluxIp(false);
@@ -711,6 +711,26 @@ TEST(BracketService, AltSatelliteReadSettingsAndLogin)
     EXPECT_EQ(std::string(net.GetClientAt(0)->User), "GZ100.SN42");
     EXPECT_EQ(std::string(net.GetClientAt(0)->Password), "GZ100SN422301");
     EXPECT_EQ(net.GetRelayMode(), G2Internet::RELAY_CORRECTIONS_ALT);
+}
+
+TEST(BracketService, CasterHostComesFromTheProfile)
+{
+    GzRig rig(0x81000001);
+    const struct { const char* stored; const char* host; unsigned short port; } cases[] = {
+        {"", "", 2101},
+        {"caster.example.net", "caster.example.net", 2101},
+        {"127.0.0.1:2102", "127.0.0.1", 2102},
+        {"::1", "::1", 2101},                          // an IPv6 address is taken whole
+        {"caster:99999", "caster:99999", 2101},        // no port past 65535
+        {"caster:", "caster:", 2101},
+        {"caster:21x", "caster:21x", 2101},
+    };
+    for (const auto& c : cases) {
+        std::snprintf(rig.profile->Corvalux.CasterHost, sizeof rig.profile->Corvalux.CasterHost, "%s", c.stored);
+        unsigned short port = 0;
+        EXPECT_EQ(rig.driver.GetCorvaluxHost(&port), c.host) << c.stored;
+        EXPECT_EQ(port, c.port) << c.stored;
+    }
 }
 
 TEST(BracketService, EpochSeedAndTransformAgainstCct)

@@ -293,6 +293,40 @@ protected:
 
 // Which items each link hides (a hidden group hides its items too); every
 // other watched item is shown.
+// The catalogue rows of the bracket-command receivers: the links their
+// drivers set up and the receiver port each link uses (0 and 1 the serial
+// ports, 2 the internal radio, 3 the Geozone's GSM modem).
+TEST_F(LinkPageTest, BracketReceiverRowsOfferTheirLinksAndPorts)
+{
+    const ReceiverCatalogue& catalogue = ReceiverCatalogue::Program();
+    ASSERT_TRUE(catalogue.IsLoaded());
+    constexpr long kModem = LnkPage::kModemEntry + 2, kRadio = LnkPage::kRadioEntry + 0x1000000;
+    const struct {
+        std::uint32_t model;
+        std::vector<long> entries;
+        std::vector<int> serial, radio, modem;
+    } rows[] = {
+        {0x81000001, {kModem, kRadio, 0x4000, 0x400, 1, 2}, {0, 1}, {2}, {3}},
+        {0x20000001, {kRadio, 0x400, 1, 2}, {0, 1}, {2}, {}},
+        {0x20000002, {0x400, 1, 2}, {0, 1}, {}, {}},
+    };
+    for (const auto& r : rows) {
+        const int index = catalogue.Find(r.model, 4);
+        ASSERT_GE(index, 0) << std::hex << r.model;
+        const GNSSModelRecord& m = catalogue.Models()[static_cast<std::size_t>(index)];
+        EXPECT_EQ(m.ModelId, r.model);
+        EXPECT_EQ(LnkData(LnkPage::LinkEntries(m, 4, r.model)), r.entries) << std::hex << r.model;
+        EXPECT_NE(m.LinkModes & 0x800, 0) << "the satellite correction service";
+        structProfileG2 p;
+        p.Radio.Model = 0x1000000;
+        const std::pair<int, const std::vector<int>*> links[] = {{2, &r.serial}, {4, &r.radio}, {8, &r.modem}};
+        for (const auto& [kind, ports] : links) {
+            p.Correction.Mode = kind;
+            EXPECT_EQ(LnkPage::ReceiverPorts(m, p), *ports) << std::hex << r.model << " link " << kind;
+        }
+    }
+}
+
 TEST_F(LinkPageTest, VisibilityRules)
 {
     using I = LnkPage::Item;

@@ -6,7 +6,10 @@
 // disconnect from the task menu leaving no driver or thread; corrections
 // from a local caster through the controller's internet reaching the
 // receiver as "[PACKB]" packets the simulator decodes back to the caster's
-// bytes. At both screen layouts.
+// bytes; the receiver's GSM modem as an NTRIP client of the local caster
+// set up on the link page; the satellite correction service set up on the
+// L-band page (service on, delivered over the internet from the service's
+// caster typed there) and its status shown. At both screen layouts.
 #include "../../../app/tests/FreshProgramTest.h"
 #include "BracketSim.h"
 #include "Btn.h"
@@ -15,6 +18,9 @@
 #include "G2Geozone.h"
 #include "G2Orvent.h"
 #include "GPSConfig.h"
+#include "GPSDlgLBand.h"
+#include "GPSDlgLinkInfo.h"
+#include "GridCtrl.h"
 #include "GnssSim.h"
 #include "GnssSimSetup.h"
 #include "T2DialogBar.h"
@@ -23,6 +29,7 @@
 #include "VeltranoApp.h"
 #include "WaitDlg.h"
 
+#include "CasterDaySteps.h"
 #include "CasterLinkSteps.h"
 #include "CasterTapSteps.h"
 #include "ReceiverLinksFixture.h"
@@ -33,9 +40,11 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
+using vl::ui::test::AnswerNextModal;
 using vl::ui::test::ModalScript;
 using vl::ui::test::PumpUntil;
 
@@ -180,6 +189,163 @@ TEST_P(BracketEndToEndTest, ControllerInternetCorrectionsArriveAsPackets)
     // The packets carry the format code of the profile's correction format.
     const int format = m_G2->GetConfig()->CopyActiveProfile()->Correction.Message;
     EXPECT_EQ(receiver->LastPacketCode(), BracketFormatCode(format)) << format;
+    DisconnectAndLeave();
+}
+
+std::string ServiceCasterLog() { return vl::test::DeviceRoot() + "/bracket_service.log"; }
+
+// The service's own caster on loopback: its five mount points in the table,
+// the stream on the first behind a Digest log-in, the one the receiver's
+// identity gives.
+int StartServiceCaster(ntriptest::Peer& peer, const std::string& user, const std::string& password,
+                       std::string& stream)
+{
+    stream.clear();
+    for (const std::string& f : ntriptest::RtcmFrames(ntriptest::RecordingBytes("testglo.rtcm3.hex"))) {
+        stream += f;
+        if (stream.size() >= 3000)
+            break;
+    }
+    const std::string data = vl::test::DeviceRoot() + "/bracket_service.rtcm3";
+    vl::test::WriteHostFile(data, stream);
+    std::string table;
+    for (const char* mount : {"CXGNSSCOMPACT.1", "CXGNSS.1", "CXGNSS.15", "CXGNSS.30", "CXGNSS.60"})
+        table += std::string("STR;") + mount + ";Service;RTCM 3.2;1004(1);2;GPS;CX;USA;0;0;0;0;test;none;B;N;9600;\r\n";
+    const std::string tableFile = vl::test::DeviceRoot() + "/bracket_service.table";
+    vl::test::WriteHostFile(tableFile, table + "ENDSOURCETABLE\r\n");
+    return ntriptest::StartTestCaster(peer, {"--mode", "digest", "--mount", "CXGNSSCOMPACT.1", "--user", user,
+                                             "--password", password, "--data", data, "--table", tableFile, "--block",
+                                             "400", "--interval", "0.01", "--hold", "--log", ServiceCasterLog()});
+}
+
+// Opens the task menu from the instrument bar and taps the entry of the
+// action; `then` answers what it opens, in order.
+bool BrTask(CT2DialogBar* bar, int action, const std::vector<ModalScript>& then, DWORD waitMs = 60000)
+{
+    AnswerNextModal(PersonStep([action](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), action); }));
+    for (const ModalScript& answer : then)
+        AnswerNextModal(answer);
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
+    return PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, waitMs);
+}
+
+TEST_P(BracketEndToEndTest, GeozoneModemIsAnNtripClientOfTheLocalCaster)
+{
+    auto receiver = std::make_shared<gnsssim::BracketReceiver>(gnsssim::BracketReceiver::Family::Geozone,
+                                                               gnsssim::kGeozoneModelId);
+    ntriptest::Peer casterPeer;
+    const CasterDay day = StartDayCaster(casterPeer, "geozone_modem", "GZ07");
+    ASSERT_NE(day.Port, 0);
+    ASSERT_NO_FATAL_FAILURE(StartReceiver(receiver, kGeozoneCom));
+    ASSERT_NO_FATAL_FAILURE(ConnectByTaps(receiver, kGeozoneCom, gnsssim::kGeozoneModelId,
+                                          gnsssim::kGeozoneProfileName, L"GeozoneModem", "geozone_modem"));
+    // The GSM modem on the link page, its SIM rows and the NTRIP mode with
+    // the caster typed in; applying connects the modem, and the mount point
+    // is picked from the list the receiver fetched through it.
+    const TypedCaster typed{L"127.0.0.1", day.Port, L"rover", L"s3cret"};
+    ASSERT_TRUE(BrTask(m_Bar, 8,
+                       {ModemNtripClientByTaps(CPageGPSCfgLnk::kModemEntry + 2, typed, L"GZ07",
+                                               [this](const char* screen) { return Shot(screen); })},
+                       150000));
+    const std::string port = std::to_string(day.Port);
+    EXPECT_TRUE(receiver->HasCommand("[GSM]ON,internet.test,"));
+    EXPECT_TRUE(receiver->HasCommand("[NTRIP]LIST,127.0.0.1," + port + ",rover,s3cret"));
+    EXPECT_TRUE(receiver->HasCommand("[NTRIP]ON,127.0.0.1," + port + ",GZ07,rover,s3cret"));
+    EXPECT_EQ(receiver->NtripMount(), "GZ07");
+    // The receiver's client reads the caster's stream, which checked the
+    // log-in; the rover mode follows the connection.
+    ASSERT_TRUE(PumpUntil([&] { return receiver->NtripStream().size() >= day.Stream.size(); }, 30000))
+        << receiver->NtripStream().size() << " of " << day.Stream.size() << " bytes";
+    EXPECT_TRUE(receiver->NtripStream().substr(0, day.Stream.size()) == day.Stream) << "the stream was altered";
+    EXPECT_TRUE(receiver->HasCommandPrefix("[RTKMODE]ROVER,"));
+    const auto profile = m_G2->GetConfig()->CopyActiveProfile();
+    EXPECT_EQ(profile->Correction.Mode, 8);
+    EXPECT_EQ(profile->Mobile.Mode, 8);
+    EXPECT_EQ(m_G2->GetDriver()->GetDataLinkSetUp(), 1);
+    DisconnectAndLeave();
+}
+
+TEST_P(BracketEndToEndTest, OrventServiceSetUpOnTheLBandPageComesOverTheInternet)
+{
+    auto receiver = std::make_shared<gnsssim::BracketReceiver>(gnsssim::BracketReceiver::Family::Orvent,
+                                                               gnsssim::kOrventModelId);
+    // The service's log-in: the receiver's two identity texts joined by
+    // ".", and run together with the GPS week of its position records.
+    const std::int64_t utcMs = gnsssim::ReceiverState().UtcMs;
+    const long long week = (utcMs / 1000 - 315964800 + 18) / 604800;
+    ntriptest::Peer casterPeer;
+    std::string stream;
+    const int casterPort =
+        StartServiceCaster(casterPeer, "OV-R1.OV400871", "OV-R1OV400871" + std::to_string(week), stream);
+    ASSERT_NE(casterPort, 0);
+    ASSERT_NO_FATAL_FAILURE(StartReceiver(receiver, kOrventCom));
+    ASSERT_NO_FATAL_FAILURE(ConnectByTaps(receiver, kOrventCom, gnsssim::kOrventModelId,
+                                          gnsssim::kOrventProfileName, L"OrventService", "orvent_service"));
+    // Without a caster set the configuration had no internet service.
+    EXPECT_FALSE(receiver->HasCommandPrefix("[PRDGPSMODE]CXRTG,ON"));
+
+    // The L-band page from the task menu: read behind a wait window, the
+    // service switched on, delivered over IP, the caster typed in; OK
+    // writes it behind another and connects to the service's caster.
+    const std::wstring caster = L"127.0.0.1:" + std::to_wstring(casterPort);
+    const std::string pageShot = Shot("lband");
+    const ModalScript page = PersonStep([caster, pageShot](CWnd* w) {
+        auto* dialog = dynamic_cast<CGPSDlgLBand*>(w);
+        ASSERT_NE(dialog, nullptr) << "not the L-band page";
+        EXPECT_EQ(dialog->GetKind(), 0x800);
+        vl::ui::test::ProcessEvents();
+        const CGPSDlgLBand::Items& it = dialog->GetItems();
+        ASSERT_NE(it.onOff, nullptr);
+        ASSERT_NE(it.source, nullptr) << "no source choice";
+        ASSERT_NE(it.casterHost, nullptr) << "no caster row";
+        COptionTree& tree = *dialog->Tree();
+        ASSERT_NO_FATAL_FAILURE(ChooseTreeEntry(tree, it.onOff, 1));
+        ASSERT_NO_FATAL_FAILURE(ChooseTreeEntry(tree, it.source, 1));
+        ASSERT_NO_FATAL_FAILURE(TypeTreeValue(tree, it.casterHost, caster.c_str()));
+        ReceiverShot(w, pageShot);
+        TapAsPerson(dialog->GetBottomButton(0));
+    });
+    const ModalScript wait = ModalScript()
+                                 .Run([](CWnd* w) { ASSERT_NE(dynamic_cast<CWaitDlg*>(w), nullptr) << "not a wait window"; })
+                                 .Keep();
+    // The service's caster speaks plain NTRIP: the surveyor allows it once.
+    ASSERT_TRUE(BrTask(m_Bar, 36, {wait, page, wait, ModalScript().Press(IDYES)}, 90000));
+    EXPECT_TRUE(receiver->HasCommand("[PRDGPSMODE]CXRTG,ON,EXTERNAL"));
+    EXPECT_TRUE(receiver->HasCommand("[CORVALUXALTSAT]OFF"));
+    const auto profile = m_G2->GetConfig()->CopyActiveProfile();
+    EXPECT_STREQ(profile->Corvalux.CasterHost, CStringA(caster.c_str()).GetString());
+    EXPECT_EQ(m_G2->GetDriver()->GetLBandServiceFlag(), 1);
+    // The service's stream, from its first mount point, reaches the
+    // receiver as packets of the other format code.
+    ASSERT_TRUE(PumpUntil([&] { return receiver->Corrections().size() >= stream.size(); }, 30000))
+        << receiver->Corrections().size() << " of " << stream.size() << " bytes; the caster saw:\n"
+        << vl::test::ReadHostFile(ServiceCasterLog());
+    EXPECT_TRUE(receiver->Corrections().substr(0, stream.size()) == stream) << "the stream was altered";
+    EXPECT_EQ(receiver->LastPacketCode(), 1);
+    EXPECT_EQ(receiver->RefusedPackets(), 0);
+
+    // The service status from the task menu.
+    const std::string statusShot = Shot("lband_status");
+    const ModalScript status = PersonStep([statusShot](CWnd* w) {
+        auto* info = dynamic_cast<CGPSDlgLinkInfo*>(w);
+        ASSERT_NE(info, nullptr) << "not the service status";
+        CGridCtrl& grid = info->Grid();
+        const auto shows = [&grid](const wchar_t* label, const wchar_t* value) {
+            for (int row = 0; row < grid.GetRowCount(); ++row)
+                if (grid.GetItemText(row, 0) == label && grid.GetItemText(row, 1) == value)
+                    return true;
+            return false;
+        };
+        // The subscription the receiver reports in its licence record.
+        EXPECT_TRUE(PumpUntil([&] { return shows(L"Provider", L"Precise"); }, 20000)) << "no licence shown";
+        EXPECT_TRUE(shows(L"Subscription type", L"Calendar"));
+        EXPECT_TRUE(shows(L"Licence", L"All Nets"));
+        vl::ui::test::ProcessEvents();
+        ReceiverShot(w, statusShot);
+        TapAsPerson(info->GetBottomButton(0));
+    });
+    ASSERT_TRUE(BrTask(m_Bar, 15, {status}));
+    EXPECT_TRUE(receiver->HasCommand("[OUTPUT]CXLICENSEB,ONCE"));
     DisconnectAndLeave();
 }
 
