@@ -116,7 +116,12 @@ void BM_SaveStill640x480(benchmark::State& state)
         written += camera.SaveStill(L"\\still.jpg");
     state.counters["written"] = written;
 }
-BENCHMARK(BM_SaveStill640x480)->Unit(benchmark::kMillisecond)->Iterations(30)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SaveStill640x480)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", BenchMinimum)
+    ->ReportAggregatesOnly(true);
 
 // cjpeg of the same picture less cjpeg of a 1 x 1 picture (its process start).
 void BM_CjpegQuality80LessItsStart(benchmark::State& state)
@@ -150,14 +155,15 @@ BENCHMARK(BM_CjpegQuality80LessItsStart)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(30)
-    ->Repetitions(3)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", BenchMinimum)
     ->ReportAggregatesOnly(true);
 
 // Ten seconds of the test source at 30 frames a second through the preview.
 void BM_PreviewAt30FramesASecond(benchmark::State& state)
 {
     Folder();
-    setenv(LumenoCamera::kTestSourceVariable, "videotestsrc is-live=true ! video/x-raw,framerate=30/1", 1);
+    setenv(LumenoCamera::kTestSourceVariable, "videotestsrc is-live=true ! capsfilter caps=video/x-raw,framerate=30/1", 1);
     for (auto _ : state) {
         LumenoCamera driver;
         driver.ListDevices();
