@@ -104,6 +104,35 @@ TEST_F(LumenoCameraTest, AStillFromTheTestSourceIsA640x480JpegThatDecodes)
     EXPECT_EQ(driver->StillWidth(), 0);
 }
 
+// The still is 2592 x 1944 when the source lists that size, else the
+// capture size; the preview is 640 x 480 either way.
+TEST_F(LumenoCameraTest, TheStillSizeIsTheLargeOneWhenTheSourceListsIt)
+{
+    const struct {
+        const char* source;
+        int width, height;
+    } cases[] = {
+        {"videotestsrc is-live=true ! capsfilter caps=video/x-raw,width=2592,height=1944", 2592, 1944},
+        {"videotestsrc is-live=true ! capsfilter caps=video/x-raw,width=1280,height=720", 640, 480},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        UseTestSource(c.source);
+        std::filesystem::remove(vl::test::HostPath(kStill));
+        auto owned = std::make_unique<LumenoCamera>();
+        LumenoCamera* driver = owned.get();
+        CCamera camera(std::move(owned));
+        camera.ListDevices();
+        ASSERT_EQ(camera.SelectDevice(LumenoCamera::kTestDeviceName), 1);
+        ASSERT_EQ(camera.Open(), 1);
+        EXPECT_EQ(driver->StillWidth(), c.width);
+        EXPECT_EQ(driver->StillHeight(), c.height);
+        ASSERT_EQ(camera.SaveStill(kStill), 1);
+        EXPECT_TRUE(IsSoundJpeg(vl::test::HostPath(kStill), c.width, c.height));
+        camera.Close();
+    }
+}
+
 // A description that is no playable source leaves the camera closed, and
 // a still then writes nothing.
 TEST_F(LumenoCameraTest, SourcesThatCannotPlayAreRefused)
