@@ -1,5 +1,5 @@
 // The point dialogs' and bars' services, answered by the application.
-#include "CameraHolder.h"
+#include "Camera.h"
 #include "G2.h"
 #include "GPSConfig.h"
 #include "GroupCodeShots.h"
@@ -189,7 +189,7 @@ public:
         return t2 && traverse ? t2->ComputeObservedPoint(shot, point, 0, traverse->GetOrientation()) : 0;
     }
 
-    std::unique_ptr<CPointCamera> CreateCamera() override { return std::make_unique<CameraHolder>(); }
+    std::unique_ptr<CPointCamera> CreateCamera() override { return CCamera::Create(); }
     int GetMapHighlightMode() override
     {
         CViewControlDlg* bar = ViewControlBar();

@@ -97,7 +97,7 @@ vl_unity_group(io io_0 AsciiOutEngine.cpp AsciiOutFormatCollection.cpp AsciiOutF
 vl_unity_group(io io_1 AsciiOutSpecDlg.cpp CutSheetRpt.cpp DlgExportDXF.cpp DwgConverter.cpp ExportCR5.cpp ExportFieldBook.cpp ExportGnssReport.cpp ExportReportBase.cpp ExportShapefiles.cpp ExportXyzCst.cpp)
 vl_unity_group(io io_2 FeatureDB.cpp ImportShape.cpp ImportShapeDlg.cpp KmlFile.cpp PntAverageReport.cpp SimaFile.cpp TextFields.cpp)
 vl_unity_group(surfaces surfaces_0 SurfaceMgrDlg.cpp SurfaceToolbar.cpp SurfaceVolumeDlg.cpp)
-vl_unity_group(autoloc autoloc_0 AutoLocGeometry.cpp AutoLocLog.cpp AutoLocPipeData.cpp AutoLocPointDlg.cpp AutoLocRuns.cpp AutoLocator.cpp CameraHolder.cpp)
+vl_unity_group(autoloc autoloc_0 AutoLocGeometry.cpp AutoLocLog.cpp AutoLocPipeData.cpp AutoLocPointDlg.cpp AutoLocRuns.cpp AutoLocator.cpp)
 vl_unity_group(autoloc/scan autoloc_scan_0 ScanCompleteDlg.cpp ScanDriver.cpp ScanParameters.cpp ScanRun.cpp ScanSetPages.cpp)
 vl_unity_group(autoloc/scan autoloc_scan_1 ScanControlDlg.cpp ScanPrompt.cpp)
 vl_unity_group(inspection inspection_0 AutomapDlg.cpp ConstInspEvents.cpp ConstInspGeoms.cpp ConstInspManager.cpp ConstInspReports.cpp EventNewDlg.cpp EventSelectDlg.cpp ReportDlg.cpp StorePntDlg.cpp)

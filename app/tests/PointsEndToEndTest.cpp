@@ -8,7 +8,6 @@
 // touched outside the project folder.
 #include "PointsFrameFixture.h"
 
-#include "CameraHolder.h"
 #include "CgPointDB.h"
 #include "CgPointDBFDlg.h"
 #include "CoordAvCollectionManager.h"
@@ -16,7 +15,10 @@
 #include "DlgEditPnts.h"
 #include "ExistPntDlg.h"
 #include "MenuServices.h"
+#include "LumenoCamera.h"
 #include "NoteDlg.h"
+#include "PictureDlg.h"
+#include "../../autoloc/camera/tests/JpegCheck.h"
 #include "../../points/tests/PointDlgShots.h"
 #include "Prompt.h"
 #include "SaveRawHelperTraverseCtrl.h"
@@ -86,17 +88,90 @@ protected:
     void SetUp() override
     {
         PointsFrameTest::SetUp();
-        CameraHolder::ResetDevicesForTest();
+        // The camera is GStreamer's test source.
+        setenv(LumenoCamera::kTestSourceVariable, "videotestsrc is-live=true", 1);
     }
     void TearDown() override
     {
         vl::wave::SetBackend(nullptr);
-        CameraHolder::ResetDevicesForTest();
+        unsetenv(LumenoCamera::kTestSourceVariable);
         PointsFrameTest::TearDown();
     }
     static bool Exists(const CString& devicePath) { return vl::file::Exists(devicePath.GetString()); }
     CString Folder() const { return kFolderE2E; }
+    // Keys in a point and photographs it from its note on a w x h screen.
+    void PhotographFromNote(int w, int h);
 };
+
+// A surveyor keys in a point through the store loop and photographs it
+// from its note with the controller's camera (the test source): the live
+// preview is painted into the picture dialog, "Take Photo" writes the
+// point's photo in the project folder, and jpeginfo and djpeg read it as a
+// sound 640 x 480 JPEG.
+void PointsEndToEndTest::PhotographFromNote(int w, int h)
+{
+    {
+        MakeFrame(w, h, {});
+        const std::string size = std::to_string(w) + "x" + std::to_string(h);
+        const CString id = w < h ? L"21" : L"22";
+        const CString photo = m_app.GetProjectFolder() + id + L".jpg";
+        AnswerNextModal(ModalScript()
+                            .Run([&](CWnd* dlg) {
+                                ProcessEvents();
+                                TypeOver(dlg, CDlgEditPnts::IDC_POINT_ID, id);
+                                TypeOver(dlg, CDlgEditPnts::IDC_COORD0, L"5010.000");
+                                TypeOver(dlg, CDlgEditPnts::IDC_COORD1, L"2010.000");
+                                TypeOver(dlg, CDlgEditPnts::IDC_COORD2, L"101.000");
+                                TapItem(dlg, CDlgEditPnts::IDC_NOTE);
+                                TapItem(dlg, IDOK);
+                            })
+                            .Keep());
+        CString camera;
+        AnswerNextModal(ModalScript()
+                            .Run([&](CWnd* note) {
+                                ProcessEvents();
+                                camera = [&] {
+                                    CString text;
+                                    note->GetDlgItemText(CNoteDlg::IDC_CAMERA, text);
+                                    return text;
+                                }();
+                                TypeOver(note, CNoteDlg::IDC_NOTE, L"FENCE CORNER");
+                                TapItem(note, CNoteDlg::IDC_TAKE_PHOTO);
+                                EXPECT_TRUE(pointdlg_test::Shoot(note, "e2e_photo_note_" + size + ".png"));
+                                TapItem(note, IDOK);
+                            })
+                            .Keep());
+        bool painted = false;
+        AnswerNextModal(ModalScript()
+                            .Run([&](CWnd* picture) {
+                                // The live preview reaches the picture area.
+                                auto* area = dynamic_cast<CStatic*>(picture->GetDlgItem(CPictureDlg::IDC_PICTURE));
+                                ASSERT_NE(area, nullptr);
+                                painted = vl::ui::test::PumpUntil([&] { return area->GetBitmap() != nullptr; }, 20000);
+                                EXPECT_TRUE(pointdlg_test::Shoot(picture, "e2e_photo_preview_" + size + ".png"));
+                                TapItem(picture, IDOK);   // "Take Photo"
+                            })
+                            .Keep());
+        AnswerNextModal(ModalScript().Run([](CWnd*) { ProcessEvents(); }).Press(IDCANCEL));
+        CMenuServices menu(&m_app);
+        menu.StoreNewPoints();
+        for (const vl::ui::test::ModalRecord& r : vl::ui::test::ModalLog())
+            EXPECT_FALSE(r.leftOpen) << r.templateId;
+        vl::ui::test::ClearModalLog();
+
+        EXPECT_EQ(camera, CString(LumenoCamera::kTestDeviceName));
+        EXPECT_TRUE(painted);
+        CgPoint* point = Points()->FindByName(id);
+        ASSERT_NE(point, nullptr);
+        EXPECT_EQ(point->getNote(), CString(L"FENCE CORNER"));
+        ASSERT_TRUE(vl::file::Exists(photo.GetString()));
+        EXPECT_TRUE(IsSoundJpeg(vl::test::HostPath(photo.GetString()), 640, 480));
+    }
+}
+
+TEST_F(PointsEndToEndTest, APointPhotographedFromItsNotePortrait) { PhotographFromNote(480, 640); }
+
+TEST_F(PointsEndToEndTest, APointPhotographedFromItsNoteLandscape) { PhotographFromNote(640, 480); }
 
 TEST_F(PointsEndToEndTest, StoreAverageReopenAndDelete)
 {

@@ -1,9 +1,12 @@
 #include "Camera.h"
 
 #include "Gdi.h"
+#include "LumenoCamera.h"
 #include "WinFile.h"
 
 CCamera::CCamera(std::unique_ptr<ICameraDriver> driver) : m_pDriver(std::move(driver)) {}
+
+std::unique_ptr<CCamera> CCamera::Create() { return std::make_unique<CCamera>(std::make_unique<LumenoCamera>()); }
 
 CCamera::~CCamera()
 {

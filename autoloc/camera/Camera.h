@@ -17,6 +17,9 @@ public:
     explicit CCamera(std::unique_ptr<ICameraDriver> driver = nullptr);
     ~CCamera() override;
 
+    // A camera over the GStreamer driver (LumenoCamera.h).
+    static std::unique_ptr<CCamera> Create();
+
     void ListDevices() override;
     int GetDeviceCount() const override;
     void GetDeviceNames(CStringArray& names) const override;

@@ -6,7 +6,8 @@
 
 #include "../../points/tests/PointDlgShots.h"
 #include "../../points/tests/PointsTestApp.h"
-#include "CameraHolder.h"
+#include "../camera/tests/FakeCameraDriver.h"
+#include "Camera.h"
 #include "DevicePath.h"
 #include "LangbaseTestSupport.h"
 #include "PictureDlg.h"
@@ -27,12 +28,41 @@ using vl::ui::test::ModalScript;
 
 const wchar_t* const kFolder = L"\\VL Projects\\Job1\\";
 
-// The point tests' answers, with the camera the program gives each note
-// dialog.
+// The devices the note dialogs' cameras list and the frame they give.
+std::vector<CString>& TestDevices()
+{
+    static std::vector<CString> devices;
+    return devices;
+}
+
+// A sky-over-field frame of the capture size.
+CameraFrame TestFrame()
+{
+    CameraFrame frame;
+    frame.width = 640;
+    frame.height = 480;
+    frame.pixels.resize(640u * 480u);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            frame.pixels[static_cast<std::size_t>(y) * 640 + x] =
+                y < 288 ? 0x0078AAEBu + static_cast<std::uint32_t>(y / 4) : 0x00468C3Cu - static_cast<std::uint32_t>((y - 288) / 8 << 8);
+    return frame;
+}
+
+std::unique_ptr<CCamera> MakeCamera()
+{
+    auto driver = std::make_unique<FakeCameraDriver>();
+    driver->Devices = TestDevices();
+    driver->Frame = TestFrame();
+    return std::make_unique<CCamera>(std::move(driver));
+}
+
+// The point tests' answers, with a camera over the fake driver for each
+// note dialog.
 class CameraAnswers : public CPointsTestAnswers {
 public:
     using CPointsTestAnswers::CPointsTestAnswers;
-    std::unique_ptr<CPointCamera> CreateCamera() override { return std::make_unique<CameraHolder>(); }
+    std::unique_ptr<CPointCamera> CreateCamera() override { return MakeCamera(); }
 };
 
 class NoteDlgTest : public LangbaseTest {
@@ -48,12 +78,11 @@ protected:
         m_app.SetExeDir(L"\\Programs\\Veltrano");
         m_app.SetProject(&m_doc, kFolder);
         ASSERT_EQ(m_app.GetProjectFolder(), CString(kFolder));
-        CameraHolder::ResetDevicesForTest();
+        TestDevices() = {L"Built-in Camera"};
     }
     void TearDown() override
     {
         vl::wave::SetBackend(nullptr);
-        CameraHolder::ResetDevicesForTest();
         m_app.SetProject(nullptr, L"");
         LangbaseTest::TearDown();
     }
@@ -209,7 +238,7 @@ TEST_F(NoteDlgTest, ANoteTypedAndKeptByTaps)
 
 TEST_F(NoteDlgTest, TheSavedCameraIsChosenElseTheFirstAndWithoutOneNoPhotoIsTaken)
 {
-    CameraHolder::SetDevicesForTest({L"Rear Camera", L"USB Camera"});
+    TestDevices() = {L"Rear Camera", L"USB Camera"};
     Pnt point(L"7", 1, 2, 3);
     struct Case {
         const wchar_t* saved;
@@ -232,7 +261,7 @@ TEST_F(NoteDlgTest, TheSavedCameraIsChosenElseTheFirstAndWithoutOneNoPhotoIsTake
         EXPECT_EQ(m_app.GetSettingsXML()->m_strCameraName, CString(c.chosen)) << c.saved;
         EXPECT_EQ(dlg.GetCamera()->GetSelectedDevice(), CString(c.chosen)) << c.saved;
     }
-    CameraHolder::SetDevicesForTest({});
+    TestDevices() = {};
     CNoteDlg none;
     none.SetPoint(&point);
     AnswerNextModal(ModalScript().Run([](CWnd* w) { EXPECT_EQ(States(w), "1000000"); }).Press(IDCANCEL));
@@ -296,32 +325,6 @@ TEST_F(NoteDlgTest, APhotoIsTakenShownAndDeleted)
     EXPECT_EQ(CPrompt::Shown()[0].title, CString(L"Note: 7"));
 }
 
-TEST_F(NoteDlgTest, TheStillIsAJpegOfQuality80)
-{
-    CameraHolder camera;
-    camera.ListDevices();
-    CStringArray names;
-    camera.GetDeviceNames(names);
-    ASSERT_EQ(names.GetSize(), 1);
-    ASSERT_EQ(camera.SelectDevice(names[0]), 1);
-    const CString path = CString(kFolder) + L"9.jpg";
-    ASSERT_EQ(camera.SaveStill(path), 1);
-    std::string bytes;
-    ASSERT_TRUE(vl::file::ReadAllBytes(path.GetString(), bytes));
-    ASSERT_GT(bytes.size(), 4u);
-    EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0xFF);
-    EXPECT_EQ(static_cast<unsigned char>(bytes[1]), 0xD8);
-    // The first quantisation table's first value is 16 scaled by the
-    // quality: 6 at quality 80 (libjpeg's scaling: 16 * (200 - 2q) / 100).
-    const std::size_t dqt = bytes.find("\xFF\xDB");
-    ASSERT_NE(dqt, std::string::npos);
-    ASSERT_GT(bytes.size(), dqt + 5);
-    EXPECT_EQ(static_cast<unsigned char>(bytes[dqt + 5]), 6);
-    CBitmap decoded;
-    ASSERT_TRUE(decoded.LoadImageData(bytes));
-    EXPECT_EQ(decoded.GetSize(), CSize(CameraHolder::kStillWidth, CameraHolder::kStillHeight));
-}
-
 // Record a voice note (the fake microphone), keep it on "No", delete it on
 // "Yes"; the file is named after the point in the project folder.
 TEST_F(NoteDlgTest, AVoiceNoteIsRecordedAndDeleted)
@@ -366,12 +369,13 @@ TEST_F(NoteDlgTest, LooksFinishedAtBothSizes)
 {
     Pnt point(L"1005", 1, 2, 3);
     point.SetNote(L"NE corner, iron pin");
-    CameraHolder holder;
-    holder.ListDevices();
+    std::unique_ptr<CCamera> camera = MakeCamera();
+    camera->ListDevices();
     CStringArray names;
-    holder.GetDeviceNames(names);
-    holder.SelectDevice(names[0]);
-    ASSERT_EQ(holder.SaveStill(CString(kFolder) + L"1005.jpg"), 1);
+    camera->GetDeviceNames(names);
+    ASSERT_EQ(names.GetSize(), 1);
+    camera->SelectDevice(names[0]);
+    ASSERT_EQ(camera->SaveStill(CString(kFolder) + L"1005.jpg"), 1);
     for (bool landscape : {false, true}) {
         pointdlg_test::UseScreen(m_app, landscape);
         CNoteDlg dlg;
