@@ -116,7 +116,12 @@ TEST(BracketSim, EpochRecordsDecodeToTheStateAndFaultsAreDropped)
         receiver.AddFault(gnsssim::BracketFault::BadCrc);
         receiver.AddFault(gnsssim::BracketFault::LongLength);
         state.Latitude += 0.001;
-        const auto damaged = BsFrames(receiver.Epoch(state) + receiver.Epoch(state));
+        // The damaged epoch (it takes both faults) follows a sound one; the
+        // epochs are made one after the other, as the order in which the
+        // operands of a sum are evaluated is not fixed.
+        const std::string damagedEpoch = receiver.Epoch(state);
+        const std::string soundEpoch = receiver.Epoch(state);
+        const auto damaged = BsFrames(soundEpoch + damagedEpoch);
         int taken = 0;
         for (const std::string& frame : damaged) {
             BracketRecord r;
