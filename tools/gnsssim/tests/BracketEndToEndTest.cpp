@@ -418,6 +418,35 @@ TEST_P(BracketEndToEndTest, OrventLogsToItsDriveFromRawDataLogging)
     DisconnectAndLeave();
 }
 
+TEST_P(BracketEndToEndTest, GeozoneLogsToItsCardUnderTheTypedName)
+{
+    auto receiver = std::make_shared<gnsssim::BracketReceiver>(gnsssim::BracketReceiver::Family::Geozone,
+                                                               gnsssim::kGeozoneModelId);
+    ASSERT_NO_FATAL_FAILURE(StartReceiver(receiver, kGeozoneCom));
+    ASSERT_NO_FATAL_FAILURE(ConnectByTaps(receiver, kGeozoneCom, gnsssim::kGeozoneModelId,
+                                          gnsssim::kGeozoneProfileName, L"GeozoneLog", "geozone_log"));
+    // A recording on the SD card under the name typed in the raw-logging
+    // dialog, at the interval shown there, then stopped.
+    const std::string recordingShot = Shot("geozone_recording");
+    const ModalScript logging = PersonStep([receiver, recordingShot](CWnd* w) {
+        auto* dialog = dynamic_cast<CGPSDlgLogCtrl*>(w);
+        ASSERT_NE(dialog, nullptr) << "not the raw-logging dialog";
+        vl::ui::test::ProcessEvents();
+        ASSERT_NO_FATAL_FAILURE(TypeAsPerson(dialog, CGPSDlgLogCtrl::IDC_FILE_NAME, L"DAY3"));
+        TapAsPerson(dialog->GetDlgItem(CGPSDlgLogCtrl::IDC_START_STOP));
+        EXPECT_TRUE(PumpUntil([&] { return receiver->LoggingFile() == "DAY3"; }, 30000)) << "no recording";
+        vl::ui::test::ProcessEvents();
+        ReceiverShot(dialog, recordingShot);
+        TapAsPerson(dialog->GetDlgItem(CGPSDlgLogCtrl::IDC_START_STOP));
+        EXPECT_TRUE(PumpUntil([&] { return receiver->LoggingFile().empty(); }, 30000)) << "the recording did not stop";
+        TapShownBottomButton(dialog);
+    });
+    ASSERT_TRUE(BrTask(m_Bar, 4, {logging}, 90000));
+    EXPECT_TRUE(receiver->HasCommand("[SDLOG]START,1.0,ORVENT,0,DAY3"));
+    EXPECT_TRUE(receiver->HasCommand("[SDLOG]STOP"));
+    DisconnectAndLeave();
+}
+
 std::string BrLayoutName(const ::testing::TestParamInfo<std::pair<int, int>>& info)
 {
     return "w" + std::to_string(info.param.first) + "h" + std::to_string(info.param.second);
