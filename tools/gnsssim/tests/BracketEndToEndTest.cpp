@@ -9,7 +9,11 @@
 // bytes; the receiver's GSM modem as an NTRIP client of the local caster
 // set up on the link page; the satellite correction service set up on the
 // L-band page (service on, delivered over the internet from the service's
-// caster typed there) and its status shown. At both screen layouts.
+// caster typed there) and its status shown; a Geozone base started from a
+// reference profile with its position and RTK mode; raw data logged from
+// the raw-logging dialog to the Geozone's SD card under a typed name and to
+// the Orvent's drive under the name it gives, its files listed and one
+// deleted. At both screen layouts.
 #include "../../../app/tests/FreshProgramTest.h"
 #include "BracketSim.h"
 #include "Btn.h"
