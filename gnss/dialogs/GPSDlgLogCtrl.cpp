@@ -23,6 +23,9 @@ enum : int { kPromptSound = 4, kIconOk = 594, kIconOkDisabled = 628 };
 enum : int { kFormatOperation = 7 };
 const wchar_t kAppendQuestion[] = L"The file name already exists. Would you like to append the data?";
 const wchar_t kNoCard[] = L"NO SD-CARD";
+// What the Orvent driver hands out while its drive is listed and no file
+// is being written (the receiver names its files).
+const wchar_t kOrventAutoName[] = L"<auto-name>";
 const wchar_t kNoFlash[] = L"NO FLASH";
 const int kLastIntervalBit = 10;   // 0x400, 60 s
 
@@ -211,8 +214,14 @@ void CGPSDlgLogCtrl::RefreshState(int pause)
             m_FileName = name;
         } else {
             flags = 0;
-            if (Is(kOrventModels[0]) || Is(kOrventModels[1]) || Is(kMediumModel))
+            if ((Is(kOrventModels[0]) || Is(kOrventModels[1])) && name == kOrventAutoName) {
+                // The drive was listed and no file is being written: the
+                // receiver names the next one, so logging can start.
+                m_Recording = 0;
+                m_FileName = name;
+            } else if (Is(kOrventModels[0]) || Is(kOrventModels[1]) || Is(kMediumModel)) {
                 m_FileName.Empty();
+            }
         }
     } else {
         m_Recording = profile.RawLogging.Active;

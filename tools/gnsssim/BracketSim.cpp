@@ -448,8 +448,11 @@ std::string BracketReceiver::Answer(const std::string& line)
             m_Files.push_back({m_Logging, 0});
         } else if (BsStarts(args, "STOP")) {
             m_Logging.clear();
+        } else {
+            return reply(m_Logging.empty() ? "[SDLOGSTATUS]OFF" : "[SDLOGSTATUS]ON," + m_Logging);
         }
-        return reply(m_Logging.empty() ? "[SDLOGSTATUS]OFF" : "[SDLOGSTATUS]ON," + m_Logging);
+        // A start or stop is taken with "[OK]", then the card's state.
+        return ok + reply(m_Logging.empty() ? "[SDLOGSTATUS]OFF" : "[SDLOGSTATUS]ON," + m_Logging);
     }
     if (!geozone && name == "[FSDRIVE]")
         return reply("[FSDRIVE]A:,FAT,DATA,1000000 KB,USED,750000 KB");

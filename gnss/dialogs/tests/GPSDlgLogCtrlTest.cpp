@@ -256,6 +256,10 @@ TEST_F(RawLoggingTest, ModelRules)
         {"medium model logging", 0x00040001, 1, L"LOG01", 0, L"LOG01", true, true, false, false, false},
         {"orvent without a status", 0x20000001, 0, L"", 0, L"NO SD-CARD", false, false, false, false, false},
         {"orvent idle", 0x20000002, 1, L"", 0, L"NO SD-CARD", false, false, false, false, false},
+        // The drive listed with no file being written: the receiver names
+        // the next one, and logging can start.
+        {"orvent drive without a current file", 0x20000001, 0, L"<auto-name>", 0, L"<auto-name>", true, true, false,
+         true, true},
         {"orvent logging", 0x20000002, 1, L"F1", 0, L"F1", true, true, false, false, false},
         {"kestrin with RINEX 3", 0x80010002, 1, L"", 4, L"RINEX", true, true, false, true, true},
         {"kestrin native", 0x80010008, 1, L"", 1, L"", true, true, true, true, true},

@@ -59,10 +59,11 @@ public:
 
     int GetLoggingStatus(CString& name, int& flags) override
     {
-        if (statusResult == 1) {
-            name = statusName;
+        // The name is handed out on a failure too, as a driver whose
+        // receiver names its files does while none is being written.
+        name = statusName;
+        if (statusResult == 1)
             flags = statusFlags;
-        }
         return statusResult;
     }
     int StartRawLogging(char* name, int interval, int format) override

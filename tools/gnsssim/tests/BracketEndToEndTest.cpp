@@ -9,7 +9,11 @@
 // bytes; the receiver's GSM modem as an NTRIP client of the local caster
 // set up on the link page; the satellite correction service set up on the
 // L-band page (service on, delivered over the internet from the service's
-// caster typed there) and its status shown. At both screen layouts.
+// caster typed there) and its status shown; a Geozone base started from a
+// reference profile with its position and RTK mode; raw data logged from
+// the raw-logging dialog to the Geozone's SD card under a typed name and to
+// the Orvent's drive under the name it gives, its files listed and one
+// deleted. At both screen layouts.
 #include "../../../app/tests/FreshProgramTest.h"
 #include "BracketSim.h"
 #include "Btn.h"
@@ -33,6 +37,7 @@
 #include "CasterLinkSteps.h"
 #include "CasterTapSteps.h"
 #include "ReceiverLinksFixture.h"
+#include "LogFileSteps.h"
 #include "ReceiverProjectSteps.h"
 
 #include <gtest/gtest.h>
@@ -346,6 +351,103 @@ TEST_P(BracketEndToEndTest, OrventServiceSetUpOnTheLBandPageComesOverTheInternet
     });
     ASSERT_TRUE(BrTask(m_Bar, 15, {status}));
     EXPECT_TRUE(receiver->HasCommand("[OUTPUT]CXLICENSEB,ONCE"));
+    DisconnectAndLeave();
+}
+
+TEST_P(BracketEndToEndTest, GeozoneBaseFromTheReferenceProfileGetsItsPosition)
+{
+    auto receiver = std::make_shared<gnsssim::BracketReceiver>(gnsssim::BracketReceiver::Family::Geozone,
+                                                               gnsssim::kGeozoneModelId);
+    gnsssim::ReferenceStation station;
+    ASSERT_TRUE(StartBaseOnInternalRadio(receiver, kGeozoneCom, gnsssim::kGeozoneModelId, L"GeozoneBase", station))
+        << "the base did not start";
+    ASSERT_NE(dynamic_cast<G2Geozone*>(m_G2->GetDriver()), nullptr);
+    m_Bar = m_App->GetMainFrame()->GetT2Bar();
+    ReceiverShot(m_App->GetMainFrame(), Shot("geozone_base"));
+    // The station's position in degrees, minutes and seconds, the antenna
+    // height added, then RTCM 3 under the station's id on the radio's port.
+    const double antenna = m_G2->GetConfig()->GetAntennaHeight(1);
+    double latitude = 0, longitude = 0, height = 0;
+    ASSERT_TRUE(receiver->BasePosition(latitude, longitude, height)) << "no base position sent";
+    EXPECT_NEAR(latitude, station.Latitude, 1e-7);
+    EXPECT_NEAR(longitude, station.Longitude, 1e-7);
+    EXPECT_NEAR(height, station.Height + antenna, 1e-3);
+    // West of Greenwich: the longitude's "-" leads its degrees.
+    EXPECT_TRUE(receiver->HasCommandPrefix("[REFSTNPOS]34,3,04.44444,-117,36,44.44444,"));
+    EXPECT_TRUE(receiver->HasCommand("[PRDGPSMODE]RTCM1,OFF"));
+    const std::string mode = receiver->RtkMode();
+    EXPECT_EQ(mode.rfind("[RTKMODE]BaseRTCM1003,," + std::to_string(station.Id) + ",", 0), 0u) << mode;
+    EXPECT_NE(mode.find(",STATIC,Auto"), std::string::npos) << mode;
+    DisconnectAndLeave();
+}
+
+TEST_P(BracketEndToEndTest, OrventLogsToItsDriveFromRawDataLogging)
+{
+    auto receiver = std::make_shared<gnsssim::BracketReceiver>(gnsssim::BracketReceiver::Family::Orvent,
+                                                               gnsssim::kOrventModelId);
+    receiver->SetFiles({{"DAY1.BIN", 2048}, {"DAY2.BIN", 4096}});
+    ASSERT_NO_FATAL_FAILURE(StartReceiver(receiver, kOrventCom));
+    ASSERT_NO_FATAL_FAILURE(ConnectByTaps(receiver, kOrventCom, gnsssim::kOrventModelId,
+                                          gnsssim::kOrventProfileName, L"OrventLog", "orvent_log"));
+    // A recording on drive A: started by taps in the raw-logging dialog (the
+    // receiver names the file), then stopped.
+    const std::string recordingShot = Shot("orvent_recording");
+    const ModalScript logging = PersonStep([receiver, recordingShot](CWnd* w) {
+        auto* dialog = dynamic_cast<CGPSDlgLogCtrl*>(w);
+        ASSERT_NE(dialog, nullptr) << "not the raw-logging dialog";
+        vl::ui::test::ProcessEvents();
+        TapAsPerson(dialog->GetDlgItem(CGPSDlgLogCtrl::IDC_START_STOP));
+        EXPECT_TRUE(PumpUntil([&] { return receiver->LoggingFile() == "LOG0003.BIN"; }, 30000)) << "no recording";
+        EXPECT_TRUE(PumpUntil([&] { return receiver->HasCommandPrefix("[OUTPUT]PVT1B,ONTIME,"); }, 30000));
+        vl::ui::test::ProcessEvents();
+        ReceiverShot(dialog, recordingShot);
+        TapAsPerson(dialog->GetDlgItem(CGPSDlgLogCtrl::IDC_START_STOP));
+        EXPECT_TRUE(PumpUntil([&] { return receiver->LoggingFile().empty(); }, 20000)) << "the recording did not stop";
+        TapShownBottomButton(dialog);
+    });
+    ASSERT_TRUE(BrTask(m_Bar, 4, {logging}, 90000));
+    EXPECT_TRUE(receiver->HasCommand("[LOGFILE]A:,START"));
+    EXPECT_TRUE(receiver->HasCommand("[LOGFILE]A:,STOP"));
+    EXPECT_TRUE(receiver->HasCommand("[OUTPUT]NONE,,,FH1"));
+
+    // The drive's files in the file view; the first is deleted once the
+    // question is answered yes, by its FAT name.
+    ASSERT_NO_FATAL_FAILURE(
+        DeleteFirstLoggedFileByTaps(m_Bar, Shot("orvent_files"), CString(L"DAY1.BIN"), CString(L"DAY2.BIN")));
+    EXPECT_TRUE(receiver->HasCommand("[FSDELETE]\"DAY1.BIN\""));
+    const auto files = receiver->Files();
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files.front().first, "DAY2.BIN");
+    EXPECT_EQ(files.back().first, "LOG0003.BIN");
+    DisconnectAndLeave();
+}
+
+TEST_P(BracketEndToEndTest, GeozoneLogsToItsCardUnderTheTypedName)
+{
+    auto receiver = std::make_shared<gnsssim::BracketReceiver>(gnsssim::BracketReceiver::Family::Geozone,
+                                                               gnsssim::kGeozoneModelId);
+    ASSERT_NO_FATAL_FAILURE(StartReceiver(receiver, kGeozoneCom));
+    ASSERT_NO_FATAL_FAILURE(ConnectByTaps(receiver, kGeozoneCom, gnsssim::kGeozoneModelId,
+                                          gnsssim::kGeozoneProfileName, L"GeozoneLog", "geozone_log"));
+    // A recording on the SD card under the name typed in the raw-logging
+    // dialog, at the interval shown there, then stopped.
+    const std::string recordingShot = Shot("geozone_recording");
+    const ModalScript logging = PersonStep([receiver, recordingShot](CWnd* w) {
+        auto* dialog = dynamic_cast<CGPSDlgLogCtrl*>(w);
+        ASSERT_NE(dialog, nullptr) << "not the raw-logging dialog";
+        vl::ui::test::ProcessEvents();
+        ASSERT_NO_FATAL_FAILURE(TypeAsPerson(dialog, CGPSDlgLogCtrl::IDC_FILE_NAME, L"DAY3"));
+        TapAsPerson(dialog->GetDlgItem(CGPSDlgLogCtrl::IDC_START_STOP));
+        EXPECT_TRUE(PumpUntil([&] { return receiver->LoggingFile() == "DAY3"; }, 30000)) << "no recording";
+        vl::ui::test::ProcessEvents();
+        ReceiverShot(dialog, recordingShot);
+        TapAsPerson(dialog->GetDlgItem(CGPSDlgLogCtrl::IDC_START_STOP));
+        EXPECT_TRUE(PumpUntil([&] { return receiver->LoggingFile().empty(); }, 30000)) << "the recording did not stop";
+        TapShownBottomButton(dialog);
+    });
+    ASSERT_TRUE(BrTask(m_Bar, 4, {logging}, 90000));
+    EXPECT_TRUE(receiver->HasCommand("[SDLOG]START,1.0,ORVENT,0,DAY3"));
+    EXPECT_TRUE(receiver->HasCommand("[SDLOG]STOP"));
     DisconnectAndLeave();
 }
 
