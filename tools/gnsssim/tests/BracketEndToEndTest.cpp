@@ -347,6 +347,8 @@ TEST_P(BracketEndToEndTest, OrventServiceSetUpOnTheLBandPageComesOverTheInternet
         EXPECT_TRUE(shows(L"Licence", L"All Nets"));
         vl::ui::test::ProcessEvents();
         ReceiverShot(w, statusShot);
+        // A person taps the close button once the window shows it.
+        ASSERT_TRUE(PumpUntil([info] { return info->GetBottomButton(0) != nullptr; }, 20000)) << "no close button";
         TapAsPerson(info->GetBottomButton(0));
     });
     ASSERT_TRUE(BrTask(m_Bar, 15, {status}));
