@@ -280,32 +280,13 @@ int G2Leica2::ParseSentence(const char* sentence, int length, int& verdict)
         return 1;
     }
     if (keyword == "RTD") {
-        int present = 0;
-        if (f.Int(3, present) && present > 0) {
-            double age = 0.0;
-            int percent = 0, kind = 0, format = 0;
-            if (f.Double(6, age))
-                correction.m_Age = age * 0.001;
-            if (f.Int(7, percent))
-                correction.m_LinkQuality = percent / 100;
-            if (f.Int(8, kind) && kind > 0 && f.Int(9, format))
-                correction.m_Format = CorrectionFormatText(format);
-        } else {
-            correction.m_Age = -1.0;
-            correction.m_Format.Empty();
-        }
+        leica::ReadCorrectionStatus(f, correction, CorrectionFormatText);
         verdict = VERDICT_ACK;
         CommitPosition(0, 0);
         return 1;
     }
     if (keyword == "RTP") {
-        double value = 0.0;
-        if (f.Double(6, value))
-            correction.m_StationPosition.m_Latitude = leica::NmeaAngleToDegrees(value);
-        if (f.Double(7, value))
-            correction.m_StationPosition.m_Longitude = leica::NmeaAngleToDegrees(value);
-        if (f.Double(8, value))
-            correction.m_StationPosition.m_Height = value;
+        leica::ReadReferencePosition(f, correction);
         verdict = VERDICT_ACK;
         CommitPosition(0, 0);
         return 1;

@@ -2,6 +2,8 @@
 // and the small text tables both Leica drivers read replies with.
 #include "G2LeicaGrammar.h"
 
+#include "G2Data.h"
+
 #include <atomic>
 #include <charconv>
 #include <climits>
@@ -224,6 +226,36 @@ bool IsSentenceFieldValue(std::string_view value)
             return false;
     }
     return true;
+}
+
+void ReadCorrectionStatus(const SentenceFields& f, G2DataCorrection& correction,
+                          const wchar_t* (*formatText)(int))
+{
+    int present = 0;
+    if (f.Int(3, present) && present > 0) {
+        double age = 0.0;
+        int percent = 0, kind = 0, format = 0;
+        if (f.Double(6, age))
+            correction.m_Age = age * 0.001;
+        if (f.Int(7, percent))
+            correction.m_LinkQuality = percent / 100;
+        if (f.Int(8, kind) && kind > 0 && f.Int(9, format))
+            correction.m_Format = formatText(format);
+    } else {
+        correction.m_Age = -1.0;
+        correction.m_Format.Empty();
+    }
+}
+
+void ReadReferencePosition(const SentenceFields& f, G2DataCorrection& correction)
+{
+    double value = 0.0;
+    if (f.Double(6, value))
+        correction.m_StationPosition.m_Latitude = NmeaAngleToDegrees(value);
+    if (f.Double(7, value))
+        correction.m_StationPosition.m_Longitude = NmeaAngleToDegrees(value);
+    if (f.Double(8, value))
+        correction.m_StationPosition.m_Height = value;
 }
 
 }   // namespace leica

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+class G2DataCorrection;
+
 namespace leica {
 
 // The fields of one sentence, cut once. Reading a field that is missing or
@@ -40,6 +42,16 @@ public:
 private:
     std::vector<std::string_view> m_Fields;
 };
+
+// The correction status of an RTD reply into the record: with field 3 above
+// 0 the age (field 6, ms), link quality (field 7, percent) and, when field 8
+// names a kind, the format text of field 9 through `formatText`; otherwise
+// no corrections (age -1, no format).
+void ReadCorrectionStatus(const SentenceFields& f, G2DataCorrection& correction,
+                          const wchar_t* (*formatText)(int));
+// The reference station's position of an RTP reply (fields 6 to 8) into the
+// record; missing fields leave their values.
+void ReadReferencePosition(const SentenceFields& f, G2DataCorrection& correction);
 
 // Widens 8-bit text by keeping each byte as one character.
 CString Widen(std::string_view text);
