@@ -10,7 +10,8 @@
 // set up on the link page; the satellite correction service set up on the
 // L-band page (service on, delivered over the internet from the service's
 // caster typed there) and its status shown; a Geozone base started from a
-// reference profile with its position and RTK mode; raw data logged from
+// reference profile with its position and RTK mode, and an Orvent base
+// broadcasting RTCM 3 on its radio port; raw data logged from
 // the raw-logging dialog to the Geozone's SD card under a typed name and to
 // the Orvent's drive under the name it gives, its files listed and one
 // deleted; the service's switch to the internet once the satellite signal
@@ -510,6 +511,33 @@ TEST_P(BracketEndToEndTest, GeozoneBaseFromTheReferenceProfileGetsItsPosition)
     const std::string mode = receiver->RtkMode();
     EXPECT_EQ(mode.rfind("[RTKMODE]BaseRTCM1003,," + std::to_string(station.Id) + ",", 0), 0u) << mode;
     EXPECT_NE(mode.find(",STATIC,Auto"), std::string::npos) << mode;
+    DisconnectAndLeave();
+}
+
+TEST_P(BracketEndToEndTest, OrventBaseFromTheReferenceProfileBroadcastsOnItsRadio)
+{
+    auto receiver = std::make_shared<gnsssim::BracketReceiver>(gnsssim::BracketReceiver::Family::Orvent,
+                                                               gnsssim::kOrventModelId);
+    // The Orvent's receiver ports: 0 and 1 its serial ports, 2 its radio.
+    gnsssim::ReferenceStation station;
+    ASSERT_TRUE(
+        StartBaseOnInternalRadio(receiver, kOrventCom, gnsssim::kOrventModelId, L"OrventBase", station, 2))
+        << "the base did not start";
+    ASSERT_NE(dynamic_cast<G2Orvent*>(m_G2->GetDriver()), nullptr);
+    m_Bar = m_App->GetMainFrame()->GetT2Bar();
+    ReceiverShot(m_App->GetMainFrame(), Shot("orvent_base"));
+    // The station's position with the antenna height added, then RTCM 3
+    // under the profile's station id on the radio's port.
+    const double antenna = m_G2->GetConfig()->GetAntennaHeight(1);
+    double latitude = 0, longitude = 0, height = 0;
+    ASSERT_TRUE(receiver->BasePosition(latitude, longitude, height)) << "no base position sent";
+    EXPECT_NEAR(latitude, station.Latitude, 1e-7);
+    EXPECT_NEAR(longitude, station.Longitude, 1e-7);
+    EXPECT_NEAR(height, station.Height + antenna, 1e-3);
+    EXPECT_TRUE(receiver->HasCommand("[PRDGPSMODE]RTCM1,OFF"));
+    EXPECT_TRUE(receiver->HasCommand("[OUTPUT]NONE,,,RADIO"));
+    const std::string mode = receiver->RtkMode();
+    EXPECT_EQ(mode, "[RTKMODE]BaseRTCM1003,," + std::to_string(station.Id) + ",RADIO,STATIC,Auto") << mode;
     DisconnectAndLeave();
 }
 
