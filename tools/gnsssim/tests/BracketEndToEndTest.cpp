@@ -116,6 +116,26 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartProgram());
     }
 
+    // The reference profile's base started on the receiver's radio port
+    // (the profile's receiver port `linkPort`) and shot: the station's
+    // position in degrees, minutes and seconds sent with the antenna height
+    // added, the receiver's own corrections off.
+    void StartBase(const std::shared_ptr<gnsssim::BracketReceiver>& receiver, int com, unsigned model, int linkPort,
+                   const wchar_t* project, const char* shot, gnsssim::ReferenceStation& station)
+    {
+        ASSERT_TRUE(StartBaseOnInternalRadio(receiver, com, model, project, station, linkPort))
+            << "the base did not start";
+        m_Bar = m_App->GetMainFrame()->GetT2Bar();
+        ReceiverShot(m_App->GetMainFrame(), Shot(shot));
+        const double antenna = m_G2->GetConfig()->GetAntennaHeight(1);
+        double latitude = 0, longitude = 0, height = 0;
+        ASSERT_TRUE(receiver->BasePosition(latitude, longitude, height)) << "no base position sent";
+        EXPECT_NEAR(latitude, station.Latitude, 1e-7);
+        EXPECT_NEAR(longitude, station.Longitude, 1e-7);
+        EXPECT_NEAR(height, station.Height + antenna, 1e-3);
+        EXPECT_TRUE(receiver->HasCommand("[PRDGPSMODE]RTCM1,OFF"));
+    }
+
     // The fix of the position record on the bars, then the disconnect.
     void FixOnTheBarsThenDisconnect(const gnsssim::BracketReceiver& receiver, const std::string& prefix,
                                     int threadsBefore)
@@ -492,22 +512,12 @@ TEST_P(BracketEndToEndTest, GeozoneBaseFromTheReferenceProfileGetsItsPosition)
     auto receiver = std::make_shared<gnsssim::BracketReceiver>(gnsssim::BracketReceiver::Family::Geozone,
                                                                gnsssim::kGeozoneModelId);
     gnsssim::ReferenceStation station;
-    ASSERT_TRUE(StartBaseOnInternalRadio(receiver, kGeozoneCom, gnsssim::kGeozoneModelId, L"GeozoneBase", station))
-        << "the base did not start";
+    ASSERT_NO_FATAL_FAILURE(StartBase(receiver, kGeozoneCom, gnsssim::kGeozoneModelId, 1, L"GeozoneBase", "geozone_base",
+                                      station));
     ASSERT_NE(dynamic_cast<G2Geozone*>(m_G2->GetDriver()), nullptr);
-    m_Bar = m_App->GetMainFrame()->GetT2Bar();
-    ReceiverShot(m_App->GetMainFrame(), Shot("geozone_base"));
-    // The station's position in degrees, minutes and seconds, the antenna
-    // height added, then RTCM 3 under the station's id on the radio's port.
-    const double antenna = m_G2->GetConfig()->GetAntennaHeight(1);
-    double latitude = 0, longitude = 0, height = 0;
-    ASSERT_TRUE(receiver->BasePosition(latitude, longitude, height)) << "no base position sent";
-    EXPECT_NEAR(latitude, station.Latitude, 1e-7);
-    EXPECT_NEAR(longitude, station.Longitude, 1e-7);
-    EXPECT_NEAR(height, station.Height + antenna, 1e-3);
     // West of Greenwich: the longitude's "-" leads its degrees.
     EXPECT_TRUE(receiver->HasCommandPrefix("[REFSTNPOS]34,3,04.44444,-117,36,44.44444,"));
-    EXPECT_TRUE(receiver->HasCommand("[PRDGPSMODE]RTCM1,OFF"));
+    // RTCM 3 under the station's id on the radio's port.
     const std::string mode = receiver->RtkMode();
     EXPECT_EQ(mode.rfind("[RTKMODE]BaseRTCM1003,," + std::to_string(station.Id) + ",", 0), 0u) << mode;
     EXPECT_NE(mode.find(",STATIC,Auto"), std::string::npos) << mode;
@@ -520,24 +530,12 @@ TEST_P(BracketEndToEndTest, OrventBaseFromTheReferenceProfileBroadcastsOnItsRadi
                                                                gnsssim::kOrventModelId);
     // The Orvent's receiver ports: 0 and 1 its serial ports, 2 its radio.
     gnsssim::ReferenceStation station;
-    ASSERT_TRUE(
-        StartBaseOnInternalRadio(receiver, kOrventCom, gnsssim::kOrventModelId, L"OrventBase", station, 2))
-        << "the base did not start";
+    ASSERT_NO_FATAL_FAILURE(StartBase(receiver, kOrventCom, gnsssim::kOrventModelId, 2, L"OrventBase", "orvent_base",
+                                      station));
     ASSERT_NE(dynamic_cast<G2Orvent*>(m_G2->GetDriver()), nullptr);
-    m_Bar = m_App->GetMainFrame()->GetT2Bar();
-    ReceiverShot(m_App->GetMainFrame(), Shot("orvent_base"));
-    // The station's position with the antenna height added, then RTCM 3
-    // under the profile's station id on the radio's port.
-    const double antenna = m_G2->GetConfig()->GetAntennaHeight(1);
-    double latitude = 0, longitude = 0, height = 0;
-    ASSERT_TRUE(receiver->BasePosition(latitude, longitude, height)) << "no base position sent";
-    EXPECT_NEAR(latitude, station.Latitude, 1e-7);
-    EXPECT_NEAR(longitude, station.Longitude, 1e-7);
-    EXPECT_NEAR(height, station.Height + antenna, 1e-3);
-    EXPECT_TRUE(receiver->HasCommand("[PRDGPSMODE]RTCM1,OFF"));
+    // RTCM 3 under the profile's station id on the radio.
     EXPECT_TRUE(receiver->HasCommand("[OUTPUT]NONE,,,RADIO"));
-    const std::string mode = receiver->RtkMode();
-    EXPECT_EQ(mode, "[RTKMODE]BaseRTCM1003,," + std::to_string(station.Id) + ",RADIO,STATIC,Auto") << mode;
+    EXPECT_EQ(receiver->RtkMode(), "[RTKMODE]BaseRTCM1003,," + std::to_string(station.Id) + ",RADIO,STATIC,Auto");
     DisconnectAndLeave();
 }
 
