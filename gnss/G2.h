@@ -107,6 +107,11 @@ public:
     int CreateDriver(CWnd* parent);
     void DeleteDriver();
     static G2Base* MakeDriver(unsigned model);
+    // The timer clock every driver made from now on is given (see
+    // G2Base::SetTimerClock); nullptr: the host's. A test harness sets it
+    // before the connection is made: a driver keeps the clock it was made
+    // with, as its reader and worker threads read it.
+    static void SetDriverClock(vl::links::LinkClock* clock);
     // The model ids the class table lists by their bits (every make and
     // listed bit; not the makes' "every other bit" rows).
     static std::vector<unsigned> ListedModelIds();

@@ -90,6 +90,11 @@ void G2Base::SetClock(vl::links::LinkClock* clock)
     m_Internet.SetClock(m_pClock);
 }
 
+void G2Base::SetTimerClock(vl::links::LinkClock* clock)
+{
+    m_pClock = clock ? clock : vl::links::RealClock();
+}
+
 void G2Base::SetConfig(CGPSConfig* config)
 {
     m_pConfig = config;

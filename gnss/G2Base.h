@@ -437,6 +437,11 @@ public:
     // it before the driver is used; it also becomes the port's clock.
     void SetClock(vl::links::LinkClock* clock);
     vl::links::LinkClock* GetClock() const { return m_pClock; }
+    // The clock of the driver's own timers and waits only (the service's
+    // lock-loss timer among them). Its port, whose silence watch measures
+    // the quiet of the line on the port's clock, and its internet links keep
+    // theirs, so that this clock moved ahead is not taken for a silent line.
+    void SetTimerClock(vl::links::LinkClock* clock);
     // The manager's configuration (the factory sets it right after
     // construction): the active profile and model entry come from it.
     void SetConfig(CGPSConfig* config);

@@ -135,6 +135,8 @@ const ClassRow kClassTable[] = {
     {0x81200000, 0x1, Make<G2ComViz>},
 };
 
+std::atomic<vl::links::LinkClock*> s_DriverClock{nullptr};
+
 bool IsSingleBit(unsigned value)
 {
     return value != 0 && (value & (value - 1)) == 0;
@@ -158,6 +160,8 @@ G2Base* G2::MakeDriver(unsigned model)
             return row.make_driver();
     return nullptr;
 }
+
+void G2::SetDriverClock(vl::links::LinkClock* clock) { s_DriverClock = clock; }
 
 std::vector<unsigned> G2::ListedModelIds()
 {
@@ -195,6 +199,8 @@ int G2::CreateDriver(CWnd* parent)
         return 0;
     m_pDriver = driver;
     m_OwnsDriver = true;
+    if (vl::links::LinkClock* clock = s_DriverClock.load())
+        driver->SetTimerClock(clock);
     driver->SetConfig(&m_Config);
     driver->SetPortOpenOption(0);
 

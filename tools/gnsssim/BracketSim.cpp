@@ -555,9 +555,10 @@ std::string BracketReceiver::ChannelBody(const ReceiverState& s) const
     return head + channels;
 }
 
-std::string BracketReceiver::ServiceStatusBody() const
+std::string BracketReceiver::ServiceStatusBody(const ReceiverState& s) const
 {
-    const int state = m_Locked ? 9 : 4;
+    // Locked (9), or searching for the signal (4).
+    const int state = m_Locked && s.ServiceLock ? 9 : 4;
     const float value = 160.0f, v1 = 1.5f, v2 = 2.5f;
     auto f = [](float v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
     // The two layouts: size, identification, beam, state, value, the two
@@ -614,7 +615,7 @@ std::string BracketReceiver::Record(const std::string& name, const ReceiverState
         return Frame("[RTKSTATUS1B]", body, s);
     }
     if (name == "CXSTATUS1B")
-        return Frame("[CXSTATUS1B]", ServiceStatusBody(), s);
+        return Frame("[CXSTATUS1B]", ServiceStatusBody(s), s);
     if (name == "CXSATLIST1B") {
         std::string body(1, char(1));
         const double frequency = 1545.855;

@@ -48,7 +48,8 @@ public:
     std::string Corrections() const;
     int RefusedPackets() const;
     int LastPacketCode() const;
-    // The service demodulator's lock (on at start).
+    // The service demodulator's lock (on at start; the script's
+    // "lose-lock" takes it away too).
     void SetServiceLock(bool locked);
     // The receiver profile it runs ("NONE": none).
     void SetProfile(const std::string& name);
@@ -76,7 +77,7 @@ private:
     std::string Record(const std::string& name, const ReceiverState& s);
     std::string PvtBody(const ReceiverState& s) const;
     std::string ChannelBody(const ReceiverState& s) const;
-    std::string ServiceStatusBody() const;
+    std::string ServiceStatusBody(const ReceiverState& s) const;
     std::string Frame(const std::string& name, const std::string& body, const ReceiverState& s);
     bool TakePacket(std::string& input);
     bool Take(BracketFault fault);

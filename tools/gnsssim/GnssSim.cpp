@@ -270,6 +270,11 @@ void Simulator::Disconnect()
 void Simulator::StartDueMoves()
 {
     for (FaultRule& rule : m_faults) {
+        if (rule.Kind == FaultKind::LoseLock && rule.Count > 0 && rule.After == 0) {
+            m_state.ServiceLock = false;
+            m_transcript.Add('!', "service lock lost");
+            rule.Count = 0;
+        }
         if (rule.Kind != FaultKind::Move || rule.Count <= 0 || rule.After > 0)
             continue;
         TravelTo(m_state, rule.Latitude, rule.Longitude, rule.Altitude, rule.Speed);
@@ -295,8 +300,8 @@ void Simulator::SendEpoch(Clock::time_point now)
     if (device) {
         // A radio or modem streams nothing; a receiver family's board does,
         // and a polled board answers from the state it was last given. The
-        // script's moves count the epochs that pass, heard or not, so that
-        // a board that is only polled travels too.
+        // script's moves (and its lock loss) count the epochs that pass,
+        // heard or not, so that a board that is only polled travels too.
         bool arrived = false;
         {
             std::lock_guard lock(m_lock);
@@ -311,7 +316,7 @@ void Simulator::SendEpoch(Clock::time_point now)
         {
             std::lock_guard lock(m_lock);
             for (FaultRule& rule : m_faults)
-                if (rule.Kind == FaultKind::Move && rule.After > 0)
+                if ((rule.Kind == FaultKind::Move || rule.Kind == FaultKind::LoseLock) && rule.After > 0)
                     --rule.After;
             const bool travelling = m_state.Travelling;
             Advance(m_state, 1000 / std::max(1, m_state.RateHz));

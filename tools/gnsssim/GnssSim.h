@@ -66,6 +66,9 @@ struct ReceiverState {
     // Speed (re-aimed every epoch) and stops on it, Speed then 0.
     bool Travelling = false;
     double ToLatitude = 0.0, ToLongitude = 0.0, ToAltitude = 0.0;
+    // The satellite correction service's demodulator is locked (receivers
+    // that report it; the script's "lose-lock" takes it away).
+    bool ServiceLock = true;
 };
 
 // Nine GPS, six GLONASS, five Galileo and four BeiDou satellites; all but
@@ -124,7 +127,7 @@ std::string MakeQuery(const std::string& tag, const std::string& verb);
 std::string MakeAnswer(const std::string& tag, bool ack, const std::string& value = std::string());
 
 // ---- Fault scripts ----
-enum class FaultKind { BadChecksum, Silence, Disconnect, Split, RefuseBaud, Move };
+enum class FaultKind { BadChecksum, Silence, Disconnect, Split, RefuseBaud, Move, LoseLock };
 
 // One line of a fault script. `After` counts the epochs the client hears
 // first. BadChecksum and Split hit the next `Count` sentences; Silence
@@ -132,7 +135,8 @@ enum class FaultKind { BadChecksum, Silence, Disconnect, Split, RefuseBaud, Move
 // RefuseBaud refuses the next `Count` rate switches; Move sends the
 // receiver towards `Latitude`, `Longitude`, `Altitude` at `Speed` m/s
 // (the transcript says "move ..." when it starts and "arrived" when the
-// receiver stands on the position).
+// receiver stands on the position); LoseLock takes the lock of the
+// satellite correction service's demodulator away for good.
 struct FaultRule {
     FaultKind Kind = FaultKind::Silence;
     int Count = 1;
@@ -148,6 +152,7 @@ struct FaultRule {
 //   refuse-baud [count N]
 //   move LAT,LON,HEIGHT [speed M/S] [after N]   (degrees, metres above
 //                                    sea level; speed 1 m/s by default)
+//   lose-lock [after N]
 // False with a message naming the line on the first error.
 bool ParseFaultScript(const std::string& text, std::vector<FaultRule>& rules, std::string& error);
 const char* FaultName(FaultKind kind);
@@ -202,7 +207,8 @@ public:
 
 private:
     // Sends the receiver on its way for each move of the script that is
-    // due; under the lock.
+    // due, and takes the service lock away for a due "lose-lock"; under
+    // the lock.
     void StartDueMoves();
     bool OpenPty();
     void ClosePty();

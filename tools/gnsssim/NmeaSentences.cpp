@@ -318,6 +318,7 @@ const char* FaultName(FaultKind kind)
     case FaultKind::Split: return "split";
     case FaultKind::RefuseBaud: return "refuse-baud";
     case FaultKind::Move: return "move";
+    case FaultKind::LoseLock: return "lose-lock";
     }
     return "?";
 }
@@ -383,7 +384,8 @@ bool ParseFaultScript(const std::string& text, std::vector<FaultRule>& rules, st
             return false;
         };
         static const FaultKind kinds[] = {FaultKind::BadChecksum, FaultKind::Silence, FaultKind::Disconnect,
-                                          FaultKind::Split, FaultKind::RefuseBaud, FaultKind::Move};
+                                          FaultKind::Split, FaultKind::RefuseBaud, FaultKind::Move,
+                                          FaultKind::LoseLock};
         const auto found = std::find_if(std::begin(kinds), std::end(kinds),
                                         [&](FaultKind k) { return kind == FaultName(k); });
         if (found == std::end(kinds))
@@ -395,7 +397,7 @@ bool ParseFaultScript(const std::string& text, std::vector<FaultRule>& rules, st
             return fail("\"move\" needs LAT,LON,HEIGHT (degrees and metres)");
         while (in >> word) {
             const bool counts = rule.Kind != FaultKind::Silence && rule.Kind != FaultKind::Disconnect &&
-                                rule.Kind != FaultKind::Move;
+                                rule.Kind != FaultKind::Move && rule.Kind != FaultKind::LoseLock;
             if (word == "count" && counts) {
                 if (!ReadNumber(in, rule.Count) || rule.Count < 1)
                     return fail("\"count\" needs a number of 1 or more");

@@ -49,6 +49,8 @@ const char kHelp[] =
     "                       disconnect [after N]\n"
     "                       refuse-baud [count N]\n"
     "                       move LAT,LON,HEIGHT [speed M/S] [after N]\n"
+    "                       lose-lock [after N]   (the correction service's\n"
+    "                       demodulator loses its lock)\n"
     "                     (after: epochs sent first; move: the receiver\n"
     "                     heads for the position, 1 m/s unless given, and\n"
     "                     stops on it). SIGHUP reads the script again, its\n"

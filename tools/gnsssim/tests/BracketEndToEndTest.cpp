@@ -10,10 +10,13 @@
 // set up on the link page; the satellite correction service set up on the
 // L-band page (service on, delivered over the internet from the service's
 // caster typed there) and its status shown; a Geozone base started from a
-// reference profile with its position and RTK mode; raw data logged from
+// reference profile with its position and RTK mode, and an Orvent base
+// broadcasting RTCM 3 on its radio port; raw data logged from
 // the raw-logging dialog to the Geozone's SD card under a typed name and to
 // the Orvent's drive under the name it gives, its files listed and one
-// deleted. At both screen layouts.
+// deleted; the service's switch to the internet once the satellite signal
+// has been lost for 300 s, on a driver clock moved ahead, told on the
+// instrument bar. At both screen layouts.
 #include "../../../app/tests/FreshProgramTest.h"
 #include "BracketSim.h"
 #include "Btn.h"
@@ -25,6 +28,8 @@
 #include "GPSDlgLBand.h"
 #include "GPSDlgLinkInfo.h"
 #include "GridCtrl.h"
+#include "LinkClock.h"
+#include "Prompt.h"
 #include "GnssSim.h"
 #include "GnssSimSetup.h"
 #include "T2DialogBar.h"
@@ -42,6 +47,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <utility>
@@ -64,9 +70,29 @@ CString BrText(CWnd* w)
     return text;
 }
 
+// Link time that runs with the host's and can be moved ahead: the driver's
+// timers see a jump at once, its waits last as long as the host's.
+class BrJumpClock : public vl::links::LinkClock {
+public:
+    DWORD Now() override { return vl::links::RealClock()->Now() + m_Ahead.load(); }
+    DWORD Wait(const HANDLE* handles, DWORD count, DWORD ms) override
+    {
+        return vl::links::RealClock()->Wait(handles, count, ms);
+    }
+    void ToRealTime(DWORD ms, timespec* out) override { vl::links::RealClock()->ToRealTime(ms, out); }
+    void MoveAhead(DWORD ms) { m_Ahead += ms; }
+
+private:
+    std::atomic<DWORD> m_Ahead{0};
+};
+
 class BracketEndToEndTest : public ReceiverLinksFixture {
 protected:
     BracketEndToEndTest() : ReceiverLinksFixture("bracket") {}
+    // The program (and its driver) went in TearDown; the clock goes after.
+    ~BracketEndToEndTest() override { G2::SetDriverClock(nullptr); }
+
+    BrJumpClock m_Clock;
 
     // The receiver's rover profile, the program started on
     // a new project with the profile chosen and connected behind the wait
@@ -88,6 +114,26 @@ protected:
                                           })
                                           .Keep());
         ASSERT_NO_FATAL_FAILURE(StartProgram());
+    }
+
+    // The reference profile's base started on the receiver's radio port
+    // (the profile's receiver port `linkPort`) and shot: the station's
+    // position in degrees, minutes and seconds sent with the antenna height
+    // added, the receiver's own corrections off.
+    void StartBase(const std::shared_ptr<gnsssim::BracketReceiver>& receiver, int com, unsigned model, int linkPort,
+                   const wchar_t* project, const char* shot, gnsssim::ReferenceStation& station)
+    {
+        ASSERT_TRUE(StartBaseOnInternalRadio(receiver, com, model, project, station, linkPort))
+            << "the base did not start";
+        m_Bar = m_App->GetMainFrame()->GetT2Bar();
+        ReceiverShot(m_App->GetMainFrame(), Shot(shot));
+        const double antenna = m_G2->GetConfig()->GetAntennaHeight(1);
+        double latitude = 0, longitude = 0, height = 0;
+        ASSERT_TRUE(receiver->BasePosition(latitude, longitude, height)) << "no base position sent";
+        EXPECT_NEAR(latitude, station.Latitude, 1e-7);
+        EXPECT_NEAR(longitude, station.Longitude, 1e-7);
+        EXPECT_NEAR(height, station.Height + antenna, 1e-3);
+        EXPECT_TRUE(receiver->HasCommand("[PRDGPSMODE]RTCM1,OFF"));
     }
 
     // The fix of the position record on the bars, then the disconnect.
@@ -356,30 +402,140 @@ TEST_P(BracketEndToEndTest, OrventServiceSetUpOnTheLBandPageComesOverTheInternet
     DisconnectAndLeave();
 }
 
+TEST_P(BracketEndToEndTest, OrventServiceMovesToTheInternetAfterTheSatelliteLockIsLost)
+{
+    // The drivers made from here on time the service's lock on this clock.
+    G2::SetDriverClock(&m_Clock);
+    auto receiver = std::make_shared<gnsssim::BracketReceiver>(gnsssim::BracketReceiver::Family::Orvent,
+                                                               gnsssim::kOrventModelId);
+    const std::int64_t utcMs = gnsssim::ReceiverState().UtcMs;
+    const long long week = (utcMs / 1000 - 315964800 + 18) / 604800;
+    ntriptest::Peer casterPeer;
+    std::string stream;
+    const int casterPort =
+        StartServiceCaster(casterPeer, "OV-R1.OV400871", "OV-R1OV400871" + std::to_string(week), stream);
+    ASSERT_NE(casterPort, 0);
+    ASSERT_NO_FATAL_FAILURE(StartReceiver(receiver, kOrventCom));
+    const int threadsBefore = ReceiverThreadCount();
+    ASSERT_NO_FATAL_FAILURE(ConnectByTaps(receiver, kOrventCom, gnsssim::kOrventModelId,
+                                          gnsssim::kOrventProfileName, L"OrventFallback", "orvent_fallback"));
+
+    // The L-band page: the service on, from the satellite, the switch to
+    // the internet on a lost lock ticked and the service's caster typed.
+    const std::wstring caster = L"127.0.0.1:" + std::to_wstring(casterPort);
+    const std::string pageShot = Shot("lband_fallback");
+    const ModalScript page = PersonStep([caster, pageShot](CWnd* w) {
+        auto* dialog = dynamic_cast<CGPSDlgLBand*>(w);
+        ASSERT_NE(dialog, nullptr) << "not the L-band page";
+        vl::ui::test::ProcessEvents();
+        const CGPSDlgLBand::Items& it = dialog->GetItems();
+        ASSERT_NE(it.source, nullptr) << "no source choice";
+        ASSERT_NE(it.autoSwitch, nullptr) << "no switch to the internet";
+        COptionTree& tree = *dialog->Tree();
+        ASSERT_NO_FATAL_FAILURE(ChooseTreeEntry(tree, it.onOff, 1));
+        ASSERT_NO_FATAL_FAILURE(ChooseTreeEntry(tree, it.source, 0));
+        ASSERT_NO_FATAL_FAILURE(TapSettingsCheckBox(tree, it.autoSwitch));
+        ASSERT_NO_FATAL_FAILURE(TypeTreeValue(tree, it.casterHost, caster.c_str()));
+        EXPECT_TRUE(it.autoSwitch->GetCheck());
+        ReceiverShot(w, pageShot);
+        TapAsPerson(dialog->GetBottomButton(0));
+    });
+    const ModalScript wait = ModalScript()
+                                 .Run([](CWnd* w) { ASSERT_NE(dynamic_cast<CWaitDlg*>(w), nullptr) << "not a wait window"; })
+                                 .Keep();
+    ASSERT_TRUE(BrTask(m_Bar, 36, {wait, page, wait}, 90000));
+    EXPECT_TRUE(receiver->HasCommand("[PRDGPSMODE]CXRTG,ON,INTERNAL"));
+    EXPECT_EQ(m_G2->GetConfig()->CopyActiveProfile()->Corvalux.SourceAutoSwitch, 1);
+    auto* driver = dynamic_cast<G2Orvent*>(m_G2->GetDriver());
+    ASSERT_NE(driver, nullptr);
+
+    // The script's line takes the receiver's lock away; the program shows
+    // the demodulator searching, and nothing moves before 300 s have passed.
+    std::vector<gnsssim::FaultRule> rules;
+    std::string error;
+    ASSERT_TRUE(gnsssim::ParseFaultScript("lose-lock\n", rules, error)) << error;
+    m_Sim->SetFaults(rules);
+    G2Data data;
+    ASSERT_TRUE(PumpUntil(
+        [&] { return m_G2->GetCurrentData(data) == 1 && data.m_LBand.m_T10 == CString(L"Signal Detection"); }, 20000))
+        << CStringA(data.m_LBand.m_T10).GetString();
+    EXPECT_EQ(driver->GetFallbackStarts(), 0);
+    EXPECT_FALSE(receiver->HasCommandPrefix("[PRDGPSMODE]CXRTG,ON,EXTERNAL"));
+
+    // 301 s later by the driver's clock the service moves to the internet:
+    // the plain caster allowed once, the notice on the instrument bar read
+    // and closed by its button.
+    CPrompt::ResetTestHook();
+    AnswerNextModal(ModalScript().Press(IDYES));
+    const std::string noticeShot = Shot("fallback_notice");
+    AnswerNextModal(PersonStep([noticeShot](CWnd* w) {
+        ASSERT_NE(dynamic_cast<CPrompt*>(w), nullptr) << "not the notice";
+        vl::ui::test::ProcessEvents();
+        ReceiverShot(w, noticeShot);
+        // Its one button, wherever it stands.
+        for (const int id : {CKWDialog::IDC_FIRST_BUTTON, CKWDialog::IDC_SECOND_BUTTON}) {
+            CWnd* button = w->GetDlgItem(id);
+            if (button && button->IsWindowVisible() && button->IsWindowEnabled())
+                return TapAsPerson(button);
+        }
+        ADD_FAILURE() << "the notice has no button to tap";
+    }));
+    m_Clock.MoveAhead(301000);
+    ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000)) << "no notice";
+    ASSERT_FALSE(CPrompt::Shown().empty());
+    EXPECT_EQ(CPrompt::Shown().back().message,
+              CString(L"Corvalux IP has been started because the LBand demodulator has lost signal lock."));
+    EXPECT_EQ(driver->GetFallbackStarts(), 1);
+    EXPECT_TRUE(receiver->HasCommand("[PRDGPSMODE]CXRTG,ON,EXTERNAL"));
+    // The service's stream reaches the receiver as packets of the other
+    // format code.
+    ASSERT_TRUE(PumpUntil([&] { return receiver->Corrections().size() >= stream.size(); }, 30000))
+        << receiver->Corrections().size() << " of " << stream.size() << " bytes; the caster saw:\n"
+        << vl::test::ReadHostFile(ServiceCasterLog());
+    EXPECT_TRUE(receiver->Corrections().substr(0, stream.size()) == stream) << "the stream was altered";
+    EXPECT_EQ(receiver->LastPacketCode(), 1);
+    EXPECT_EQ(receiver->RefusedPackets(), 0);
+
+    // The disconnect takes the driver, its fall-back and the service's
+    // client with it.
+    const int threadsConnected = ReceiverThreadCount();
+    ASSERT_TRUE(DisconnectByTaskMenu(m_Bar));
+    EXPECT_EQ(m_G2->GetDriver(), nullptr);
+    EXPECT_LT(ReceiverThreadCount(), threadsConnected);
+    ASSERT_TRUE(LeaveProgram(m_App->GetMainFrame(), 20000)) << "the frame stayed open";
+    EXPECT_TRUE(PumpUntil([&] { return ReceiverThreadCount() <= threadsBefore + 1; }, 5000));
+    m_App->ExitInstance();
+}
+
 TEST_P(BracketEndToEndTest, GeozoneBaseFromTheReferenceProfileGetsItsPosition)
 {
     auto receiver = std::make_shared<gnsssim::BracketReceiver>(gnsssim::BracketReceiver::Family::Geozone,
                                                                gnsssim::kGeozoneModelId);
     gnsssim::ReferenceStation station;
-    ASSERT_TRUE(StartBaseOnInternalRadio(receiver, kGeozoneCom, gnsssim::kGeozoneModelId, L"GeozoneBase", station))
-        << "the base did not start";
+    ASSERT_NO_FATAL_FAILURE(StartBase(receiver, kGeozoneCom, gnsssim::kGeozoneModelId, 1, L"GeozoneBase", "geozone_base",
+                                      station));
     ASSERT_NE(dynamic_cast<G2Geozone*>(m_G2->GetDriver()), nullptr);
-    m_Bar = m_App->GetMainFrame()->GetT2Bar();
-    ReceiverShot(m_App->GetMainFrame(), Shot("geozone_base"));
-    // The station's position in degrees, minutes and seconds, the antenna
-    // height added, then RTCM 3 under the station's id on the radio's port.
-    const double antenna = m_G2->GetConfig()->GetAntennaHeight(1);
-    double latitude = 0, longitude = 0, height = 0;
-    ASSERT_TRUE(receiver->BasePosition(latitude, longitude, height)) << "no base position sent";
-    EXPECT_NEAR(latitude, station.Latitude, 1e-7);
-    EXPECT_NEAR(longitude, station.Longitude, 1e-7);
-    EXPECT_NEAR(height, station.Height + antenna, 1e-3);
     // West of Greenwich: the longitude's "-" leads its degrees.
     EXPECT_TRUE(receiver->HasCommandPrefix("[REFSTNPOS]34,3,04.44444,-117,36,44.44444,"));
-    EXPECT_TRUE(receiver->HasCommand("[PRDGPSMODE]RTCM1,OFF"));
+    // RTCM 3 under the station's id on the radio's port.
     const std::string mode = receiver->RtkMode();
     EXPECT_EQ(mode.rfind("[RTKMODE]BaseRTCM1003,," + std::to_string(station.Id) + ",", 0), 0u) << mode;
     EXPECT_NE(mode.find(",STATIC,Auto"), std::string::npos) << mode;
+    DisconnectAndLeave();
+}
+
+TEST_P(BracketEndToEndTest, OrventBaseFromTheReferenceProfileBroadcastsOnItsRadio)
+{
+    auto receiver = std::make_shared<gnsssim::BracketReceiver>(gnsssim::BracketReceiver::Family::Orvent,
+                                                               gnsssim::kOrventModelId);
+    // The Orvent's receiver ports: 0 and 1 its serial ports, 2 its radio.
+    gnsssim::ReferenceStation station;
+    ASSERT_NO_FATAL_FAILURE(StartBase(receiver, kOrventCom, gnsssim::kOrventModelId, 2, L"OrventBase", "orvent_base",
+                                      station));
+    ASSERT_NE(dynamic_cast<G2Orvent*>(m_G2->GetDriver()), nullptr);
+    // RTCM 3 under the profile's station id on the radio.
+    EXPECT_TRUE(receiver->HasCommand("[OUTPUT]NONE,,,RADIO"));
+    EXPECT_EQ(receiver->RtkMode(), "[RTKMODE]BaseRTCM1003,," + std::to_string(station.Id) + ",RADIO,STATIC,Auto");
     DisconnectAndLeave();
 }
 

@@ -132,6 +132,29 @@ TEST(BracketSim, EpochRecordsDecodeToTheStateAndFaultsAreDropped)
     }
 }
 
+// The service status record says "Locked" until the state loses the lock
+// (the script's "lose-lock"), then that the signal is searched for, in
+// both families' layouts.
+TEST(BracketSim, ServiceStatusFollowsTheStatesLock)
+{
+    for (auto family : {gnsssim::BracketReceiver::Family::Geozone, gnsssim::BracketReceiver::Family::Orvent}) {
+        const bool isGeozone = family == gnsssim::BracketReceiver::Family::Geozone;
+        BsRig<G2Orvent> orvent(family, gnsssim::kOrventModelId);
+        BsRig<G2Geozone> geozone(family, gnsssim::kGeozoneModelId);
+        auto& receiver = isGeozone ? geozone.receiver : orvent.receiver;
+        auto& working = isGeozone ? geozone.driver.Working() : orvent.driver.Working();
+        isGeozone ? geozone.Ask("[OUTPUT]CXSTATUS1B,ONTIME,1,") : orvent.Ask("[OUTPUT]CXSTATUS1B,ONTIME,1,");
+        gnsssim::ReceiverState state = gnsssim::DefaultState();
+        for (const bool locked : {true, false}) {
+            state.ServiceLock = locked;
+            const auto frames = BsFrames(receiver.Epoch(state));
+            ASSERT_EQ(frames.size(), 1u);
+            isGeozone ? geozone.driver.Feed(frames[0]) : orvent.driver.Feed(frames[0]);
+            EXPECT_EQ(working.m_LBand.m_T10, CString(locked ? L"Locked" : L"Signal Detection")) << isGeozone;
+        }
+    }
+}
+
 TEST(BracketSim, PacketsDecodeToTheDriversBytes)
 {
     BsRig<G2Orvent> rig(gnsssim::BracketReceiver::Family::Orvent, gnsssim::kOrventModelId);

@@ -425,10 +425,13 @@ TEST(GnssSimFaults, ScriptsParseOrNameTheLine)
     std::string error;
     ASSERT_TRUE(gnsssim::ParseFaultScript("# faults\nchecksum count 2 after 3\nsilence ms 5000 after 1\n"
                                           "disconnect after 4\nsplit\nrefuse-baud count 2\n"
-                                          "move 47.5,-8.25,412.5 speed 1.5 after 6\nmove -33.9,151.2,-2\n",
+                                          "move 47.5,-8.25,412.5 speed 1.5 after 6\nmove -33.9,151.2,-2\n"
+                                          "lose-lock after 3\n",
                                           rules, error))
         << error;
-    ASSERT_EQ(rules.size(), 7u);
+    ASSERT_EQ(rules.size(), 8u);
+    EXPECT_EQ(rules[7].Kind, gnsssim::FaultKind::LoseLock);
+    EXPECT_EQ(rules[7].After, 3);
     EXPECT_EQ(rules[5].Kind, gnsssim::FaultKind::Move);
     EXPECT_EQ(rules[5].Latitude, 47.5);
     EXPECT_EQ(rules[5].Longitude, -8.25);
@@ -461,6 +464,7 @@ TEST(GnssSimFaults, ScriptsParseOrNameTheLine)
         {"move 47.5,8.5,400x", "line 1: \"move\" needs LAT,LON,HEIGHT (degrees and metres)"},
         {"move 47.5,8.5,400 speed 0", "line 1: \"speed\" needs metres a second above 0"},
         {"move 47.5,8.5,400 count 2", "line 1: unexpected \"count\" after \"move\""},
+        {"lose-lock count 2", "line 1: unexpected \"count\" after \"lose-lock\""},
     };
     for (const auto& row : bad) {
         EXPECT_FALSE(gnsssim::ParseFaultScript(row.text, rules, error)) << row.text;

@@ -12,7 +12,13 @@
 #include "Btn.h"
 #include "ChcSim.h"
 #include "CgPoint.h"
+#include "AltusSim.h"
+#include "ArdenoSim.h"
+#include "BracketSim.h"
 #include "ComVizSim.h"
+#include "G2Geozone.h"
+#include "G2Orvent.h"
+#include "LeicaSim.h"
 #include "DlgEditPnts.h"
 #include "G2.h"
 #include "G2Data.h"
@@ -97,6 +103,8 @@ struct ReceiverFamilyRow {
     bool (*Fixed)(const ReceiverDay&) = nullptr;
     // With the observation bar open.
     void (*Bars)(const ReceiverDay&, CObservationToolbar*) = nullptr;
+    // How the status button begins once the receiver's fix is in.
+    const wchar_t* Status = L"RTK Fixed";
 };
 
 // The row's name in a failing test's parameters.
@@ -476,6 +484,15 @@ bool ScriptedListenerFixed(const ReceiverDay& day)
     return false;
 }
 
+// The bracket-command receivers: the driver of the family's make.
+template <class Driver>
+void BracketConfigured(const ReceiverDay& day)
+{
+    ASSERT_NE(dynamic_cast<Driver*>(day.Gnss->GetDriver()), nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return day.As<gnsssim::BracketReceiver>().OutputOn("PVT1B"); }, 10000))
+        << "the position record is not switched on";
+}
+
 using SC = SatelliteCount;
 const ReceiverFamilyRow kReceiverFamilies[] = {
     {"oem3", "--novatel", "oem3", 8, CommandsOf<gnsssim::Novatel3Receiver>, 3, SC::InUse, nullptr, Oem3Configured},
@@ -515,6 +532,14 @@ const ReceiverFamilyRow kReceiverFamilies[] = {
      ScriptedListenerConfigured, ScriptedListenerFixed},
     {"listener_ashtech", "--nmea-script", "qelmor-ashtech", 14, ListenerLinesOf, 3, SC::Twenty, nullptr,
      ScriptedListenerConfigured, ScriptedListenerFixed},
+    // The position record's RTK solution is a float one.
+    {"geozone", "--bracket", "geozone", 15, CommandsOf<gnsssim::BracketReceiver>, 2, SC::InUseGpsGlonass, nullptr,
+     BracketConfigured<G2Geozone>, nullptr, nullptr, L"RTK Float"},
+    {"orvent", "--bracket", "orvent", 16, CommandsOf<gnsssim::BracketReceiver>, 2, SC::InUseGpsGlonass, nullptr,
+     BracketConfigured<G2Orvent>, nullptr, nullptr, L"RTK Float"},
+    {"altus_newer", "--altus", "newer", 17, CommandsOf<gnsssim::AltusReceiver>, 2, SC::Twenty},
+    {"leica_newer", "--leica", "newer", 18, CommandsOf<gnsssim::LeicaReceiver>, 2, SC::Twenty},
+    {"ardeno", "--ardeno", "0x80030800", 19, CommandsOf<gnsssim::ArdenoReceiver>, 2, SC::Twenty},
 };
 
 using ReceiverDayParam = std::tuple<ReceiverFamilyRow, std::pair<int, int>>;
@@ -583,7 +608,7 @@ TEST_P(ReceiverDayTest, ConnectShowTheFixAndDisconnect)
     ASSERT_NE(bar, nullptr);
     CBtn* status = bar->GetButton(CT2DialogBar::IDC_GNSS_STATUS);
     ASSERT_NE(status, nullptr);
-    EXPECT_TRUE(PumpUntil([&] { return DayText(status).Find(L"RTK Fixed") == 0; }, 15000))
+    EXPECT_TRUE(PumpUntil([&] { return DayText(status).Find(row.Status) == 0; }, 15000))
         << CStringA(DayText(status)).GetString();
     const gnsssim::ReceiverState state = sim.GetState();
     if (row.Satellites != SatelliteCount::NotShown) {

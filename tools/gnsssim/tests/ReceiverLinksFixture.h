@@ -85,13 +85,14 @@ protected:
     }
     // A reference profile of the model whose station broadcasts through
     // the receiver's internal radio, the program started with it, until
-    // the base's link is set up (false when it never is).
+    // the base's link is set up (false when it never is). The radio's port
+    // is the profile's receiver port `linkPort` (the model's own numbering).
     bool StartBaseOnInternalRadio(const std::shared_ptr<gnsssim::Peripheral>& receiver, int com, unsigned model,
-                                  const wchar_t* project, gnsssim::ReferenceStation& station)
+                                  const wchar_t* project, gnsssim::ReferenceStation& station, int linkPort = 1)
     {
         StartReceiver(receiver, com);
         station = ZembRadioStation();
-        station.LinkPort = 1;   // the internal radio
+        station.LinkPort = linkPort;   // the internal radio
         std::string error;
         EXPECT_TRUE(gnsssim::AddReferenceProfile(com, station, error, model, 9600)) << error;
         AnswerNewProject(project);
