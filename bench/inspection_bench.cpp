@@ -165,11 +165,6 @@ InspBench& Bench()
     return bench;
 }
 
-double Seconds(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void BM_CollectEventPoints(benchmark::State& state)
 {
     InspBench& b = Bench();

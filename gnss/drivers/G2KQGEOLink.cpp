@@ -45,11 +45,6 @@ private:
     std::vector<BYTE> m_Bytes;
 };
 
-int RadioSelection(const G2DataOptionList<G2DataRadioValueConfig>& list)
-{
-    return list.GetSelectedValue(0);
-}
-
 const char* FormatText(int format)
 {
     switch (format) {

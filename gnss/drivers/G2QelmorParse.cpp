@@ -28,14 +28,6 @@ constexpr int kSettledBytes = 14;
 // The texts of the modem types 1 to 5.
 constexpr int kModemTypeText = 72500;
 
-std::uint64_t QelmorBe(const BYTE* b, int at, int bytes)
-{
-    std::uint64_t v = 0;
-    for (int i = 0; i < bytes; ++i)
-        v = (v << 8) | b[at + i];
-    return v;
-}
-
 int QelmorLe16(const BYTE* b, int at)
 {
     return b[at] | (b[at + 1] << 8);

@@ -16,14 +16,6 @@
 namespace {
 
 
-std::uint64_t ZembBe(const BYTE* b, int at, int bytes)
-{
-    std::uint64_t v = 0;
-    for (int i = 0; i < bytes; ++i)
-        v = (v << 8) | b[at + i];
-    return v;
-}
-
 }   // namespace
 
 // ---- The walk ----
