@@ -46,7 +46,6 @@ struct K2Classes {
     std::uint64_t high = 0;      // 0xAA and above
     std::uint64_t cr = 0;
     std::uint64_t at = 0;        // '@'
-    std::uint64_t comma = 0;
 };
 
 constexpr int kK2ClassifiedBytes = 64;
@@ -73,11 +72,16 @@ struct K2ClassifyPlain {
                 k.other |= bit;
             if (b == '\r')
                 k.cr |= bit;
-            if (b == ',')
-                k.comma |= bit;
             if (b == '@')
                 k.at |= bit;
         }
+    }
+    std::uint64_t Commas(const BYTE* p) const
+    {
+        std::uint64_t commas = 0;
+        for (int i = 0; i < 64; ++i)
+            commas |= std::uint64_t(p[i] == ',') << i;
+        return commas;
     }
     // The carry-less product of x and kK2CommaSpread (low and high word).
     static void Spread(std::uint64_t x, std::uint64_t& lo, std::uint64_t& hi)
@@ -99,8 +103,11 @@ struct K2ClassifyAvx512 {
         k.other = _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8(0x7F)), _mm512_set1_epi8(0x2B));
         k.high = _mm512_cmpge_epu8_mask(v, _mm512_set1_epi8(char(0xAA)));
         k.cr = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\r'));
-        k.comma = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(','));
         k.at = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('@'));
+    }
+    __attribute__((target("avx512bw"))) std::uint64_t Commas(const BYTE* p) const
+    {
+        return _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p), _mm512_set1_epi8(','));
     }
     __attribute__((target("pclmul"))) static void Spread(std::uint64_t x, std::uint64_t& lo, std::uint64_t& hi)
     {
@@ -127,9 +134,17 @@ struct K2ClassifyAvx2 {
             k.other |= Bits(_mm256_cmpeq_epi8(_mm256_min_epu8(t, _mm256_set1_epi8(0x2A)), t), half);
             k.high |= Bits(_mm256_cmpeq_epi8(_mm256_max_epu8(v, _mm256_set1_epi8(char(0xAA))), v), half);
             k.cr |= Bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r')), half);
-            k.comma |= Bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(',')), half);
             k.at |= Bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('@')), half);
         }
+    }
+    __attribute__((target("avx2"))) std::uint64_t Commas(const BYTE* p) const
+    {
+        std::uint64_t commas = 0;
+        for (int half = 0; half < 2; ++half)
+            commas |= Bits(_mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * half)),
+                                             _mm256_set1_epi8(',')),
+                           half);
+        return commas;
     }
     static void Spread(std::uint64_t x, std::uint64_t& lo, std::uint64_t& hi) { K2ClassifyAvx512::Spread(x, lo, hi); }
 };
@@ -143,22 +158,19 @@ inline void K2Keep(K2Classes& k, std::uint64_t bits)
     k.high &= bits;
     k.cr &= bits;
     k.at &= bits;
-    k.comma &= bits;
 }
 
-// The classes of the block of frame at `base`; bytes at fill and beyond
-// are neither read nor marked.
-template <class Classify>
-inline void K2ClassifyBlock(const Classify& classify, const BYTE* frame, int base, int fill, K2Classes& k)
+// The 64 bytes of frame at `base`, in `tail` with null bytes after them
+// when fill comes first (a null byte is a control byte: it adds no class
+// the walk reads beyond fill, where nothing is usable).
+inline const BYTE* K2Block(const BYTE* frame, int base, int fill, BYTE* tail)
 {
-    if (fill - base >= kK2ClassifiedBytes) {
-        classify(frame + base, k);
-        return;
-    }
-    BYTE tail[kK2ClassifiedBytes] = {};
-    std::memcpy(tail, frame + base, std::size_t(fill - base));
-    classify(tail, k);
-    K2Keep(k, K2BelowBit(fill - base));
+    if (fill - base >= kK2ClassifiedBytes)
+        return frame + base;
+    std::memset(tail, 0, kK2ClassifiedBytes);
+    if (fill > base)
+        std::memcpy(tail, frame + base, std::size_t(fill - base));
+    return tail;
 }
 
 // The seven bytes of a head as the low bytes of a word read in the
@@ -240,73 +252,97 @@ std::uint64_t K2HeadStops(const BYTE* frame, int base, int fill, std::uint64_t h
 // the parity of the commas in the reach before it (a carry-less product)
 // finds such a pair: the first comma that has a close one before it has
 // exactly one.
-template <class Classify, bool kOlder>
-inline int LastPlainLandingWith(const BYTE* frame, int p, int fill)
-{
-    const Classify classify;
-    int base = 64 * (p / 64);
-    K2Classes now, next;
-    K2ClassifyBlock(classify, frame, base, fill, now);
-    // Only bytes after p count.
-    std::uint64_t from = K2Above(p - base);
-    K2Keep(now, from);
-    bool more = base + 64 < fill;
-    if (more)
-        K2ClassifyBlock(classify, frame, base + 64, fill, next);
-    std::uint64_t spreadLo, spreadHi;
-    Classify::Spread(now.comma, spreadLo, spreadHi);
+// What the walk carries from block to block.
+struct K2Walk {
     unsigned carry = 0;              // the sum's carry into this block
     std::uint64_t lastMark = 0;      // the byte before this block: unusable (older) or control
     std::uint64_t lastLanding = 0;   // the landings of the last block that had some
     int lastLandingBase = 0;
-    for (;;) {
-        const std::uint64_t valid = K2BelowBit(fill - base) & from;
-        const std::uint64_t unusable = now.control | now.other;
-        const std::uint64_t usable = ~unusable & valid;
-        std::uint64_t landing, stop;
-        if constexpr (kOlder) {
-            landing = usable & ((unusable << 1) | lastMark);
-            lastMark = unusable >> 63;
-            stop = now.cr | now.high;
-        } else {
-            const unsigned __int128 sum =
-                (unsigned __int128)((now.control << 1) | lastMark) + now.other + carry;
-            carry = unsigned(sum >> 64);
-            landing = usable & std::uint64_t(sum);
-            lastMark = now.control >> 63;
-            stop = now.cr | (landing & now.high);
-        }
-        std::uint64_t nextLo, nextHi;
-        Classify::Spread(next.comma, nextLo, nextHi);
-        if (const std::uint64_t heads = landing & now.at) {
-            const bool pair = ((now.comma & spreadLo) | (next.comma & (spreadHi ^ nextLo))) != 0;
-            if (pair || base + 64 + kRtcmCommaWindow > fill)
-                stop |= K2HeadStops(frame, base, fill, heads, now.comma, next.comma);
-        }
-        if (stop) {
-            const std::uint64_t before = landing & K2Below(K2Lowest(stop));
-            if (before)
-                return base + K2Highest(before);
-            break;
-        }
-        if (landing) {
-            lastLanding = landing;
-            lastLandingBase = base;
-        }
-        if (!more)
-            break;
-        base += 64;
-        from = ~std::uint64_t(0);
-        now = next;
-        spreadLo = nextLo;
-        spreadHi = nextHi;
-        more = base + 64 < fill;
-        if (more)
-            K2ClassifyBlock(classify, frame, base + 64, fill, next);
-        else
-            next = K2Classes();
+    std::uint64_t comma = 0;         // this block's commas, and their spread
+    std::uint64_t spreadLo = 0, spreadHi = 0;
+};
+
+// One block of the walk: true with the answer when it ends there.
+template <class Classify, bool kOlder>
+inline bool K2WalkBlock(K2Walk& w, const BYTE* frame, int base, int fill, const K2Classes& now, std::uint64_t valid,
+                        std::uint64_t nextComma, int& answer)
+{
+    const std::uint64_t unusable = now.control | now.other;
+    const std::uint64_t usable = ~unusable & valid;
+    std::uint64_t landing, stop;
+    if constexpr (kOlder) {
+        landing = usable & ((unusable << 1) | w.lastMark);
+        w.lastMark = unusable >> 63;
+        stop = now.cr | now.high;
+    } else {
+        const std::uint64_t mark = (now.control << 1) | w.lastMark;
+        std::uint64_t sum;
+        const bool over = __builtin_add_overflow(mark, now.other, &sum);
+        const bool over2 = __builtin_add_overflow(sum, std::uint64_t(w.carry), &sum);
+        w.carry = unsigned(over | over2);
+        landing = usable & sum;
+        w.lastMark = now.control >> 63;
+        stop = now.cr | (landing & now.high);
     }
-    return lastLanding ? lastLandingBase + K2Highest(lastLanding) : p;
+    std::uint64_t nextLo, nextHi;
+    Classify::Spread(nextComma, nextLo, nextHi);
+    if (const std::uint64_t heads = landing & now.at) {
+        const bool pair = ((w.comma & w.spreadLo) | (nextComma & (w.spreadHi ^ nextLo))) != 0;
+        if (pair || base + 64 + kRtcmCommaWindow > fill)
+            stop |= K2HeadStops(frame, base, fill, heads, w.comma, nextComma);
+    }
+    if (stop) {
+        const std::uint64_t before = landing & K2Below(K2Lowest(stop));
+        answer = before ? base + K2Highest(before) : -1;
+        return true;
+    }
+    if (landing) {
+        w.lastLanding = landing;
+        w.lastLandingBase = base;
+    }
+    w.comma = nextComma;
+    w.spreadLo = nextLo;
+    w.spreadHi = nextHi;
+    return false;
+}
+
+template <class Classify, bool kOlder>
+inline int LastPlainLandingWith(const BYTE* frame, int p, int fill)
+{
+    const Classify classify;
+    BYTE tail[kK2ClassifiedBytes];
+    int base = 64 * (p / 64);
+    K2Walk w;
+    // Only bytes after p count.
+    std::uint64_t from = K2Above(p - base);
+    w.comma = classify.Commas(K2Block(frame, base, fill, tail)) & from & K2BelowBit(fill - base);
+    Classify::Spread(w.comma, w.spreadLo, w.spreadHi);
+    int answer = -1;
+    K2Classes now;
+    bool ended = false;
+    // Blocks followed by a whole block, read where they are.
+    for (; base + 2 * kK2ClassifiedBytes <= fill; base += 64, from = ~std::uint64_t(0)) {
+        classify(frame + base, now);
+        K2Keep(now, from);
+        if (K2WalkBlock<Classify, kOlder>(w, frame, base, fill, now, from, classify.Commas(frame + base + 64),
+                                          answer)) {
+            ended = true;
+            break;
+        }
+    }
+    // The one or two blocks left.
+    for (; !ended && base < fill; base += 64, from = ~std::uint64_t(0)) {
+        classify(K2Block(frame, base, fill, tail), now);
+        K2Keep(now, from);
+        const std::uint64_t nextComma =
+            base + 64 < fill ? classify.Commas(K2Block(frame, base + 64, fill, tail)) & K2BelowBit(fill - base - 64)
+                             : 0;
+        ended = K2WalkBlock<Classify, kOlder>(w, frame, base, fill, now, from & K2BelowBit(fill - base), nextComma,
+                                              answer);
+    }
+    if (answer >= 0)
+        return answer;
+    return w.lastLanding ? w.lastLandingBase + K2Highest(w.lastLanding) : p;
 }
 
 template <class Classify>

@@ -243,11 +243,14 @@ TEST(Kestrin2Framer, FramesAfterUnusableRunsAcrossBlockEdgesAreCut)
 {
     // A control byte, a run of unusable bytes above 0x7E that may cross
     // the edge of a 64-byte block, then a frame: the frame is found
-    // wherever the edge falls.
+    // wherever the edge falls, also when its CR comes blocks later, after
+    // payload bytes where the scan of plain text would begin again.
     for (int text = 1; text < 140; ++text)
         for (const int run : {1, 5, 70}) {
             const std::string lead = std::string(std::size_t(text), 'a') + "\x01" + std::string(std::size_t(run), '\x90');
-            for (const std::string& frame : {K2Rtcm("0123456789"), K2Log(12), std::string("$GPGGA,1*00\r\n")})
+            for (const std::string& frame :
+                 {K2Rtcm("0123456789"), K2Rtcm(std::string(40, 'p') + "\x01" + std::string(50, 'q')), K2Log(12),
+                  std::string("$GPGGA,1*00\r\n")})
                 K2ExpectSameCuts(lead + frame + "tail\r\n", {G2Kestrin2::kFrameBufferSize}, "edge");
         }
 }
@@ -285,6 +288,43 @@ TEST(Kestrin2Framer, RandomBytesAreCutAsByteByByte)
         K2ExpectSameCuts(stream, {int(1 + random() % 500), int(1 + random() % 70)},
                          ("bytes " + std::to_string(round)).c_str());
     }
+}
+
+}   // namespace
+
+namespace {
+
+TEST(Kestrin2Framer, CallsFramedInPlaceOrAfterWaitingBytesCutAsByteByByte)
+{
+    // Frames cut between what waits in the buffer and the next call's
+    // bytes at every place; calls that bring a whole buffer or more (what
+    // waited is pushed out, and so is the front of the call); a head, a
+    // log and a line cut by the end of a call framed in place.
+    constexpr int kSize = G2Kestrin2::kFrameBufferSize;
+    const std::string frames = K2Rtcm("0123456789") + K2Log(12) + "$GPGGA,1,2*00\r\n";
+    for (int cut = 1; cut < int(frames.size()); ++cut)
+        K2ExpectSameCuts("junk\x01" + frames + frames, {5 + cut, 4096}, "seam");
+    std::string filler;
+    while (filler.size() < std::size_t(kSize))
+        filler += "$GPGSA,A,3*00\r\n\x01\x90";
+    const std::string big = filler + frames + filler + frames;
+    struct Case {
+        const char* what;
+        std::string stream;
+        std::vector<int> chunks;
+    };
+    const Case cases[] = {
+        {"40,001 bytes", big, {kSize + 1}},
+        {"a call after waiting bytes that brings a whole buffer", big, {kSize - 7, kSize}},
+        {"a whole buffer's front cuts a frame", std::string(9, 'x') + frames + filler, {kSize + 9 + 20}},
+        {"twice a buffer", big + big, {2 * kSize + 3}},
+        {"a head cut by the end", frames + "@GERTCM1021,5,ab", {int(frames.size()) + 9, 4096}},
+        {"a log header cut by the end", frames + K2Log(12).substr(0, 6), {4096}},
+        {"a CR at the end", frames + "T\r", {int(frames.size()) + 2, 1}},
+        {"a whole buffer ending in a CR", filler.substr(0, std::size_t(kSize - 2)) + "T\r" + frames, {kSize, 64}},
+    };
+    for (const Case& c : cases)
+        K2ExpectSameCuts(c.stream, c.chunks, c.what);
 }
 
 }   // namespace
