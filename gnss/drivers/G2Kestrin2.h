@@ -57,7 +57,7 @@ void ApplyBuiltInServiceDatum(double epoch, double& x, double& y, double& z);
 class FrameSink {
 public:
     virtual ~FrameSink() = default;
-    // A text line without its CR (the CR's place holds a null byte).
+    // A text line without its CR (the bytes are not null-terminated).
     virtual int Line(const char* line, int length) = 0;
     // A NovAtel binary log with its CRC.
     virtual int BinaryLog(const BYTE* frame, int length) = 0;
@@ -72,8 +72,17 @@ public:
 // with each): kClassifyBest the best this processor has, else one of the
 // others when the processor has it (plain C++ when not).
 enum : int { kClassifyBest = -1, kClassifyPlain = 0, kClassifyAvx2 = 1, kClassifyAvx512 = 2 };
-int CutFrames(BYTE* frame, int fill, bool olderModel, FrameSink& sink, int& result,
+int CutFrames(const BYTE* frame, int fill, bool olderModel, FrameSink& sink, int& result,
               int classifier = kClassifyBest);
+// A call's new bytes framed together with those waiting in `buffer` (fill
+// bytes of G2Kestrin2::kFrameBufferSize), as if appended to it and cut:
+// the buffer keeps its last kFrameBufferSize bytes when they overflow it,
+// and afterwards holds the bytes that wait, with a waiting CR that ended a
+// line turned into a null byte. When nothing waits, or the call brings a
+// whole buffer, the bytes are framed where they are and only what waits is
+// copied in.
+void FeedFrames(BYTE* buffer, int& fill, const BYTE* bytes, int length, bool olderModel, FrameSink& sink,
+                int& result, int classifier = kClassifyBest);
 
 }   // namespace kestrin2
 

@@ -42,14 +42,20 @@ inline std::uint64_t K2BelowBit(int n) { return n >= 64 ? ~std::uint64_t(0) : (s
 // One bit per byte of a 64-byte block (bit i: byte i).
 struct K2Classes {
     std::uint64_t control = 0;   // below 0x20
-    std::uint64_t text = 0;      // 0x20 to 0x7E
+    std::uint64_t other = 0;     // 0x7F to 0xA9: unusable, yet no end of text for a newer model
     std::uint64_t high = 0;      // 0xAA and above
     std::uint64_t cr = 0;
-    std::uint64_t at = 0;        // '@'  
-    std::uint64_t comma = 0;
+    std::uint64_t at = 0;        // '@'
 };
 
 constexpr int kK2ClassifiedBytes = 64;
+
+// Two commas closer than this are the only way a head gets the two commas
+// its deciding bytes need.
+constexpr int kK2CommaReach = kRtcmCommaWindow - kRtcmHeadLength - 1;
+// The carry-less factor that marks a byte with the parity of the commas in
+// the kK2CommaReach bytes before it.
+constexpr std::uint64_t kK2CommaSpread = ((std::uint64_t(1) << (kK2CommaReach + 1)) - 1) & ~std::uint64_t(1);
 
 struct K2ClassifyPlain {
     void operator()(const BYTE* p, K2Classes& k) const
@@ -60,16 +66,30 @@ struct K2ClassifyPlain {
             const BYTE b = p[i];
             if (b < 0x20)
                 k.control |= bit;
-            else if (b <= 0x7E)
-                k.text |= bit;
             else if (b >= 0xAA)
                 k.high |= bit;
+            else if (b >= 0x7F)
+                k.other |= bit;
             if (b == '\r')
                 k.cr |= bit;
-            if (b == ',')
-                k.comma |= bit;
             if (b == '@')
                 k.at |= bit;
+        }
+    }
+    std::uint64_t Commas(const BYTE* p) const
+    {
+        std::uint64_t commas = 0;
+        for (int i = 0; i < 64; ++i)
+            commas |= std::uint64_t(p[i] == ',') << i;
+        return commas;
+    }
+    // The carry-less product of x and kK2CommaSpread (low and high word).
+    static void Spread(std::uint64_t x, std::uint64_t& lo, std::uint64_t& hi)
+    {
+        lo = hi = 0;
+        for (int d = 1; d <= kK2CommaReach; ++d) {
+            lo ^= x << d;
+            hi ^= x >> (64 - d);
         }
     }
 };
@@ -79,13 +99,22 @@ struct K2ClassifyAvx512 {
     __attribute__((target("avx512bw"))) void operator()(const BYTE* p, K2Classes& k) const
     {
         const __m512i v = _mm512_loadu_si512(p);
-        const __m512i space = _mm512_set1_epi8(0x20);
-        k.control = _mm512_cmplt_epu8_mask(v, space);
-        k.text = _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, space), _mm512_set1_epi8(0x5F));
+        k.control = _mm512_cmplt_epu8_mask(v, _mm512_set1_epi8(0x20));
+        k.other = _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8(0x7F)), _mm512_set1_epi8(0x2B));
         k.high = _mm512_cmpge_epu8_mask(v, _mm512_set1_epi8(char(0xAA)));
         k.cr = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\r'));
-        k.comma = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(','));
         k.at = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('@'));
+    }
+    __attribute__((target("avx512bw"))) std::uint64_t Commas(const BYTE* p) const
+    {
+        return _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p), _mm512_set1_epi8(','));
+    }
+    __attribute__((target("pclmul"))) static void Spread(std::uint64_t x, std::uint64_t& lo, std::uint64_t& hi)
+    {
+        const __m128i q = _mm_clmulepi64_si128(_mm_cvtsi64_si128((long long)x),
+                                               _mm_cvtsi64_si128((long long)kK2CommaSpread), 0);
+        lo = std::uint64_t(_mm_cvtsi128_si64(q));
+        hi = std::uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(q, q)));
     }
 };
 
@@ -99,38 +128,49 @@ struct K2ClassifyAvx2 {
         k = K2Classes();
         for (int half = 0; half < 2; ++half) {
             const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * half));
-            const __m256i t = _mm256_sub_epi8(v, _mm256_set1_epi8(0x20));
+            const __m256i t = _mm256_sub_epi8(v, _mm256_set1_epi8(0x7F));
             // Unsigned "at most" and "at least" through the unsigned minimum and maximum.
             k.control |= Bits(_mm256_cmpeq_epi8(_mm256_min_epu8(v, _mm256_set1_epi8(0x1F)), v), half);
-            k.text |= Bits(_mm256_cmpeq_epi8(_mm256_min_epu8(t, _mm256_set1_epi8(0x5E)), t), half);
+            k.other |= Bits(_mm256_cmpeq_epi8(_mm256_min_epu8(t, _mm256_set1_epi8(0x2A)), t), half);
             k.high |= Bits(_mm256_cmpeq_epi8(_mm256_max_epu8(v, _mm256_set1_epi8(char(0xAA))), v), half);
             k.cr |= Bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r')), half);
-            k.comma |= Bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(',')), half);
             k.at |= Bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('@')), half);
         }
     }
+    __attribute__((target("avx2"))) std::uint64_t Commas(const BYTE* p) const
+    {
+        std::uint64_t commas = 0;
+        for (int half = 0; half < 2; ++half)
+            commas |= Bits(_mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * half)),
+                                             _mm256_set1_epi8(',')),
+                           half);
+        return commas;
+    }
+    static void Spread(std::uint64_t x, std::uint64_t& lo, std::uint64_t& hi) { K2ClassifyAvx512::Spread(x, lo, hi); }
 };
 #endif
 
-// The classes of the block of frame at `base`; bytes at fill and beyond
-// are neither read nor marked.
-template <class Classify>
-inline void K2ClassifyBlock(const Classify& classify, const BYTE* frame, int base, int fill, K2Classes& k)
+// Keeps the classes of the bytes in `bits` only.
+inline void K2Keep(K2Classes& k, std::uint64_t bits)
 {
-    if (fill - base >= kK2ClassifiedBytes) {
-        classify(frame + base, k);
-        return;
-    }
-    BYTE tail[kK2ClassifiedBytes] = {};
-    std::memcpy(tail, frame + base, std::size_t(fill - base));
-    classify(tail, k);
-    const std::uint64_t in = K2BelowBit(fill - base);
-    k.control &= in;
-    k.text &= in;
-    k.high &= in;
-    k.cr &= in;
-    k.at &= in;
-    k.comma &= in;
+    k.control &= bits;
+    k.other &= bits;
+    k.high &= bits;
+    k.cr &= bits;
+    k.at &= bits;
+}
+
+// The 64 bytes of frame at `base`, in `tail` with null bytes after them
+// when fill comes first (a null byte is a control byte: it adds no class
+// the walk reads beyond fill, where nothing is usable).
+inline const BYTE* K2Block(const BYTE* frame, int base, int fill, BYTE* tail)
+{
+    if (fill - base >= kK2ClassifiedBytes)
+        return frame + base;
+    std::memset(tail, 0, kK2ClassifiedBytes);
+    if (fill > base)
+        std::memcpy(tail, frame + base, std::size_t(fill - base));
+    return tail;
 }
 
 // The seven bytes of a head as the low bytes of a word read in the
@@ -152,6 +192,34 @@ inline int K2Highest(std::uint64_t bits) { return 63 - __builtin_clzll(bits); }
 // The bits above bit n (n from -1 to 63).
 inline std::uint64_t K2Above(int n) { return n >= 63 ? 0 : ~std::uint64_t(0) << (n + 1); }
 inline std::uint64_t K2Below(int n) { return n <= 0 ? 0 : K2BelowBit(n); }
+
+// The heads among `heads` (bits of the block at base) that may be frames
+// for the byte rules: all 25 deciding bytes in and two commas after the
+// head's seven, or the head cut by the end where it waits for them. The
+// head is compared as one word of its seven bytes.
+std::uint64_t K2HeadStops(const BYTE* frame, int base, int fill, std::uint64_t heads, std::uint64_t comma,
+                          std::uint64_t nextComma)
+{
+    std::uint64_t stop = 0;
+    for (std::uint64_t h = heads; h; h &= h - 1) {
+        const int bit = K2Lowest(h);
+        const int at = base + bit;
+        if (fill - at < kRtcmCommaWindow) {
+            if (fill - at >= kRtcmHeadLength && std::memcmp(frame + at, kRtcmHead, kRtcmHeadLength) == 0)
+                stop |= std::uint64_t(1) << bit;
+            continue;
+        }
+        std::uint64_t word;
+        std::memcpy(&word, frame + at, sizeof word);
+        const bool head = (word & kK2HeadMask) == kK2HeadWord;
+        // The commas of bytes at + 7 to at + 24, from this block and the next.
+        const unsigned __int128 commas = comma | (unsigned __int128)nextComma << 64;
+        const std::uint64_t window =
+            std::uint64_t(commas >> (bit + kRtcmHeadLength)) & K2BelowBit(kRtcmCommaWindow - kRtcmHeadLength);
+        stop |= std::uint64_t(head && (window & (window - 1)) != 0) << bit;   // two or more
+    }
+    return stop;
+}
 
 // ---- The walk over bytes that make no frame ----
 //
@@ -177,107 +245,131 @@ inline std::uint64_t K2Below(int n) { return n <= 0 ? 0 : K2BelowBit(n); }
 // older model), or p when there is none: the byte rules reach that landing
 // through the same steps without making anything, so the scan may resume
 // there.
-template <class Classify>
-inline int LastPlainLandingWith(const BYTE* frame, int p, int fill, bool olderModel)
+//
+// Heads are common in junk, and looking at each costs more than the rest of
+// the walk; a block's heads are looked at only when two commas lie close
+// enough together to share a head's deciding bytes. Marking each comma with
+// the parity of the commas in the reach before it (a carry-less product)
+// finds such a pair: the first comma that has a close one before it has
+// exactly one.
+// What the walk carries from block to block.
+struct K2Walk {
+    unsigned carry = 0;              // the sum's carry into this block
+    std::uint64_t lastMark = 0;      // the byte before this block: unusable (older) or control
+    std::uint64_t lastLanding = 0;   // the landings of the last block that had some
+    int lastLandingBase = 0;
+    std::uint64_t comma = 0;         // this block's commas, and their spread
+    std::uint64_t spreadLo = 0, spreadHi = 0;
+};
+
+// One block of the walk: true with the answer when it ends there.
+template <class Classify, bool kOlder>
+inline bool K2WalkBlock(K2Walk& w, const BYTE* frame, int base, int fill, const K2Classes& now, std::uint64_t valid,
+                        std::uint64_t nextComma, int& answer)
+{
+    const std::uint64_t unusable = now.control | now.other;
+    const std::uint64_t usable = ~unusable & valid;
+    std::uint64_t landing, stop;
+    if constexpr (kOlder) {
+        landing = usable & ((unusable << 1) | w.lastMark);
+        w.lastMark = unusable >> 63;
+        stop = now.cr | now.high;
+    } else {
+        const std::uint64_t mark = (now.control << 1) | w.lastMark;
+        std::uint64_t sum;
+        const bool over = __builtin_add_overflow(mark, now.other, &sum);
+        const bool over2 = __builtin_add_overflow(sum, std::uint64_t(w.carry), &sum);
+        w.carry = unsigned(over | over2);
+        landing = usable & sum;
+        w.lastMark = now.control >> 63;
+        stop = now.cr | (landing & now.high);
+    }
+    std::uint64_t nextLo, nextHi;
+    Classify::Spread(nextComma, nextLo, nextHi);
+    if (const std::uint64_t heads = landing & now.at) {
+        const bool pair = ((w.comma & w.spreadLo) | (nextComma & (w.spreadHi ^ nextLo))) != 0;
+        if (pair || base + 64 + kRtcmCommaWindow > fill)
+            stop |= K2HeadStops(frame, base, fill, heads, w.comma, nextComma);
+    }
+    if (stop) {
+        const std::uint64_t before = landing & K2Below(K2Lowest(stop));
+        answer = before ? base + K2Highest(before) : -1;
+        return true;
+    }
+    if (landing) {
+        w.lastLanding = landing;
+        w.lastLandingBase = base;
+    }
+    w.comma = nextComma;
+    w.spreadLo = nextLo;
+    w.spreadHi = nextHi;
+    return false;
+}
+
+template <class Classify, bool kOlder>
+inline int LastPlainLandingWith(const BYTE* frame, int p, int fill)
 {
     const Classify classify;
-    int last = p;
-    int word = p / 64;
-    K2Classes now, next;
-    K2ClassifyBlock(classify, frame, 64 * word, fill, now);
-    bool nextDone = false;
-    std::uint64_t carry = 0;   // the sum's carry into this block
-    std::uint64_t lastUnusable = 0;   // the byte before this block: unusable (older) or control
-    for (;; ++word) {
-        const int base = 64 * word;
-        const bool more = base + 64 < fill;
-        // The next block, classified when a comma window reaches into it or
-        // the walk goes on there.
-        const auto nextComma = [&]() -> std::uint64_t {
-            if (!more)
-                return 0;
-            if (!nextDone) {
-                K2ClassifyBlock(classify, frame, base + 64, fill, next);
-                nextDone = true;
-            }
-            return next.comma;
-        };
-        // Only bytes after p and before fill count.
-        std::uint64_t valid = K2Below(fill - base);
-        if (base <= p)
-            valid &= K2Above(p - base);
-        const std::uint64_t usable = (now.text | now.high) & valid;
-        const std::uint64_t unusable = ~(now.text | now.high) & valid;
-        std::uint64_t landing;
-        if (olderModel) {
-            landing = usable & ((unusable << 1) | lastUnusable);
-            lastUnusable = unusable >> 63;
-        } else {
-            const std::uint64_t control = now.control & valid;
-            const std::uint64_t mark = (control << 1) | lastUnusable;
-            const std::uint64_t rest = unusable & ~control;
-            const std::uint64_t sum1 = mark + rest;
-            const std::uint64_t sum = sum1 + carry;
-            carry = (sum1 < mark || sum < sum1) ? 1 : 0;
-            landing = usable & sum;
-            lastUnusable = control >> 63;
+    BYTE tail[kK2ClassifiedBytes];
+    int base = 64 * (p / 64);
+    K2Walk w;
+    // Only bytes after p count.
+    std::uint64_t from = K2Above(p - base);
+    w.comma = classify.Commas(K2Block(frame, base, fill, tail)) & from & K2BelowBit(fill - base);
+    Classify::Spread(w.comma, w.spreadLo, w.spreadHi);
+    int answer = -1;
+    K2Classes now;
+    bool ended = false;
+    // Blocks followed by a whole block, read where they are.
+    for (; base + 2 * kK2ClassifiedBytes <= fill; base += 64, from = ~std::uint64_t(0)) {
+        classify(frame + base, now);
+        K2Keep(now, from);
+        if (K2WalkBlock<Classify, kOlder>(w, frame, base, fill, now, from, classify.Commas(frame + base + 64),
+                                          answer)) {
+            ended = true;
+            break;
         }
-        std::uint64_t stop = (now.cr & valid) | (landing & now.high);
-        if (olderModel)
-            stop |= now.high & valid;
-        // Heads among the landings: plain text unless all 25 deciding bytes
-        // are in and hold at most one comma after the head's seven. The
-        // head is compared as one word of its seven bytes.
-        for (std::uint64_t h = landing & now.at; h; h &= h - 1) {
-            const int bit = K2Lowest(h);
-            const int at = base + bit;
-            if (fill - at < kRtcmCommaWindow) {
-                // Near the end: a head waits there for its deciding bytes.
-                if (fill - at >= kRtcmHeadLength && std::memcmp(frame + at, kRtcmHead, kRtcmHeadLength) == 0)
-                    stop |= std::uint64_t(1) << bit;
-                continue;
-            }
-            std::uint64_t word;
-            std::memcpy(&word, frame + at, sizeof word);
-            const bool head = (word & kK2HeadMask) == kK2HeadWord;
-            // The commas of bytes at + 7 to at + 24, from this block and the next.
-            const unsigned __int128 commas =
-                now.comma | (unsigned __int128)(bit + kRtcmCommaWindow > 64 ? nextComma() : 0) << 64;
-            const std::uint64_t window =
-                std::uint64_t(commas >> (bit + kRtcmHeadLength)) & K2BelowBit(kRtcmCommaWindow - kRtcmHeadLength);
-            stop |= std::uint64_t(head && (window & (window - 1)) != 0) << bit;   // two or more
-        }
-        if (stop) {
-            const std::uint64_t before = landing & K2Below(K2Lowest(stop));
-            return before ? base + K2Highest(before) : last;
-        }
-        if (landing)
-            last = base + K2Highest(landing);
-        if (!more)
-            return last;
-        if (!nextDone)
-            K2ClassifyBlock(classify, frame, base + 64, fill, next);
-        now = next;
-        nextDone = false;
     }
+    // The one or two blocks left.
+    for (; !ended && base < fill; base += 64, from = ~std::uint64_t(0)) {
+        classify(K2Block(frame, base, fill, tail), now);
+        K2Keep(now, from);
+        const std::uint64_t nextComma =
+            base + 64 < fill ? classify.Commas(K2Block(frame, base + 64, fill, tail)) & K2BelowBit(fill - base - 64)
+                             : 0;
+        ended = K2WalkBlock<Classify, kOlder>(w, frame, base, fill, now, from & K2BelowBit(fill - base), nextComma,
+                                              answer);
+    }
+    if (answer >= 0)
+        return answer;
+    return w.lastLanding ? w.lastLandingBase + K2Highest(w.lastLanding) : p;
+}
+
+template <class Classify>
+inline int LastPlainLandingFor(const BYTE* frame, int p, int fill, bool olderModel)
+{
+    return olderModel ? LastPlainLandingWith<Classify, true>(frame, p, fill)
+                      : LastPlainLandingWith<Classify, false>(frame, p, fill);
 }
 
 // One walker for each kind of processor, the classifier inlined in it.
 #if defined(__x86_64__)
-__attribute__((target("avx512bw"), flatten)) int LastPlainLandingAvx512(const BYTE* frame, int p, int fill, bool olderModel)
+__attribute__((target("avx512bw,pclmul"), flatten)) int LastPlainLandingAvx512(const BYTE* frame, int p, int fill,
+                                                                             bool olderModel)
 {
-    return LastPlainLandingWith<K2ClassifyAvx512>(frame, p, fill, olderModel);
+    return LastPlainLandingFor<K2ClassifyAvx512>(frame, p, fill, olderModel);
 }
 
-__attribute__((target("avx2"), flatten)) int LastPlainLandingAvx2(const BYTE* frame, int p, int fill, bool olderModel)
+__attribute__((target("avx2,pclmul"), flatten)) int LastPlainLandingAvx2(const BYTE* frame, int p, int fill,
+                                                                       bool olderModel)
 {
-    return LastPlainLandingWith<K2ClassifyAvx2>(frame, p, fill, olderModel);
+    return LastPlainLandingFor<K2ClassifyAvx2>(frame, p, fill, olderModel);
 }
 #endif
 
 int LastPlainLandingPlain(const BYTE* frame, int p, int fill, bool olderModel)
 {
-    return LastPlainLandingWith<K2ClassifyPlain>(frame, p, fill, olderModel);
+    return LastPlainLandingFor<K2ClassifyPlain>(frame, p, fill, olderModel);
 }
 
 using K2Walker = int (*)(const BYTE*, int, int, bool);
@@ -287,8 +379,9 @@ using K2Walker = int (*)(const BYTE*, int, int, bool);
 K2Walker K2WalkerFor(int classifier)
 {
 #if defined(__x86_64__)
-    const bool avx512 = __builtin_cpu_supports("avx512bw");
-    const bool avx2 = __builtin_cpu_supports("avx2");
+    const bool clmul = __builtin_cpu_supports("pclmul");
+    const bool avx512 = clmul && __builtin_cpu_supports("avx512bw");
+    const bool avx2 = clmul && __builtin_cpu_supports("avx2");
     if (classifier == kClassifyBest)
         classifier = avx512 ? kClassifyAvx512 : avx2 ? kClassifyAvx2 : kClassifyPlain;
     if (classifier == kClassifyAvx512 && avx512)
@@ -305,7 +398,7 @@ const K2Walker kK2BestWalker = K2WalkerFor(kClassifyBest);
 
 }   // namespace
 
-int kestrin2::CutFrames(BYTE* frame, int fill, bool olderModel, FrameSink& sink, int& result, int classifier)
+int kestrin2::CutFrames(const BYTE* frame, int fill, bool olderModel, FrameSink& sink, int& result, int classifier)
 {
     const K2Walker LastPlainLanding = classifier == kClassifyBest ? kK2BestWalker : K2WalkerFor(classifier);
     const int limit = olderModel ? 0x7E : 0xFF;
@@ -313,7 +406,7 @@ int kestrin2::CutFrames(BYTE* frame, int fill, bool olderModel, FrameSink& sink,
     int start = 0;
     auto consume = [&start](int n) { start += n; };
     while (start < fill) {
-        BYTE* b = frame + start;
+        const BYTE* b = frame + start;
         const int left = fill - start;
         if (!Usable(b[0])) {
             // A run of bytes that start nothing goes in one move; a single
@@ -408,7 +501,6 @@ int kestrin2::CutFrames(BYTE* frame, int fill, bool olderModel, FrameSink& sink,
             break;
         }
         if (b[i] == '\r') {
-            b[i] = 0;
             result |= sink.Line(reinterpret_cast<const char*>(b), i);
             consume(i);
             continue;
@@ -417,6 +509,74 @@ int kestrin2::CutFrames(BYTE* frame, int fill, bool olderModel, FrameSink& sink,
         consume(i);
     }
     return start;
+}
+
+namespace {
+
+// Passes everything on and keeps where the last line ended (at its CR).
+class K2LineEndSink : public FrameSink {
+public:
+    explicit K2LineEndSink(FrameSink& sink) : m_sink(sink) {}
+    const BYTE* lineEnd = nullptr;
+    int Line(const char* line, int length) override
+    {
+        lineEnd = reinterpret_cast<const BYTE*>(line) + length;
+        return m_sink.Line(line, length);
+    }
+    int BinaryLog(const BYTE* frame, int length) override { return m_sink.BinaryLog(frame, length); }
+    int RtcmFrame(int messageNumber, const BYTE* payload, int length) override
+    {
+        return m_sink.RtcmFrame(messageNumber, payload, length);
+    }
+
+private:
+    FrameSink& m_sink;
+};
+
+}   // namespace
+
+void kestrin2::FeedFrames(BYTE* buffer, int& fill, const BYTE* bytes, int length, bool olderModel, FrameSink& sink,
+                          int& result, int classifier)
+{
+    constexpr int kSize = G2Kestrin2::kFrameBufferSize;
+    const BYTE* frame = buffer;
+    int frameFill = fill;
+    if (bytes && length > 0) {
+        if (length >= kSize) {
+            // What waited is pushed out whole: the call's last bytes are framed in place.
+            frame = bytes + (length - kSize);
+            frameFill = kSize;
+        } else if (fill == 0) {
+            frame = bytes;
+            frameFill = length;
+        } else {
+            const int excess = fill + length - kSize;
+            if (excess > 0) {
+                std::memmove(buffer, buffer + excess, std::size_t(fill - excess));
+                fill -= excess;
+            }
+            std::memcpy(buffer + fill, bytes, std::size_t(length));
+            fill += length;
+            frameFill = fill;
+        }
+    }
+    if (frameFill == 0)
+        return;
+    K2LineEndSink seen(sink);
+    const int used = CutFrames(frame, frameFill, olderModel, seen, result, classifier);
+    // What waits goes to the buffer's front once, when the call ends.
+    const int left = frameFill - used;
+    if (frame == buffer) {
+        if (used > 0)
+            std::memmove(buffer, buffer + used, std::size_t(left));
+    } else if (left > 0) {
+        std::memcpy(buffer, frame + used, std::size_t(left));
+    }
+    fill = left;
+    // A CR that ended a line waits only as the last byte, in the null byte
+    // the line leaves in its place.
+    if (left > 0 && seen.lineEnd == frame + used)
+        buffer[0] = 0;
 }
 
 namespace {
@@ -441,31 +601,10 @@ private:
 
 int G2Kestrin2::ParseData(const char* bytes, int length, int& verdict)
 {
-    if (bytes && length > 0) {
-        if (length >= kFrameBufferSize) {
-            std::memcpy(m_Frame, bytes + (length - kFrameBufferSize), kFrameBufferSize);
-            m_FrameFill = kFrameBufferSize;
-        } else {
-            const int excess = m_FrameFill + length - kFrameBufferSize;
-            if (excess > 0) {
-                std::memmove(m_Frame, m_Frame + excess, std::size_t(m_FrameFill - excess));
-                m_FrameFill -= excess;
-            }
-            std::memcpy(m_Frame + m_FrameFill, bytes, std::size_t(length));
-            m_FrameFill += length;
-        }
-    }
-    if (m_FrameFill == 0)
-        return 0;
-
     int result = 0;
     K2DriverSink sink(*this, verdict);
-    const int used = CutFrames(m_Frame, m_FrameFill, IsOlderKestrinModel(ModelCode()), sink, result);
-    // The bytes left are moved to the buffer's front once, when the call ends.
-    if (used > 0) {
-        std::memmove(m_Frame, m_Frame + used, std::size_t(m_FrameFill - used));
-        m_FrameFill -= used;
-    }
+    FeedFrames(m_Frame, m_FrameFill, reinterpret_cast<const BYTE*>(bytes), length, IsOlderKestrinModel(ModelCode()),
+               sink, result);
     return result;
 }
 

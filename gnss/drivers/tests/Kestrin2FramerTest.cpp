@@ -132,27 +132,59 @@ int K2ReferenceCut(BYTE* b0, int fill, bool older, kestrin2::FrameSink& sink)
     return start;
 }
 
-// A stream fed in chunks through a framer the way the driver feeds its
-// buffer; the events and the bytes left at the end.
-template <class Cut>
-std::vector<std::string> K2Feed(const std::string& stream, const std::vector<int>& chunks, bool older, Cut cut,
-                                std::string& left)
+// The stream's chunks, each a call.
+std::vector<std::string> K2Chunks(const std::string& stream, const std::vector<int>& chunks)
+{
+    std::vector<std::string> out;
+    for (std::size_t at = 0, c = 0; at < stream.size(); ++c) {
+        const std::size_t n = std::min<std::size_t>(std::size_t(chunks[c % chunks.size()]), stream.size() - at);
+        out.push_back(stream.substr(at, n));
+        at += n;
+    }
+    return out;
+}
+
+// The chunks fed the way the driver fed its buffer with the byte rules:
+// each call appended (the last kFrameBufferSize bytes kept when they
+// overflow it) and cut in place, the rest moved to the front; the events
+// and the bytes left at the end.
+std::vector<std::string> K2ReferenceFeed(const std::vector<std::string>& calls, bool older, std::string& left)
+{
+    constexpr int kSize = G2Kestrin2::kFrameBufferSize;
+    K2RecordingSink sink;
+    std::vector<BYTE> buffer(kSize);
+    int fill = 0;
+    for (const std::string& call : calls) {
+        const int n = int(call.size());
+        if (n >= kSize) {
+            std::memcpy(buffer.data(), call.data() + (n - kSize), std::size_t(kSize));
+            fill = kSize;
+        } else {
+            const int excess = std::max(0, fill + n - kSize);
+            std::memmove(buffer.data(), buffer.data() + excess, std::size_t(fill - excess));
+            fill -= excess;
+            std::memcpy(buffer.data() + fill, call.data(), std::size_t(n));
+            fill += n;
+        }
+        const int used = K2ReferenceCut(buffer.data(), fill, older, sink);
+        std::memmove(buffer.data(), buffer.data() + used, std::size_t(fill - used));
+        fill -= used;
+    }
+    left.assign(reinterpret_cast<const char*>(buffer.data()), std::size_t(fill));
+    return sink.events;
+}
+
+// The chunks through the framer's feed with one classifier.
+std::vector<std::string> K2FastFeed(const std::vector<std::string>& calls, bool older, int classifier,
+                                    std::string& left)
 {
     K2RecordingSink sink;
     std::vector<BYTE> buffer(G2Kestrin2::kFrameBufferSize);
     int fill = 0;
-    std::size_t at = 0;
-    for (std::size_t c = 0; at < stream.size(); ++c) {
-        const int n = int(std::min<std::size_t>(std::size_t(chunks[c % chunks.size()]), stream.size() - at));
-        const int excess = std::max(0, fill + n - G2Kestrin2::kFrameBufferSize);
-        std::memmove(buffer.data(), buffer.data() + excess, std::size_t(fill - excess));
-        fill -= excess;
-        std::memcpy(buffer.data() + fill, stream.data() + at, std::size_t(n));
-        fill += n;
-        at += std::size_t(n);
-        const int used = cut(buffer.data(), fill, older, sink);
-        std::memmove(buffer.data(), buffer.data() + used, std::size_t(fill - used));
-        fill -= used;
+    for (const std::string& call : calls) {
+        int result = 0;
+        kestrin2::FeedFrames(buffer.data(), fill, reinterpret_cast<const BYTE*>(call.data()), int(call.size()), older,
+                             sink, result, classifier);
     }
     left.assign(reinterpret_cast<const char*>(buffer.data()), std::size_t(fill));
     return sink.events;
@@ -162,17 +194,13 @@ std::vector<std::string> K2Feed(const std::string& stream, const std::vector<int
 // kinds of model.
 void K2ExpectSameCuts(const std::string& stream, const std::vector<int>& chunks, const char* what)
 {
+    const std::vector<std::string> calls = K2Chunks(stream, chunks);
     for (const bool older : {false, true}) {
         std::string reference;
-        const auto slow = K2Feed(stream, chunks, older, K2ReferenceCut, reference);
+        const auto slow = K2ReferenceFeed(calls, older, reference);
         for (const int classifier : {kestrin2::kClassifyPlain, kestrin2::kClassifyAvx2, kestrin2::kClassifyAvx512}) {
             std::string ours;
-            const auto fast = K2Feed(stream, chunks, older,
-                                     [classifier](BYTE* b, int fill, bool o, kestrin2::FrameSink& sink) {
-                                         int result = 0;
-                                         return kestrin2::CutFrames(b, fill, o, sink, result, classifier);
-                                     },
-                                     ours);
+            const auto fast = K2FastFeed(calls, older, classifier, ours);
             ASSERT_EQ(fast, slow) << what << (older ? " (older model)" : "") << " classifier " << classifier;
             ASSERT_EQ(ours, reference) << what << (older ? " (older model)" : "") << " classifier " << classifier;
         }
@@ -215,11 +243,14 @@ TEST(Kestrin2Framer, FramesAfterUnusableRunsAcrossBlockEdgesAreCut)
 {
     // A control byte, a run of unusable bytes above 0x7E that may cross
     // the edge of a 64-byte block, then a frame: the frame is found
-    // wherever the edge falls.
+    // wherever the edge falls, also when its CR comes blocks later, after
+    // payload bytes where the scan of plain text would begin again.
     for (int text = 1; text < 140; ++text)
         for (const int run : {1, 5, 70}) {
             const std::string lead = std::string(std::size_t(text), 'a') + "\x01" + std::string(std::size_t(run), '\x90');
-            for (const std::string& frame : {K2Rtcm("0123456789"), K2Log(12), std::string("$GPGGA,1*00\r\n")})
+            for (const std::string& frame :
+                 {K2Rtcm("0123456789"), K2Rtcm(std::string(40, 'p') + "\x01" + std::string(50, 'q')), K2Log(12),
+                  std::string("$GPGGA,1*00\r\n")})
                 K2ExpectSameCuts(lead + frame + "tail\r\n", {G2Kestrin2::kFrameBufferSize}, "edge");
         }
 }
@@ -257,6 +288,43 @@ TEST(Kestrin2Framer, RandomBytesAreCutAsByteByByte)
         K2ExpectSameCuts(stream, {int(1 + random() % 500), int(1 + random() % 70)},
                          ("bytes " + std::to_string(round)).c_str());
     }
+}
+
+}   // namespace
+
+namespace {
+
+TEST(Kestrin2Framer, CallsFramedInPlaceOrAfterWaitingBytesCutAsByteByByte)
+{
+    // Frames cut between what waits in the buffer and the next call's
+    // bytes at every place; calls that bring a whole buffer or more (what
+    // waited is pushed out, and so is the front of the call); a head, a
+    // log and a line cut by the end of a call framed in place.
+    constexpr int kSize = G2Kestrin2::kFrameBufferSize;
+    const std::string frames = K2Rtcm("0123456789") + K2Log(12) + "$GPGGA,1,2*00\r\n";
+    for (int cut = 1; cut < int(frames.size()); ++cut)
+        K2ExpectSameCuts("junk\x01" + frames + frames, {5 + cut, 4096}, "seam");
+    std::string filler;
+    while (filler.size() < std::size_t(kSize))
+        filler += "$GPGSA,A,3*00\r\n\x01\x90";
+    const std::string big = filler + frames + filler + frames;
+    struct Case {
+        const char* what;
+        std::string stream;
+        std::vector<int> chunks;
+    };
+    const Case cases[] = {
+        {"40,001 bytes", big, {kSize + 1}},
+        {"a call after waiting bytes that brings a whole buffer", big, {kSize - 7, kSize}},
+        {"a whole buffer's front cuts a frame", std::string(9, 'x') + frames + filler, {kSize + 9 + 20}},
+        {"twice a buffer", big + big, {2 * kSize + 3}},
+        {"a head cut by the end", frames + "@GERTCM1021,5,ab", {int(frames.size()) + 9, 4096}},
+        {"a log header cut by the end", frames + K2Log(12).substr(0, 6), {4096}},
+        {"a CR at the end", frames + "T\r", {int(frames.size()) + 2, 1}},
+        {"a whole buffer ending in a CR", filler.substr(0, std::size_t(kSize - 2)) + "T\r" + frames, {kSize, 64}},
+    };
+    for (const Case& c : cases)
+        K2ExpectSameCuts(c.stream, c.chunks, c.what);
 }
 
 }   // namespace
