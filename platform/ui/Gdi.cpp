@@ -1081,21 +1081,21 @@ HICON MakeIcon(QImage image, int cx, int cy)
 
 // Icon resources decoded once: dialogs made again and again (the point
 // store dialog for every point) load the same few icons each time, and
-// decoding the PNG is most of their making. An entry holds the resource's
-// bytes it was decoded from, so a resource library swapped for another
-// (a language change) never shows a stale picture.
-struct DecodedIcon {
-    std::string bytes;
-    QImage image;
-};
-
+// decoding the PNG is most of their making. The key is the resource's bytes
+// and the size asked for, so that icons of different numbers holding the
+// same picture (the language menu's) share one decoding, and a resource
+// library swapped for another (a language change) never shows a stale one.
 std::mutex g_iconCacheLock;
-std::unordered_map<std::uint64_t, DecodedIcon> g_iconCache;
+std::unordered_map<std::string, QImage> g_iconCache;
+// Pictures of libraries swapped out stay until the cache is this full.
+constexpr std::size_t kMaxCachedIcons = 1024;
 
-std::uint64_t IconKey(UINT resourceId, int cx, int cy)
+std::string IconKey(const std::string& bytes, int cx, int cy)
 {
-    return (static_cast<std::uint64_t>(resourceId) << 32) ^ (static_cast<std::uint64_t>(cx & 0xFFFF) << 16) ^
-           static_cast<std::uint64_t>(cy & 0xFFFF);
+    std::string key = bytes;
+    key.append(reinterpret_cast<const char*>(&cx), sizeof cx);
+    key.append(reinterpret_cast<const char*>(&cy), sizeof cy);
+    return key;
 }
 
 } // namespace
@@ -1116,12 +1116,12 @@ HICON LoadIconResource(UINT resourceId, int cx, int cy)
     const std::string* bytes = FindImageResource(resourceId);
     if (!bytes)
         return nullptr;
-    const std::uint64_t key = IconKey(resourceId, cx, cy);
+    std::string key = IconKey(*bytes, cx, cy);
     {
         std::lock_guard<std::mutex> lock(g_iconCacheLock);
         auto found = g_iconCache.find(key);
-        if (found != g_iconCache.end() && found->second.bytes == *bytes)
-            return MakeIcon(found->second.image, 0, 0);
+        if (found != g_iconCache.end())
+            return MakeIcon(found->second, 0, 0);
     }
     QImage image;
     if (!detail::DecodeBytes(image, bytes->data(), bytes->size()))
@@ -1129,7 +1129,9 @@ HICON LoadIconResource(UINT resourceId, int cx, int cy)
     image = IconImage(std::move(image), cx, cy);
     {
         std::lock_guard<std::mutex> lock(g_iconCacheLock);
-        g_iconCache[key] = DecodedIcon{*bytes, image};
+        if (g_iconCache.size() >= kMaxCachedIcons)
+            g_iconCache.clear();
+        g_iconCache.insert_or_assign(std::move(key), image);
     }
     return MakeIcon(std::move(image), 0, 0);
 }
