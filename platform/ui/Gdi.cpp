@@ -22,6 +22,8 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <limits>
 #include <mutex>
 #include <unordered_map>
 
@@ -725,7 +727,7 @@ QImage DecodePicture(const void* data, std::size_t size)
 QImage DecodeUncached(const void* data, std::size_t size)
 {
     QImage image;
-    if (!data || size == 0 || !image.loadFromData(static_cast<const uchar*>(data), static_cast<int>(size)))
+    if (!DecodeBytes(image, data, size))
         return QImage();
     return image.hasAlphaChannel() ? image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
                                    : image.convertToFormat(QImage::Format_RGB32);
@@ -958,6 +960,100 @@ BOOL CRgn::RectInRegion(const RECT* rect) const
 
 CRgn* CRgn::FromHandle(HRGN rgn) { return TypedFromHandle<CRgn>(rgn, GdiKind::Region); }
 
+// ---- encoded pictures -------------------------------------------------------------------
+
+namespace vl::ui::detail {
+
+namespace {
+
+bool StartsWith(const unsigned char* bytes, std::size_t size, std::string_view magic)
+{
+    return size >= magic.size() && std::memcmp(bytes, magic.data(), magic.size()) == 0;
+}
+
+std::uint32_t BigEndian32(const unsigned char* p)
+{
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+std::int32_t LittleEndian32(const unsigned char* p)
+{
+    return static_cast<std::int32_t>(std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
+                                     (std::uint32_t{p[3]} << 24));
+}
+
+constexpr std::string_view kPngMagic("\x89PNG\r\n\x1a\n", 8);
+
+} // namespace
+
+const char* PictureFormat(const void* data, std::size_t size)
+{
+    const auto* b = static_cast<const unsigned char*>(data);
+    if (!b)
+        return nullptr;
+    if (StartsWith(b, size, kPngMagic))
+        return "png";
+    if (StartsWith(b, size, "BM"))
+        return "bmp";
+    if (StartsWith(b, size, "\xff\xd8\xff"))
+        return "jpeg";
+    if (StartsWith(b, size, "GIF87a") || StartsWith(b, size, "GIF89a"))
+        return "gif";
+    return nullptr;
+}
+
+bool DecodeBytes(QImage& image, const void* data, std::size_t size)
+{
+    if (!data || size == 0 || size > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        return false;
+    // The reader is told the format and not to guess: guessing has every
+    // plugin loaded and asked, even when the format is given. Bytes of no
+    // known format (or that the named decoder refuses) still go to Qt's guess.
+    if (const char* format = PictureFormat(data, size)) {
+        QByteArray bytes = QByteArray::fromRawData(static_cast<const char*>(data), static_cast<qsizetype>(size));
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, format);
+        reader.setAutoDetectImageFormat(false);
+        if (reader.read(&image))
+            return true;
+    }
+    return image.loadFromData(static_cast<const uchar*>(data), static_cast<int>(size));
+}
+
+QSize PictureSize(const void* data, std::size_t size)
+{
+    const auto* b = static_cast<const unsigned char*>(data);
+    const char* format = PictureFormat(data, size);
+    const std::string_view kind = format ? format : "";
+    // PNG: the first chunk is the 13-byte header, width and height first.
+    if (kind == "png" && size >= 24 && BigEndian32(b + 8) == 13 &&
+        std::memcmp(b + 12, "IHDR", 4) == 0) {
+        const std::uint32_t w = BigEndian32(b + 16), h = BigEndian32(b + 20);
+        if (w > 0 && h > 0 && w <= 0x7fffffffu && h <= 0x7fffffffu)
+            return QSize(static_cast<int>(w), static_cast<int>(h));
+        return QSize();
+    }
+    // BMP with an information header of 40 bytes or more (a negative height
+    // is a top-down picture).
+    if (kind == "bmp" && size >= 26 && LittleEndian32(b + 14) >= 40) {
+        const std::int32_t w = LittleEndian32(b + 18), h = LittleEndian32(b + 22);
+        if (w > 0 && h != 0 && h != std::numeric_limits<std::int32_t>::min())
+            return QSize(w, h < 0 ? -h : h);
+        return QSize();
+    }
+    if (!data || size == 0 || size > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        return QSize();
+    QByteArray bytes = QByteArray::fromRawData(static_cast<const char*>(data), static_cast<qsizetype>(size));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format ? QByteArray(format) : QByteArray());
+    reader.setAutoDetectImageFormat(format == nullptr);
+    return reader.size();
+}
+
+} // namespace vl::ui::detail
+
 // ---- icons -----------------------------------------------------------------------------
 
 namespace {
@@ -985,21 +1081,21 @@ HICON MakeIcon(QImage image, int cx, int cy)
 
 // Icon resources decoded once: dialogs made again and again (the point
 // store dialog for every point) load the same few icons each time, and
-// decoding the PNG is most of their making. An entry holds the resource's
-// bytes it was decoded from, so a resource library swapped for another
-// (a language change) never shows a stale picture.
-struct DecodedIcon {
-    std::string bytes;
-    QImage image;
-};
-
+// decoding the PNG is most of their making. The key is the resource's bytes
+// and the size asked for, so that icons of different numbers holding the
+// same picture (the language menu's) share one decoding, and a resource
+// library swapped for another (a language change) never shows a stale one.
 std::mutex g_iconCacheLock;
-std::unordered_map<std::uint64_t, DecodedIcon> g_iconCache;
+std::unordered_map<std::string, QImage> g_iconCache;
+// Pictures of libraries swapped out stay until the cache is this full.
+constexpr std::size_t kMaxCachedIcons = 1024;
 
-std::uint64_t IconKey(UINT resourceId, int cx, int cy)
+std::string IconKey(const std::string& bytes, int cx, int cy)
 {
-    return (static_cast<std::uint64_t>(resourceId) << 32) ^ (static_cast<std::uint64_t>(cx & 0xFFFF) << 16) ^
-           static_cast<std::uint64_t>(cy & 0xFFFF);
+    std::string key = bytes;
+    key.append(reinterpret_cast<const char*>(&cx), sizeof cx);
+    key.append(reinterpret_cast<const char*>(&cy), sizeof cy);
+    return key;
 }
 
 } // namespace
@@ -1020,20 +1116,22 @@ HICON LoadIconResource(UINT resourceId, int cx, int cy)
     const std::string* bytes = FindImageResource(resourceId);
     if (!bytes)
         return nullptr;
-    const std::uint64_t key = IconKey(resourceId, cx, cy);
+    std::string key = IconKey(*bytes, cx, cy);
     {
         std::lock_guard<std::mutex> lock(g_iconCacheLock);
         auto found = g_iconCache.find(key);
-        if (found != g_iconCache.end() && found->second.bytes == *bytes)
-            return MakeIcon(found->second.image, 0, 0);
+        if (found != g_iconCache.end())
+            return MakeIcon(found->second, 0, 0);
     }
     QImage image;
-    if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<int>(bytes->size())))
+    if (!detail::DecodeBytes(image, bytes->data(), bytes->size()))
         return nullptr;
     image = IconImage(std::move(image), cx, cy);
     {
         std::lock_guard<std::mutex> lock(g_iconCacheLock);
-        g_iconCache[key] = DecodedIcon{*bytes, image};
+        if (g_iconCache.size() >= kMaxCachedIcons)
+            g_iconCache.clear();
+        g_iconCache.insert_or_assign(std::move(key), image);
     }
     return MakeIcon(std::move(image), 0, 0);
 }
@@ -1043,11 +1141,7 @@ CSize IconResourceSize(UINT resourceId, int cx, int cy)
     const std::string* bytes = FindImageResource(resourceId);
     if (!bytes)
         return CSize(0, 0);
-    QByteArray data = QByteArray::fromRawData(bytes->data(), static_cast<qsizetype>(bytes->size()));
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize natural = reader.size();
+    const QSize natural = detail::PictureSize(bytes->data(), bytes->size());
     if (!natural.isValid() || natural.isEmpty())
         return CSize(0, 0);
     return cx > 0 && cy > 0 ? CSize(cx, cy) : CSize(natural.width(), natural.height());
@@ -1056,7 +1150,7 @@ CSize IconResourceSize(UINT resourceId, int cx, int cy)
 HICON CreateIconFromImageData(const void* data, std::size_t size)
 {
     QImage image;
-    if (!data || size == 0 || !image.loadFromData(static_cast<const uchar*>(data), static_cast<int>(size)))
+    if (!detail::DecodeBytes(image, data, size))
         return nullptr;
     return MakeIcon(std::move(image), 0, 0);
 }

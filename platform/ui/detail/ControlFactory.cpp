@@ -11,6 +11,7 @@
 #include "ResourceLibrary.h"
 #include "ResourceTypes.h"
 #include "detail/ControlsImpl.h"
+#include "detail/GdiImpl.h"
 
 #include <QImage>
 
@@ -152,7 +153,7 @@ QImage TemplateImage(const std::wstring& text)
             continue;
         if (const std::string* bytes = lib->Image(id)) {
             QImage image;
-            if (image.loadFromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<int>(bytes->size())))
+            if (DecodeBytes(image, bytes->data(), bytes->size()))
                 return image;
         }
     }

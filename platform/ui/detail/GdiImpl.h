@@ -12,8 +12,10 @@
 #include <QPen>
 #include <QPointer>
 #include <QRegion>
+#include <QSize>
 #include <QWidget>
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -158,5 +160,15 @@ DcImpl* DcOf(HDC dc);
 // Draws a picture with its transparency into dst (logical coordinates of
 // the context), scaled smoothly when the sizes differ.
 void DrawImage(CDC* dc, const QImage& image, const QRect& dst);
+
+// The format of an encoded picture read from its first bytes ("png", "bmp",
+// "jpeg", "gif"; null for any other). Handing it to the decoder spares Qt
+// from loading every image-format plugin to ask each whether it knows the
+// bytes, which at start-up costs more than the pictures themselves.
+const char* PictureFormat(const void* data, std::size_t size);
+// Decodes an encoded picture (false when it is not one).
+bool DecodeBytes(QImage& image, const void* data, std::size_t size);
+// The picture's size read from its header alone (invalid when unknown).
+QSize PictureSize(const void* data, std::size_t size);
 
 } // namespace vl::ui::detail

@@ -170,6 +170,41 @@ COLORREF PerChannel(COLORREF a, COLORREF b, F f)
 }
 
 // Installs a resource library holding the given images.
+// A 24-bit BMP of one colour (0xRRGGBB), rows bottom-up or top-down (a
+// negative height).
+std::string MakeBmp(int width, int height, bool topDown, std::uint32_t rgb)
+{
+    auto le = [](std::string& s, std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            s += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    const int stride = (width * 3 + 3) / 4 * 4;
+    const std::uint32_t pixels = static_cast<std::uint32_t>(stride * height);
+    std::string s = "BM";
+    le(s, 54 + pixels, 4);
+    le(s, 0, 4);
+    le(s, 54, 4);
+    le(s, 40, 4);
+    le(s, static_cast<std::uint32_t>(width), 4);
+    le(s, static_cast<std::uint32_t>(topDown ? -height : height), 4);
+    le(s, 1, 2);
+    le(s, 24, 2);
+    le(s, 0, 4);
+    le(s, pixels, 4);
+    le(s, 2835, 4);
+    le(s, 2835, 4);
+    le(s, 0, 4);
+    le(s, 0, 4);
+    for (int y = 0; y < height; ++y) {
+        std::string row;
+        for (int x = 0; x < width; ++x)
+            le(row, rgb, 3);   // blue, green, red
+        row.resize(static_cast<std::size_t>(stride), '\0');
+        s += row;
+    }
+    return s;
+}
+
 std::unique_ptr<vl::res::ResourceLibrary> LibraryWithImages(const std::string& name,
                                                              const std::map<UINT, std::string>& images)
 {
@@ -848,6 +883,43 @@ TEST_F(Paint, IconsDecodedOnceFollowASwappedLibrary)
     EXPECT_EQ(c.dc.GetPixel(2, 2), kBlue);
     DestroyIcon(swapped);
     vl::res::SetCurrent(nullptr);
+}
+
+// A button's icon size is read from the picture's header, and the icon
+// decodes at that size, for each picture kind the resources hold; bytes
+// that are no picture give neither.
+TEST_F(Paint, IconSizesComeFromThePictureHeaders)
+{
+    const std::uint32_t red = 0xFFFF0000;
+    const std::string png = MakePng(3, 5, std::vector<std::uint32_t>(15, red));
+    auto base = LibraryWithImages("langbase.dll", {{601, png},
+                                                   {602, MakeBmp(2, 3, false, 0xFF0000)},
+                                                   {603, MakeBmp(2, 3, true, 0xFF0000)},
+                                                   {604, "not a picture at all, though long enough"},
+                                                   {605, png.substr(0, 33)}});
+    ASSERT_TRUE(base);
+    vl::res::SetBase(base.get());
+    struct Case {
+        UINT id;
+        CSize header;
+        bool decodes;
+    };
+    for (const Case& k : {Case{601, CSize(3, 5), true}, Case{602, CSize(2, 3), true}, Case{603, CSize(2, 3), true},
+                          Case{604, CSize(0, 0), false}, Case{605, CSize(3, 5), false}}) {
+        EXPECT_EQ(vl::ui::IconResourceSize(k.id), k.header) << k.id;
+        HICON icon = vl::ui::LoadIconResource(k.id);
+        EXPECT_EQ(icon != nullptr, k.decodes) << k.id;
+        if (!icon)
+            continue;
+        EXPECT_EQ(vl::ui::GetIconSize(icon), k.header) << k.id;
+        Canvas c(4, 6, kWhite);
+        EXPECT_TRUE(c.dc.DrawIcon(0, 0, icon));
+        EXPECT_EQ(c.dc.GetPixel(1, 2), kRed) << k.id;
+        DestroyIcon(icon);
+    }
+    // A size asked for is the size shown, whatever the picture's own.
+    EXPECT_EQ(vl::ui::IconResourceSize(601, 24, 24), CSize(24, 24));
+    EXPECT_EQ(vl::ui::IconResourceSize(604, 24, 24), CSize(0, 0));
 }
 
 // The same picture bytes loaded twice share one decoding; drawing into one
