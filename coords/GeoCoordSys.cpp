@@ -68,6 +68,21 @@ void SetWord(unsigned char* record, int offset, unsigned short value)
     record[offset + 1] = static_cast<unsigned char>(value >> 8);
 }
 
+// True when two zero-terminated key fields hold the same text without
+// regard to ASCII case.
+bool SameKey(const unsigned char* a, const unsigned char* b)
+{
+    for (int i = 0; i < CGeoCoordSys::KEY_FIELD; ++i) {
+        const unsigned char x = a[i] >= 'a' && a[i] <= 'z' ? a[i] - 'a' + 'A' : a[i];
+        const unsigned char y = b[i] >= 'a' && b[i] <= 'z' ? b[i] - 'a' + 'A' : b[i];
+        if (x != y)
+            return false;
+        if (!x)
+            return true;
+    }
+    return true;
+}
+
 bool ReadBytes(FILE* file, unsigned char* to, size_t size)
 {
     return std::fread(to, 1, size, file) == size;
@@ -429,8 +444,10 @@ int CGeoCoordSys::CheckImported() const
 {
     if (!m_System || !m_Datum || !m_Ellipsoid)
         return IMPORT_DAMAGED;
+    // An import checks thousands of records: the fields are compared as
+    // the bytes they are (ReadRecord ended every text inside its field).
     const unsigned char* sys = m_System.get();
-    if (FieldText(sys, SYS_GROUP, 24) != CString(L"UDS"))
+    if (std::strcmp(reinterpret_cast<const char*>(sys + SYS_GROUP), kUserGroup) != 0)
         return IMPORT_NOT_USER;
     char key[KEY_FIELD];
     std::memcpy(key, sys + SYS_KEY, KEY_FIELD);
@@ -438,30 +455,26 @@ int CGeoCoordSys::CheckImported() const
         return IMPORT_BAD_KEY;
     // The datum and ellipsoid records go to the dictionary with the system:
     // they must be the system's own, never a predefined datum or ellipsoid.
-    const CString own = FieldText(sys, SYS_KEY, KEY_FIELD);
+    // The key is plain ASCII now, so the others equal it without regard to
+    // case only when they do so letter by letter in ASCII.
+    auto own = [&](const unsigned char* record, int offset) { return SameKey(record + offset, sys + SYS_KEY); };
     // A system without a datum transformation names no datum at all.
-    const CString datumKey = FieldText(sys, SYS_DATUM_KEY, KEY_FIELD);
-    if ((!datumKey.IsEmpty() && datumKey.CompareNoCase(own) != 0) ||
-        FieldText(sys, SYS_ELLIPSOID_KEY, KEY_FIELD).CompareNoCase(own) != 0 ||
-        FieldText(m_Datum.get(), DAT_KEY, KEY_FIELD).CompareNoCase(own) != 0 ||
-        FieldText(m_Datum.get(), DAT_ELLIPSOID_KEY, KEY_FIELD).CompareNoCase(own) != 0 ||
-        FieldText(m_Ellipsoid.get(), ELL_KEY, KEY_FIELD).CompareNoCase(own) != 0)
+    if ((sys[SYS_DATUM_KEY] != 0 && !own(sys, SYS_DATUM_KEY)) || !own(sys, SYS_ELLIPSOID_KEY) ||
+        !own(m_Datum.get(), DAT_KEY) || !own(m_Datum.get(), DAT_ELLIPSOID_KEY) || !own(m_Ellipsoid.get(), ELL_KEY))
         return IMPORT_BAD_KEY;
-    // The library's definition check, less the codes of the system's own
-    // datum and ellipsoid that are not in the dictionary before the import.
+    // The library's definition check, less the look-ups of the system's own
+    // datum and ellipsoid, which are not in the dictionary before the import.
     cs_Csdef_ definition;
     std::memcpy(definition.bytes, sys, sizeof definition.bytes);
     int codes[16] = {0};
     int count = 0;
-    WhileNotConverting([&] { count = CS_cschk(&definition, 0, codes, 16); });
-    for (int i = 0; i < count && i < 16; ++i)
-        if (codes[i] != 236 && codes[i] != 237)
-            return IMPORT_BAD_DEFINITION;
-    // An existing system is replaced only when it is user-defined (one
-    // look-up of its parameters answers both).
+    WhileNotConverting([&] { count = CS_cschk(&definition, 4, codes, 16); });
+    if (count > 0)
+        return IMPORT_BAD_DEFINITION;
+    // An existing system is replaced only when it is user-defined.
     EnsureFolder();
-    std::unique_ptr<cs_Csprm_> existing(CS_csloc(Key8(m_Key).c_str()));
-    if (existing && FieldText(existing->csdef.bytes, SYS_GROUP, 24) != CString(L"UDS"))
+    std::unique_ptr<cs_Csdef_> existing(CS_csdef(Key8(m_Key).c_str()));
+    if (existing && std::strncmp(reinterpret_cast<const char*>(existing->bytes + SYS_GROUP), kUserGroup, 24) != 0)
         return IMPORT_NOT_USER;
     return IMPORT_OK;
 }

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <climits>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace geoframe {
@@ -77,6 +79,92 @@ std::string RecordKey(const std::string& record, Kind kind)
                             buffer));
 }
 
+// Compares the key of a record, upper-cased as UpperKey makes it, with an
+// upper-case key as std::string compares them: below 0, 0 or above 0.
+// Makes no copy: a binary search over thousands of records calls it.
+int CompareKey(const char* record, Kind kind, const std::string& key)
+{
+    const char* text = record + kKeyOffsets[kind];
+    const std::size_t length = strnlen(text, KEY_SIZE);
+    const std::size_t common = std::min(length, key.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<unsigned char>(c - 'a' + 'A');
+        const auto k = static_cast<unsigned char>(key[i]);
+        if (c != k)
+            return c < k ? -1 : 1;
+    }
+    return length < key.size() ? -1 : length > key.size() ? 1 : 0;
+}
+
+// The index of the first record of the image, from `from` on, whose key is
+// not below `key`.
+std::size_t LowerBound(const Dictionary& d, Kind kind, std::size_t from, const std::string& key)
+{
+    std::size_t low = from, high = d.image.size() / d.recordSize;
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (CompareKey(d.image.data() + middle * d.recordSize, kind, key) < 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+// The image's record under an upper-case key (null when it has none),
+// whatever the pending changes hold.
+const char* InImage(const Dictionary& d, Kind kind, const std::string& key)
+{
+    const std::size_t at = LowerBound(d, kind, 0, key);
+    const char* record = d.image.data() + at * d.recordSize;
+    return at < d.image.size() / d.recordSize && CompareKey(record, kind, key) == 0 ? record : nullptr;
+}
+
+// The record of a loaded dictionary under an upper-case key, a pending
+// change first; null when there is none. Valid until the next change.
+const char* FindLoaded(Kind kind, const std::string& key)
+{
+    const Dictionary& d = g_Dictionaries[kind];
+    if (!d.pending.empty()) {
+        const auto it = d.pending.find(key);
+        if (it != d.pending.end())
+            return it->second.empty() ? nullptr : it->second.data();
+    }
+    return InImage(d, kind, key);
+}
+
+// Calls emit(bytes, size) for the records in key order, the pending
+// changes in their places: runs of unchanged records of the image as one
+// piece each, each pending record as one.
+template <class Emit>
+void Walk(const Dictionary& d, Kind kind, Emit emit)
+{
+    const std::size_t size = d.recordSize, count = d.image.size() / size;
+    std::size_t from = 0;
+    for (const auto& [key, record] : d.pending) {
+        const std::size_t at = LowerBound(d, kind, from, key);
+        if (at > from)
+            emit(d.image.data() + from * size, (at - from) * size);
+        from = at < count && CompareKey(d.image.data() + at * size, kind, key) == 0 ? at + 1 : at;
+        if (!record.empty())
+            emit(record.data(), record.size());
+    }
+    if (count > from)
+        emit(d.image.data() + from * size, (count - from) * size);
+}
+
+// Merges the pending changes into the image.
+void Merge(Dictionary& d, Kind kind)
+{
+    std::string merged;
+    merged.reserve(d.image.size() + d.pending.size() * d.recordSize);
+    Walk(d, kind, [&](const char* bytes, std::size_t size) { merged.append(bytes, size); });
+    d.image.swap(merged);
+    d.pending.clear();
+}
+
 // The stamp of a file; false when it cannot be read.
 bool StampOf(int fd, Dictionary::Stamp& stamp)
 {
@@ -118,19 +206,25 @@ bool ReadSome(int fd, char* into, std::size_t size, std::size_t& got)
     return true;
 }
 
-// Records written per call when a dictionary is saved.
-const std::size_t kWriteBatch = 1024;
-
-// Writes the bytes whole; false on a write error.
-bool WriteAll(int fd, const std::string& bytes)
+// Writes the pieces whole, as many as a call takes at a time; false on a
+// write error.
+bool WriteAll(int fd, std::vector<iovec>& pieces)
 {
-    for (std::size_t at = 0; at < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
-        if (n < 0 && errno == EINTR)
+    std::size_t next = 0;
+    while (next < pieces.size()) {
+        const int n = static_cast<int>(std::min<std::size_t>(pieces.size() - next, IOV_MAX));
+        ssize_t written = ::writev(fd, pieces.data() + next, n);
+        if (written < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (written <= 0)
             return false;
-        at += static_cast<std::size_t>(n);
+        // Past the pieces written whole, then into the one cut short.
+        while (next < pieces.size() && static_cast<std::size_t>(written) >= pieces[next].iov_len)
+            written -= static_cast<ssize_t>(pieces[next++].iov_len);
+        if (written > 0) {
+            pieces[next].iov_base = static_cast<char*>(pieces[next].iov_base) + written;
+            pieces[next].iov_len -= static_cast<std::size_t>(written);
+        }
     }
     return true;
 }
@@ -160,7 +254,8 @@ bool OpenHeader(Kind kind, int fd, const std::string& path, Dictionary& into)
     into.recordSize = size;
     into.stamp = stamp;
     into.count = (stamp.size - 16) / size;
-    into.records.clear();
+    into.image.clear();
+    into.pending.clear();
     into.loaded = false;
     return true;
 }
@@ -175,9 +270,10 @@ bool OpenDictionary(Kind kind, const std::string& path, Dictionary& into)
     return OpenHeader(kind, fd, path, into);
 }
 
-// The file is read a block of whole records at a time straight into the
-// records, so a load never holds the file's bytes beside them (the systems
-// dictionary alone is some megabytes).
+// The file is read straight into the image: a file in key order, as the
+// dictionaries are written, is its image as read. Any other (records out of
+// order, repeated keys, records without a key) is put in order, the last of
+// a repeated key kept and records without a key left out.
 bool LoadDictionary(Kind kind, const std::string& path, Dictionary& into)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -187,31 +283,36 @@ bool LoadDictionary(Kind kind, const std::string& path, Dictionary& into)
     if (!OpenHeader(kind, fd, path, into))
         return false;
     const std::size_t size = into.recordSize;
-    std::size_t got = 0;
-    std::vector<char> block(std::max<std::size_t>(1, 65536 / size) * size);
-    char buffer[KEY_SIZE + 1];
-    std::size_t total = 16;
-    for (;;) {
-        if (!ReadSome(fd, block.data(), block.size(), got))
-            return Fail(cs_DICT_MISSING, "The dictionary " + path + " cannot be read."), false;
-        total += got;
-        if (got % size != 0)
-            return Fail(cs_DICT_BAD, "The dictionary " + path + " is damaged."), false;
-        for (std::size_t at = 0; at < got; at += size) {
-            const auto* record = reinterpret_cast<const unsigned char*>(block.data() + at);
-            std::string key = UpperKey(GetText(record, kKeyOffsets[kind], KEY_SIZE, buffer));
-            // The files are written in key order: the hint makes each insert
-            // constant time.
-            if (!key.empty())
-                into.records.insert_or_assign(into.records.end(), std::move(key),
-                                              std::string(block.data() + at, size));
-        }
-        if (got < block.size())
-            break;
-    }
+    std::string& image = into.image;
+    image.resize(into.count * size);
+    std::size_t got = 0, more = 0;
+    char probe;
+    if (!ReadSome(fd, image.data(), image.size(), got) || !ReadSome(fd, &probe, 1, more))
+        return Fail(cs_DICT_MISSING, "The dictionary " + path + " cannot be read."), false;
     // A file that changed size while it was read is not what was stamped.
-    if (total != into.stamp.size)
+    if (got != image.size() || more != 0)
         return Fail(cs_DICT_BAD, "The dictionary " + path + " is damaged."), false;
+    char buffer[KEY_SIZE + 1];
+    bool ordered = true;
+    std::string previous;
+    for (std::size_t at = 0; ordered && at < image.size(); at += size) {
+        std::string key =
+            UpperKey(GetText(reinterpret_cast<const unsigned char*>(image.data() + at), kKeyOffsets[kind], KEY_SIZE, buffer));
+        ordered = !key.empty() && (at == 0 || previous < key);
+        previous = std::move(key);
+    }
+    if (!ordered) {
+        std::map<std::string, std::string> records;
+        for (std::size_t at = 0; at < image.size(); at += size) {
+            std::string key = UpperKey(
+                GetText(reinterpret_cast<const unsigned char*>(image.data() + at), kKeyOffsets[kind], KEY_SIZE, buffer));
+            if (!key.empty())
+                records.insert_or_assign(std::move(key), image.substr(at, size));
+        }
+        image.clear();
+        for (const auto& [key, record] : records)
+            image += record;
+    }
     into.loaded = true;
     return true;
 }
@@ -316,7 +417,7 @@ bool OpenFromUnchangedFiles(const std::string& base)
     return true;
 }
 
-const std::string* Find(Kind kind, const char* key)
+const char* Find(Kind kind, const char* key)
 {
     if (!g_Open)
         return Fail(cs_DICT_MISSING, "The coordinate-system dictionaries are not open."), nullptr;
@@ -330,29 +431,27 @@ const std::string* Find(Kind kind, const char* key)
         // when the file changed meanwhile) the whole file is read.
         static std::string found[3];
         if (FindInFile(kind, wanted, found[kind]))
-            return &found[kind];
+            return found[kind].data();
         if (KeysInOrder(kind))
             return nullptr;
         if (!LoadedDictionary(kind))
             return nullptr;
     }
-    const Dictionary& d = g_Dictionaries[kind];
-    auto it = d.records.find(wanted);
-    return it == d.records.end() ? nullptr : &it->second;
+    return FindLoaded(kind, wanted);
 }
 
 template <class Record>
 Record* Copy(Kind kind, const char* key, int notFound, const char* what)
 {
     std::lock_guard<std::recursive_mutex> guard(Lock());
-    const std::string* record = Find(kind, key);
+    const char* record = Find(kind, key);
     if (!record) {
         if (g_Open)
             Fail(notFound, std::string("The ") + what + " \"" + (key ? key : "") + "\" is not in the dictionary.");
         return nullptr;
     }
     auto* copy = new Record;
-    std::memcpy(copy->bytes, record->data(), sizeof copy->bytes);
+    std::memcpy(copy->bytes, record, sizeof copy->bytes);
     return copy;
 }
 
@@ -378,7 +477,7 @@ int Update(Kind kind, const unsigned char* bytes)
         return Fail(cs_EL_NOT_FND, "The ellipsoid \"" + std::string(reference) + "\" of the datum " + key +
                                        " is not in the dictionary.");
     if (kind == SYSTEMS) {
-        const std::string* datum = Find(DATUMS, GetText(bytes, CS_DATUM_KEY, KEY_SIZE, reference));
+        const char* datum = Find(DATUMS, GetText(bytes, CS_DATUM_KEY, KEY_SIZE, reference));
         if (!*reference) {
             // No datum of its own: the system names its ellipsoid.
             if (!Find(ELLIPSOIDS, GetText(bytes, CS_ELLIPSOID_KEY, KEY_SIZE, reference)))
@@ -386,42 +485,38 @@ int Update(Kind kind, const unsigned char* bytes)
         } else if (!datum)
             return Fail(cs_DT_NOT_FND, "The datum \"" + std::string(reference) + "\" of the system " + key +
                                            " is not in the dictionary.");
-        if (datum && !Find(ELLIPSOIDS, GetText(reinterpret_cast<const unsigned char*>(datum->data()),
+        if (datum && !Find(ELLIPSOIDS, GetText(reinterpret_cast<const unsigned char*>(datum),
                                                DT_ELLIPSOID_KEY, KEY_SIZE, reference)))
             return Fail(cs_EL_NOT_FND, "The ellipsoid of the system " + key + " is not in the dictionary.");
     }
     Dictionary& d = g_Dictionaries[kind];
-    // One look-up finds the record's place: an import stores thousands.
-    auto at = d.records.lower_bound(key);
-    const bool existed = at != d.records.end() && at->first == key;
     // A definition stored again as it is changes nothing: its file is not
     // rewritten (an import of a backup into the dictionaries it came from
     // would otherwise write every file whole).
-    if (existed && at->second == record)
+    // One look-up of the pending changes finds the record's place there.
+    auto at = d.pending.lower_bound(key);
+    const bool pending = at != d.pending.end() && at->first == key;
+    const char* existing = pending ? (at->second.empty() ? nullptr : at->second.data()) : InImage(d, kind, key);
+    if (existing && std::memcmp(existing, record.data(), record.size()) == 0)
         return 0;
-    if (g_DeferDepth > 0) {
-        // Written at the end of the deferral, which reloads the files when
-        // that fails: nothing to keep for a restore here.
-        if (existed)
-            at->second = std::move(record);
-        else
-            d.records.emplace_hint(at, key, std::move(record));
-        g_Unsaved[kind] = true;
+    // Deferred, the change waits for the end of the deferral, which reloads
+    // the file when the save fails; otherwise it is saved now and undone
+    // when that fails.
+    std::string previous;
+    if (pending) {
+        previous = std::move(at->second);
+        at->second = std::move(record);
     } else {
-        std::string previous;
-        if (existed) {
-            previous = std::move(at->second);
-            at->second = std::move(record);
-        } else {
-            at = d.records.emplace_hint(at, key, std::move(record));
-        }
-        if (!SaveDictionary(kind)) {
-            if (existed)
-                at->second = std::move(previous);
-            else
-                d.records.erase(at);
-            return Fail(cs_WRITE_FAIL, "The dictionary " + d.path + " cannot be written.");
-        }
+        at = d.pending.emplace_hint(at, key, std::move(record));
+    }
+    if (g_DeferDepth > 0) {
+        g_Unsaved[kind] = true;
+    } else if (!SaveDictionary(kind)) {
+        if (pending)
+            at->second = std::move(previous);
+        else
+            d.pending.erase(at);
+        return Fail(cs_WRITE_FAIL, "The dictionary " + d.path + " cannot be written.");
     }
     g_GroupsStale = true;
     DropConversions();
@@ -438,15 +533,26 @@ int Delete(Kind kind, const unsigned char* bytes)
     if (!LoadedDictionary(kind))
         return -1;
     Dictionary& d = g_Dictionaries[kind];
-    auto it = d.records.find(key);
-    if (it == d.records.end())
+    if (!FindLoaded(kind, key))
         return Fail(cs_CS_NOT_FND + static_cast<int>(kind), "\"" + key + "\" is not in the dictionary.");
-    const std::string previous = it->second;
-    d.records.erase(it);
+    // An empty pending record hides the image's record; a record that is
+    // only pending goes.
+    auto at = d.pending.find(key);
+    const bool pending = at != d.pending.end();
+    std::string previous = pending ? at->second : std::string();
+    if (!InImage(d, kind, key))
+        d.pending.erase(at);
+    else if (pending)
+        at->second.clear();
+    else
+        d.pending.emplace(key, std::string());
     if (g_DeferDepth > 0) {
         g_Unsaved[kind] = true;
     } else if (!SaveDictionary(kind)) {
-        d.records[key] = previous;
+        if (pending)
+            d.pending.insert_or_assign(key, std::move(previous));
+        else
+            d.pending.erase(key);
         return Fail(cs_WRITE_FAIL, "The dictionary " + d.path + " cannot be written.");
     }
     g_GroupsStale = true;
@@ -461,11 +567,16 @@ void RebuildGroups()
     g_GroupKeys.clear();
     if (!LoadedDictionary(SYSTEMS))
         return;
+    const Dictionary& d = g_Dictionaries[SYSTEMS];
     char group[GROUP_SIZE + 1];
-    for (const auto& [key, record] : g_Dictionaries[SYSTEMS].records)
-        g_GroupKeys[UpperKey(GetText(reinterpret_cast<const unsigned char*>(record.data()), CS_GROUP, GROUP_SIZE,
-                                     group))]
-            .push_back(key);
+    char key[KEY_SIZE + 1];
+    Walk(d, SYSTEMS, [&](const char* bytes, std::size_t size) {
+        for (std::size_t at = 0; at < size; at += d.recordSize) {
+            const auto* record = reinterpret_cast<const unsigned char*>(bytes + at);
+            g_GroupKeys[UpperKey(GetText(record, CS_GROUP, GROUP_SIZE, group))].push_back(
+                UpperKey(GetText(record, CS_KEY, KEY_SIZE, key)));
+        }
+    });
     g_GroupsStale = false;
 }
 
@@ -519,29 +630,21 @@ bool DictionariesOpen()
 
 bool SaveDictionary(Kind kind)
 {
-    const Dictionary& d = g_Dictionaries[kind];
+    Dictionary& d = g_Dictionaries[kind];
     std::string header(kDictionaryMagic, 8);
     AppendU32(header, DICTIONARY_VERSION);
     AppendU32(header, static_cast<std::uint32_t>(d.recordSize));
+    // The file is written from the image and the pending records where they
+    // lie, without gathering them first.
+    std::vector<iovec> pieces{{header.data(), header.size()}};
+    Walk(d, kind, [&](const char* bytes, std::size_t size) {
+        pieces.push_back({const_cast<char*>(bytes), size});
+    });
     const std::string temporary = d.path + ".tmp";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;
-    // The records are gathered a batch at a time and each batch written
-    // with one call: the kernel takes large writes at a fraction of the
-    // cost of a call per record.
-    std::string batch;
-    batch.reserve(kWriteBatch * d.recordSize);
-    batch = header;
-    bool ok = true;
-    for (auto it = d.records.begin(); ok && it != d.records.end(); ++it) {
-        batch += it->second;
-        if (batch.size() >= kWriteBatch * d.recordSize) {
-            ok = WriteAll(fd, batch);
-            batch.clear();
-        }
-    }
-    ok = ok && WriteAll(fd, batch) && ::fsync(fd) == 0;
+    bool ok = WriteAll(fd, pieces) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     std::error_code error;
     if (ok)
@@ -550,9 +653,14 @@ bool SaveDictionary(Kind kind)
         std::filesystem::remove(temporary, error);
         return false;
     }
+    // The pending changes are merged once they outnumber the image's
+    // records: a merge copies the whole image, so it comes once per as many
+    // changes as the image holds.
+    if (d.pending.size() > d.image.size() / d.recordSize)
+        Merge(d, kind);
     // The file now holds what is in memory.
-    if (!StampOf(d.path, g_Dictionaries[kind].stamp))
-        g_Dictionaries[kind].stamp = {};
+    if (!StampOf(d.path, d.stamp))
+        d.stamp = {};
     return true;
 }
 
@@ -753,8 +861,9 @@ int CS_csEnumByGroup(int index, const char* group, cs_Csgrplst_* entry)
     auto it = g_GroupKeys.find(UpperKey(group));
     if (it == g_GroupKeys.end() || index >= static_cast<int>(it->second.size()))
         return 0;
-    const unsigned char* r =
-        reinterpret_cast<const unsigned char*>(g_Dictionaries[SYSTEMS].records[it->second[index]].data());
+    const auto* r = reinterpret_cast<const unsigned char*>(FindLoaded(SYSTEMS, it->second[index]));
+    if (!r)
+        return 0;
     GetText(r, CS_KEY, sizeof entry->key_nm - 1, entry->key_nm);
     GetText(r, CS_DESCRIPTION, sizeof entry->descr - 1, entry->descr);
     GetText(r, CS_DATUM_KEY, sizeof entry->ref_to - 1, entry->ref_to);

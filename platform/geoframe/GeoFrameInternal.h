@@ -25,7 +25,15 @@ enum Kind { SYSTEMS = 0, DATUMS = 1, ELLIPSOIDS = 2 };
 struct Dictionary {
     std::string path;
     std::size_t recordSize = 0;
-    std::map<std::string, std::string> records;
+    // The records back to back in strictly rising key order, as the file
+    // holds them after its header: a save writes them with one call, and a
+    // look-up is a binary search.
+    std::string image;
+    // Changes kept beside the image, by key: the new record, or an empty
+    // string for a removed one. A save writes them in their places between
+    // the image's records, and merges them into the image once they
+    // outnumber its records.
+    std::map<std::string, std::string> pending;
     // False while only the file's header has been checked: records are
     // then read from the file one look-up at a time (LoadedDictionary reads
     // them all).
@@ -43,7 +51,9 @@ struct Dictionary {
 };
 Dictionary& GetDictionary(Kind kind);
 bool DictionariesOpen();
-// Rewrites a dictionary file (temporary file, then rename); false on failure.
+// Rewrites a dictionary file (temporary file, synced, then renamed over it)
+// with the pending changes merged into the image; false on failure, the
+// image and the pending changes left as they were.
 bool SaveDictionary(Kind kind);
 // Drops the conversion objects made from the definitions (after a change).
 void DropConversions();
