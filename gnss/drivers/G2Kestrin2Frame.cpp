@@ -56,8 +56,20 @@ constexpr int kK2CommaReach = kRtcmCommaWindow - kRtcmHeadLength - 1;
 // the kK2CommaReach bytes before it.
 constexpr std::uint64_t kK2CommaSpread = ((std::uint64_t(1) << (kK2CommaReach + 1)) - 1) & ~std::uint64_t(1);
 
-struct K2ClassifyPlain {
+// Each classifier gives a block's kinds of bytes (all but '@') and the
+// bytes equal to one; the walk asks for '@' only where a head matters.
+template <class Kinds>
+struct K2Classify : Kinds {
     void operator()(const BYTE* p, K2Classes& k) const
+    {
+        this->ByKind(p, k);
+        k.at = this->Equal(p, '@');
+    }
+    std::uint64_t Commas(const BYTE* p) const { return this->Equal(p, ','); }
+};
+
+struct K2KindsPlain {
+    void ByKind(const BYTE* p, K2Classes& k) const
     {
         k = K2Classes();
         for (int i = 0; i < 64; ++i) {
@@ -69,16 +81,14 @@ struct K2ClassifyPlain {
                 k.other |= bit;
             if (b == '\r' || b >= 0xAA)
                 k.special |= bit;
-            if (b == '@')
-                k.at |= bit;
         }
     }
-    std::uint64_t Commas(const BYTE* p) const
+    std::uint64_t Equal(const BYTE* p, char c) const
     {
-        std::uint64_t commas = 0;
+        std::uint64_t bits = 0;
         for (int i = 0; i < 64; ++i)
-            commas |= std::uint64_t(p[i] == ',') << i;
-        return commas;
+            bits |= std::uint64_t(p[i] == BYTE(c)) << i;
+        return bits;
     }
     // The carry-less product of x and kK2CommaSpread (low and high word).
     static void Spread(std::uint64_t x, std::uint64_t& lo, std::uint64_t& hi)
@@ -90,21 +100,21 @@ struct K2ClassifyPlain {
         }
     }
 };
+using K2ClassifyPlain = K2Classify<K2KindsPlain>;
 
 #if defined(__x86_64__)
-struct K2ClassifyAvx512 {
-    __attribute__((target("avx512bw"))) void operator()(const BYTE* p, K2Classes& k) const
+struct K2KindsAvx512 {
+    __attribute__((target("avx512bw"))) void ByKind(const BYTE* p, K2Classes& k) const
     {
         const __m512i v = _mm512_loadu_si512(p);
         k.control = _mm512_cmplt_epu8_mask(v, _mm512_set1_epi8(0x20));
         k.other = _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8(0x7F)), _mm512_set1_epi8(0x2B));
         k.special = _kor_mask64(_mm512_cmpge_epu8_mask(v, _mm512_set1_epi8(char(0xAA))),
-                               _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\r')));
-        k.at = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('@'));
+                                _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\r')));
     }
-    __attribute__((target("avx512bw"))) std::uint64_t Commas(const BYTE* p) const
+    __attribute__((target("avx512bw"))) std::uint64_t Equal(const BYTE* p, char c) const
     {
-        return _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p), _mm512_set1_epi8(','));
+        return _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p), _mm512_set1_epi8(c));
     }
     __attribute__((target("pclmul"))) static void Spread(std::uint64_t x, std::uint64_t& lo, std::uint64_t& hi)
     {
@@ -114,13 +124,14 @@ struct K2ClassifyAvx512 {
         hi = std::uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(q, q)));
     }
 };
+using K2ClassifyAvx512 = K2Classify<K2KindsAvx512>;
 
-struct K2ClassifyAvx2 {
+struct K2KindsAvx2 {
     __attribute__((target("avx2"))) static std::uint64_t Bits(__m256i m, int half)
     {
         return std::uint64_t(std::uint32_t(_mm256_movemask_epi8(m))) << (32 * half);
     }
-    __attribute__((target("avx2"))) void operator()(const BYTE* p, K2Classes& k) const
+    __attribute__((target("avx2"))) void ByKind(const BYTE* p, K2Classes& k) const
     {
         k = K2Classes();
         for (int half = 0; half < 2; ++half) {
@@ -132,20 +143,20 @@ struct K2ClassifyAvx2 {
             k.special |= Bits(_mm256_or_si256(_mm256_cmpeq_epi8(_mm256_max_epu8(v, _mm256_set1_epi8(char(0xAA))), v),
                                               _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r'))),
                               half);
-            k.at |= Bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('@')), half);
         }
     }
-    __attribute__((target("avx2"))) std::uint64_t Commas(const BYTE* p) const
+    __attribute__((target("avx2"))) std::uint64_t Equal(const BYTE* p, char c) const
     {
-        std::uint64_t commas = 0;
+        std::uint64_t bits = 0;
         for (int half = 0; half < 2; ++half)
-            commas |= Bits(_mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * half)),
-                                             _mm256_set1_epi8(',')),
-                           half);
-        return commas;
+            bits |= Bits(_mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * half)),
+                                           _mm256_set1_epi8(c)),
+                         half);
+        return bits;
     }
-    static void Spread(std::uint64_t x, std::uint64_t& lo, std::uint64_t& hi) { K2ClassifyAvx512::Spread(x, lo, hi); }
+    static void Spread(std::uint64_t x, std::uint64_t& lo, std::uint64_t& hi) { K2KindsAvx512::Spread(x, lo, hi); }
 };
+using K2ClassifyAvx2 = K2Classify<K2KindsAvx2>;
 #endif
 
 // Keeps the classes of the bytes in `bits` only.
@@ -341,36 +352,44 @@ inline int K2PassBlocks(K2Walk& w, const BYTE* frame, int base, int fill)
     // The commas of this block that have a close one before them in it,
     // and the spread of this block's commas into the next.
     std::uint64_t in = w.in, closeHere = w.comma & w.spreadLo, spreadHi = w.spreadHi;
-    int lastLanding = w.lastLanding;
-    const int first = base, end = fill - 2 * kK2ClassifiedBytes;
-    for (; base <= end; base += 64) {
+    // The landings of the last block passed that had some, and where it is.
+    std::uint64_t lastLanding = 0;
+    const BYTE* lastBlock = nullptr;
+    const BYTE* q = frame + base;
+    const BYTE* const end = frame + fill - 2 * kK2ClassifiedBytes;
+    for (; q <= end; q += 64) {
         K2Classes now;
-        classify(frame + base, now);
-        std::uint64_t nextComma = classify.Commas(frame + base + 64);
+        classify.ByKind(q, now);
+        std::uint64_t nextComma = classify.Commas(q + 64);
         K2InRegister(now.control);
         K2InRegister(now.other);
         K2InRegister(now.special);
-        K2InRegister(now.at);
         K2InRegister(nextComma);
         std::uint64_t nextIn = in, stop;
         const std::uint64_t landing = K2Landings<kOlder>(now, ~(now.control | now.other), nextIn, stop);
         std::uint64_t nextLo, nextHi;
         Classify::Spread(nextComma, nextLo, nextHi);
-        if (stop || ((landing & now.at) && (closeHere | (nextComma & (spreadHi ^ nextLo))) != 0))
+        if (stop)
+            break;
+        // A head matters only near a comma pair.
+        if ((closeHere | (nextComma & (spreadHi ^ nextLo))) != 0 && (landing & classify.Equal(q, '@')) != 0)
             break;
         in = nextIn;
-        lastLanding = landing ? base + K2Highest(landing) : lastLanding;
+        lastBlock = landing ? q : lastBlock;
+        lastLanding = landing ? landing : lastLanding;
         closeHere = nextComma & nextLo;
         spreadHi = nextHi;
     }
-    if (base > first) {
-        // The block at base is whole: the last one passed read its commas.
+    const int at = int(q - frame);
+    if (at > base) {
+        // The block at `at` is whole: the last one passed read its commas.
         w.in = in;
-        w.comma = classify.Commas(frame + base);
+        w.comma = classify.Commas(q);
         Classify::Spread(w.comma, w.spreadLo, w.spreadHi);
-        w.lastLanding = lastLanding;
+        if (lastBlock)
+            w.lastLanding = int(lastBlock - frame) + K2Highest(lastLanding);
     }
-    return base;
+    return at;
 }
 
 template <class Classify, bool kOlder>
