@@ -58,8 +58,9 @@ constexpr std::uint64_t kK2CommaSpread = ((std::uint64_t(1) << (kK2CommaReach + 
 
 // Each classifier gives a block's kinds of bytes (all but '@') and the
 // bytes equal to one; the walk asks for '@' only where a head matters.
-template <class Kinds>
-struct K2Classify : Kinds {
+template <class KindsOf>
+struct K2Classify : KindsOf {
+    using Kinds = KindsOf;
     void operator()(const BYTE* p, K2Classes& k) const
     {
         this->ByKind(p, k);
@@ -100,6 +101,28 @@ struct K2KindsPlain {
         }
     }
 };
+// Whether the commas of each block and the next hold two close enough to
+// share a head's deciding bytes, block after block: made from the commas
+// of the first block and their spread, then given the commas of each next
+// block.
+template <class Kinds>
+struct K2CommaPairs {
+    std::uint64_t closeHere, spreadHi;   // this block's commas with a close one before them in it; its spread
+    K2CommaPairs(std::uint64_t comma, std::uint64_t spreadLo, std::uint64_t hi)
+        : closeHere(comma & spreadLo), spreadHi(hi)
+    {
+    }
+    bool Next(std::uint64_t nextComma)
+    {
+        std::uint64_t nextLo, nextHi;
+        Kinds::Spread(nextComma, nextLo, nextHi);
+        const bool pair = (closeHere | (nextComma & (spreadHi ^ nextLo))) != 0;
+        closeHere = nextComma & nextLo;
+        spreadHi = nextHi;
+        return pair;
+    }
+};
+
 using K2ClassifyPlain = K2Classify<K2KindsPlain>;
 
 #if defined(__x86_64__)
@@ -157,6 +180,34 @@ struct K2KindsAvx2 {
     static void Spread(std::uint64_t x, std::uint64_t& lo, std::uint64_t& hi) { K2KindsAvx512::Spread(x, lo, hi); }
 };
 using K2ClassifyAvx2 = K2Classify<K2KindsAvx2>;
+
+// The same in vector registers, where the carry-less product is.
+struct K2CommaPairsClmul {
+    __m128i closeHere, spreadHi;
+    __attribute__((target("sse4.1"))) K2CommaPairsClmul(std::uint64_t comma, std::uint64_t spreadLo,
+                                                         std::uint64_t hi)
+        : closeHere(_mm_cvtsi64_si128((long long)(comma & spreadLo))), spreadHi(_mm_cvtsi64_si128((long long)hi))
+    {
+    }
+    __attribute__((target("pclmul,sse4.1"))) bool Next(std::uint64_t nextComma)
+    {
+        const __m128i next = _mm_cvtsi64_si128((long long)nextComma);
+        const __m128i spread = _mm_clmulepi64_si128(next, _mm_cvtsi64_si128((long long)kK2CommaSpread), 0);
+        // Only the low words count: the high words of both sides are 0.
+        const __m128i pairs = _mm_or_si128(closeHere, _mm_and_si128(next, _mm_xor_si128(spreadHi, spread)));
+        closeHere = _mm_and_si128(next, spread);
+        spreadHi = _mm_srli_si128(spread, 8);
+        return !_mm_testz_si128(pairs, pairs);
+    }
+};
+template <>
+struct K2CommaPairs<K2KindsAvx512> : K2CommaPairsClmul {
+    using K2CommaPairsClmul::K2CommaPairsClmul;
+};
+template <>
+struct K2CommaPairs<K2KindsAvx2> : K2CommaPairsClmul {
+    using K2CommaPairsClmul::K2CommaPairsClmul;
+};
 #endif
 
 // Keeps the classes of the bytes in `bits` only.
@@ -349,9 +400,8 @@ template <class Classify, bool kOlder>
 inline int K2PassBlocks(K2Walk& w, const BYTE* frame, int base, int fill)
 {
     const Classify classify;
-    // The commas of this block that have a close one before them in it,
-    // and the spread of this block's commas into the next.
-    std::uint64_t in = w.in, closeHere = w.comma & w.spreadLo, spreadHi = w.spreadHi;
+    std::uint64_t in = w.in;
+    K2CommaPairs<typename Classify::Kinds> pairs(w.comma, w.spreadLo, w.spreadHi);
     // The landings of the last block passed that had some, and where it is.
     std::uint64_t lastLanding = 0;
     const BYTE* lastBlock = nullptr;
@@ -367,18 +417,14 @@ inline int K2PassBlocks(K2Walk& w, const BYTE* frame, int base, int fill)
         K2InRegister(nextComma);
         std::uint64_t nextIn = in, stop;
         const std::uint64_t landing = K2Landings<kOlder>(now, ~(now.control | now.other), nextIn, stop);
-        std::uint64_t nextLo, nextHi;
-        Classify::Spread(nextComma, nextLo, nextHi);
         if (stop)
             break;
         // A head matters only near a comma pair.
-        if ((closeHere | (nextComma & (spreadHi ^ nextLo))) != 0 && (landing & classify.Equal(q, '@')) != 0)
+        if (pairs.Next(nextComma) && (landing & classify.Equal(q, '@')) != 0)
             break;
         in = nextIn;
         lastBlock = landing ? q : lastBlock;
         lastLanding = landing ? landing : lastLanding;
-        closeHere = nextComma & nextLo;
-        spreadHi = nextHi;
     }
     const int at = int(q - frame);
     if (at > base) {
