@@ -340,7 +340,7 @@ inline std::uint64_t K2Landings(const K2Classes& now, std::uint64_t usable, std:
         std::uint64_t sum;
         const bool over = __builtin_add_overflow((now.control << 1) | in, now.other, &sum);
         landing = usable & sum;
-        in = (now.control >> 63) | std::uint64_t(over);
+        in = (now.control >> 63) + std::uint64_t(over);   // never both
         stop = now.special & (landing | unusable);
     }
     return landing;
@@ -400,11 +400,9 @@ template <class Classify, bool kOlder>
 inline int K2PassBlocks(K2Walk& w, const BYTE* frame, int base, int fill)
 {
     const Classify classify;
-    std::uint64_t in = w.in;
+    // What enters this block, and the block before.
+    std::uint64_t in = w.in, lastIn = w.in;
     K2CommaPairs<typename Classify::Kinds> pairs(w.comma, w.spreadLo, w.spreadHi);
-    // The landings of the last block passed that had some, and where it is.
-    std::uint64_t lastLanding = 0;
-    const BYTE* lastBlock = nullptr;
     const BYTE* q = frame + base;
     const BYTE* const end = frame + fill - 2 * kK2ClassifiedBytes;
     for (; q <= end; q += 64) {
@@ -422,19 +420,31 @@ inline int K2PassBlocks(K2Walk& w, const BYTE* frame, int base, int fill)
         // A head matters only near a comma pair.
         if (pairs.Next(nextComma) && (landing & classify.Equal(q, '@')) != 0)
             break;
+        lastIn = in;
         in = nextIn;
-        lastBlock = landing ? q : lastBlock;
-        lastLanding = landing ? landing : lastLanding;
     }
     const int at = int(q - frame);
-    if (at > base) {
-        // The block at `at` is whole: the last one passed read its commas.
-        w.in = in;
-        w.comma = classify.Commas(q);
-        Classify::Spread(w.comma, w.spreadLo, w.spreadHi);
-        if (lastBlock)
-            w.lastLanding = int(lastBlock - frame) + K2Highest(lastLanding);
+    if (at == base)
+        return at;
+    // The block at `at` is whole: the last one passed read its commas.
+    w.comma = classify.Commas(q);
+    Classify::Spread(w.comma, w.spreadLo, w.spreadHi);
+    // The last landing passed: found again in the last block passed, which
+    // mostly has one, else in all of them.
+    const auto landingsAt = [&](int block, std::uint64_t& blockIn) {
+        K2Classes k;
+        classify.ByKind(frame + block, k);
+        std::uint64_t stop;
+        return K2Landings<kOlder>(k, ~(k.control | k.other), blockIn, stop);
+    };
+    if (const std::uint64_t landing = landingsAt(at - 64, lastIn)) {
+        w.lastLanding = at - 64 + K2Highest(landing);
+    } else {
+        for (int block = base; block < at - 64; block += 64)
+            if (const std::uint64_t blockLanding = landingsAt(block, w.in))
+                w.lastLanding = block + K2Highest(blockLanding);
     }
+    w.in = in;
     return at;
 }
 
