@@ -101,6 +101,7 @@ struct K2KindsPlain {
         }
     }
 };
+
 // Whether the commas of each block and the next hold two close enough to
 // share a head's deciding bytes, block after block: made from the commas
 // of the first block and their spread, then given the commas of each next
@@ -306,11 +307,12 @@ std::uint64_t K2HeadStops(const BYTE* frame, int base, int fill, std::uint64_t h
 // there.
 //
 // Heads are common in junk, and looking at each costs more than the rest of
-// the walk; a block's heads are looked at only when two commas lie close
-// enough together to share a head's deciding bytes. Marking each comma with
-// the parity of the commas in the reach before it (a carry-less product)
-// finds such a pair: the first comma that has a close one before it has
-// exactly one.
+// the walk; a block's heads (and, in the blocks passed in bulk, its '@'
+// bytes) are looked at only when two commas lie close enough together to
+// share a head's deciding bytes. Marking each comma with the parity of the
+// commas in the reach before it (a carry-less product) finds such a pair:
+// the first comma that has a close one before it has exactly one.
+//
 // What the walk carries from block to block.
 struct K2Walk {
     // What enters the block's bit 0: for an older model, whether the byte
@@ -501,14 +503,14 @@ inline int LastPlainLandingFor(const BYTE* frame, int p, int fill, bool olderMod
 
 // One walker for each kind of processor, the classifier inlined in it.
 #if defined(__x86_64__)
-__attribute__((target("avx512bw,pclmul,bmi,bmi2"), flatten)) int LastPlainLandingAvx512(const BYTE* frame, int p, int fill,
-                                                                             bool olderModel)
+__attribute__((target("avx512bw,pclmul,bmi,bmi2"), flatten)) int LastPlainLandingAvx512(const BYTE* frame, int p,
+                                                                                       int fill, bool olderModel)
 {
     return LastPlainLandingFor<K2ClassifyAvx512>(frame, p, fill, olderModel);
 }
 
-__attribute__((target("avx2,pclmul,bmi,bmi2"), flatten)) int LastPlainLandingAvx2(const BYTE* frame, int p, int fill,
-                                                                       bool olderModel)
+__attribute__((target("avx2,pclmul,bmi,bmi2"), flatten)) int LastPlainLandingAvx2(const BYTE* frame, int p,
+                                                                                 int fill, bool olderModel)
 {
     return LastPlainLandingFor<K2ClassifyAvx2>(frame, p, fill, olderModel);
 }
