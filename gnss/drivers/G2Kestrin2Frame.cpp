@@ -43,8 +43,7 @@ inline std::uint64_t K2BelowBit(int n) { return n >= 64 ? ~std::uint64_t(0) : (s
 struct K2Classes {
     std::uint64_t control = 0;   // below 0x20
     std::uint64_t other = 0;     // 0x7F to 0xA9: unusable, yet no end of text for a newer model
-    std::uint64_t high = 0;      // 0xAA and above
-    std::uint64_t cr = 0;
+    std::uint64_t special = 0;   // CR, and 0xAA and above: what may stop the walk
     std::uint64_t at = 0;        // '@'
 };
 
@@ -57,8 +56,21 @@ constexpr int kK2CommaReach = kRtcmCommaWindow - kRtcmHeadLength - 1;
 // the kK2CommaReach bytes before it.
 constexpr std::uint64_t kK2CommaSpread = ((std::uint64_t(1) << (kK2CommaReach + 1)) - 1) & ~std::uint64_t(1);
 
-struct K2ClassifyPlain {
+// Each classifier gives a block's kinds of bytes (all but '@') and the
+// bytes equal to one; the walk asks for '@' only where a head matters.
+template <class KindsOf>
+struct K2Classify : KindsOf {
+    using Kinds = KindsOf;
     void operator()(const BYTE* p, K2Classes& k) const
+    {
+        this->ByKind(p, k);
+        k.at = this->Equal(p, '@');
+    }
+    std::uint64_t Commas(const BYTE* p) const { return this->Equal(p, ','); }
+};
+
+struct K2KindsPlain {
+    void ByKind(const BYTE* p, K2Classes& k) const
     {
         k = K2Classes();
         for (int i = 0; i < 64; ++i) {
@@ -66,22 +78,18 @@ struct K2ClassifyPlain {
             const BYTE b = p[i];
             if (b < 0x20)
                 k.control |= bit;
-            else if (b >= 0xAA)
-                k.high |= bit;
-            else if (b >= 0x7F)
+            else if (b >= 0x7F && b < 0xAA)
                 k.other |= bit;
-            if (b == '\r')
-                k.cr |= bit;
-            if (b == '@')
-                k.at |= bit;
+            if (b == '\r' || b >= 0xAA)
+                k.special |= bit;
         }
     }
-    std::uint64_t Commas(const BYTE* p) const
+    std::uint64_t Equal(const BYTE* p, char c) const
     {
-        std::uint64_t commas = 0;
+        std::uint64_t bits = 0;
         for (int i = 0; i < 64; ++i)
-            commas |= std::uint64_t(p[i] == ',') << i;
-        return commas;
+            bits |= std::uint64_t(p[i] == BYTE(c)) << i;
+        return bits;
     }
     // The carry-less product of x and kK2CommaSpread (low and high word).
     static void Spread(std::uint64_t x, std::uint64_t& lo, std::uint64_t& hi)
@@ -94,20 +102,43 @@ struct K2ClassifyPlain {
     }
 };
 
+// Whether the commas of each block and the next hold two close enough to
+// share a head's deciding bytes, block after block: made from the commas
+// of the first block and their spread, then given the commas of each next
+// block.
+template <class Kinds>
+struct K2CommaPairs {
+    std::uint64_t closeHere, spreadHi;   // this block's commas with a close one before them in it; its spread
+    K2CommaPairs(std::uint64_t comma, std::uint64_t spreadLo, std::uint64_t hi)
+        : closeHere(comma & spreadLo), spreadHi(hi)
+    {
+    }
+    bool Next(std::uint64_t nextComma)
+    {
+        std::uint64_t nextLo, nextHi;
+        Kinds::Spread(nextComma, nextLo, nextHi);
+        const bool pair = (closeHere | (nextComma & (spreadHi ^ nextLo))) != 0;
+        closeHere = nextComma & nextLo;
+        spreadHi = nextHi;
+        return pair;
+    }
+};
+
+using K2ClassifyPlain = K2Classify<K2KindsPlain>;
+
 #if defined(__x86_64__)
-struct K2ClassifyAvx512 {
-    __attribute__((target("avx512bw"))) void operator()(const BYTE* p, K2Classes& k) const
+struct K2KindsAvx512 {
+    __attribute__((target("avx512bw"))) void ByKind(const BYTE* p, K2Classes& k) const
     {
         const __m512i v = _mm512_loadu_si512(p);
         k.control = _mm512_cmplt_epu8_mask(v, _mm512_set1_epi8(0x20));
         k.other = _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8(0x7F)), _mm512_set1_epi8(0x2B));
-        k.high = _mm512_cmpge_epu8_mask(v, _mm512_set1_epi8(char(0xAA)));
-        k.cr = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\r'));
-        k.at = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('@'));
+        k.special = _kor_mask64(_mm512_cmpge_epu8_mask(v, _mm512_set1_epi8(char(0xAA))),
+                                _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\r')));
     }
-    __attribute__((target("avx512bw"))) std::uint64_t Commas(const BYTE* p) const
+    __attribute__((target("avx512bw"))) std::uint64_t Equal(const BYTE* p, char c) const
     {
-        return _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p), _mm512_set1_epi8(','));
+        return _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p), _mm512_set1_epi8(c));
     }
     __attribute__((target("pclmul"))) static void Spread(std::uint64_t x, std::uint64_t& lo, std::uint64_t& hi)
     {
@@ -117,13 +148,14 @@ struct K2ClassifyAvx512 {
         hi = std::uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(q, q)));
     }
 };
+using K2ClassifyAvx512 = K2Classify<K2KindsAvx512>;
 
-struct K2ClassifyAvx2 {
+struct K2KindsAvx2 {
     __attribute__((target("avx2"))) static std::uint64_t Bits(__m256i m, int half)
     {
         return std::uint64_t(std::uint32_t(_mm256_movemask_epi8(m))) << (32 * half);
     }
-    __attribute__((target("avx2"))) void operator()(const BYTE* p, K2Classes& k) const
+    __attribute__((target("avx2"))) void ByKind(const BYTE* p, K2Classes& k) const
     {
         k = K2Classes();
         for (int half = 0; half < 2; ++half) {
@@ -132,21 +164,50 @@ struct K2ClassifyAvx2 {
             // Unsigned "at most" and "at least" through the unsigned minimum and maximum.
             k.control |= Bits(_mm256_cmpeq_epi8(_mm256_min_epu8(v, _mm256_set1_epi8(0x1F)), v), half);
             k.other |= Bits(_mm256_cmpeq_epi8(_mm256_min_epu8(t, _mm256_set1_epi8(0x2A)), t), half);
-            k.high |= Bits(_mm256_cmpeq_epi8(_mm256_max_epu8(v, _mm256_set1_epi8(char(0xAA))), v), half);
-            k.cr |= Bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r')), half);
-            k.at |= Bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('@')), half);
+            k.special |= Bits(_mm256_or_si256(_mm256_cmpeq_epi8(_mm256_max_epu8(v, _mm256_set1_epi8(char(0xAA))), v),
+                                              _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r'))),
+                              half);
         }
     }
-    __attribute__((target("avx2"))) std::uint64_t Commas(const BYTE* p) const
+    __attribute__((target("avx2"))) std::uint64_t Equal(const BYTE* p, char c) const
     {
-        std::uint64_t commas = 0;
+        std::uint64_t bits = 0;
         for (int half = 0; half < 2; ++half)
-            commas |= Bits(_mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * half)),
-                                             _mm256_set1_epi8(',')),
-                           half);
-        return commas;
+            bits |= Bits(_mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * half)),
+                                           _mm256_set1_epi8(c)),
+                         half);
+        return bits;
     }
-    static void Spread(std::uint64_t x, std::uint64_t& lo, std::uint64_t& hi) { K2ClassifyAvx512::Spread(x, lo, hi); }
+    static void Spread(std::uint64_t x, std::uint64_t& lo, std::uint64_t& hi) { K2KindsAvx512::Spread(x, lo, hi); }
+};
+using K2ClassifyAvx2 = K2Classify<K2KindsAvx2>;
+
+// The same in vector registers, where the carry-less product is.
+struct K2CommaPairsClmul {
+    __m128i closeHere, spreadHi;
+    __attribute__((target("sse4.1"))) K2CommaPairsClmul(std::uint64_t comma, std::uint64_t spreadLo,
+                                                         std::uint64_t hi)
+        : closeHere(_mm_cvtsi64_si128((long long)(comma & spreadLo))), spreadHi(_mm_cvtsi64_si128((long long)hi))
+    {
+    }
+    __attribute__((target("pclmul,sse4.1"))) bool Next(std::uint64_t nextComma)
+    {
+        const __m128i next = _mm_cvtsi64_si128((long long)nextComma);
+        const __m128i spread = _mm_clmulepi64_si128(next, _mm_cvtsi64_si128((long long)kK2CommaSpread), 0);
+        // Only the low words count: the high words of both sides are 0.
+        const __m128i pairs = _mm_or_si128(closeHere, _mm_and_si128(next, _mm_xor_si128(spreadHi, spread)));
+        closeHere = _mm_and_si128(next, spread);
+        spreadHi = _mm_srli_si128(spread, 8);
+        return !_mm_testz_si128(pairs, pairs);
+    }
+};
+template <>
+struct K2CommaPairs<K2KindsAvx512> : K2CommaPairsClmul {
+    using K2CommaPairsClmul::K2CommaPairsClmul;
+};
+template <>
+struct K2CommaPairs<K2KindsAvx2> : K2CommaPairsClmul {
+    using K2CommaPairsClmul::K2CommaPairsClmul;
 };
 #endif
 
@@ -155,8 +216,7 @@ inline void K2Keep(K2Classes& k, std::uint64_t bits)
 {
     k.control &= bits;
     k.other &= bits;
-    k.high &= bits;
-    k.cr &= bits;
+    k.special &= bits;
     k.at &= bits;
 }
 
@@ -247,48 +307,66 @@ std::uint64_t K2HeadStops(const BYTE* frame, int base, int fill, std::uint64_t h
 // there.
 //
 // Heads are common in junk, and looking at each costs more than the rest of
-// the walk; a block's heads are looked at only when two commas lie close
-// enough together to share a head's deciding bytes. Marking each comma with
-// the parity of the commas in the reach before it (a carry-less product)
-// finds such a pair: the first comma that has a close one before it has
-// exactly one.
+// the walk; a block's heads (and, in the blocks passed in bulk, its '@'
+// bytes) are looked at only when two commas lie close enough together to
+// share a head's deciding bytes. Marking each comma with the parity of the
+// commas in the reach before it (a carry-less product) finds such a pair:
+// the first comma that has a close one before it has exactly one.
+//
 // What the walk carries from block to block.
 struct K2Walk {
-    unsigned carry = 0;              // the sum's carry into this block
-    std::uint64_t lastMark = 0;      // the byte before this block: unusable (older) or control
-    std::uint64_t lastLanding = 0;   // the landings of the last block that had some
-    int lastLandingBase = 0;
+    // What enters the block's bit 0: for an older model, whether the byte
+    // before it is unusable; else the mark of a control byte just before
+    // it, or the sum's carry out of the block before (never both: a carry
+    // out of a block whose last byte is a control byte needs a mark and a
+    // carry into every byte of it, and so the same into the block before).
+    std::uint64_t in = 0;
+    int lastLanding = -1;            // the last landing so far, -1 for none
     std::uint64_t comma = 0;         // this block's commas, and their spread
     std::uint64_t spreadLo = 0, spreadHi = 0;
 };
+
+// The landings of a block and where the walk may have to stop in it (a
+// CR, or 0xAA and above where the byte rules look at it); `in` becomes
+// what enters the next block.
+template <bool kOlder>
+inline std::uint64_t K2Landings(const K2Classes& now, std::uint64_t usable, std::uint64_t& in, std::uint64_t& stop)
+{
+    const std::uint64_t unusable = now.control | now.other;
+    std::uint64_t landing;
+    if constexpr (kOlder) {
+        landing = usable & ((unusable << 1) | in);
+        in = unusable >> 63;
+        stop = now.special;
+    } else {
+        std::uint64_t sum;
+        const bool over = __builtin_add_overflow((now.control << 1) | in, now.other, &sum);
+        landing = usable & sum;
+        in = (now.control >> 63) + std::uint64_t(over);   // never both
+        stop = now.special & (landing | unusable);
+    }
+    return landing;
+}
+
+// Whether two commas among this block's and the next's lie close enough to
+// share a head's deciding bytes (the spreads are those of the commas).
+inline bool K2CommaPair(std::uint64_t comma, std::uint64_t spreadLo, std::uint64_t spreadHi, std::uint64_t nextComma,
+                        std::uint64_t nextLo)
+{
+    return ((comma & spreadLo) | (nextComma & (spreadHi ^ nextLo))) != 0;
+}
 
 // One block of the walk: true with the answer when it ends there.
 template <class Classify, bool kOlder>
 inline bool K2WalkBlock(K2Walk& w, const BYTE* frame, int base, int fill, const K2Classes& now, std::uint64_t valid,
                         std::uint64_t nextComma, int& answer)
 {
-    const std::uint64_t unusable = now.control | now.other;
-    const std::uint64_t usable = ~unusable & valid;
-    std::uint64_t landing, stop;
-    if constexpr (kOlder) {
-        landing = usable & ((unusable << 1) | w.lastMark);
-        w.lastMark = unusable >> 63;
-        stop = now.cr | now.high;
-    } else {
-        const std::uint64_t mark = (now.control << 1) | w.lastMark;
-        std::uint64_t sum;
-        const bool over = __builtin_add_overflow(mark, now.other, &sum);
-        const bool over2 = __builtin_add_overflow(sum, std::uint64_t(w.carry), &sum);
-        w.carry = unsigned(over | over2);
-        landing = usable & sum;
-        w.lastMark = now.control >> 63;
-        stop = now.cr | (landing & now.high);
-    }
+    std::uint64_t stop;
+    const std::uint64_t landing = K2Landings<kOlder>(now, ~(now.control | now.other) & valid, w.in, stop);
     std::uint64_t nextLo, nextHi;
     Classify::Spread(nextComma, nextLo, nextHi);
     if (const std::uint64_t heads = landing & now.at) {
-        const bool pair = ((w.comma & w.spreadLo) | (nextComma & (w.spreadHi ^ nextLo))) != 0;
-        if (pair || base + 64 + kRtcmCommaWindow > fill)
+        if (K2CommaPair(w.comma, w.spreadLo, w.spreadHi, nextComma, nextLo) || base + 64 + kRtcmCommaWindow > fill)
             stop |= K2HeadStops(frame, base, fill, heads, w.comma, nextComma);
     }
     if (stop) {
@@ -296,14 +374,80 @@ inline bool K2WalkBlock(K2Walk& w, const BYTE* frame, int base, int fill, const 
         answer = before ? base + K2Highest(before) : -1;
         return true;
     }
-    if (landing) {
-        w.lastLanding = landing;
-        w.lastLandingBase = base;
-    }
+    if (landing)
+        w.lastLanding = base + K2Highest(landing);
     w.comma = nextComma;
     w.spreadLo = nextLo;
     w.spreadHi = nextHi;
     return false;
+}
+
+// Keeps a value in a general register from here on: the compiler would
+// else move the masks back and forth between mask and general registers.
+template <class T>
+inline void K2InRegister(T& value)
+{
+#if defined(__GNUC__)
+    asm("" : "+r"(value));
+#else
+    (void)value;
+#endif
+}
+
+// Whole blocks followed by a whole block, from base, passed with the least
+// work while none may stop the walk (no stop, and no head with a comma
+// pair near it). Answers the first block that may, or the first without a
+// whole block after it, with w as it enters that block.
+template <class Classify, bool kOlder>
+inline int K2PassBlocks(K2Walk& w, const BYTE* frame, int base, int fill)
+{
+    const Classify classify;
+    // What enters this block, and the block before.
+    std::uint64_t in = w.in, lastIn = w.in;
+    K2CommaPairs<typename Classify::Kinds> pairs(w.comma, w.spreadLo, w.spreadHi);
+    const BYTE* q = frame + base;
+    const BYTE* const end = frame + fill - 2 * kK2ClassifiedBytes;
+    for (; q <= end; q += 64) {
+        K2Classes now;
+        classify.ByKind(q, now);
+        std::uint64_t nextComma = classify.Commas(q + 64);
+        K2InRegister(now.control);
+        K2InRegister(now.other);
+        K2InRegister(now.special);
+        K2InRegister(nextComma);
+        std::uint64_t nextIn = in, stop;
+        const std::uint64_t landing = K2Landings<kOlder>(now, ~(now.control | now.other), nextIn, stop);
+        if (stop)
+            break;
+        // A head matters only near a comma pair.
+        if (pairs.Next(nextComma) && (landing & classify.Equal(q, '@')) != 0)
+            break;
+        lastIn = in;
+        in = nextIn;
+    }
+    const int at = int(q - frame);
+    if (at == base)
+        return at;
+    // The block at `at` is whole: the last one passed read its commas.
+    w.comma = classify.Commas(q);
+    Classify::Spread(w.comma, w.spreadLo, w.spreadHi);
+    // The last landing passed: found again in the last block passed, which
+    // mostly has one, else in all of them.
+    const auto landingsAt = [&](int block, std::uint64_t& blockIn) {
+        K2Classes k;
+        classify.ByKind(frame + block, k);
+        std::uint64_t stop;
+        return K2Landings<kOlder>(k, ~(k.control | k.other), blockIn, stop);
+    };
+    if (const std::uint64_t landing = landingsAt(at - 64, lastIn)) {
+        w.lastLanding = at - 64 + K2Highest(landing);
+    } else {
+        for (int block = base; block < at - 64; block += 64)
+            if (const std::uint64_t blockLanding = landingsAt(block, w.in))
+                w.lastLanding = block + K2Highest(blockLanding);
+    }
+    w.in = in;
+    return at;
 }
 
 template <class Classify, bool kOlder>
@@ -322,6 +466,11 @@ inline int LastPlainLandingWith(const BYTE* frame, int p, int fill)
     bool ended = false;
     // Blocks followed by a whole block, read where they are.
     for (; base + 2 * kK2ClassifiedBytes <= fill; base += 64, from = ~std::uint64_t(0)) {
+        if (from == ~std::uint64_t(0)) {
+            base = K2PassBlocks<Classify, kOlder>(w, frame, base, fill);
+            if (base + 2 * kK2ClassifiedBytes > fill)
+                break;
+        }
         classify(frame + base, now);
         K2Keep(now, from);
         if (K2WalkBlock<Classify, kOlder>(w, frame, base, fill, now, from, classify.Commas(frame + base + 64),
@@ -342,7 +491,7 @@ inline int LastPlainLandingWith(const BYTE* frame, int p, int fill)
     }
     if (answer >= 0)
         return answer;
-    return w.lastLanding ? w.lastLandingBase + K2Highest(w.lastLanding) : p;
+    return w.lastLanding >= 0 ? w.lastLanding : p;
 }
 
 template <class Classify>
@@ -354,14 +503,14 @@ inline int LastPlainLandingFor(const BYTE* frame, int p, int fill, bool olderMod
 
 // One walker for each kind of processor, the classifier inlined in it.
 #if defined(__x86_64__)
-__attribute__((target("avx512bw,pclmul"), flatten)) int LastPlainLandingAvx512(const BYTE* frame, int p, int fill,
-                                                                             bool olderModel)
+__attribute__((target("avx512bw,pclmul,bmi,bmi2"), flatten)) int LastPlainLandingAvx512(const BYTE* frame, int p,
+                                                                                       int fill, bool olderModel)
 {
     return LastPlainLandingFor<K2ClassifyAvx512>(frame, p, fill, olderModel);
 }
 
-__attribute__((target("avx2,pclmul"), flatten)) int LastPlainLandingAvx2(const BYTE* frame, int p, int fill,
-                                                                       bool olderModel)
+__attribute__((target("avx2,pclmul,bmi,bmi2"), flatten)) int LastPlainLandingAvx2(const BYTE* frame, int p,
+                                                                                 int fill, bool olderModel)
 {
     return LastPlainLandingFor<K2ClassifyAvx2>(frame, p, fill, olderModel);
 }
@@ -379,7 +528,8 @@ using K2Walker = int (*)(const BYTE*, int, int, bool);
 K2Walker K2WalkerFor(int classifier)
 {
 #if defined(__x86_64__)
-    const bool clmul = __builtin_cpu_supports("pclmul");
+    const bool clmul = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("bmi") &&
+                       __builtin_cpu_supports("bmi2");
     const bool avx512 = clmul && __builtin_cpu_supports("avx512bw");
     const bool avx2 = clmul && __builtin_cpu_supports("avx2");
     if (classifier == kClassifyBest)

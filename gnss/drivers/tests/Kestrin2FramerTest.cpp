@@ -255,6 +255,23 @@ TEST(Kestrin2Framer, FramesAfterUnusableRunsAcrossBlockEdgesAreCut)
         }
 }
 
+TEST(Kestrin2Framer, HeadInsideTextAtABlockStartIsNoFrame)
+{
+    // An "@GERTCM" frame at the start of a 64-byte block, inside a text
+    // line begun blocks before (after a control byte that ends the first
+    // block): the line ends at a control byte that closes the block, and
+    // the next block starts with a frame of its own, inside the first
+    // one's payload. The inner frame is cut, the outer one is not: its
+    // first byte starts nothing, whatever follows its block.
+    const std::string lead = std::string(63, 'a') + "\x01" + std::string(64, 'x');
+    const std::string inner = "@GERTCM1021,5,abcde*5A\r\n";
+    const std::string outer = "@GERTCM1021,73," + std::string(48, 'p') + "\x01" + inner + "*5A\r\n";
+    std::string tail;
+    for (int i = 0; i < 30; ++i)
+        tail += "tail\r\n";
+    K2ExpectSameCuts(lead + outer + tail, {G2Kestrin2::kFrameBufferSize}, "head in text");
+}
+
 TEST(Kestrin2Framer, RandomStreamsAreCutAsByteByByte)
 {
     const std::string pieces[] = {
