@@ -167,6 +167,18 @@ SurfaceVL* CSurfaceMgrDlg::FillSurfaceComboExcept(CComboBox* combo, SurfaceVL* s
     return static_cast<SurfaceVL*>(combo->GetItemDataPtr(chosen));
 }
 
+void CSurfaceMgrDlg::SetComboToRefill(CComboBox* combo)
+{
+    m_hComboToRefill = combo ? combo->GetSafeHwnd() : nullptr;
+}
+
+CComboBox* CSurfaceMgrDlg::GetComboToRefill() const
+{
+    if (!m_hComboToRefill || !::IsWindow(m_hComboToRefill))
+        return nullptr;
+    return dynamic_cast<CComboBox*>(CWnd::FromHandlePermanent(m_hComboToRefill));
+}
+
 // ---- The tree ---------------------------------------------------------------------------------
 
 void CSurfaceMgrDlg::RefreshTree()
@@ -619,7 +631,7 @@ void CSurfaceMgrDlg::ClearTree()
         m_Tree.DeleteAllItems();
     m_TreeFilled = false;
     m_pCurrentSurface = nullptr;
-    m_pComboToRefill = nullptr;
+    m_hComboToRefill = nullptr;
     if (IsModelessCreated())
         CloseModeless();
 }
@@ -730,10 +742,9 @@ BOOL CSurfaceMgrDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 
 void CSurfaceMgrDlg::OnCancel()
 {
-    if (m_pComboToRefill) {
-        FillSurfaceCombo(m_pComboToRefill);
-        m_pComboToRefill = nullptr;
-    }
+    if (CComboBox* combo = GetComboToRefill())
+        FillSurfaceCombo(combo);
+    m_hComboToRefill = nullptr;
     ViewServices::Get().WriteProjectIni();
     HideModeless();
     if (GetVLBaseApp())
