@@ -359,7 +359,25 @@ void CSurfaceMgrDlg::MarkCurrentForRebuild()
         if (SurfacesVL* set = SetOf(surface))
             set->ReloadFile();
     } else if (surface->GetSourceKind() == SurfaceVL::SOURCE_POINT_DATABASE) {
-        surface->BuildFromPoints(nullptr);
+        // Built now: the display update that follows only draws it.
+        if (surface->BuildFromPoints(nullptr))
+            surface->SetBuilt(1);
+    }
+}
+
+void CSurfaceMgrDlg::EnsureSegments(SurfaceVL* surface)
+{
+    // A surface is drawn into its own map segment inside its set's.
+    if (SurfacesVL* set = SetOf(surface); set && set->GetSegmentKey() == 0) {
+        set->CreateSegment(set->GetName());
+        set->setVisible(true);
+    }
+    if (surface->GetSegmentKey() == 0) {
+        // Making the segment clears the display flags: they are kept.
+        const unsigned flags = surface->GetState() & kDisplayFlags;
+        surface->CreateSegment(surface->GetName());
+        surface->OrState(flags);
+        surface->setVisible(true);
     }
 }
 
@@ -372,6 +390,8 @@ void CSurfaceMgrDlg::UpdateDisplays(bool force)
             surfaces.push_back(s);
     });
     for (SurfaceVL* surface : surfaces) {
+        if (CountFlags(surface) > 0)
+            EnsureSegments(surface);
         if (!surface->UpdateDisplay(force ? 1 : 0, this))
             Notice(IDS_BUILD_FAILED);
         if (!surface->IsBuilt() || CountFlags(surface) == 0)

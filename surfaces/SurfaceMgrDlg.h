@@ -145,6 +145,7 @@ private:
     void UpdateTreeIcons();
     void UpdateButtons();
     void MarkCurrentForRebuild();
+    void EnsureSegments(SurfaceVL* surface);
     void RecenterOnSurface(const SurfaceVL* surface);
     void Notice(UINT textId);
     void NoticeText(const CString& title, const CString& text);
