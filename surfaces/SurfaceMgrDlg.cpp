@@ -641,7 +641,11 @@ void CSurfaceMgrDlg::LoadSurfaceFile(LPCTSTR path, LPCTSTR name, LPCTSTR, LPCTST
     SurfacesCollectionVL* collection = SurfaceServices::Get().GetProjectSurfaces();
     if (!collection || !path)
         return;
-    collection->AddSurfaceFile(path, name ? name : L"", tin, faces, contours);
+    // The stored value comes from a file: taken as a device path, read only
+    // where it stays inside the device root (the library's path refuses
+    // the rest).
+    const std::wstring device = vl::path::Normalize(path);
+    collection->AddSurfaceFile(device.c_str(), name ? name : L"", tin, faces, contours);
     UpdateDisplays(false);
 }
 
