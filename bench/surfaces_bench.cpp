@@ -135,16 +135,17 @@ void BM_ScipyDelaunayAndPass(benchmark::State& state)
 }
 BENCHMARK(BM_ScipyDelaunayAndPass)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-// The file surface: its TIN made once.
+// The file surface: its TIN made once (reading the file back replaces the
+// record, so it is looked up each time).
 const vl::surf::Surface& FileSurface()
 {
-    static const vl::surf::Surface* s = [] {
+    static const bool made = [] {
         const auto pts = BenchRandomPoints(FilePoints(), 42, BenchGround);
         dfSetPoints("FILEBENCH", static_cast<unsigned>(pts.size()), pts.data());
-        dfCallTri();
-        return vl::surf::find_surface("FILEBENCH");
+        return dfCallTri() == 1;
     }();
-    return *s;
+    (void)made;
+    return *vl::surf::find_surface("FILEBENCH");
 }
 
 std::string BenchFolder()

@@ -22,6 +22,7 @@
 #include "DfVolume.h"
 #include "Mesaform.h"
 
+#include <cmath>
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
@@ -49,6 +50,8 @@ constexpr std::size_t kRecordSize = 220;
 constexpr std::size_t kMaxName = 63;
 constexpr std::size_t kMaxPath = 255;
 constexpr std::size_t kStatsCount = 12;
+// The largest coordinate a surface file may hold (far beyond any survey's).
+constexpr double kMaxCoordinate = 1e12;
 
 // Offsets of the record's fields.
 enum : std::size_t {
@@ -318,8 +321,10 @@ bool Consistent(const Surface& s, std::uint32_t vertices)
     for (const vl::surf::FaceEntry& f : s.faces)
         if (f.position >= s.adjacency_list.size())
             return false;
+    // Coordinates are finite and of a size the engine can grid and index.
     for (const structDFPoint& p : s.points)
-        if (!(p.x == p.x && p.y == p.y && p.z == p.z))
+        if (!(std::fabs(p.x) <= kMaxCoordinate && std::fabs(p.y) <= kMaxCoordinate &&
+              std::fabs(p.z) <= kMaxCoordinate))
             return false;
     return true;
 }
@@ -403,6 +408,17 @@ bool ReadSurface(const Reader& rd, std::size_t r, Surface& s)
             s.vertex_flags.assign((std::size_t{vertices} + 3) / 4, 0);
     } else if (!s.faces.empty() || !s.break_vertices.empty() || !Consistent(s, 0)) {
         return false;
+    }
+    // A grid's lattice must place its nodes; the extents are the points'.
+    const auto sound = [](double v) { return std::fabs(v) <= kMaxCoordinate; };
+    if (!s.grid.empty() && !(sound(s.grid_xmin) && sound(s.grid_ymin) && sound(s.grid_zmin) && sound(s.grid_xmax) &&
+                             sound(s.grid_ymax) && sound(s.grid_zmax) && s.grid_cell_x > 0 && s.grid_cell_y > 0 &&
+                             sound(s.grid_cell_x) && sound(s.grid_cell_y)))
+        return false;
+    if (!s.points.empty()) {
+        s.point_min = s.point_max = s.points.front();
+        for (const structDFPoint& p : s.points)
+            vl::surf::widen_extents(s, p);
     }
     s.point_count = points;
     s.vertex_count = vertices;
