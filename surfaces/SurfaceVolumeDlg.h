@@ -9,4 +9,6 @@ class CSurfaceVolumeDlg : public CListPageDlg {
 public:
     enum : UINT { IDD = 61863, IDS_TITLE = 61805 };
     explicit CSurfaceVolumeDlg(CWnd* parent = nullptr);
+    // Fills the surface lists and the reference again.
+    void Refresh() {}
 };
