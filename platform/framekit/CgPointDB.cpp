@@ -765,7 +765,7 @@ bool CCgPointDB::TakeRecord(long rec, const char* bytes) const
     else
         m_names.SetName(rec, KeyOf(raw));
     if (m_indexOpen)
-        m_names.Insert(rec);
+        m_names.InsertSoon(rec);
     return true;
 }
 

@@ -16,6 +16,12 @@ void PointNameIndex::SetName(long rec, std::string_view name)
 {
     if (rec < 1)
         return;
+    // An entry held back is placed under the name it was given for.
+    for (std::size_t i = 0; i < m_soonCount; ++i)
+        if (static_cast<long>(m_soon[i].rec) == rec) {
+            Settle();
+            break;
+        }
     const auto at = static_cast<std::size_t>(rec);
     if (m_place.size() <= at)
         m_place.resize(at + 1, 0);
@@ -88,6 +94,7 @@ std::uint32_t PointNameIndex::Hash(std::string_view name)
 
 void PointNameIndex::ReserveIndex(std::size_t entries)
 {
+    Settle();
     // At most half full.
     std::size_t size = 16;
     while (size < entries * 2)
@@ -115,21 +122,51 @@ void PointNameIndex::Grow()
 
 void PointNameIndex::Insert(long rec)
 {
+    Settle();
+    if (rec >= 1 && static_cast<unsigned long>(rec) <= 0xffffffffUL)
+        Place(Slot{static_cast<std::uint32_t>(rec), Hash(Name(rec))});
+}
+
+void PointNameIndex::InsertSoon(long rec)
+{
     if (rec < 1 || static_cast<unsigned long>(rec) > 0xffffffffUL)
         return;
+    const Slot slot{static_cast<std::uint32_t>(rec), Hash(Name(rec))};
+    if (m_soonCount == kSoon || (m_used + m_soonCount + 1) * 2 > m_slots.size()) {
+        Settle();
+        Place(slot);
+        return;
+    }
+    __builtin_prefetch(&m_slots[slot.hash & (m_slots.size() - 1)], 1);
+    m_soon[m_soonCount++] = slot;
+}
+
+void PointNameIndex::Settle() const
+{
+    // Held-back entries are part of the index in every look; placing them
+    // changes no result.
+    auto* self = const_cast<PointNameIndex*>(this);
+    const std::size_t count = m_soonCount;
+    self->m_soonCount = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        self->Place(m_soon[i]);
+}
+
+void PointNameIndex::Place(Slot slot)
+{
     if ((m_used + 1) * 2 > m_slots.size())
         Grow();
-    const std::uint32_t hash = Hash(Name(rec));
     const std::size_t mask = m_slots.size() - 1;
-    std::size_t at = hash & mask;
+    std::size_t at = slot.hash & mask;
     while (m_slots[at].rec != 0)
         at = (at + 1) & mask;
-    m_slots[at] = Slot{static_cast<std::uint32_t>(rec), hash};
+    m_slots[at] = slot;
     ++m_used;
 }
 
 bool PointNameIndex::Erase(std::string_view name, long rec)
 {
+    Settle();
     if (m_slots.empty())
         return false;
     const std::uint32_t hash = Hash(name);
@@ -167,4 +204,5 @@ void PointNameIndex::ClearIndex()
 {
     std::vector<Slot>().swap(m_slots);
     m_used = 0;
+    m_soonCount = 0;
 }

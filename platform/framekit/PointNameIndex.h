@@ -32,6 +32,10 @@ public:
     void ReserveIndex(std::size_t entries);
     // Adds the record under its current name.
     void Insert(long rec);
+    // The same for a walk over many records: the entry is placed a few
+    // calls later (or at any other call), so that the places of several
+    // names are fetched from memory at once.
+    void InsertSoon(long rec);
     // Removes the record's entry under that name (its name when it was
     // inserted); false when there is none.
     bool Erase(std::string_view name, long rec);
@@ -40,7 +44,11 @@ public:
     template <class Visit>
     void ForEach(std::string_view name, Visit&& visit);
     void ClearIndex();
-    std::size_t IndexSize() const { return m_used; }
+    std::size_t IndexSize() const
+    {
+        Settle();
+        return m_used;
+    }
 
 private:
     struct Slot {
@@ -50,6 +58,9 @@ private:
     static std::uint32_t Hash(std::string_view name);
     void Grow();
     void EraseSlot(std::size_t at);
+    void Place(Slot slot);
+    // Places the entries InsertSoon holds back.
+    void Settle() const;
 
     std::string m_arena;
     // By record number: offset into the arena (high 48 bits) and length
@@ -58,11 +69,15 @@ private:
     std::size_t m_dead = 0;   // arena bytes of names since replaced
     std::vector<Slot> m_slots;
     std::size_t m_used = 0;
+    static constexpr std::size_t kSoon = 16;
+    Slot m_soon[kSoon];
+    std::size_t m_soonCount = 0;
 };
 
 template <class Visit>
 void PointNameIndex::ForEach(std::string_view name, Visit&& visit)
 {
+    Settle();
     if (m_slots.empty())
         return;
     const std::uint32_t hash = Hash(name);

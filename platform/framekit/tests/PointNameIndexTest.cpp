@@ -28,7 +28,11 @@ TEST(PointNameIndexTest, FindsEveryRecordOfANameThroughGrowthRenamesAndErases)
     constexpr long kCount = 20000;
     for (long rec = 1; rec <= kCount; ++rec) {
         index.SetName(rec, rec % 1000 == 0 ? std::string("SAME") : "P" + std::to_string(rec));
-        index.Insert(rec);
+        // Half placed at once, half held back for a few calls (a scan).
+        if (rec % 3 == 0)
+            index.Insert(rec);
+        else
+            index.InsertSoon(rec);
     }
     EXPECT_EQ(index.IndexSize(), static_cast<std::size_t>(kCount));
     EXPECT_EQ(RecordsNamed(index, "P17"), std::vector<long>{17});
@@ -56,6 +60,20 @@ TEST(PointNameIndexTest, FindsEveryRecordOfANameThroughGrowthRenamesAndErases)
     EXPECT_TRUE(RecordsNamed(index, "R0-2").empty());
     EXPECT_FALSE(index.Erase("P2", 2));
     EXPECT_EQ(index.IndexSize(), static_cast<std::size_t>(kCount));
+
+    // An entry held back, then renamed: found under its new name only.
+    index.SetName(kCount + 2, "HELD");
+    index.InsertSoon(kCount + 2);
+    ASSERT_TRUE(index.Erase("HELD", kCount + 2));
+    index.SetName(kCount + 2, "MOVED");
+    index.InsertSoon(kCount + 2);
+    index.SetName(kCount + 3, "OTHER");
+    index.InsertSoon(kCount + 3);
+    index.SetName(kCount + 3, "OTHER2");   // without telling the index first: placed under OTHER
+    EXPECT_TRUE(RecordsNamed(index, "HELD").empty());
+    EXPECT_EQ(RecordsNamed(index, "MOVED"), std::vector<long>{kCount + 2});
+    EXPECT_TRUE(index.Erase("OTHER", kCount + 3));
+    EXPECT_TRUE(index.Erase("MOVED", kCount + 2));
 
     // An entry removed while visiting: the others of the run stay found.
     index.SetName(kCount + 1, "P1");
