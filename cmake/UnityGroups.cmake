@@ -4,7 +4,7 @@
 vl_unity_group(platform/framekit platform_framekit_0 BlowFish.cpp Btn.cpp CeButtonST.cpp CgPoint.cpp CgPointDB.cpp CogoArea.cpp CogoSpiral.cpp FigureSegments.cpp FiguresBase.cpp GridCtrl.cpp)
 vl_unity_group(platform/framekit platform_framekit_1 Cogo.cpp ConfigIni.cpp EditEx.cpp FStream.cpp FrameKitRuntime.cpp GridCtrlCells.cpp GridCtrlView.cpp HiDpi.cpp ImagingFactory.cpp KWToolbar.cpp)
 vl_unity_group(platform/framekit platform_framekit_2 Curves.cpp FigureDB.cpp LoadStr.cpp MenuOD.cpp ModelBase.cpp Object.cpp Pnt.cpp PntNames.cpp STScreenBuffer.cpp Sip.cpp)
-vl_unity_group(platform/framekit platform_framekit_3 ProgressWnd.cpp ProjectFiles.cpp SlopeStake.cpp Subject.cpp SurveyUtilityBase.cpp TscStat.cpp VLBaseDoc.cpp VLBaseMainFrame.cpp)
+vl_unity_group(platform/framekit platform_framekit_3 PointNameIndex.cpp ProgressWnd.cpp ProjectFiles.cpp SlopeStake.cpp Subject.cpp SurveyUtilityBase.cpp TscStat.cpp VLBaseDoc.cpp VLBaseMainFrame.cpp)
 vl_unity_group(platform/vaultrec platform_vaultrec_0 Data4.cpp DbfHeader.cpp Sort4.cpp)
 vl_unity_group(platform/geoframe platform_geoframe_0 GeoFrameConvert.cpp GeoFrameDict.cpp)
 vl_unity_group(platform/geoframe platform_geoframe_1 GeoFrameTables.cpp GeoidGrid.cpp)

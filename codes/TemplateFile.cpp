@@ -444,6 +444,11 @@ vl::limits::Refusal CheckTemplateBytes(std::string_view bytes, std::size_t& poin
         at = end + 1;
         if (line.size() > vl::limits::kLineChars)
             return vl::limits::Refusal::LineTooLong;
+        // Only a line that opens with a brace, or whose first character
+        // after blanks is "P", can start with the keyword.
+        const std::size_t first = line.find_first_not_of(" \t\r");
+        if (first == std::string_view::npos || (line[0] != '{' && line[first] != 'P'))
+            continue;
         std::string_view field[1];
         bool has[1];
         Fields(line, 1, field, has);

@@ -243,12 +243,7 @@ int CgPointsVL::LoadFromDatabase()
     long loaded = 0;
     long lastStep = 0;
     int result = 1;
-    const int read = m_pDB->RecReadAll([&](CgPoint* point) {
-        if (!point) {
-            result = 0;
-            return false;
-        }
-        point->SetOwner(this);
+    auto take = [&](CgPoint* point) {
         const CString& name = point->getNameRef();
         CgPoint*& slot = m_Map.Slot(name);
         if (slot) {
@@ -267,8 +262,32 @@ int CgPointsVL::LoadFromDatabase()
             progress.StepIt();
             progress.PeekAndPump();
         }
+    };
+    // Points join the map a few records after they are read, in the order
+    // read: the map's places for the names read meanwhile are fetched from
+    // memory together instead of one after the other.
+    constexpr std::size_t kAhead = 8;
+    CgPoint* ahead[kAhead] = {};
+    std::size_t first = 0, held = 0;
+    const int read = m_pDB->RecReadAll([&](CgPoint* point) {
+        if (!point) {
+            result = 0;
+            return false;
+        }
+        point->SetOwner(this);
+        const CString& name = point->getNameRef();
+        m_Map.Prefetch(std::wstring_view(name.GetString(), static_cast<std::size_t>(name.GetLength())), 0);
+        if (held == kAhead) {
+            take(ahead[first]);
+            ahead[first] = point;
+            first = (first + 1) % kAhead;
+        } else {
+            ahead[(first + held++) % kAhead] = point;
+        }
         return true;
     });
+    for (; held > 0; --held, first = (first + 1) % kAhead)
+        take(ahead[first]);
     if (!read)
         result = 0;
     progress.Hide();

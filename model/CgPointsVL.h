@@ -40,8 +40,8 @@ public:
     enum : UINT { IDI_BUTTON = 594, IDI_BUTTON_DISABLED = 628 };
     // Memory a loaded point takes: the point object with its texts, its map
     // entry, its marker in the scene with its key-table entry, and its
-    // database index entry (vl_bench_model measures about 900 bytes).
-    static constexpr unsigned long long kBytesPerPoint = 960;
+    // database index entry (vl_bench_model measures about 680 bytes).
+    static constexpr unsigned long long kBytesPerPoint = 740;
     // Coordinates closer than this (project length units) are the same
     // position for FindPointAtCoords.
     static constexpr double kDefaultTolerance = 0.0001;

@@ -128,7 +128,7 @@ void WriteSegment(std::ostream& out, const HSegment& seg, int depth)
         for (const HPoint& p : g.points)
             out << ' ' << Num(p.x) << ' ' << Num(p.y) << ' ' << Num(p.z);
         if (g.kind == HGeometry::Kind::Text)
-            out << " T " << Escape(vl::enc::ToUtf8(g.text));
+            out << " T " << Escape(vl::enc::ToUtf8(g.text.str()));
         if (g.extra && !g.extra->faces.empty()) {
             out << " F " << g.extra->faces.size();
             for (const int f : g.extra->faces)

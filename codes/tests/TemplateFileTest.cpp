@@ -263,6 +263,15 @@ TEST_F(TemplateRefusalTest, FilesPastTheLimitsOrWithoutPointsAreRefusedByName)
     CTemplateFile t(1);
     EXPECT_EQ(t.Read(path), 1);
     EXPECT_EQ(t.GetPointCount(), 2);
+    // Point lines whose keyword is braced or follows tabs and blanks count
+    // as points too.
+    {
+        std::ofstream(host, std::ios::binary | std::ios::trunc)
+            << "Points_Start\n{Point},A,1,2,3,a\n\t \rPoint,B,4,5,6,b\n{ Point },C,7,8,9\nPoints_End\n";
+    }
+    CPrompt::ResetTestHook();
+    EXPECT_EQ(t.Read(path), 1);
+    EXPECT_EQ(t.GetPointCount(), 3);
     std::filesystem::remove(host);
 }
 

@@ -4,6 +4,8 @@
 #include "ModelBase.h"
 
 #include <cmath>
+#include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -11,7 +13,115 @@ constexpr double kPi = 3.14159265358979323846;
 
 bool HasPlan(double e, double n) { return e != CgPoint::kUnset && n != CgPoint::kUnset; }
 
+// "yyyy-MM-ddTHH:mm:ss" of digits as one number, fields of 14 and 7 bits
+// under a marker bit; 0 for text of any other form (kept as text).
+constexpr std::uint64_t kStampMark = std::uint64_t(1) << 63;
+
+std::uint64_t PackStamp(const wchar_t* text)
+{
+    static constexpr char kForm[] = "dddd-dd-ddTdd:dd:dd";
+    for (int i = 0; i < 19; ++i) {
+        const wchar_t c = text[i];
+        if (kForm[i] == 'd' ? (c < L'0' || c > L'9') : c != static_cast<wchar_t>(kForm[i]))
+            return 0;
+    }
+    if (text[19] != 0)
+        return 0;
+    auto two = [&](int at) { return static_cast<std::uint64_t>((text[at] - L'0') * 10 + (text[at + 1] - L'0')); };
+    const std::uint64_t year = two(0) * 100 + two(2);
+    return kStampMark | year << 35 | two(5) << 28 | two(8) << 21 | two(11) << 14 | two(14) << 7 | two(17);
+}
+
+CString UnpackStamp(std::uint64_t v)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02u", unsigned(v >> 35 & 0x3fff),
+                  unsigned(v >> 28 & 0x7f), unsigned(v >> 21 & 0x7f), unsigned(v >> 14 & 0x7f), unsigned(v >> 7 & 0x7f),
+                  unsigned(v & 0x7f));
+    return CString(text);
+}
+
+// Empties the text and gives its room back.
+void Release(CString& text)
+{
+    CString empty;
+    std::swap(text, empty);
+}
+
 } // namespace
+
+CgPoint::Extra& CgPoint::TakeExtra()
+{
+    if (!m_pExtra)
+        m_pExtra = std::make_unique<Extra>();
+    return *m_pExtra;
+}
+
+void CgPoint::setDesc(LPCTSTR desc)
+{
+    if (m_CodeIsDesc) {
+        m_Code = m_Desc;   // the code stays what it was
+        m_CodeIsDesc = false;
+    }
+    m_Desc = desc ? desc : _T("");
+    if (!m_Code.IsEmpty() && m_Code == m_Desc) {
+        Release(m_Code);
+        m_CodeIsDesc = true;
+    }
+}
+
+void CgPoint::setCode(LPCTSTR code)
+{
+    const wchar_t* text = code ? code : _T("");
+    if (*text != 0 && m_Desc == text) {
+        Release(m_Code);
+        m_CodeIsDesc = true;
+        return;
+    }
+    m_CodeIsDesc = false;
+    m_Code = text;
+}
+
+void CgPoint::setNote(LPCTSTR note)
+{
+    if ((note && *note) || m_pExtra)
+        TakeExtra().note = note ? note : _T("");
+}
+
+void CgPoint::setEventID(LPCTSTR id)
+{
+    if ((id && *id) || m_pExtra)
+        TakeExtra().eventId = id ? id : _T("");
+}
+
+CString CgPoint::getTimeStamp() const
+{
+    if (m_Stamp != 0)
+        return UnpackStamp(m_Stamp);
+    return m_pExtra ? m_pExtra->stamp : CString();
+}
+
+void CgPoint::setTimeStamp(LPCTSTR stamp)
+{
+    const wchar_t* text = stamp ? stamp : _T("");
+    m_Stamp = PackStamp(text);
+    if (m_Stamp == 0 && *text != 0)
+        TakeExtra().stamp = text;
+    else if (m_pExtra)
+        m_pExtra->stamp.Empty();
+}
+
+void CgPoint::SetGeodetic(double lat, double lon, double hgt, double latSd, double lonSd, double hgtSd)
+{
+    Extra& e = TakeExtra();
+    e.hasGeodetic = 1;
+    e.lat = lat;
+    e.lon = lon;
+    e.hgt = hgt;
+    e.latSd = latSd;
+    e.lonSd = lonSd;
+    e.hgtSd = hgtSd;
+}
 
 CgPoint::CgPoint(LPCTSTR name, double easting, double northing, double elevation, LPCTSTR desc)
     : m_Name(name ? name : _T("")), m_Desc(desc ? desc : _T("")), m_x(easting), m_y(northing), m_z(elevation)
@@ -21,9 +131,9 @@ CgPoint::CgPoint(LPCTSTR name, double easting, double northing, double elevation
 void CgPoint::Init(const Pnt& value, int /*flag*/)
 {
     m_Name = value.GetIdTxt();
-    m_Desc = value.GetDesc();
-    m_Code = value.GetDesc();
-    m_Note = value.GetNote();
+    setDesc(value.GetDesc());
+    setCode(value.GetDesc());
+    setNote(value.GetNote());
     m_x = value.x;
     m_y = value.y;
     m_z = value.z;
@@ -35,7 +145,7 @@ void CgPoint::getPnt(Pnt& out)
     out.m_Stored = 1;
     out.SetIdTxt(m_Name);
     out.SetDesc(m_Desc);
-    out.SetNote(m_Note);
+    out.SetNote(getNote());
     out.x = m_x;
     out.y = m_y;
     out.z = m_z;
@@ -122,11 +232,11 @@ void CgPoint::ReadAttributes(const char** attributes)
     if (xmlGetAttr(attributes, "name", &value))
         m_Name = value;
     if (xmlGetAttr(attributes, "desc", &value))
-        m_Desc = value;
+        setDesc(value);
     if (xmlGetAttr(attributes, "code", &value))
-        m_Code = value;
+        setCode(value);
     if (xmlGetAttr(attributes, "timeStamp", &value))
-        m_TimeStamp = value;
+        setTimeStamp(value);
 }
 
 bool CgPoint::ReadText(const char* text)
@@ -156,8 +266,8 @@ void CgPoint::toXmlAs(FStream& s, const char* element)
     s.write(element);
     attribute("name", m_Name);
     attribute("desc", m_Desc);
-    attribute("code", m_Code);
-    attribute("timeStamp", m_TimeStamp);
+    attribute("code", getCode());
+    attribute("timeStamp", getTimeStamp());
     s.write(">");
     if (HasPlan(m_x, m_y)) {
         DoubleObject::streamOut(s, m_y);

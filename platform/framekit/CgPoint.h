@@ -3,12 +3,21 @@
 // its owner object); other code holds plain pointers. Coordinates hold the
 // unset value -99999999.0 when missing. Its segment key is the key of its
 // marker in the map scene (0 while it is not drawn).
+//
+// A large project holds a million points, so a point is kept small: a code
+// equal to the description is kept once, a time stamp of the usual form as
+// one number, and what few points have (a note, an event id, a geodetic
+// position, a time stamp of another form) in a side record made when first
+// set.
 #pragma once
 
 #include "Object.h"
 #include "Pnt.h"
 #include "WinString.h"
 #include "WinTypes.h"
+
+#include <cstdint>
+#include <memory>
 
 class CgPoint : public Object {
 public:
@@ -22,14 +31,14 @@ public:
     const CString& getNameRef() const { return m_Name; }
     void setName(LPCTSTR name) { m_Name = name ? name : _T(""); }
     CString getDesc() const { return m_Desc; }
-    void setDesc(LPCTSTR desc) { m_Desc = desc ? desc : _T(""); }
-    CString getCode() const { return m_Code; }
-    void setCode(LPCTSTR code) { m_Code = code ? code : _T(""); }
-    CString getNote() const { return m_Note; }
-    void setNote(LPCTSTR note) { m_Note = note ? note : _T(""); }
+    void setDesc(LPCTSTR desc);
+    CString getCode() const { return m_CodeIsDesc ? m_Desc : m_Code; }
+    void setCode(LPCTSTR code);
+    CString getNote() const { return m_pExtra ? m_pExtra->note : CString(); }
+    void setNote(LPCTSTR note);
     // When the point was first stored: "yyyy-MM-ddTHH:mm:ss", local time.
-    CString getTimeStamp() const { return m_TimeStamp; }
-    void setTimeStamp(LPCTSTR stamp) { m_TimeStamp = stamp ? stamp : _T(""); }
+    CString getTimeStamp() const;
+    void setTimeStamp(LPCTSTR stamp);
     // The display style of the point's code (not owned; null for none).
     void* getFeatureControl() const { return m_pFeatureControl; }
     void setFeatureControl(void* control) { m_pFeatureControl = control; }
@@ -75,31 +84,26 @@ public:
     virtual void setPointGeometry(int geometry) { m_PointGeometry = geometry; }
     virtual int getZoneNumber() const { return m_ZoneNumber; }
     virtual void setZoneNumber(int zone) { m_ZoneNumber = zone; }
-    virtual CString getEventID() const { return m_EventId; }
-    virtual void setEventID(LPCTSTR id) { m_EventId = id ? id : _T(""); }
+    virtual CString getEventID() const { return m_pExtra ? m_pExtra->eventId : CString(); }
+    virtual void setEventID(LPCTSTR id);
     // Position on the staking list (0: not on it).
     int GetStakeOrder() const { return m_StakeOrder; }
     void SetStakeOrder(int order) { m_StakeOrder = order; }
     // Optional geodetic position (decimal degrees, metres) with standard
     // deviations.
-    int HasGeodetic() const { return m_HasGeodetic; }
-    double GetLat() const { return m_Lat; }
-    double GetLon() const { return m_Lon; }
-    double GetHgt() const { return m_Hgt; }
-    double GetLatStdDev() const { return m_LatSd; }
-    double GetLonStdDev() const { return m_LonSd; }
-    double GetHgtStdDev() const { return m_HgtSd; }
-    void SetGeodetic(double lat, double lon, double hgt, double latSd, double lonSd, double hgtSd)
+    int HasGeodetic() const { return m_pExtra ? m_pExtra->hasGeodetic : 0; }
+    double GetLat() const { return m_pExtra ? m_pExtra->lat : 0.0; }
+    double GetLon() const { return m_pExtra ? m_pExtra->lon : 0.0; }
+    double GetHgt() const { return m_pExtra ? m_pExtra->hgt : 0.0; }
+    double GetLatStdDev() const { return m_pExtra ? m_pExtra->latSd : 0.0; }
+    double GetLonStdDev() const { return m_pExtra ? m_pExtra->lonSd : 0.0; }
+    double GetHgtStdDev() const { return m_pExtra ? m_pExtra->hgtSd : 0.0; }
+    void SetGeodetic(double lat, double lon, double hgt, double latSd, double lonSd, double hgtSd);
+    void ClearGeodetic()
     {
-        m_HasGeodetic = 1;
-        m_Lat = lat;
-        m_Lon = lon;
-        m_Hgt = hgt;
-        m_LatSd = latSd;
-        m_LonSd = lonSd;
-        m_HgtSd = hgtSd;
+        if (m_pExtra)
+            m_pExtra->hasGeodetic = 0;
     }
-    void ClearGeodetic() { m_HasGeodetic = 0; }
 
     // Copies the point into a value: id, description, note, coordinates,
     // and the value then designates this point (stored flag set).
@@ -128,22 +132,32 @@ public:
     void CalcTraverse(CgPoint& out, double distance, double azimuth) const;
 
 private:
+    // What few points have.
+    struct Extra {
+        CString note;
+        CString eventId;
+        CString stamp;   // a time stamp not of the packed form
+        int hasGeodetic = 0;
+        double lat = 0.0, lon = 0.0, hgt = 0.0, latSd = 0.0, lonSd = 0.0, hgtSd = 0.0;
+    };
+    Extra& TakeExtra();
+
     CString m_Name;
     CString m_Desc;
-    CString m_Code;
-    CString m_Note;
-    CString m_TimeStamp;
+    CString m_Code;            // empty while the code is the description
     void* m_pFeatureControl = nullptr;
+    std::unique_ptr<Extra> m_pExtra;
+    // A time stamp "yyyy-MM-ddTHH:mm:ss" of digits as one number (0: none,
+    // or one of another form in the side record).
+    std::uint64_t m_Stamp = 0;
+    double m_x = kUnset;   // easting
+    double m_y = kUnset;   // northing
+    double m_z = kUnset;   // elevation
     int m_Role = 0;
     int m_DTMAttribute = -1;   // -1: the point has none
     int m_PntSurv = 0;
     int m_PointGeometry = 0;
     int m_ZoneNumber = 0;
-    CString m_EventId;
     int m_StakeOrder = 0;
-    int m_HasGeodetic = 0;
-    double m_Lat = 0.0, m_Lon = 0.0, m_Hgt = 0.0, m_LatSd = 0.0, m_LonSd = 0.0, m_HgtSd = 0.0;
-    double m_x = kUnset;   // easting
-    double m_y = kUnset;   // northing
-    double m_z = kUnset;   // elevation
+    bool m_CodeIsDesc = false;
 };

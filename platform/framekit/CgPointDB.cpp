@@ -17,7 +17,6 @@
 #include <cstring>
 #include <new>
 #include <sys/stat.h>
-#include <unordered_set>
 
 namespace {
 
@@ -284,7 +283,7 @@ int CCgPointDB::DBCreate(LPCTSTR path)
         m_fields[static_cast<std::size_t>(def.number - 1)] = d4field(data, def.name);
     m_live.clear();
     m_rel.clear();
-    m_index.clear();
+    m_names.ClearIndex();
     m_indexOpen = true;
     m_cur = -1;
     m_sortKeys.clear();
@@ -442,8 +441,8 @@ void CCgPointDB::DBClose()
     m_scanned = false;
     m_live.clear();
     m_rel.clear();
-    m_index.clear();
-    m_nameOf.clear();
+    m_names.ClearIndex();
+    m_names.ClearNames();
     m_cur = -1;
     m_sortKeys.clear();
     m_batch = false;
@@ -688,6 +687,15 @@ std::string_view CCgPointDB::SpanText(const char* bytes, int number) const
     const void* zero = std::memchr(text, '\0', n);
     if (zero)
         n = static_cast<std::size_t>(static_cast<const char*>(zero) - text);
+    // Blank padding is most of a wide field: eight blanks at a time.
+    constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
+    while (n >= 8) {
+        std::uint64_t tail = 0;
+        std::memcpy(&tail, text + n - 8, 8);
+        if (tail != kBlanks)
+            break;
+        n -= 8;
+    }
     while (n > 0 && text[n - 1] == ' ')
         --n;
     return std::string_view(text, n);
@@ -736,14 +744,14 @@ void CCgPointDB::BeginScan() const
 {
     m_scanned = true;
     m_live.clear();
-    m_index.clear();
+    m_names.ClearIndex();
     m_sortKeys.clear();
     const std::size_t count = static_cast<std::size_t>(d4recCount(m_data));
     m_live.reserve(count + count / 4);
-    m_nameOf.clear();
-    m_nameOf.reserve(count + count / 4 + 1);
+    m_names.ClearNames();
+    m_names.ReserveNames(count + count / 4 + 1);
     if (m_indexOpen)
-        m_index.reserve(count + count / 4 + 1024);   // room for the points stored next
+        m_names.ReserveIndex(count + count / 4 + 1024);   // room for the points stored next
 }
 
 bool CCgPointDB::TakeRecord(long rec, const char* bytes) const
@@ -751,21 +759,14 @@ bool CCgPointDB::TakeRecord(long rec, const char* bytes) const
     if (bytes[0] == '*')
         return false;
     m_live.push_back(rec);
-    std::string name = KeyOf(SpanText(bytes, FLD_NAME));
+    const std::string_view raw = SpanText(bytes, FLD_NAME);
+    if (std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        m_names.SetName(rec, raw);
+    else
+        m_names.SetName(rec, KeyOf(raw));
     if (m_indexOpen)
-        m_index.emplace(name, rec);
-    KeepName(rec, std::move(name));
+        m_names.InsertSoon(rec);
     return true;
-}
-
-void CCgPointDB::KeepName(long rec, std::string name) const
-{
-    if (rec < 1)
-        return;
-    const std::size_t at = static_cast<std::size_t>(rec);
-    if (m_nameOf.size() <= at)
-        m_nameOf.resize(at + 1);
-    m_nameOf[at] = std::move(name);
 }
 
 CString CCgPointDB::RecName(long recNo) const
@@ -773,7 +774,7 @@ CString CCgPointDB::RecName(long recNo) const
     if (!Data() || recNo < 1 || recNo > RecCount())
         return CString();
     const std::size_t rec = static_cast<std::size_t>(m_live[static_cast<std::size_t>(recNo - 1)]);
-    return rec < m_nameOf.size() ? CString(vl::enc::FromUtf8(m_nameOf[rec]).c_str()) : CString();
+    return CString(vl::enc::FromUtf8(m_names.Name(static_cast<long>(rec))).c_str());
 }
 
 std::wstring_view CCgPointDB::RecName(long recNo, std::wstring& room) const
@@ -782,9 +783,7 @@ std::wstring_view CCgPointDB::RecName(long recNo, std::wstring& room) const
     if (!Data() || recNo < 1 || recNo > RecCount())
         return room;
     const std::size_t rec = static_cast<std::size_t>(m_live[static_cast<std::size_t>(recNo - 1)]);
-    if (rec >= m_nameOf.size())
-        return room;
-    const std::string& name = m_nameOf[rec];
+    const std::string_view name = m_names.Name(static_cast<long>(rec));
     // Point names are nearly always ASCII: widened byte by byte.
     if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
         room.assign(name.begin(), name.end());
@@ -804,8 +803,7 @@ void CCgPointDB::PrefetchName(long recNo) const
     if (!m_scanned || recNo < 1 || recNo > static_cast<long>(m_live.size()))
         return;
     const std::size_t rec = static_cast<std::size_t>(m_live[static_cast<std::size_t>(recNo - 1)]);
-    if (rec < m_nameOf.size())
-        __builtin_prefetch(&m_nameOf[rec]);
+    m_names.PrefetchName(static_cast<long>(rec));
 }
 
 void CCgPointDB::EndScan() const
@@ -817,7 +815,7 @@ void CCgPointDB::EndScan() const
 
 void CCgPointDB::BuildIndex()
 {
-    m_index.clear();
+    m_names.ClearIndex();
     if (!Data() || !m_indexOpen)
         return;
     m_scanned = false;
@@ -922,7 +920,14 @@ int CCgPointDB::RecReadAll(const std::function<bool(CgPoint*)>& take)
     const bool scanning = !m_scanned;
     if (scanning)
         BeginScan();
-    const std::unordered_set<long> live = scanning ? std::unordered_set<long>() : std::unordered_set<long>(m_live.begin(), m_live.end());
+    // Read before: the file's records come in record order, as the live
+    // list holds them, so one cursor walks it beside the file.
+    std::size_t liveAt = 0;
+    auto isLive = [&](long rec) {
+        while (liveAt < m_live.size() && m_live[liveAt] < rec)
+            ++liveAt;
+        return liveAt < m_live.size() && m_live[liveAt] == rec;
+    };
     bool stopped = false;
     // Plain ASCII (the usual case) widens byte by byte; anything else is
     // decoded (UTF-8 when valid, else the system code page).
@@ -933,7 +938,7 @@ int CCgPointDB::RecReadAll(const std::function<bool(CgPoint*)>& take)
         return CString(std::wstring(bytes.begin(), bytes.end()));
     };
     const bool read = ScanFile([&](long rec, const char* bytes) {
-        if (scanning ? !TakeRecord(rec, bytes) : (bytes[0] == '*' || !live.count(rec)))
+        if (scanning ? !TakeRecord(rec, bytes) : (bytes[0] == '*' || !isLive(rec)))
             return;
         if (stopped)
             return;
@@ -978,17 +983,14 @@ int CCgPointDB::RecFind(LPCTSTR name)
         // The first live record of the name in table order. Entries of
         // records deleted in a batch are left in the index by the batch and
         // dropped here, when their name is next looked for.
-        auto range = m_index.equal_range(key);
         long first = 0;
-        for (auto it = range.first; it != range.second;) {
-            if (!IsLiveRecord(it->second)) {
-                it = m_batch ? std::next(it) : m_index.erase(it);
-                continue;
-            }
-            if (first == 0 || it->second < first)
-                first = it->second;
-            ++it;
-        }
+        m_names.ForEach(key, [&](long rec) {
+            if (!IsLiveRecord(rec))
+                return !m_batch;
+            if (first == 0 || rec < first)
+                first = rec;
+            return false;
+        });
         return first == 0 ? 0 : GoPhysical(first);
     }
     for (long i = 1; i <= RecCount(); ++i) {
@@ -1048,21 +1050,12 @@ int CCgPointDB::FinishUpdate(long rec, const std::string& oldName, int flush)
         return 0;
     const std::string newName = NameKey();
     if (m_indexOpen && newName != oldName) {
-        IndexErase(oldName, rec);
-        m_index.emplace(newName, rec);
+        m_names.Erase(oldName, rec);
+        m_names.SetName(rec, newName);
+        m_names.Insert(rec);
     }
-    KeepName(rec, newName);
+    m_names.SetName(rec, newName);
     return 1;
-}
-
-void CCgPointDB::IndexErase(const std::string& name, long rec)
-{
-    auto range = m_index.equal_range(name);
-    for (auto it = range.first; it != range.second; ++it)
-        if (it->second == rec) {
-            m_index.erase(it);
-            return;
-        }
 }
 
 int CCgPointDB::RecAdd(const CgPoint& point, int flush)
@@ -1105,10 +1098,9 @@ int CCgPointDB::RecAdd(const CgPointRecord& record, int flush)
     const long rec = d4recNo(m_data);
     m_live.push_back(rec);
     m_cur = static_cast<long>(m_live.size()) - 1;
-    std::string name = NameKey();
+    m_names.SetName(rec, NameKey());
     if (m_indexOpen)
-        m_index.emplace(name, rec);
-    KeepName(rec, std::move(name));
+        m_names.Insert(rec);
     return 1;
 }
 
@@ -1129,7 +1121,7 @@ int CCgPointDB::RecDel()
             return 0;
         m_batchDeleted.push_back(rec);
         if (m_indexOpen)
-            IndexErase(name, rec);
+            m_names.Erase(name, rec);
         m_cur = -1;
         return 1;
     }
@@ -1139,7 +1131,7 @@ int CCgPointDB::RecDel()
     m_live.erase(m_live.begin() + at);
     m_rel.erase(std::remove(m_rel.begin(), m_rel.end(), rec), m_rel.end());
     if (m_indexOpen)
-        IndexErase(name, rec);
+        m_names.Erase(name, rec);
     m_cur = -1;
     if (at < RecCount())
         RecGoto(at + 1);
@@ -1176,7 +1168,7 @@ bool CCgPointDB::IsLiveRecord(long rec) const
 void CCgPointDB::DBIndexClose()
 {
     m_indexOpen = false;
-    m_index.clear();
+    m_names.ClearIndex();
 }
 
 int CCgPointDB::DBIndexOpen(int /*rebuild*/)
@@ -1189,11 +1181,10 @@ int CCgPointDB::DBIndexOpen(int /*rebuild*/)
         // The records and their names are current (every write through this
         // object keeps them): the index is made from them, without reading
         // the table again.
-        m_index.clear();
-        m_index.reserve(m_live.size() + m_live.size() / 4 + 1024);
+        m_names.ClearIndex();
+        m_names.ReserveIndex(m_live.size() + m_live.size() / 4 + 1024);
         for (const long rec : m_live)
-            if (static_cast<std::size_t>(rec) < m_nameOf.size())
-                m_index.emplace(m_nameOf[static_cast<std::size_t>(rec)], rec);
+            m_names.Insert(rec);
     } else {
         BuildIndex();
     }

@@ -62,6 +62,7 @@
 // batch's on the table's sync worker, see EndDeleteBatch).
 #pragma once
 
+#include "PointNameIndex.h"
 #include "WinString.h"
 #include "WinTypes.h"
 
@@ -268,7 +269,6 @@ private:
     int GoPhysical(long physical);
     int WriteDone(int rc, const wchar_t* what);
     int FinishUpdate(long rec, const std::string& oldName, int flush);
-    void IndexErase(const std::string& name, long rec);
     struct FieldSpan {
         int offset = 0, width = 0;
         char type = 'C';
@@ -302,14 +302,12 @@ private:
     // Whether an engine record number names a live record (not deleted,
     // nor deleted in the batch under way).
     bool IsLiveRecord(long rec) const;
-    // UTF-8 name -> engine record numbers; updated in place on every write
-    // except a batch deletion, whose entries RecFind drops when it meets them.
-    mutable std::unordered_multimap<std::string, long> m_index;
-    // UTF-8 name by engine record number (index 0 unused), kept with the
-    // live records whether or not the index is open, so that a record's name
-    // is known without reading it.
-    mutable std::vector<std::string> m_nameOf;
-    void KeepName(long rec, std::string name) const;
+    // UTF-8 names by engine record number, kept with the live records
+    // whether or not the index is open, so that a record's name is known
+    // without reading it; and the index of the names (records by name),
+    // updated in place on every write except a batch deletion, whose
+    // entries RecFind drops when it meets them.
+    mutable PointNameIndex m_names;
     std::vector<long> m_rel;                 // engine record numbers in relation order
     // Sort keys of the relation by field number, read once from the table
     // and kept until a record is written (deletions leave them valid).

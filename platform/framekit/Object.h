@@ -89,10 +89,12 @@ public:
     static int xmlGetAttr(const char** attributes, const char* name, CString* value);
 
 private:
+    // Ordered so that no padding lies between them (a project holds a
+    // million points).
     Object* m_pOwner = nullptr;
+    long m_SegmentKey = 0;
     unsigned m_State = 0;
     int m_Kind = 0;
     int m_Colour = 0;
-    long m_SegmentKey = 0;
     bool m_Cached = false;
 };

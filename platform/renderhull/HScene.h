@@ -48,6 +48,56 @@ struct HGeometryExtra {
     int paramWidth = 0;
 };
 
+// The text of a text item: the room of a pointer in every other item (a
+// million markers carry none). Reads as the std::wstring it holds.
+class HText {
+public:
+    HText() = default;
+    HText(std::wstring text) { Assign(std::move(text)); }
+    HText(const wchar_t* text) { Assign(text ? std::wstring(text) : std::wstring()); }
+    HText(const HText& other) : m_p(other.m_p ? std::make_unique<std::wstring>(*other.m_p) : nullptr) {}
+    HText(HText&&) noexcept = default;
+    HText& operator=(const HText& other)
+    {
+        if (this != &other)
+            m_p = other.m_p ? std::make_unique<std::wstring>(*other.m_p) : nullptr;
+        return *this;
+    }
+    HText& operator=(HText&&) noexcept = default;
+    HText& operator=(std::wstring text)
+    {
+        Assign(std::move(text));
+        return *this;
+    }
+    HText& operator=(const wchar_t* text) { return *this = text ? std::wstring(text) : std::wstring(); }
+
+    const std::wstring& str() const { return m_p ? *m_p : None(); }
+    operator const std::wstring&() const { return str(); }
+    bool empty() const { return !m_p; }
+    std::size_t size() const { return str().size(); }
+    const wchar_t* c_str() const { return str().c_str(); }
+    friend bool operator==(const HText& a, const HText& b) { return a.str() == b.str(); }
+    friend bool operator==(const HText& a, const std::wstring& b) { return a.str() == b; }
+    friend bool operator==(const HText& a, const wchar_t* b) { return a.str() == (b ? b : L""); }
+
+private:
+    static const std::wstring& None()
+    {
+        static const std::wstring none;
+        return none;
+    }
+    void Assign(std::wstring text)
+    {
+        if (text.empty())
+            m_p.reset();
+        else if (m_p)
+            *m_p = std::move(text);
+        else
+            m_p = std::make_unique<std::wstring>(std::move(text));
+    }
+    std::unique_ptr<std::wstring> m_p;
+};
+
 // A geometry item of a segment. Items are kept small (markers are the
 // commonest, a million in a large project): shells and images keep their
 // further data in extra.
@@ -55,20 +105,20 @@ struct HGeometry {
     // Line: a polyline of two points. Arc and Circle: through their three
     // points (start, middle, end). Shell: points and a face list of groups
     // (count, index...). Image: its position and its pixels.
-    enum class Kind { Marker, Polyline, Polygon, Text, Line, Arc, Circle, Shell, Image };
-    Kind kind = Kind::Marker;
+    enum class Kind : unsigned char { Marker, Polyline, Polygon, Text, Line, Arc, Circle, Shell, Image };
     HC_KEY key = HC_NO_KEY;
     std::vector<HPoint> points;    // one point for markers, texts and images
-    std::wstring text;             // texts only
+    HText text;                    // texts only
     void* user = nullptr;          // the object the item stands for (not owned)
     std::unique_ptr<HGeometryExtra> extra;   // shells and images
+    Kind kind = Kind::Marker;
 
     HGeometry() = default;
     HGeometry(HGeometry&&) noexcept = default;
     HGeometry& operator=(HGeometry&&) noexcept = default;
     HGeometry(const HGeometry& other)
-        : kind(other.kind), key(other.key), points(other.points), text(other.text), user(other.user),
-          extra(other.extra ? std::make_unique<HGeometryExtra>(*other.extra) : nullptr)
+        : key(other.key), points(other.points), text(other.text), user(other.user),
+          extra(other.extra ? std::make_unique<HGeometryExtra>(*other.extra) : nullptr), kind(other.kind)
     {
     }
     HGeometry& operator=(const HGeometry& other)

@@ -173,7 +173,7 @@ TEST_F(SceneTest, ASketchOfPointsIsFramedByTheView)
     EXPECT_EQ(model.InsertLineBetweenPoints(sketch, &a, nullptr, 1, "----", 1.0, 0), HC_NO_KEY);
     bool labelled = false;
     for (const HGeometry& g : HFindSegmentByKey(sketch)->Geometry())
-        labelled = labelled || (g.kind == HGeometry::Kind::Text && g.text.find(L"S1") != std::wstring::npos);
+        labelled = labelled || (g.kind == HGeometry::Kind::Text && g.text.str().find(L"S1") != std::wstring::npos);
     EXPECT_TRUE(labelled) << "the bitmap has no label with the point's id";
 
     view.ZoomToSegment(sketch);

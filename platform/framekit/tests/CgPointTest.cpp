@@ -2,6 +2,7 @@
 // copying a stored point into a value.
 #include "CgPoint.h"
 
+#include "Encoding.h"
 #include "Pnt.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +101,63 @@ TEST(CgPointTest, PointValues)
     value.Clear();
     EXPECT_FALSE(value.IsDefined());
     EXPECT_EQ(value.z, kUnsetCg);
+}
+
+// A code kept as the description's, and the texts few points have, read
+// back as set whatever order they are set in.
+TEST(CgPointTest, TextsReadBackAsSet)
+{
+    CgPoint p(L"P1", 1.0, 2.0, 3.0, L"TOPO");
+    p.setCode(L"TOPO");
+    EXPECT_EQ(p.getCode(), CString(L"TOPO"));
+    p.setDesc(L"kerb");   // the code stays
+    EXPECT_EQ(p.getCode(), CString(L"TOPO"));
+    EXPECT_EQ(p.getDesc(), CString(L"kerb"));
+    p.setCode(L"kerb");
+    p.setDesc(L"kerb");
+    EXPECT_EQ(p.getCode(), CString(L"kerb"));
+    p.setCode(L"");
+    EXPECT_TRUE(p.getCode().IsEmpty());
+    EXPECT_EQ(p.getDesc(), CString(L"kerb"));
+    p.setCode(nullptr);
+    p.setDesc(nullptr);
+    EXPECT_TRUE(p.getCode().IsEmpty());
+    EXPECT_TRUE(p.getDesc().IsEmpty());
+
+    EXPECT_TRUE(p.getNote().IsEmpty());
+    EXPECT_TRUE(p.getEventID().IsEmpty());
+    EXPECT_EQ(p.HasGeodetic(), 0);
+    EXPECT_EQ(p.GetLat(), 0.0);
+    p.setNote(L"under the hedge");
+    p.setEventID(L"E12");
+    p.SetGeodetic(47.5, 8.25, 410.0, 0.01, 0.02, 0.03);
+    EXPECT_EQ(p.getNote(), CString(L"under the hedge"));
+    EXPECT_EQ(p.getEventID(), CString(L"E12"));
+    EXPECT_EQ(p.HasGeodetic(), 1);
+    EXPECT_EQ(p.GetLon(), 8.25);
+    EXPECT_EQ(p.GetHgtStdDev(), 0.03);
+    p.ClearGeodetic();
+    EXPECT_EQ(p.HasGeodetic(), 0);
+    p.setNote(nullptr);
+    EXPECT_TRUE(p.getNote().IsEmpty());
+    EXPECT_EQ(p.getEventID(), CString(L"E12"));
+}
+
+// Time stamps of the stored form and of any other form read back unchanged.
+TEST(CgPointTest, TimeStampsReadBackUnchanged)
+{
+    const wchar_t* stamps[] = {
+        L"2024-03-05T14:07:09", L"0000-00-00T00:00:00", L"9999-99-99T99:99:99", L"2024-03-05T14:07:09Z",
+        L"2024-03-05T14:07:0",  L"2024-03-05 14:07:09", L"2024-03-05T14:07:09.250", L"yesterday", L"",
+    };
+    CgPoint p;
+    for (const wchar_t* stamp : stamps) {
+        p.setTimeStamp(stamp);
+        EXPECT_EQ(p.getTimeStamp(), CString(stamp)) << vl::enc::ToUtf8(stamp);
+    }
+    p.setTimeStamp(L"2024-13-05T14:07:09.5");
+    p.setTimeStamp(nullptr);
+    EXPECT_TRUE(p.getTimeStamp().IsEmpty());
 }
 
 } // namespace
