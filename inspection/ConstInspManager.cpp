@@ -17,7 +17,8 @@
 #include "SurveyUtility.h"
 #include "VLBaseApp.h"
 #include "VLBaseDoc.h"
-#include "VolumeDialogStandIns.h"
+#include "VolumeHeightDlg.h"
+#include "VolumeSurfaceDlg.h"
 #include "WinTime.h"
 
 #include <cstdlib>
@@ -220,13 +221,15 @@ void ConstInspManager::CloseFigureOnly(FigInfo* figure)
 
 void ConstInspManager::CloseFigureWithHeightVolume(FigInfo* figure)
 {
-    if (vl::inspection::RunHeightVolumeDialog(figure) == IDOK)
+    CVolumeHeightDlg dialog;
+    if (dialog.DoModal() == IDOK)
         CloseFigure(figure);
 }
 
 void ConstInspManager::CloseFigureWithSurfaceVolume(FigInfo* figure)
 {
-    if (vl::inspection::RunSurfaceVolumeDialog(figure) == IDOK)
+    CVolumeSurfaceDlg dialog;
+    if (dialog.Run(figure) == IDOK)
         CloseFigure(figure);
 }
 
