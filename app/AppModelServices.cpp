@@ -20,6 +20,11 @@ public:
         CVeltranoApp* app = GetVeltranoApp();
         return app ? app->m_MapColour : 0;
     }
+    int GetSurfaceColours() override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        return app ? app->m_SurfaceColours : 1;
+    }
     int GetMapBackgroundLevel() override
     {
         CVeltranoApp* app = GetVeltranoApp();

@@ -138,7 +138,7 @@ void AddLayer(const Holders& holders, const CString& stored, const CString& conf
     const CString ext = LowerExtension(name);
     if (ext == kSurfaceExtension) {
         if (holders.surfaces)
-            holders.surfaces->AddLayer(path, name, ext, config);
+            holders.surfaces->LoadSurfaceFile(path, name, ext, config);
     } else if (holders.layers) {
         holders.layers->ReloadFile(path, name, ext, config);
     }
@@ -341,8 +341,8 @@ void SetValues(const Holders& holders)
         for (int i = 0; !holders.layers->GetLayerFile(i).IsEmpty(); ++i)
             writeLayer(holders.layers->GetLayerFile(i), holders.layers->GetLayerSettings(i));
     if (holders.surfaces)
-        for (int i = 0; !holders.surfaces->GetLayerFile(i).IsEmpty(); ++i)
-            writeLayer(holders.surfaces->GetLayerFile(i), holders.surfaces->GetLayerConf(i));
+        for (int i = 0; !holders.surfaces->GetSurfaceFileEntry(i).IsEmpty(); ++i)
+            writeLayer(holders.surfaces->GetSurfaceFileEntry(i), holders.surfaces->GetSurfaceFileConf(i));
 
     if (CGroupCodeEngine* engine = holders.groups) {
         const CGroupCodeCollect& groups = engine->GetGroups();

@@ -38,6 +38,7 @@ void InstallServiceAdapters()
     InstallSetupServices();
     InstallStakeBarServices();
     InstallStakeServices();
+    InstallSurfaceServices();
     InstallSurfaceVolumeServices();
     InstallTopoServices();
     InstallTravIntersectServices();

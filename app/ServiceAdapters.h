@@ -30,6 +30,7 @@ void InstallRoadsServices();
 void InstallSetupServices();
 void InstallStakeBarServices();
 void InstallStakeServices();
+void InstallSurfaceServices();
 void InstallSurfaceVolumeServices();
 void InstallTopoServices();
 void InstallTravIntersectServices();

@@ -28,6 +28,7 @@
 #include "ScanParameters.h"
 #include "SettingsXML.h"
 #include "StakingListVL.h"
+#include "Mesaform.h"
 #include "StkManager.h"
 #include "SurfaceMgrDlg.h"
 #include "SurfacesVL.h"
@@ -260,7 +261,7 @@ void CVeltranoDoc::DeleteContents()
         if (CBackGndMgrDlg* layers = app->GetBackgroundMgrDlg())
             layers->ClearLayers();
         if (CSurfaceMgrDlg* surfaceList = app->GetSurfaceMgrDlg())
-            surfaceList->Clear();
+            surfaceList->ClearTree();
     }
 
     // 2. Project files back to no project; no active surface.
@@ -268,6 +269,8 @@ void CVeltranoDoc::DeleteContents()
     m_RawFileAtOpen.Empty();
     if (app) {
         app->SetActiveSurface(nullptr);
+        if (StkManager* stake = app->GetStakeManager())
+            stake->m_SurfaceActive = 0;
         if (app->GetPointDBSurface() == m_pPointDBSurface)
             app->SetPointDBSurface(nullptr);
     }
@@ -404,7 +407,12 @@ BOOL CVeltranoDoc::LoadProjectSteps()
     CreateLXDoc();
     m_pLXDoc->BuildSegmentTree(0, false);
 
-    // 2. Surfaces.
+    // 2. Surfaces: the surface library forgets the last project's surfaces
+    // and the manager's tree starts again.
+    dfClearManager();
+    if (app)
+        if (CSurfaceMgrDlg* surfaceList = app->GetSurfaceMgrDlg())
+            surfaceList->ClearTreeFilled();
     BuildSurfaceCollection();
 
     // 3. The point collection, named after the project, in the LandXML

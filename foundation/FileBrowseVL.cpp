@@ -1,4 +1,5 @@
 #include "FileBrowseVL.h"
+#include "TreeIcons.h"
 
 #include "Dc.h"
 #include "DlgResults.h"
@@ -448,17 +449,7 @@ BOOL CFileBrowseVL::OnInitDialog()
 
     // 4. Tree images.
     const CHiDpi& dpi = Dpi();
-    m_Images.DeleteImageList();
-    m_Images.Create(dpi.ScaleX(16), dpi.ScaleY(16), ILC_COLOR32 | ILC_MASK, 16, 16);
-    CVLBaseApp* app = GetVLBaseApp();
-    for (UINT icon : {static_cast<UINT>(IDI_ROOT), static_cast<UINT>(IDI_FOLDER), static_cast<UINT>(IDI_FOLDER_MORE)}) {
-        HICON h = app ? app->LoadResIcon(icon) : nullptr;
-        // A missing icon leaves a blank image so that the indexes hold.
-        if (!h || m_Images.Add(h) < 0)
-            m_Images.SetImageCount(static_cast<UINT>(m_Images.GetImageCount() + 1));
-        if (h)
-            DestroyIcon(h);
-    }
+    LoadTreeIcons(m_Images, {IDI_ROOT, IDI_FOLDER, IDI_FOLDER_MORE});
     m_Tree.SetImageList(&m_Images, TVSIL_NORMAL);
 
     // 5. Roots and their subfolders.

@@ -87,33 +87,30 @@ SurfacesVL* SurfacesCollectionVL::AddSurfaceFile(LPCTSTR path, LPCTSTR setName, 
     return nullptr;
 }
 
-void SurfacesCollectionVL::RemoveSurfacesByKind(int kind)
+int SurfacesCollectionVL::RemoveFileSets(SurfacesVL* set)
 {
-    for (auto it = m_Map.begin(); it != m_Map.end(); ++it) {
-        SurfacesVL* set = it->second;
-        if (!set)
-            continue;
-        std::vector<SurfaceVL*> gone;
-        for (int i = 0; i < set->GetCount(); ++i)
-            if (set->GetAt(i)->GetSourceKind() == kind)
-                gone.push_back(set->GetAt(i));
-        for (SurfaceVL* surface : gone) {
-            dfClearSurface(surface->LibraryName().c_str());
-            set->Remove(surface);
+    if (!set || set->GetFilePath().IsEmpty())
+        return 0;
+    CString name;
+    bool found = false;
+    for (auto& entry : m_Map)
+        if (entry.second == set) {
+            name = entry.first;
+            found = true;
+            break;
         }
-        if (gone.empty())
-            continue;
-        // Sets made from a surface file hold surfaces of one kind; the
-        // others of a mixed set go with it (cleared from the library too).
-        for (int i = 0; i < set->GetCount(); ++i)
-            dfClearSurface(set->GetAt(i)->LibraryName().c_str());
-        set->RemoveAll();
-        if (set->GetSegmentKey() != 0)
-            rh::DeleteByKey(set->GetSegmentKey());
-        const CString name = it->first;
-        m_Map.RemoveKey(name);
-        delete set;
-        break;
-    }
+    if (!found)
+        return 0;
+    for (int i = 0; i < set->GetCount(); ++i)
+        dfClearSurface(set->GetAt(i)->LibraryName().c_str());
+    set->RemoveAll();
+    if (set->GetSegmentKey() != 0)
+        rh::DeleteByKey(set->GetSegmentKey());
+    m_Map.RemoveKey(name);
+    delete set;
     m_SurfacesPresent = 0;
+    for (auto& entry : m_Map)
+        if (entry.second && !entry.second->GetFilePath().IsEmpty())
+            m_SurfacesPresent = 1;
+    return 1;
 }

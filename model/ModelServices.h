@@ -39,6 +39,9 @@ public:
     // Map display settings: the map colour setting, the grey level of the
     // map background (-1: none) and the display theme (2: dark).
     virtual int GetMapColour() { return 0; }
+    // The surface colours setting: 1 (the default) drawn TIN faces take the
+    // surface library's face colours; 0 they keep the mesh's own colour.
+    virtual int GetSurfaceColours() { return 1; }
     virtual int GetMapBackgroundLevel() { return -1; }
     virtual int GetDisplayTheme() { return 0; }
     // The map's foreground colour index (255 on the black background of

@@ -196,7 +196,7 @@ bool SurfaceVL::UpdateDisplay(int force, CWnd* parent)
             if (!ImportLandXMLTin(1) && !ImportLandXMLTin(0))
                 return false;
         } else if (m_SourceKind == SOURCE_POINT_DATABASE) {
-            if (!BuildFromProject(parent))
+            if (!BuildFromPoints(parent))
                 return false;
         }
         m_Built = 1;
@@ -206,8 +206,6 @@ bool SurfaceVL::UpdateDisplay(int force, CWnd* parent)
     RedrawMap();
     return true;
 }
-
-int SurfaceVL::s_FaceColouring = 1;
 
 void SurfaceVL::RefreshDisplay()
 {
@@ -239,7 +237,7 @@ void SurfaceVL::RefreshDisplay()
             }
             m_TinMesh = rh::InsertShell(static_cast<int>(vertexCount), points.data(), static_cast<int>(faces.size()),
                                         faces.data());
-            if (s_FaceColouring == 1 && m_TinMesh != 0)
+            if (ModelServices::Get().GetSurfaceColours() == 1 && m_TinMesh != 0)
                 ColourFaces(list, listLength);
             rh::CloseSegment();
             changed = true;
@@ -331,7 +329,7 @@ bool SurfaceVL::ImportLandXMLTin(int alternate)
     return true;
 }
 
-bool SurfaceVL::BuildFromProject(CWnd* parent)
+bool SurfaceVL::BuildFromPoints(CWnd* parent)
 {
     const std::string name = LibraryName();
     dfClearSurface(name.c_str());
@@ -403,9 +401,9 @@ bool SurfaceVL::BuildFromProject(CWnd* parent)
     return true;
 }
 
-CString& SurfaceVL::GetStatsText(CString& text)
+CString SurfaceVL::GetInfoText()
 {
-    text.Empty();
+    CString text;
     if (!m_Built)
         return text;
     double extents[6] = {};
@@ -541,10 +539,19 @@ namespace {
 void CollectName(void* context, const char* name) { static_cast<std::vector<std::string>*>(context)->push_back(name); }
 } // namespace
 
+std::wstring SurfacesVL::LibraryPath(LPCTSTR devicePath)
+{
+    if (!devicePath || !*devicePath)
+        return std::wstring();
+    const std::string host = vl::path::ToHost(devicePath);
+    return host.empty() ? std::wstring() : vl::enc::FromUtf8(host);
+}
+
 int SurfacesVL::LoadDfbFile(LPCTSTR path, int tin, int face, int contour)
 {
     std::vector<std::string> names;
-    if (!path || !dfReadDfb(path, &CollectName, &names))
+    const std::wstring host = LibraryPath(path);
+    if (host.empty() || !dfReadDfb(host.c_str(), &CollectName, &names))
         return 0;
     m_Path = path;
     for (const std::string& n : names) {
@@ -570,9 +577,10 @@ int SurfacesVL::LoadDfbFile(LPCTSTR path, int tin, int face, int contour)
     return 1;
 }
 
-bool SurfacesVL::CanReadDfbFile() const
+bool SurfacesVL::ReloadFile()
 {
-    return !m_Path.IsEmpty() && dfReadDfb(m_Path, nullptr, nullptr) != 0;
+    const std::wstring host = LibraryPath(m_Path);
+    return !host.empty() && dfReadDfb(host.c_str(), nullptr, nullptr) != 0;
 }
 
 void SurfacesVL::toXml(FStream& s)

@@ -81,6 +81,9 @@ public:
     int GetSourceKind() const { return m_SourceKind; }
     void SetSourceKind(int kind) { m_SourceKind = kind; }
     int IsBuilt() const { return m_Built; }
+    // Marks the surface built or not (the surface manager marks a surface
+    // unbuilt before it is read or built again).
+    void SetBuilt(int built) { m_Built = built ? 1 : 0; }
     // The display state of the project's surface.
     void OrFlags(unsigned flags) { OrState(flags); }
     void SetVisible(int visible) { setVisible(visible != 0); }
@@ -98,9 +101,9 @@ public:
     bool ImportLandXMLTin(int alternate);
     // Kind 2: streams the project's points and figure break lines in; false
     // on cancel.
-    bool BuildFromProject(CWnd* parent);
+    bool BuildFromPoints(CWnd* parent);
     // The statistics text of a built surface (empty otherwise).
-    CString& GetStatsText(CString& text);
+    CString GetInfoText();
     void getHUDInfo(CString& text) override;
     // The map segment; clears the display bits.
     void CreateSegment(LPCTSTR name);
@@ -109,11 +112,6 @@ public:
 
     // The library's 8-bit name of the surface.
     std::string LibraryName() const;
-
-    // The face-colouring option of the surface settings (1, the start value:
-    // faces take the library's colours by its shading mode; 0: the mesh's
-    // own colour), kept here until the surface settings exist.
-    static int s_FaceColouring;
 
 private:
     void ReleaseDrawing();
@@ -164,8 +162,12 @@ public:
     // Reads a surface file (device path) and lists its surfaces as kind-1
     // members with the display bits asked for; 1 on success.
     int LoadDfbFile(LPCTSTR path, int tin, int face, int contour);
-    // True when the surface library can read the set's file.
-    bool CanReadDfbFile() const;
+    // Reads the set's surface file into the surface library again; true when
+    // it was read.
+    bool ReloadFile();
+    // The host path of a device path for the surface library (empty when it
+    // would leave the device root).
+    static std::wstring LibraryPath(LPCTSTR devicePath);
     CString GetFilePath() const { return m_Path; }
 
     void toXml(FStream& stream) override;
@@ -187,9 +189,10 @@ public:
     // read (a set made for it is removed, and so is an existing set that
     // failed: it may hold part of the file).
     SurfacesVL* AddSurfaceFile(LPCTSTR path, LPCTSTR setName, int value1, int value2, int value3);
-    // Removes every surface of the kind (from the map and the surface
-    // library); the first set that loses one is removed whole.
-    void RemoveSurfacesByKind(int kind);
+    // Removes the given set when it is one of this collection's sets read
+    // from a surface file: its surfaces leave the surface library and the
+    // map, then the set is deleted. 1 when removed.
+    int RemoveFileSets(SurfacesVL* set);
     int HasSurfaces() const { return m_SurfacesPresent; }
 
 private:

@@ -771,10 +771,4 @@ int dfVolAreaEnd(double* positive, double* negative, double* net, double* averag
     return r ? 1 : Fail(e, "No area volume could be computed");
 }
 
-int dfReadDfb(const wchar_t* /*path*/, DfNameSink /*sink*/, void* /*context*/)
-{
-    Guard guard(vl::surf::engine_lock());
-    return Fail(Eng(), "Surface files (.dfb) cannot be read: the surface file format is not supported yet");
-}
-
 } // extern "C"

@@ -248,10 +248,21 @@ MESAFORM_API int dfVolAreaEnd(double* positive, double* negative, double* net, d
 
 // Receives one surface name read from a surface file.
 typedef void (*DfNameSink)(void* context, const char* name);
-// Reads a surface file and registers its surfaces, handing each name to the
-// sink. The surface file format is not supported yet: always 0, with the
-// reason in dfGetLastError.
+// Reads a surface file (a host path) and registers its surfaces in the
+// manager, each replacing a surface of its name, handing each name to the
+// sink (null: none). A file that cannot be read, or whose counts, offsets or
+// TIN numbers do not fit the file, is refused whole: 0, the manager
+// unchanged, the reason in dfGetLastError. A file naming no surface gives 1.
 MESAFORM_API int dfReadDfb(const wchar_t* path, DfNameSink sink, void* context);
+// Writes the named surface (or, for "*", every modified surface under its
+// own name) to a surface file at the host path, under the name in the file
+// (null or empty: its own name). The name is cut at 63 bytes and the path
+// at 255. The file is written beside the target and renamed over it. 1 when
+// written; 0 (the old file left as it was) when the surface is not in
+// memory or the file cannot be written.
+MESAFORM_API int dfWriteDFBfile(const char* surfaceName, const char* path, const char* nameInFile);
+// Forgets every surface but the built-in "."; 1.
+MESAFORM_API int dfClearManager();
 
 // Loads the built-in colour map of the colour classes.
 MESAFORM_API void LoadColorMapHardcoded();

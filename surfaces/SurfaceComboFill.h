@@ -1,5 +1,6 @@
 // The project's built surfaces in a combo box (item data: the SurfaceVL),
-// for the volume dialogs.
+// for the volume dialogs: the surface manager's lists, and the surface of
+// the selected entry.
 #pragma once
 
 class CComboBox;
@@ -7,11 +8,10 @@ class SurfaceVL;
 
 namespace vl::surfaces {
 
-// Every built surface of every set, the active surface selected when it is
-// listed, else the first entry; an empty box is disabled.
+// Every built surface, the active one selected (CSurfaceMgrDlg::FillSurfaceCombo).
 void FillBuiltSurfaces(CComboBox& combo);
-// The same without `excluded`, with `selected` chosen (the first entry when
-// it is not listed); the chosen surface, or null with the box disabled.
+// Without `excluded`, `selected` chosen; the chosen surface
+// (CSurfaceMgrDlg::FillSurfaceComboExcept).
 SurfaceVL* FillBuiltSurfacesExcept(CComboBox& combo, SurfaceVL* selected, SurfaceVL* excluded);
 // The surface of the combo's selected entry; null when none is selected.
 SurfaceVL* SelectedSurface(const CComboBox& combo);

@@ -335,19 +335,15 @@ TEST_F(AppServicesTest, KeptDialogsAreMadeOnce)
     EXPECT_EQ(m_app.GetAutoLocator(), locator);
 
     // The layer lists the project document fills and reads back.
-    EXPECT_EQ(surfaces->GetRowCount(), 0);
     EXPECT_EQ(layers->GetFileCount(), 0);
     layers->ReloadFile(L"\\VL Projects\\Job1\\site.dxf", L"site.dxf", L"dxf", L"1,0");
-    surfaces->AddLayer(L"\\VL Projects\\Job1\\ground.xml", L"ground.xml", L"xml", L"2");
     EXPECT_EQ(layers->GetLayerFile(0), CString(L"Database"));
     EXPECT_EQ(layers->GetLayerFile(1), CString(L"\\VL Projects\\Job1\\site.dxf"));
     EXPECT_EQ(layers->GetLayerSettings(1), CString(L"1,0"));
     EXPECT_EQ(layers->GetLayerFile(2), CString());
     OpenProject();
     EXPECT_EQ(layers->GetLayerFile(1), CString(L"site.dxf"));
-    EXPECT_EQ(surfaces->GetLayerFile(0), CString(L"ground.xml"));
-    EXPECT_EQ(surfaces->GetLayerConf(0), CString(L"2"));
-    EXPECT_EQ(surfaces->GetLayerFile(-1), CString());
+    EXPECT_EQ(surfaces->GetSurfaceFileEntry(0), CString());   // no surface file loaded
     layers->ClearLayers();
     EXPECT_EQ(layers->GetLayerFile(0), CString());
 

@@ -65,6 +65,29 @@ std::vector<std::string> GroupOrder(const std::string& text)
 }
 
 // One set of holders for the project "Job1", as the document hands them over.
+// The surface manager's side of the settings file: the surface files the
+// file hands over, kept in order and handed back as they came.
+class RecordedSurfaceFiles : public CSurfaceMgrDlg {
+public:
+    struct Entry {
+        CString path, conf;
+    };
+    std::vector<Entry> entries;
+    int Count() const { return static_cast<int>(entries.size()); }
+    void LoadSurfaceFile(LPCTSTR path, LPCTSTR, LPCTSTR, LPCTSTR config) override
+    {
+        entries.push_back({path, config});
+    }
+    CString GetSurfaceFileEntry(int n) const override
+    {
+        return n >= 0 && n < Count() ? entries[static_cast<std::size_t>(n)].path : CString();
+    }
+    CString GetSurfaceFileConf(int n) const override
+    {
+        return n >= 0 && n < Count() ? entries[static_cast<std::size_t>(n)].conf : CString();
+    }
+};
+
 struct ProjectObjects {
     ProjectObjects()
     {
@@ -83,7 +106,7 @@ struct ProjectObjects {
     CSurveyUtility util;
     C3DSettingsDlg grid;
     CBackGndMgrDlg layers;
-    CSurfaceMgrDlg surfaces;
+    RecordedSurfaceFiles surfaces;
     CGroupCodeEngine groups;
     Holders holders;
 };
@@ -300,10 +323,10 @@ TEST_F(ProjectIniTest, LayersAreReadAcrossGapsAndRenumberedOnWriting)
     // save; an image's text that is not "shown,value" reads as the defaults.
     EXPECT_EQ(p.layers.GetLayerSettings(2), CString());
     EXPECT_EQ(p.layers.GetLayerSettings(3), CString(L"1,100"));
-    ASSERT_EQ(p.surfaces.GetRowCount(), 2);   // upper-case surface extension too
-    EXPECT_EQ(p.surfaces.GetLayerFile(0), CString(L"\\VL Projects\\Job1\\ground.DFB"));
-    EXPECT_EQ(p.surfaces.GetLayerConf(0), CString(L"shade"));
-    EXPECT_EQ(p.surfaces.GetLayerFile(1), CString(L"\\Surf\\design.dfb"));
+    ASSERT_EQ(p.surfaces.Count(), 2);   // upper-case surface extension too
+    EXPECT_EQ(p.surfaces.GetSurfaceFileEntry(0), CString(L"\\VL Projects\\Job1\\ground.DFB"));
+    EXPECT_EQ(p.surfaces.GetSurfaceFileConf(0), CString(L"shade"));
+    EXPECT_EQ(p.surfaces.GetSurfaceFileEntry(1), CString(L"\\Surf\\design.dfb"));
 
     ASSERT_EQ(WriteProjectIniFile(p.holders), 1);
     const std::string text = ReadHost(kIniPath);
@@ -337,7 +360,7 @@ TEST_F(ProjectIniTest, MoreThanAHundredLayersSurviveARoundTrip)
         path.Format(L"\\Maps\\tile%03d.jpg", i);
         p.layers.ReloadFile(path, path.Mid(6), L".jpg", L"");
     }
-    p.surfaces.AddLayer(L"\\Surf\\last.dfb", L"last.dfb", L".dfb", L"c");
+    p.surfaces.LoadSurfaceFile(L"\\Surf\\last.dfb", L"last.dfb", L".dfb", L"c");
     ASSERT_EQ(WriteProjectIniFile(p.holders), 1);
     EXPECT_NE(ReadHost(kIniPath).find("File106=\\Surf\\last.dfb"), std::string::npos);
 
@@ -345,8 +368,8 @@ TEST_F(ProjectIniTest, MoreThanAHundredLayersSurviveARoundTrip)
     ASSERT_EQ(ReadProjectIniFile(q.holders, 1), 1);
     ASSERT_EQ(q.layers.GetFileCount(), 106);   // the feature-code group and the images
     EXPECT_EQ(q.layers.GetLayerFile(105), CString(L"\\Maps\\tile104.jpg"));
-    ASSERT_EQ(q.surfaces.GetRowCount(), 1);
-    EXPECT_EQ(q.surfaces.GetLayerFile(0), CString(L"\\Surf\\last.dfb"));
+    ASSERT_EQ(q.surfaces.Count(), 1);
+    EXPECT_EQ(q.surfaces.GetSurfaceFileEntry(0), CString(L"\\Surf\\last.dfb"));
 }
 
 TEST_F(ProjectIniTest, OlderFileIsRewrittenInTheCurrentForm)
@@ -387,7 +410,7 @@ TEST_F(ProjectIniTest, WritesGroupsInOrderAndReadsEverythingBack)
     p.grid.m_GridHorzIntervalX = 10;
     p.grid.m_GridHorzIntervalY = 12.5;
     p.layers.ReloadFile(L"\\Maps\\a.dxf", L"a.dxf", L".dxf", L"on");
-    p.surfaces.AddLayer(L"\\Surf\\b.dfb", L"b.dfb", L".dfb", L"off");
+    p.surfaces.LoadSurfaceFile(L"\\Surf\\b.dfb", L"b.dfb", L".dfb", L"off");
     p.groups.SetDefaults();
     CGroupCodeGroup* group = nullptr;
     p.groups.GetGroups().AddGroup(L"Kerb line", &group, nullptr, nullptr);
@@ -423,7 +446,7 @@ TEST_F(ProjectIniTest, WritesGroupsInOrderAndReadsEverythingBack)
     EXPECT_EQ(q.grid.m_GridHorzIntervalY, 12.5);
     EXPECT_EQ(q.layers.GetLayerFile(1), CString(L"\\Maps\\a.dxf"));
     EXPECT_EQ(q.layers.GetLayerSettings(1), CString(L"on"));
-    EXPECT_EQ(q.surfaces.GetLayerFile(0), CString(L"\\Surf\\b.dfb"));
+    EXPECT_EQ(q.surfaces.GetSurfaceFileEntry(0), CString(L"\\Surf\\b.dfb"));
     ASSERT_EQ(q.groups.GetGroups().GetGroupCount(), 5);
     EXPECT_EQ(q.groups.GetGroups().GetCurrentIndex(), 4);
     CGroupCodeGroup* back = q.groups.GetGroups().GetGroup(4);

@@ -5,6 +5,7 @@
 #include "AlignmentVL.h"
 #include "ModelTestApp.h"
 #include "SurfacesVL.h"
+#include "Mesaform.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -160,26 +161,38 @@ TEST(ModelCollections, SurfaceFilesCoordinateGeometryAndFileCollections)
     EXPECT_EQ(surfaces.GetMap().GetCount(), 0);
     EXPECT_EQ(surfaces.HasSurfaces(), 0);
 
-    // The surface library cannot read surface files yet: the set made for
-    // an existing file goes again.
+    // A damaged file: the set made for it goes again.
     EXPECT_EQ(surfaces.AddSurfaceFile(L"\\VL Projects\\Job1\\Ground.dfb", L"Ground", 0, 0, 0), nullptr);
     EXPECT_EQ(surfaces.GetMap().GetCount(), 0);
 
-    // Surfaces of the kind go from the library, and their set goes whole.
-    auto* set = new SurfacesVL(&surfaces);
-    auto* fileSurface = new SurfaceVL(set);
-    fileSurface->SetName(L"Ground");
-    fileSurface->SetSourceKind(SurfaceVL::SOURCE_SURFACE_FILE);
-    set->Adopt(fileSurface);
-    surfaces.GetMap().SetAt(L"Ground", set);
+    // Two surface files loaded: removing one removes exactly that set, its
+    // surface leaving the surface library, and the other stays.
+    const structDFPoint plane[3] = {{0, 0, 10}, {10, 0, 11}, {0, 10, 12}};
+    for (const char* name : {"NORTH", "SOUTH"}) {
+        ASSERT_EQ(dfSetPoints(name, 3, plane), 1);
+        const std::string file = vl::test::HostPath(L"\\VL Projects\\Job1\\") + name + ".dfb";
+        ASSERT_EQ(dfWriteDFBfile(name, file.c_str(), name), 1);
+    }
+    dfClearManager();
+    SurfacesVL* north = surfaces.AddSurfaceFile(L"\\VL Projects\\Job1\\NORTH.dfb", L"NORTH.dfb", 1, 0, 0);
+    SurfacesVL* south = surfaces.AddSurfaceFile(L"\\VL Projects\\Job1\\SOUTH.dfb", L"SOUTH.dfb", 0, 1, 0);
+    ASSERT_NE(north, nullptr);
+    ASSERT_NE(south, nullptr);
+    ASSERT_NE(south->Find(L"SOUTH"), nullptr);
+    EXPECT_EQ(south->Find(L"SOUTH")->GetSourceKind(), SurfaceVL::SOURCE_SURFACE_FILE);
+    EXPECT_TRUE(south->Find(L"SOUTH")->HasState(SurfaceVL::STATE_TINFACE));
+    EXPECT_EQ(surfaces.HasSurfaces(), 1);
     auto* other = new SurfacesVL(&surfaces);
-    auto* tin = new SurfaceVL(other);
-    tin->SetName(L"Design");
-    other->Adopt(tin);
     surfaces.GetMap().SetAt(L"Design", other);
-    surfaces.RemoveSurfacesByKind(SurfaceVL::SOURCE_SURFACE_FILE);
-    EXPECT_EQ(surfaces.GetMap().GetCount(), 1);
-    EXPECT_EQ(surfaces.GetMap().Find(L"Design"), other);
+    EXPECT_EQ(surfaces.RemoveFileSets(other), 0);   // not read from a file
+    EXPECT_EQ(surfaces.RemoveFileSets(south), 1);
+    EXPECT_EQ(surfaces.GetMap().GetCount(), 2);
+    EXPECT_EQ(surfaces.GetMap().Find(L"NORTH.dfb"), north);
+    EXPECT_EQ(surfaces.GetMap().Find(L"SOUTH.dfb"), nullptr);
+    EXPECT_EQ(dfGetStats("SOUTH", nullptr, nullptr, nullptr, nullptr, 0, nullptr), 0);   // its data gone
+    EXPECT_NE(dfGetStats("NORTH", nullptr, nullptr, nullptr, nullptr, 0, nullptr), 0);
+    EXPECT_EQ(surfaces.HasSurfaces(), 1);
+    EXPECT_EQ(surfaces.RemoveFileSets(north), 1);
     EXPECT_EQ(surfaces.HasSurfaces(), 0);
 
     CoordGeomCollectionVL geometry;

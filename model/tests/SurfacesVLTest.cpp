@@ -151,8 +151,7 @@ TEST_F(SurfacesVLTest, AnImportedTinReachesTheLibraryAndDrawsAndClears)
     ground->OrState(SurfaceVL::STATE_TIN);
     ASSERT_TRUE(ground->UpdateDisplay(0, nullptr));
     EXPECT_EQ(ground->IsBuilt(), 1);
-    CString stats;
-    ground->GetStatsText(stats);
+    const CString stats = ground->GetInfoText();
     EXPECT_NE(U8(stats).find("Triangles: 4"), std::string::npos) << U8(stats);
     EXPECT_NE(U8(stats).find("TIN vertices: 5"), std::string::npos) << U8(stats);
     double z = 0;
@@ -200,7 +199,7 @@ TEST_F(SurfacesVLTest, ThePointDatabaseSurfaceLeavesOutDtm2And2DPoints)
     surface->SetName(L"Point Database");
     surface->SetSourceKind(SurfaceVL::SOURCE_POINT_DATABASE);
     set->Adopt(surface);
-    ASSERT_TRUE(surface->BuildFromProject(nullptr));
+    ASSERT_TRUE(surface->BuildFromPoints(nullptr));
     double extents[6];
     unsigned int counts[3];
     float values[6];
@@ -240,7 +239,7 @@ TEST_F(SurfacesVLTest, ThePointDatabaseSurfaceTakesTheFiguresAsBreakLines)
     surface->SetName(L"Ground");
     surface->SetSourceKind(SurfaceVL::SOURCE_POINT_DATABASE);
     set->Adopt(surface);
-    ASSERT_TRUE(surface->BuildFromProject(nullptr));
+    ASSERT_TRUE(surface->BuildFromPoints(nullptr));
     double extents[6];
     unsigned int counts[3];
     float values[6];

@@ -477,10 +477,6 @@ TEST_F(Surfaces, ClearingAndUnreadableSurfaceFiles)
     EXPECT_EQ(dfSurfaceExists("NeverMade"), 0);
     EXPECT_EQ(dfGetStats(".", nullptr, nullptr, nullptr, nullptr, 0, nullptr), 0);
 
-    int names = 0;
-    EXPECT_EQ(dfReadDfb(L"/tmp/some.dfb", [](void* c, const char*) { ++*static_cast<int*>(c); }, &names), 0);
-    EXPECT_EQ(names, 0);
-    EXPECT_NE(std::string(dfGetLastError()).find("not supported"), std::string::npos);
 }
 
 TEST_F(Surfaces, PointStreamHonoursTheElevationFilterAndRefusesNonNumbers)

@@ -18,6 +18,7 @@
 #include "NDCView.h"
 #include "Prompt.h"
 #include "RenderHull.h"
+#include "TreeIcons.h"
 #include "VLBaseApp.h"
 #include "VLBaseDoc.h"
 #include "ViewServices.h"
@@ -906,26 +907,14 @@ BOOL CBackGndMgrDlg::OnInitDialog()
     SetCancelButton(GetStockCaption26296(), 0);
     CKWDialog::OnInitDialog();
 
-    CVLBaseApp* app = GetVLBaseApp();
     for (UINT id : {static_cast<UINT>(IDC_ADD), static_cast<UINT>(IDC_REMOVE), static_cast<UINT>(IDC_PROPERTIES)}) {
         const UINT label = id == IDC_ADD ? IDS_ADD : id == IDC_REMOVE ? IDS_REMOVE : IDS_PROPERTIES;
         if (CWnd* button = GetDlgItem(id))
             button->SetWindowText(CString(CLoadStr(label)));
     }
 
-    const CHiDpi& dpi = Dpi();
-    m_Images.DeleteImageList();
-    if (m_Images.Create(dpi.ScaleX(16), dpi.ScaleY(16), ILC_COLOR32 | ILC_MASK, 16, 16)) {
-        for (UINT icon : {static_cast<UINT>(IDI_UNCHECKED), static_cast<UINT>(IDI_CHECKED),
-                          static_cast<UINT>(IDI_PARTLY), static_cast<UINT>(IDI_ROOT)}) {
-            HICON h = app ? app->LoadResIcon(icon) : nullptr;
-            if (!h || m_Images.Add(h) < 0)
-                m_Images.SetImageCount(static_cast<UINT>(m_Images.GetImageCount() + 1));
-            if (h)
-                DestroyIcon(h);
-        }
+    if (LoadTreeIcons(m_Images, {IDI_UNCHECKED, IDI_CHECKED, IDI_PARTLY, IDI_ROOT}))
         m_Tree.SetImageList(&m_Images, TVSIL_NORMAL);
-    }
 
     EnsureTree();
     FillTreeControl();
