@@ -69,6 +69,10 @@ BOOL CSurfaceVolumeDlg::OnInitDialog()
     m_ElevationEdit.Init(kEditText, this);
     m_ElevationEdit.LimitText(kElevationLimit);
     m_AreaButton.Initialize(this, IDC_DEFINE_AREA, 0, kDefineAreaLabel, 0, 32, 1);
+    // Raised with the bold button font, as the dialog's own buttons are: a
+    // flat face would read as a label.
+    m_AreaButton.SetFlat(FALSE, FALSE);
+    m_AreaButton.EnableLargeFont(TRUE);
     m_Bound = 1;
     Refresh();
     return TRUE;

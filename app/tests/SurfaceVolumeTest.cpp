@@ -9,6 +9,7 @@
 #include "../../inspection/tests/VolumeTestSurfaces.h"
 #include "../../surfacelib/tests/SurfacePeer.h"
 
+#include "Btn.h"
 #include "CgPoint.h"
 #include "LoadStr.h"
 #include "Mesaform.h"
@@ -385,6 +386,12 @@ public:
         Show();
         TapButton(CSurfaceVolumeDlg::IDC_IN_BOUNDARY);
         const std::string size = std::to_string(w) + "x" + std::to_string(h);
+        // The area button reads as a button, its label whole on its face.
+        auto* area = dynamic_cast<CBtn*>(Dlg()->GetDlgItem(CSurfaceVolumeDlg::IDC_DEFINE_AREA));
+        ASSERT_NE(area, nullptr);
+        EXPECT_FALSE(area->GetFlat());
+        EXPECT_TRUE(area->IsWindowEnabled());
+        EXPECT_TRUE(area->TextFits(L"Define Volume Area", area->IsLargeFont()));
         Render(size);
         TapButton(CSurfaceVolumeDlg::IDC_DEFINE_AREA);
         CSurfaceToolbar* bar = Bar();
