@@ -14,6 +14,7 @@
 #include "CgPointDB.h"
 #include "FileBrowseScript.h"
 #include "FreshProgramTest.h"
+#include "LandXmlSurfaceSteps.h"
 #include "LoadStr.h"
 #include "MainFrm.h"
 #include "MenuTapSupport.h"
@@ -150,38 +151,8 @@ protected:
     // "Ground" built with the display bits as the surface manager sets them.
     void AddGround(unsigned displayBits, SurfaceVL*& ground)
     {
-        CMainFrame* frame = m_app.GetMainFrame();
-        CViewControlDlg* viewBar = CViewControlDlg::GetInstance();
-        ASSERT_NE(viewBar, nullptr);
-        if (!viewBar->GetDlgItem(CViewControlDlg::IDC_LAYERS)->IsWindowVisible())
-            TapAsPerson(viewBar->GetDlgItem(CViewControlDlg::IDC_PAGE));
-        TapAsPerson(viewBar->GetDlgItem(CViewControlDlg::IDC_LAYERS));
-        CBackGndMgrDlg* manager = m_app.GetBackgroundMgrDlg();
-        ASSERT_TRUE(manager && manager->GetSafeHwnd() && manager->IsWindowVisible());
-        manager->SelectNode(manager->FindNode(kNodeLandXMLRoot, CString(CLoadStr(CBackGndMgrDlg::IDS_LANDXML))));
-        CPrompt::ScriptAnswer(1);   // a file in other units: read on
-        AnswerNextModal(ChooseFileScript(L"surfaces-1.2.xml"));
-        TapAsPerson(manager->GetDlgItem(CBackGndMgrDlg::IDC_ADD));
-        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000))
-            << StationShownLog();
-        ASSERT_NE(manager->FindNode(kNodeLandXMLFile, L"surfaces-1.2.xml"), nullptr) << StationShownLog();
-        manager->CloseManager();
-
-        CBackgroundManager* backgrounds = m_app.GetProjDoc()->GetBackgroundManager();
-        CString setName;
-        for (int n = 0; !ground && backgrounds->GetSurface(n, &setName); ++n)
-            ground = backgrounds->GetSurface(n)->Find(L"Ground");
-        ASSERT_NE(ground, nullptr);
-        if (auto* set = dynamic_cast<SurfacesVL*>(ground->GetOwner()); set && set->GetSegmentKey() == 0) {
-            set->CreateSegment(set->GetName());
-            set->setVisible(true);
-        }
-        if (ground->GetSegmentKey() == 0)
-            ground->CreateSegment(ground->GetName());
-        ground->setVisible(true);
-        ground->OrFlags(displayBits);
-        ASSERT_TRUE(ground->UpdateDisplay(1, frame));
-        ASSERT_EQ(ground->IsBuilt(), 1);
+        ASSERT_NO_FATAL_FAILURE(
+            AddLandXmlSurface(m_app, L"surfaces-1.2.xml", L"Ground", displayBits, ground, StationShownLog));
     }
     SimulatorProcess m_sim;
     std::string m_scene, m_transcript;
