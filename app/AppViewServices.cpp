@@ -111,8 +111,10 @@ public:
     CBackGndMgrDlg* GetBackgroundMgrDlg() override { return App() ? App()->GetBackgroundMgrDlg() : nullptr; }
     void ShowSurfaceManager() override
     {
-        if (CSurfaceMgrDlg* dlg = App() ? App()->GetSurfaceMgrDlg() : nullptr)
+        if (CSurfaceMgrDlg* dlg = App() ? App()->GetSurfaceMgrDlg() : nullptr) {
             dlg->ShowModeless(1);
+            dlg->RefreshTree();
+        }
     }
     CViewControlDlg* GetViewControlBar() override { return Frame() ? Frame()->GetViewControlBar() : nullptr; }
     C3DSettingsDlg* Get3DSettingsDlg() override { return Frame() ? Frame()->Get3DSettingsDlg() : nullptr; }

@@ -30,6 +30,7 @@
 #include "StkManager.h"
 #include "SurfacesVL.h"
 #include "SurfaceMgrDlg.h"
+#include "SurfaceSelectDlg.h"
 #include "TapeDlg.h"
 #include "TransformWorkflows.h"
 #include "TriangleDlg.h"
@@ -43,8 +44,6 @@ namespace {
 enum : UINT {
     IDS_COMMENT_TITLE = 24113,
     IDS_COMMENT_MESSAGE = 24112,
-    IDS_NO_ACTIVE_SURFACE = 69508,
-    IDS_SURFACE_STAKING_TITLE = 69509,
 };
 constexpr int kPromptSound = 4;
 // Store-point dialog: ask the user for a new point.
@@ -527,8 +526,10 @@ void CMenuServices::ShowSurfaceManager()
 {
     Record(L"ShowSurfaceManager");
     CVeltranoApp* app = App();
-    if (CKWDialog* dlg = app ? static_cast<CKWDialog*>(app->GetSurfaceMgrDlg()) : nullptr)
+    if (CSurfaceMgrDlg* dlg = app ? app->GetSurfaceMgrDlg() : nullptr) {
         app->ShowModeless(dlg);
+        dlg->RefreshTree();
+    }
 }
 
 int CMenuServices::ShowTemplateOpenToolbar()
@@ -653,18 +654,13 @@ void CMenuServices::StakeAlignment()
         stake->StakeAlignment(nullptr, 0);
 }
 
-// Least form of the surface choice: the active surface is the one staked;
-// without one the surveyor is told to make one active.
+// The surface choice: the surveyor picks a built surface (or switches one
+// on in the surface manager first); OK makes it the active surface.
 int CMenuServices::RunSurfaceSelect()
 {
     Record(L"RunSurfaceSelect");
-    CVeltranoApp* app = App();
-    SurfaceVL* surface = app ? app->GetActiveSurface() : nullptr;
-    if (surface && dfSurfaceExists(surface->LibraryName().c_str()) == 1)
-        return 1;
-    CPrompt prompt(CString(CLoadStr(IDS_SURFACE_STAKING_TITLE)), nullptr, kPromptSound, 0);
-    prompt.ShowSingleButton(CString(CLoadStr(IDS_NO_ACTIVE_SURFACE)), CString(), nullptr, 594, 628);
-    return 0;
+    CSurfaceSelectDlg dlg;
+    return dlg.DoModal() == IDOK ? 1 : 0;
 }
 
 void CMenuServices::ShowCurveCalculator()

@@ -29,6 +29,9 @@ surface_numpy.py gridminus GRID_A GRID_B
 surface_numpy.py splice OUTLINE POINTS
     The points (float64 rows x, y, z) outside a ring (float64 rows x, y)
     by shapely.vectorized.contains, then sorted by y, then x.
+surface_numpy.py delaunay POINTS
+    scipy.spatial.Delaunay of the points' x and y (float64 rows x, y, z)
+    and one pass over the points (their extents and the sum of z).
 surface_numpy.py gridvolume GRID NX NY CX CY
     The volumes above and below 0 of a float32 grid of (NY + 1) rows of
     (NX + 1) nodes with cells CX by CY, each cell split along its diagonal
@@ -208,7 +211,23 @@ def grid_volume(path, nx, ny, cx, cy):
     return best
 
 
-if sys.argv[1] == "crossings":
+def delaunay(path):
+    from scipy.spatial import Delaunay
+    pts = np.fromfile(path, dtype=np.float64).reshape(-1, 3)
+
+    def work():
+        tri = Delaunay(pts[:, :2])
+        extents = pts.min(axis=0), pts.max(axis=0), pts[:, 2].sum()
+        return tri.simplices.shape[0], extents
+
+    best, out = best_of(3, work)
+    assert out[0] > 0
+    return best
+
+
+if sys.argv[1] == "delaunay":
+    best = delaunay(sys.argv[2])
+elif sys.argv[1] == "crossings":
     best = segment_crossings(sys.argv[2], sys.argv[3])
 elif sys.argv[1] == "gridminus":
     best = grid_minus(sys.argv[2], sys.argv[3])

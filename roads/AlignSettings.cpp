@@ -17,6 +17,8 @@
 #include "Prompt.h"
 #include "ResourceLibrary.h"
 #include "StkManagerBase.h"
+#include "SurfaceMgrDlg.h"
+#include "SurfaceServices.h"
 #include "SurfacesVL.h"
 #include "SurveyUtility.h"
 #include "VLBaseApp.h"
@@ -860,8 +862,13 @@ void CAlignSettings::OnEditStart()
 
 void CAlignSettings::OnSurfaceManager()
 {
-    // The surface manager of the surfaces work is not built yet: its least
-    // form is a list of surface files with nothing to open from here.
+    // The manager fills the surface list again when it closes.
+    CSurfaceMgrDlg* manager = SurfaceServices::Get().GetSurfaceMgrDlg();
+    if (!manager)
+        return;
+    manager->SetComboToRefill(List(IDC_SURFACES));
+    manager->ShowModeless(1);
+    manager->RefreshTree();
 }
 
 void CAlignSettings::OnRoadOptions()

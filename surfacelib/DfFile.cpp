@@ -22,7 +22,9 @@
 #include "DfVolume.h"
 #include "Mesaform.h"
 
+#include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -31,6 +33,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using vl::surf::Engine;
@@ -47,6 +50,8 @@ constexpr std::size_t kRecordSize = 220;
 constexpr std::size_t kMaxName = 63;
 constexpr std::size_t kMaxPath = 255;
 constexpr std::size_t kStatsCount = 12;
+// The largest coordinate a surface file may hold (far beyond any survey's).
+constexpr double kMaxCoordinate = 1e12;
 
 // Offsets of the record's fields.
 enum : std::size_t {
@@ -66,107 +71,135 @@ int Fail(Engine& e, const char* text)
 
 // ---- Writing ----------------------------------------------------------------------------------
 
+// A file laid out as pieces: small parts it owns (header, records, texts)
+// and the surfaces' arrays, which are written from where they lie.
 class Writer {
 public:
-    std::vector<unsigned char> bytes;
+    struct Piece {
+        const unsigned char* data;
+        std::size_t size;
+    };
+    std::vector<Piece> pieces;
+    std::vector<std::unique_ptr<std::vector<unsigned char>>> owned;
+    std::uint64_t size = 0;
 
-    std::size_t Size() const { return bytes.size(); }
-    void Raw(const void* data, std::size_t n)
+    std::size_t Size() const { return static_cast<std::size_t>(size); }
+    // A part of the file's own (header, record), zero-filled; its bytes.
+    std::vector<unsigned char>& Own(std::size_t n)
     {
-        const auto* p = static_cast<const unsigned char*>(data);
-        bytes.insert(bytes.end(), p, p + n);
+        owned.push_back(std::make_unique<std::vector<unsigned char>>(n, 0));
+        pieces.push_back({owned.back()->data(), n});
+        size += n;
+        return *owned.back();
     }
     template <class T>
-    void PutAt(std::size_t at, T value)
+    static void PutAt(std::vector<unsigned char>& bytes, std::size_t at, T value)
     {
-        unsigned char b[sizeof(T)];
-        std::memcpy(b, &value, sizeof(T));   // the engine's machines are little-endian
-        std::memcpy(bytes.data() + at, b, sizeof(T));
+        std::memcpy(bytes.data() + at, &value, sizeof(T));   // the engine's machines are little-endian
     }
     // Appends a block and puts its offset into the record's word (nothing
     // for an empty block: the word stays 0).
-    bool Block(std::size_t record, std::size_t field, const void* data, std::size_t n)
+    bool Block(std::vector<unsigned char>& record, std::size_t field, const void* data, std::size_t n)
     {
         if (n == 0)
             return true;
-        if (Size() > std::numeric_limits<std::uint32_t>::max() - n)
+        if (size > std::numeric_limits<std::uint32_t>::max() - n)
             return false;
-        PutAt<std::uint32_t>(record + field, static_cast<std::uint32_t>(Size()));
-        Raw(data, n);
+        PutAt<std::uint32_t>(record, field, static_cast<std::uint32_t>(size));
+        pieces.push_back({static_cast<const unsigned char*>(data), n});
+        size += n;
         return true;
     }
-    bool Text(std::size_t record, std::size_t field, const std::string& text)
+    bool Text(std::vector<unsigned char>& record, std::size_t field, const std::string& text)
     {
         if (text.empty())
             return true;
-        return Block(record, field, text.c_str(), text.size() + 1);
+        std::vector<unsigned char>& copy = Own(0);
+        copy.assign(text.begin(), text.end());
+        copy.push_back(0);
+        pieces.back() = {copy.data(), copy.size()};
+        if (size > std::numeric_limits<std::uint32_t>::max() - copy.size())
+            return false;
+        PutAt<std::uint32_t>(record, field, static_cast<std::uint32_t>(size));
+        size += copy.size();
+        return true;
+    }
+    void Flatten(std::vector<unsigned char>& out) const
+    {
+        out.clear();
+        out.reserve(static_cast<std::size_t>(size));
+        for (const Piece& p : pieces)
+            out.insert(out.end(), p.data, p.data + p.size);
     }
 };
 
 // Appends one surface's record and blocks; false when the file would pass
 // the 4 GB that 32-bit offsets reach.
-bool WriteSurface(Writer& w, const Surface& s, const std::string& name)
+bool WriteSurface(Writer& w, const Surface& s, const std::string& name, std::vector<unsigned char>*& record)
 {
-    const std::size_t r = w.Size();
-    w.bytes.resize(r + kRecordSize, 0);
-    w.PutAt<std::uint32_t>(r + kFlags, s.flags);
-    w.PutAt(r + kPointMin, s.point_min.x);
-    w.PutAt(r + kPointMin + 8, s.point_min.y);
-    w.PutAt(r + kPointMin + 16, s.point_min.z);
-    w.PutAt(r + kPointMax, s.point_max.x);
-    w.PutAt(r + kPointMax + 8, s.point_max.y);
-    w.PutAt(r + kPointMax + 16, s.point_max.z);
+    std::vector<unsigned char>& rec = w.Own(kRecordSize);
+    record = &rec;
+    const std::size_t r = 0;
+    Writer::PutAt<std::uint32_t>(rec, r + kFlags, s.flags);
+    Writer::PutAt(rec, r + kPointMin, s.point_min.x);
+    Writer::PutAt(rec, r + kPointMin + 8, s.point_min.y);
+    Writer::PutAt(rec, r + kPointMin + 16, s.point_min.z);
+    Writer::PutAt(rec, r + kPointMax, s.point_max.x);
+    Writer::PutAt(rec, r + kPointMax + 8, s.point_max.y);
+    Writer::PutAt(rec, r + kPointMax + 16, s.point_max.z);
     const double grid[6] = {s.grid_xmin, s.grid_ymin, s.grid_zmin, s.grid_xmax, s.grid_ymax, s.grid_zmax};
     for (int i = 0; i < 6; ++i)
-        w.PutAt(r + kGridXmin + 8 * i, grid[i]);
+        Writer::PutAt(rec, r + kGridXmin + 8 * i, grid[i]);
     const auto points = static_cast<std::uint32_t>(s.points.size());
     const auto vertices = s.HasTin() ? static_cast<std::uint32_t>(s.adjacency_start.size()) : 0u;
-    w.PutAt(r + kPointCount, points);
-    w.PutAt(r + kVertexCount, vertices);
-    w.PutAt(r + kFaceCount, static_cast<std::uint32_t>(s.faces.size()));
-    w.PutAt(r + kGridCellX, s.grid_cell_x);
-    w.PutAt(r + kGridCellY, s.grid_cell_y);
+    Writer::PutAt(rec, r + kPointCount, points);
+    Writer::PutAt(rec, r + kVertexCount, vertices);
+    Writer::PutAt(rec, r + kFaceCount, static_cast<std::uint32_t>(s.faces.size()));
+    Writer::PutAt(rec, r + kGridCellX, s.grid_cell_x);
+    Writer::PutAt(rec, r + kGridCellY, s.grid_cell_y);
     const bool hasGrid = !s.grid.empty();
-    w.PutAt<std::int32_t>(r + kGridNx, hasGrid ? s.grid_nx : 0);
-    w.PutAt<std::int32_t>(r + kGridNy, hasGrid ? s.grid_ny : 0);
-    w.PutAt(r + kBreakVertexCount, s.BreakVertexCount());
-    w.PutAt(r + kBreakCount, s.BreakCount());
+    Writer::PutAt<std::int32_t>(rec, r + kGridNx, hasGrid ? s.grid_nx : 0);
+    Writer::PutAt<std::int32_t>(rec, r + kGridNy, hasGrid ? s.grid_ny : 0);
+    Writer::PutAt(rec, r + kBreakVertexCount, s.BreakVertexCount());
+    Writer::PutAt(rec, r + kBreakCount, s.BreakCount());
 
     const std::uint32_t used = vertices ? s.adjacency_start.back() : 0u;
     const bool tags = s.point_tags.size() == s.points.size();
     const bool derivatives = vertices && s.derivatives.size() == std::size_t{vertices} * 4;
     const bool codes = vertices && s.vertex_flags.size() >= (std::size_t{vertices} + 3) / 4;
-    return w.Text(r, kName, name) && w.Text(r, kDescription, s.description) && w.Text(r, kLayer, s.layer) &&
-           w.Block(r, kPoints, s.points.data(), s.points.size() * sizeof(structDFPoint)) &&
-           w.Block(r, kPointTags, s.point_tags.data(), tags ? s.point_tags.size() * 4 : 0) &&
-           w.Block(r, kAdjStart, s.adjacency_start.data(), std::size_t{vertices} * 4) &&
-           w.Block(r, kAdjList, s.adjacency_list.data(), std::size_t{used} * 4) &&
-           w.Block(r, kVertexFlags, s.vertex_flags.data(), codes ? (std::size_t{vertices} + 3) / 4 : 0) &&
-           w.Block(r, kBreakVertices, s.break_vertices.data(), s.break_vertices.size() * 4) &&
-           w.Block(r, kBreakList, s.break_list.data(), s.break_list.size() * 4) &&
-           w.Block(r, kDerivatives, s.derivatives.data(), derivatives ? s.derivatives.size() * 4 : 0) &&
-           w.Block(r, kGrid, s.grid.data(), hasGrid ? s.grid.size() * 4 : 0) &&
-           w.Block(r, kStats, s.stats ? s.stats->data() : nullptr, s.stats ? kStatsCount * 4 : 0) &&
-           w.Block(r, kFaces, s.faces.data(), s.faces.size() * sizeof(vl::surf::FaceEntry));
+    return w.Text(rec, kName, name) && w.Text(rec, kDescription, s.description) && w.Text(rec, kLayer, s.layer) &&
+           w.Block(rec, kPoints, s.points.data(), s.points.size() * sizeof(structDFPoint)) &&
+           w.Block(rec, kPointTags, s.point_tags.data(), tags ? s.point_tags.size() * 4 : 0) &&
+           w.Block(rec, kAdjStart, s.adjacency_start.data(), std::size_t{vertices} * 4) &&
+           w.Block(rec, kAdjList, s.adjacency_list.data(), std::size_t{used} * 4) &&
+           w.Block(rec, kVertexFlags, s.vertex_flags.data(), codes ? (std::size_t{vertices} + 3) / 4 : 0) &&
+           w.Block(rec, kBreakVertices, s.break_vertices.data(), s.break_vertices.size() * 4) &&
+           w.Block(rec, kBreakList, s.break_list.data(), s.break_list.size() * 4) &&
+           w.Block(rec, kDerivatives, s.derivatives.data(), derivatives ? s.derivatives.size() * 4 : 0) &&
+           w.Block(rec, kGrid, s.grid.data(), hasGrid ? s.grid.size() * 4 : 0) &&
+           w.Block(rec, kStats, s.stats ? s.stats->data() : nullptr, s.stats ? kStatsCount * 4 : 0) &&
+           w.Block(rec, kFaces, s.faces.data(), s.faces.size() * sizeof(vl::surf::FaceEntry));
 }
 
-// Writes the bytes to a file beside the target, flushed to the disk, then
+// Writes the pieces to a file beside the target, flushed to the disk, then
 // renamed over it, so that a failed write leaves the old file as it was.
-bool WriteFileAtomically(const std::string& path, const std::vector<unsigned char>& bytes)
+bool WriteFileAtomically(const std::string& path, const Writer& w)
 {
     const std::string temp = path + ".tmp";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) {
-            ::close(fd);
-            ::unlink(temp.c_str());
-            return false;
+    for (const Writer::Piece& piece : w.pieces) {
+        std::size_t done = 0;
+        while (done < piece.size) {
+            const ssize_t n = ::write(fd, piece.data + done, piece.size - done);
+            if (n <= 0) {
+                ::close(fd);
+                ::unlink(temp.c_str());
+                return false;
+            }
+            done += static_cast<std::size_t>(n);
         }
-        done += static_cast<std::size_t>(n);
     }
     if (::fsync(fd) != 0 || ::close(fd) != 0 || std::rename(temp.c_str(), path.c_str()) != 0) {
         ::unlink(temp.c_str());
@@ -177,24 +210,43 @@ bool WriteFileAtomically(const std::string& path, const std::vector<unsigned cha
 
 // ---- Reading ----------------------------------------------------------------------------------
 
+// The bytes of a surface file: in memory, or read from an open file as the
+// blocks are wanted (straight into the surface's arrays).
 class Reader {
 public:
     Reader(const unsigned char* data, std::size_t size) : m_Data(data), m_Size(size) {}
+    Reader(int fd, std::uint64_t size) : m_Fd(fd), m_Size(size) {}
 
     bool Fits(std::uint64_t at, std::uint64_t n) const { return at <= m_Size && n <= m_Size - at; }
+    bool ReadAt(std::uint64_t at, void* out, std::size_t n) const
+    {
+        if (!Fits(at, n))
+            return false;
+        if (m_Data) {
+            std::memcpy(out, m_Data + at, n);
+            return true;
+        }
+        auto* dst = static_cast<unsigned char*>(out);
+        std::size_t done = 0;
+        while (done < n) {
+            const ssize_t got = ::pread(m_Fd, dst + done, n - done, static_cast<off_t>(at + done));
+            if (got <= 0)
+                return false;
+            done += static_cast<std::size_t>(got);
+        }
+        return true;
+    }
     template <class T>
     bool Get(std::uint64_t at, T& value) const
     {
-        if (!Fits(at, sizeof(T)))
-            return false;
-        std::memcpy(&value, m_Data + at, sizeof(T));
-        return true;
+        return ReadAt(at, &value, sizeof(T));
     }
-    // A block of count items of the given size at the offset in the
-    // record's word; an offset of 0 is an empty block and fits only a
-    // count of 0.
+    // A block of count items at the offset in the record's word; an offset
+    // of 0 is an empty block and fits only a count of 0. `room` items are
+    // allocated at least, so that the array may grow to it in place.
     template <class T>
-    bool Array(std::size_t record, std::size_t field, std::uint64_t count, std::vector<T>& out) const
+    bool Array(std::size_t record, std::size_t field, std::uint64_t count, std::vector<T>& out,
+               std::size_t room = 0) const
     {
         std::uint32_t at = 0;
         if (!Get(record + field, at))
@@ -204,10 +256,9 @@ public:
             return count == 0;
         if (count > m_Size / sizeof(T) || !Fits(at, count * sizeof(T)))
             return false;
+        out.reserve(std::max<std::size_t>(room, static_cast<std::size_t>(count)));
         out.resize(static_cast<std::size_t>(count));
-        if (count)
-            std::memcpy(out.data(), m_Data + at, static_cast<std::size_t>(count) * sizeof(T));
-        return true;
+        return count == 0 || ReadAt(at, out.data(), static_cast<std::size_t>(count) * sizeof(T));
     }
     // A NUL-terminated text of at most `limit` bytes (0: none).
     bool Text(std::size_t record, std::size_t field, std::size_t limit, std::string& out) const
@@ -218,19 +269,27 @@ public:
         out.clear();
         if (at == 0)
             return true;
-        for (std::uint64_t i = at; i < m_Size; ++i) {
-            if (m_Data[i] == 0)
-                return true;
-            if (out.size() >= limit)
+        char chunk[256];
+        for (std::uint64_t from = at; from < m_Size;) {
+            const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof chunk, m_Size - from));
+            if (!ReadAt(from, chunk, n))
                 return false;
-            out.push_back(static_cast<char>(m_Data[i]));
+            for (std::size_t i = 0; i < n; ++i) {
+                if (chunk[i] == 0)
+                    return true;
+                if (out.size() >= limit)
+                    return false;
+                out.push_back(chunk[i]);
+            }
+            from += n;
         }
         return false;
     }
 
 private:
-    const unsigned char* m_Data;
-    std::size_t m_Size;
+    const unsigned char* m_Data = nullptr;
+    int m_Fd = -1;
+    std::uint64_t m_Size;
 };
 
 // The TIN, break-line and face numbers of a surface read from a file agree
@@ -262,8 +321,10 @@ bool Consistent(const Surface& s, std::uint32_t vertices)
     for (const vl::surf::FaceEntry& f : s.faces)
         if (f.position >= s.adjacency_list.size())
             return false;
+    // Coordinates are finite and of a size the engine can grid and index.
     for (const structDFPoint& p : s.points)
-        if (!(p.x == p.x && p.y == p.y && p.z == p.z))
+        if (!(std::fabs(p.x) <= kMaxCoordinate && std::fabs(p.y) <= kMaxCoordinate &&
+              std::fabs(p.z) <= kMaxCoordinate))
             return false;
     return true;
 }
@@ -321,7 +382,8 @@ bool ReadSurface(const Reader& rd, std::size_t r, Surface& s)
     std::vector<float> stats;
     if (!rd.Array(r, kPoints, points, s.points) ||
         !rd.Array(r, kPointTags, tagsAt ? points : 0, s.point_tags) ||
-        !rd.Array(r, kAdjStart, vertices, s.adjacency_start) || !rd.Array(r, kAdjList, used, s.adjacency_list) ||
+        !rd.Array(r, kAdjStart, vertices, s.adjacency_start) ||
+        !rd.Array(r, kAdjList, used, s.adjacency_list, std::size_t{vertices} * 3) ||
         !rd.Array(r, kVertexFlags, codesAt ? (std::uint64_t{vertices} + 3) / 4 : 0, s.vertex_flags) ||
         !rd.Array(r, kBreakVertices, breakVertices, s.break_vertices) ||
         !rd.Array(r, kBreakList, breaks, s.break_list) ||
@@ -347,6 +409,17 @@ bool ReadSurface(const Reader& rd, std::size_t r, Surface& s)
     } else if (!s.faces.empty() || !s.break_vertices.empty() || !Consistent(s, 0)) {
         return false;
     }
+    // A grid's lattice must place its nodes; the extents are the points'.
+    const auto sound = [](double v) { return std::fabs(v) <= kMaxCoordinate; };
+    if (!s.grid.empty() && !(sound(s.grid_xmin) && sound(s.grid_ymin) && sound(s.grid_zmin) && sound(s.grid_xmax) &&
+                             sound(s.grid_ymax) && sound(s.grid_zmax) && s.grid_cell_x > 0 && s.grid_cell_y > 0 &&
+                             sound(s.grid_cell_x) && sound(s.grid_cell_y)))
+        return false;
+    if (!s.points.empty()) {
+        s.point_min = s.point_max = s.points.front();
+        for (const structDFPoint& p : s.points)
+            vl::surf::widen_extents(s, p);
+    }
     s.point_count = points;
     s.vertex_count = vertices;
     s.face_count = faces;
@@ -360,21 +433,6 @@ bool ReadSurface(const Reader& rd, std::size_t r, Surface& s)
     return true;
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes)
-{
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return false;
-    bool ok = std::fseek(f, 0, SEEK_END) == 0;
-    const long size = ok ? std::ftell(f) : -1;
-    ok = ok && size >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
-    if (ok) {
-        bytes.resize(static_cast<std::size_t>(size));
-        ok = size == 0 || std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    }
-    std::fclose(f);
-    return ok;
-}
 
 std::string Utf8(const wchar_t* text)
 {
@@ -400,16 +458,12 @@ std::string Utf8(const wchar_t* text)
     return out;
 }
 
-} // namespace
-
-namespace vl::surf {
-
-bool parse_dfb(const unsigned char* data, std::size_t size, std::vector<std::unique_ptr<Surface>>& out)
+bool ParseSurfaces(const Reader& rd, std::uint64_t size, std::vector<std::unique_ptr<Surface>>& out)
 {
     out.clear();
-    const Reader rd(data, size);
     std::uint32_t version = 0, count = 0, first = 0;
-    if (size < kHeaderSize || std::memcmp(data, kMagic, 4) != 0 || !rd.Get(4, version) || version != kVersion ||
+    char magic[4] = {};
+    if (size < kHeaderSize || !rd.ReadAt(0, magic, 4) || std::memcmp(magic, kMagic, 4) != 0 || !rd.Get(4, version) || version != kVersion ||
         !rd.Get(8, count) || !rd.Get(12, first))
         return false;
     // Each surface takes a record at least.
@@ -434,27 +488,44 @@ bool parse_dfb(const unsigned char* data, std::size_t size, std::vector<std::uni
     return true;
 }
 
+// The whole file as pieces: the header, then each surface's record and
+// blocks, the records chained by their "next" words.
+bool LayOut(const std::vector<std::pair<const Surface*, std::string>>& surfaces, Writer& w)
+{
+    std::vector<unsigned char>& header = w.Own(kHeaderSize);
+    std::memcpy(header.data(), kMagic, 4);
+    Writer::PutAt<std::uint32_t>(header, 4, kVersion);
+    Writer::PutAt<std::uint32_t>(header, 8, static_cast<std::uint32_t>(surfaces.size()));
+    Writer::PutAt<std::uint32_t>(header, 12, surfaces.empty() ? 0u : static_cast<std::uint32_t>(kHeaderSize));
+    std::vector<unsigned char>* previous = nullptr;
+    for (const auto& [surface, name] : surfaces) {
+        const std::uint64_t at = w.size;
+        if (at > std::numeric_limits<std::uint32_t>::max())
+            return false;
+        if (previous)
+            Writer::PutAt<std::uint32_t>(*previous, kNext, static_cast<std::uint32_t>(at));
+        if (!WriteSurface(w, *surface, name, previous))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+namespace vl::surf {
+
+bool parse_dfb(const unsigned char* data, std::size_t size, std::vector<std::unique_ptr<Surface>>& out)
+{
+    return ParseSurfaces(Reader(data, size), size, out);
+}
+
 bool format_dfb(const std::vector<std::pair<const Surface*, std::string>>& surfaces,
                              std::vector<unsigned char>& out)
 {
     Writer w;
-    w.bytes.resize(kHeaderSize, 0);
-    std::memcpy(w.bytes.data(), kMagic, 4);
-    w.PutAt<std::uint32_t>(4, kVersion);
-    w.PutAt<std::uint32_t>(8, static_cast<std::uint32_t>(surfaces.size()));
-    w.PutAt<std::uint32_t>(12, surfaces.empty() ? 0u : static_cast<std::uint32_t>(kHeaderSize));
-    std::size_t previous = 0;
-    for (std::size_t i = 0; i < surfaces.size(); ++i) {
-        const std::size_t r = w.Size();
-        if (r > std::numeric_limits<std::uint32_t>::max())
-            return false;
-        if (i > 0)
-            w.PutAt<std::uint32_t>(previous + kNext, static_cast<std::uint32_t>(r));
-        if (!WriteSurface(w, *surfaces[i].first, surfaces[i].second))
-            return false;
-        previous = r;
-    }
-    out.swap(w.bytes);
+    if (!LayOut(surfaces, w))
+        return false;
+    w.Flatten(out);
     return true;
 }
 
@@ -497,10 +568,10 @@ int dfWriteDFBfile(const char* surfaceName, const char* path, const char* nameIn
         std::string name = nameInFile && *nameInFile ? nameInFile : surfaceName;
         surfaces.emplace_back(s, name.substr(0, kMaxName));
     }
-    std::vector<unsigned char> bytes;
-    if (!vl::surf::format_dfb(surfaces, bytes))
+    Writer w;
+    if (!LayOut(surfaces, w))
         return Fail(e, "The surface is too large for a surface file");
-    if (!WriteFileAtomically(file, bytes))
+    if (!WriteFileAtomically(file, w))
         return Fail(e, "The surface file could not be written");
     return 1;
 }
@@ -509,11 +580,20 @@ int dfReadDfb(const wchar_t* path, DfNameSink sink, void* context)
 {
     Guard guard(vl::surf::engine_lock());
     Engine& e = vl::surf::engine();
-    std::vector<unsigned char> bytes;
-    if (!path || !*path || !ReadWholeFile(Utf8(path), bytes))
+    if (!path || !*path)
         return Fail(e, "The surface file cannot be opened");
+    const int fd = ::open(Utf8(path).c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
+        return Fail(e, "The surface file cannot be opened");
+    }
     std::vector<std::unique_ptr<Surface>> surfaces;
-    if (!vl::surf::parse_dfb(bytes.data(), bytes.size(), surfaces))
+    const bool parsed = ParseSurfaces(Reader(fd, static_cast<std::uint64_t>(st.st_size)),
+                                      static_cast<std::uint64_t>(st.st_size), surfaces);
+    ::close(fd);
+    if (!parsed)
         return Fail(e, "The surface file is damaged or not a surface file");
     for (auto& s : surfaces) {
         const std::string name = s->name;

@@ -12,6 +12,14 @@
 namespace vl::surf {
 namespace {
 
+// The bucket of a scaled position, clamped to 0 .. n - 1 before the
+// conversion: an extent near zero makes the scale huge, and a product past
+// the int range (or not a number) must not be converted.
+int IndexCell(double v, int n)
+{
+    return !(v > 0.0) ? 0 : v >= n - 1 ? n - 1 : static_cast<int>(v);
+}
+
 inline double Cross(const double a[2], const double b[2]) { return a[0] * b[1] - a[1] * b[0]; }
 
 // Number of usable vertices of the current TIN arrays.
@@ -86,8 +94,8 @@ std::unique_ptr<TriangleIndex> BuildIndex(const Surface& s)
     idx->scaleY = h > 0 ? idx->ny / h : 0.0;
     // The same monotone mapping for boxes and queries, so that a triangle
     // whose box holds a point is listed in that point's cell.
-    auto cx = [&](double x) { return std::clamp(static_cast<int>((x - idx->x0) * idx->scaleX), 0, idx->nx - 1); };
-    auto cy = [&](double y) { return std::clamp(static_cast<int>((y - idx->y0) * idx->scaleY), 0, idx->ny - 1); };
+    auto cx = [&](double x) { return IndexCell((x - idx->x0) * idx->scaleX, idx->nx); };
+    auto cy = [&](double y) { return IndexCell((y - idx->y0) * idx->scaleY, idx->ny); };
     std::vector<std::uint32_t> counts(static_cast<std::size_t>(idx->nx) * idx->ny + 1, 0);
     for (int pass = 0; pass < 2; ++pass) {
         ForEachFanTriangle(s, [&](std::uint32_t v, std::uint32_t k) {
@@ -240,8 +248,8 @@ int locate_in_tin(structDFPoint& p)
     const TriangleIndex& idx = *s.index;
     if (idx.entries.empty() || !(p.x >= idx.x0 && p.x <= idx.x1 && p.y >= idx.y0 && p.y <= idx.y1))
         return 0;
-    const int cx = std::clamp(static_cast<int>((p.x - idx.x0) * idx.scaleX), 0, idx.nx - 1);
-    const int cy = std::clamp(static_cast<int>((p.y - idx.y0) * idx.scaleY), 0, idx.ny - 1);
+    const int cx = IndexCell((p.x - idx.x0) * idx.scaleX, idx.nx);
+    const int cy = IndexCell((p.y - idx.y0) * idx.scaleY, idx.ny);
     const std::size_t cell = static_cast<std::size_t>(cy) * idx.nx + cx;
     for (std::uint32_t i = idx.start[cell]; i < idx.start[cell + 1]; ++i) {
         if (test_fan_triangle(idx.entries[i].apex, idx.entries[i].position, p)) {

@@ -167,6 +167,18 @@ SurfaceVL* CSurfaceMgrDlg::FillSurfaceComboExcept(CComboBox* combo, SurfaceVL* s
     return static_cast<SurfaceVL*>(combo->GetItemDataPtr(chosen));
 }
 
+void CSurfaceMgrDlg::SetComboToRefill(CComboBox* combo)
+{
+    m_hComboToRefill = combo ? combo->GetSafeHwnd() : nullptr;
+}
+
+CComboBox* CSurfaceMgrDlg::GetComboToRefill() const
+{
+    if (!m_hComboToRefill || !::IsWindow(m_hComboToRefill))
+        return nullptr;
+    return dynamic_cast<CComboBox*>(CWnd::FromHandlePermanent(m_hComboToRefill));
+}
+
 // ---- The tree ---------------------------------------------------------------------------------
 
 void CSurfaceMgrDlg::RefreshTree()
@@ -347,7 +359,25 @@ void CSurfaceMgrDlg::MarkCurrentForRebuild()
         if (SurfacesVL* set = SetOf(surface))
             set->ReloadFile();
     } else if (surface->GetSourceKind() == SurfaceVL::SOURCE_POINT_DATABASE) {
-        surface->BuildFromPoints(nullptr);
+        // Built now: the display update that follows only draws it.
+        if (surface->BuildFromPoints(nullptr))
+            surface->SetBuilt(1);
+    }
+}
+
+void CSurfaceMgrDlg::EnsureSegments(SurfaceVL* surface)
+{
+    // A surface is drawn into its own map segment inside its set's.
+    if (SurfacesVL* set = SetOf(surface); set && set->GetSegmentKey() == 0) {
+        set->CreateSegment(set->GetName());
+        set->setVisible(true);
+    }
+    if (surface->GetSegmentKey() == 0) {
+        // Making the segment clears the display flags: they are kept.
+        const unsigned flags = surface->GetState() & kDisplayFlags;
+        surface->CreateSegment(surface->GetName());
+        surface->OrState(flags);
+        surface->setVisible(true);
     }
 }
 
@@ -360,6 +390,8 @@ void CSurfaceMgrDlg::UpdateDisplays(bool force)
             surfaces.push_back(s);
     });
     for (SurfaceVL* surface : surfaces) {
+        if (CountFlags(surface) > 0)
+            EnsureSegments(surface);
         if (!surface->UpdateDisplay(force ? 1 : 0, this))
             Notice(IDS_BUILD_FAILED);
         if (!surface->IsBuilt() || CountFlags(surface) == 0)
@@ -609,7 +641,11 @@ void CSurfaceMgrDlg::LoadSurfaceFile(LPCTSTR path, LPCTSTR name, LPCTSTR, LPCTST
     SurfacesCollectionVL* collection = SurfaceServices::Get().GetProjectSurfaces();
     if (!collection || !path)
         return;
-    collection->AddSurfaceFile(path, name ? name : L"", tin, faces, contours);
+    // The stored value comes from a file: taken as a device path, read only
+    // where it stays inside the device root (the library's path refuses
+    // the rest).
+    const std::wstring device = vl::path::Normalize(path);
+    collection->AddSurfaceFile(device.c_str(), name ? name : L"", tin, faces, contours);
     UpdateDisplays(false);
 }
 
@@ -619,7 +655,7 @@ void CSurfaceMgrDlg::ClearTree()
         m_Tree.DeleteAllItems();
     m_TreeFilled = false;
     m_pCurrentSurface = nullptr;
-    m_pComboToRefill = nullptr;
+    m_hComboToRefill = nullptr;
     if (IsModelessCreated())
         CloseModeless();
 }
@@ -730,10 +766,9 @@ BOOL CSurfaceMgrDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 
 void CSurfaceMgrDlg::OnCancel()
 {
-    if (m_pComboToRefill) {
-        FillSurfaceCombo(m_pComboToRefill);
-        m_pComboToRefill = nullptr;
-    }
+    if (CComboBox* combo = GetComboToRefill())
+        FillSurfaceCombo(combo);
+    m_hComboToRefill = nullptr;
     ViewServices::Get().WriteProjectIni();
     HideModeless();
     if (GetVLBaseApp())

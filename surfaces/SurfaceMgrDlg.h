@@ -80,9 +80,10 @@ public:
     // all of them).
     void RefreshTree();
     // A combo box of the dialog that opened the manager, filled again with
-    // FillSurfaceCombo when the manager closes (borrowed; null for none).
-    void SetComboToRefill(CComboBox* combo) { m_pComboToRefill = combo; }
-    CComboBox* GetComboToRefill() const { return m_pComboToRefill; }
+    // FillSurfaceCombo when the manager closes (null for none). It is held
+    // by its window, so that a box whose dialog has gone is left alone.
+    void SetComboToRefill(CComboBox* combo);
+    CComboBox* GetComboToRefill() const;
 
     // ---- The project settings file
     // The source path of the n-th surface set that has one (relative to the
@@ -144,6 +145,7 @@ private:
     void UpdateTreeIcons();
     void UpdateButtons();
     void MarkCurrentForRebuild();
+    void EnsureSegments(SurfaceVL* surface);
     void RecenterOnSurface(const SurfaceVL* surface);
     void Notice(UINT textId);
     void NoticeText(const CString& title, const CString& text);
@@ -153,6 +155,6 @@ private:
     CTreeCtrl m_Tree;
     CImageList m_Images;
     bool m_TreeFilled = false;
-    CComboBox* m_pComboToRefill = nullptr;
+    HWND m_hComboToRefill = nullptr;
     SurfaceVL* m_pCurrentSurface = nullptr;
 };

@@ -4901,6 +4901,8 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // 41. The project's point surface, with a point keyed in on point 3.
     int surfacePoints = 0;
     ASSERT_NO_FATAL_FAILURE(FieldPointSurface(again, &surfacePoints));
+    // The point surface switched on in the surface manager from the menu.
+    ASSERT_NO_FATAL_FAILURE(FieldSwitchPointSurfaceOn(again));
     // 42. A pond's outline imported from a shapefile.
     ASSERT_NO_FATAL_FAILURE(FieldShapeImport(again.GetMainFrame(), again));
     // 43. A cut sheet of the day's staking; the project as a DWG drawing.

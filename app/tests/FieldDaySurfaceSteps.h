@@ -15,6 +15,8 @@
 #include "MenuTapSupport.h"
 #include "Mesaform.h"
 #include "PersonInput.h"
+#include "StkManager.h"
+#include "SurfaceMgrDlg.h"
 #include "SurfacesVL.h"
 #include "TopoToolbar1.h"
 #include "UiTestHooks.h"
@@ -159,4 +161,44 @@ inline void FieldPointSurface(CVeltranoApp& app, int* stored)
     EXPECT_EQ(SurfaceVerticesAt(after.vertices, east, north), 1u);
     EXPECT_EQ(after.triangles, before.triangles);
     EXPECT_NE(vl::surf::engine_log().find("stacked point"), std::string::npos) << vl::surf::engine_log();
+}
+
+// Menu, Data, Surfaces: the point surface's icon in the surface manager.
+// Partly on as the day left it (TIN and faces), one tap switches it all off
+// and the next all on: built, its contours, TIN and faces shown, and the
+// surface stakeout takes elevations from. Closed, the menu comes back where
+// it was left, and is closed from its home page.
+inline void FieldSwitchPointSurfaceOn(CVeltranoApp& app)
+{
+    using vl::ui::test::AnswerNextModal;
+    SurfaceVL* surface = app.GetPointDBSurface();
+    ASSERT_NE(surface, nullptr);
+    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntryNamed(dynamic_cast<CMenu1Dlg*>(w), 7, L"Data"); }));
+    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntryNamed(dynamic_cast<CMenu1Dlg*>(w), 2, L"Surfaces"); }));
+    TapAsPerson(app.GetMainFrame()->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
+    CSurfaceMgrDlg* manager = app.GetSurfaceMgrDlg();
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return manager->GetSafeHwnd() && manager->IsWindowVisible(); }, 10000));
+    const auto tapIcon = [&] {
+        HTREEITEM item = manager->FindItem(surface);
+        ASSERT_NE(item, nullptr);
+        CRect text;
+        ASSERT_TRUE(manager->GetTree().GetItemRect(item, &text, TRUE));
+        vl::ui::test::Tap(&manager->GetTree(), POINT{text.left - 9, text.CenterPoint().y});
+        vl::ui::test::ProcessEvents();
+    };
+    constexpr unsigned kAll = SurfaceVL::STATE_CONTOUR | SurfaceVL::STATE_TIN | SurfaceVL::STATE_TINFACE;
+    ASSERT_NO_FATAL_FAILURE(tapIcon());
+    EXPECT_EQ(surface->GetState() & kAll, 0u);
+    EXPECT_EQ(surface->IsBuilt(), 0);
+    EXPECT_EQ(app.GetActiveSurface(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(tapIcon());
+    EXPECT_EQ(surface->GetState() & kAll, kAll);
+    EXPECT_EQ(surface->IsBuilt(), 1);
+    EXPECT_EQ(app.GetActiveSurface(), surface);
+    EXPECT_EQ(app.GetStakeManager()->m_SurfaceActive, 1);
+    AnswerNextModal(PersonStep([](CWnd* w) { TapAsPerson(w->GetDlgItem(IDCANCEL)); }));
+    AnswerNextModal(PersonStep([](CWnd* w) { TapAsPerson(w->GetDlgItem(IDOK)); }));
+    TapAsPerson(manager->GetBottomButton(1));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    EXPECT_FALSE(manager->IsWindowVisible());
 }

@@ -16,6 +16,7 @@
 #include "Mesaform.h"
 #include "Prompt.h"
 #include "StkManager.h"
+#include "SurfaceSelectDlg.h"
 #include "SurfacesVL.h"
 
 #include "AppDialogTest.h"
@@ -791,31 +792,15 @@ TEST_F(MenuAppTest, TransformationServicesReachTheLocalisation)
 
 namespace {
 
-// Surface staking stakes the active surface, which the surface library must
-// hold; without one the surveyor is told to make one active.
-TEST_F(MenuAppTest, SurfaceStakingNeedsASurfaceOfTheLibrary)
+// Surface staking asks which surface to stake first; cancelled, nothing
+// is staked.
+TEST_F(MenuAppTest, SurfaceStakingAsksForTheSurfaceFirst)
 {
     CMenuServices services(&m_app);
-    CPrompt::ResetTestHook();
+    vl::ui::test::AnswerNextModal(vl::ui::test::ModalScript().Press(IDCANCEL));
     EXPECT_EQ(services.RunSurfaceSelect(), 0);
-    ASSERT_EQ(CPrompt::Shown().size(), 1u);
-    EXPECT_EQ(CPrompt::Shown()[0].message, CString(CLoadStr(69508)));
-
-    // Active, but not in the library: still refused.
-    SurfaceVL surface;
-    surface.SetName(L"STAKEPAD");
-    dfClearSurface("STAKEPAD");
-    m_app.SetActiveSurface(&surface);
-    EXPECT_EQ(services.RunSurfaceSelect(), 0);
-    const structDFPoint corners[3] = {{0.0, 0.0, 1.0}, {10.0, 0.0, 2.0}, {0.0, 10.0, 3.0}};
-    ASSERT_EQ(dfSetPoints("STAKEPAD", 3, corners), 1);
-    ASSERT_EQ(dfCallTri(), 1);
-    EXPECT_EQ(services.RunSurfaceSelect(), 1);
-    EXPECT_EQ(CPrompt::Shown().size(), 2u);
-    services.StartSurfaceStaking();
-    EXPECT_EQ(m_app.GetStakeManager()->m_SurfaceActive, 1);
-    m_app.SetActiveSurface(nullptr);
-    dfClearSurface("STAKEPAD");
+    ASSERT_FALSE(vl::ui::test::ModalLog().empty());
+    EXPECT_EQ(vl::ui::test::ModalLog().back().templateId, static_cast<UINT>(CSurfaceSelectDlg::IDD));
 }
 
 } // namespace

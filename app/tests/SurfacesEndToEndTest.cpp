@@ -13,11 +13,13 @@
 #include "CgPoint.h"
 #include "CgPointDB.h"
 #include "FileBrowseScript.h"
+#include "FileBrowseVL.h"
 #include "FreshProgramTest.h"
 #include "LandXmlSurfaceSteps.h"
 #include "LoadStr.h"
 #include "MainFrm.h"
 #include "MenuTapSupport.h"
+#include "DfSettings.h"
 #include "Mesaform.h"
 #include "OptionTree.h"
 #include "OptionTreeItems.h"
@@ -30,8 +32,14 @@
 #include "StakeBar.h"
 #include "StakeGuidance.h"
 #include "StakePointsDlg.h"
+#include "DlgStart.h"
+#include "GridCtrl.h"
 #include "StationProjectSupport.h"
 #include "StkManager.h"
+#include "SurfaceGridProject.h"
+#include "SurfaceMgrDlg.h"
+#include "SurfaceSelectDlg.h"
+#include "SurfaceSettingDlg.h"
 #include "SurfacesVL.h"
 #include "SysMetrics.h"
 #include "T2DialogBar.h"
@@ -50,6 +58,7 @@
 #include <set>
 #include <cwchar>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -389,5 +398,332 @@ TEST_P(SurfacesMap, TheMapShowsTheSurfaceFacesColouredAndItsContours)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, SurfacesMap,
+                         ::testing::Values(std::pair<int, int>{480, 640}, std::pair<int, int>{640, 480}),
+                         [](const auto& info) { return info.param.first == 480 ? "Portrait" : "Landscape"; });
+
+// ---- The surface manager on a project of points ----------------------------------------
+//
+// The project "Grid" holds a 1 m grid of points on z = 100 + E / 10 over 10
+// by 10 m. Through the menus a surveyor switches its point surface on (TIN
+// and contours on the map, the stakeout surface), changes the contour
+// interval and the face colours, saves the surface to a surface file, opens
+// it as a surface set, finds it again after reopening the project, removes
+// exactly the selected one of two loaded files, and finds the switched-on
+// surface offered by surface stakeout.
+namespace {
+
+class SurfaceManagerEndToEnd : public FreshProgramTest, public ::testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    void SetUp() override
+    {
+        FreshProgramTest::SetUp();
+        const auto [width, height] = GetParam();
+        vl::ui::SetScreenSize(width, height);
+        m_size = std::to_string(width) + "x" + std::to_string(height);
+        ASSERT_NO_FATAL_FAILURE(WriteSurfaceGridProject("Grid"));
+        // A second project, to leave "Grid" for and come back to it.
+        ASSERT_NO_FATAL_FAILURE(WriteStationProject("Other"));
+        m_scene = vl::test::DeviceRoot() + "/grid.scene";
+        m_transcript = vl::test::DeviceRoot() + "/grid-transcript.txt";
+        std::ostringstream s;
+        s << "station " << kGridStationNorth << " " << kGridStationEast << " " << kGridStationElevation
+          << "\ninstrument-height 1.55\norientation 330\nprism ROD 2 3 100.3 0\naim ROD\n";
+        vl::test::WriteHostFile(m_scene, s.str());
+        std::string output;
+        ASSERT_TRUE(m_sim.Start(m_scene, m_transcript, output)) << output;
+    }
+    void TearDown() override
+    {
+        m_app.ExitProgram();
+        vl::ui::test::ProcessEvents();
+        m_app.ExitInstance();
+        m_sim.Stop();
+        FreshProgramTest::TearDown();
+    }
+    void Shot(CWnd* w, const std::string& name)
+    {
+        const std::string dir = vl::test::BuildDir() + "/shots";
+        std::filesystem::create_directories(dir);
+        EXPECT_TRUE(vl::ui::RenderToPng(w, dir + "/" + name + "_" + m_size + ".png"));
+    }
+    // Menu, then the home page's entry and that page's entry, named as the
+    // surveyor reads them.
+    void TapMenus(int home, const wchar_t* homeName, int entry, const wchar_t* entryName)
+    {
+        const std::wstring a = homeName, b = entryName;
+        AnswerNextModal(PersonStep([home, a](CWnd* w) { TapMenuEntryNamed(dynamic_cast<CMenu1Dlg*>(w), home, a.c_str()); }));
+        AnswerNextModal(PersonStep([entry, b](CWnd* w) { TapMenuEntryNamed(dynamic_cast<CMenu1Dlg*>(w), entry, b.c_str()); }));
+        TapAsPerson(m_app.GetMainFrame()->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
+    }
+    // Menu, Data, Surfaces: the manager shown.
+    CSurfaceMgrDlg* OpenManager()
+    {
+        TapMenus(7, L"Data", 2, L"Surfaces");
+        CSurfaceMgrDlg* manager = m_app.GetSurfaceMgrDlg();
+        EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return manager->GetSafeHwnd() && manager->IsWindowVisible(); }, 10000))
+            << StationShownLog();
+        return manager;
+    }
+    static void TapItem(CSurfaceMgrDlg* manager, HTREEITEM item, bool icon)
+    {
+        ASSERT_NE(item, nullptr);
+        CTreeCtrl& tree = manager->GetTree();
+        tree.EnsureVisible(item);
+        CRect text;
+        ASSERT_TRUE(tree.GetItemRect(item, &text, TRUE));
+        const POINT at = icon ? POINT{text.left - 9, text.CenterPoint().y} : POINT{text.CenterPoint().x, text.CenterPoint().y};
+        vl::ui::test::Tap(&tree, at);
+        vl::ui::test::ProcessEvents();
+    }
+    // The save chooser given the name; the notice of the written file taken.
+    void SaveAs(CSurfaceMgrDlg* manager, const wchar_t* name)
+    {
+        TapItem(manager, manager->FindItem(m_app.GetPointDBSurface()), false);
+        AnswerNextModal(ChooseFileScript(name));
+        CPrompt::ScriptAnswer(1);
+        TapAsPerson(manager->GetDlgItem(CSurfaceMgrDlg::IDC_SAVE));
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    }
+    // Open: in the chooser the project's folder tapped in the folder tree,
+    // then the file's row, OK.
+    void OpenFile(CSurfaceMgrDlg* manager, const wchar_t* file)
+    {
+        const std::wstring name = file;
+        AnswerNextModal(PersonStep([name](CWnd* w) {
+            auto* browse = dynamic_cast<CFileBrowseVL*>(w);
+            ASSERT_NE(browse, nullptr);
+            CTreeCtrl& tree = browse->GetTree();
+            // The folder "Grid" somewhere in the tree, its parents opened.
+            std::function<HTREEITEM(HTREEITEM)> find = [&](HTREEITEM from) -> HTREEITEM {
+                for (HTREEITEM h = from; h; h = tree.GetNextSiblingItem(h)) {
+                    if (tree.GetItemText(h) == L"Grid")
+                        return h;
+                    tree.Expand(h, TVE_EXPAND);
+                    if (HTREEITEM in = find(tree.GetChildItem(h)))
+                        return in;
+                }
+                return nullptr;
+            };
+            HTREEITEM folder = find(tree.GetRootItem());
+            ASSERT_NE(folder, nullptr) << "no project folder in the chooser";
+            tree.EnsureVisible(folder);
+            vl::ui::test::ProcessEvents();
+            CRect rc;
+            ASSERT_TRUE(tree.GetItemRect(folder, &rc, TRUE));
+            vl::ui::test::Tap(&tree, rc.CenterPoint());
+            vl::ui::test::ProcessEvents();
+            CListCtrl& list = browse->GetList();
+            int row = -1;
+            for (int r = 0; r < list.GetItemCount() && row < 0; ++r)
+                if (list.GetItemText(r, 0) == CString(name.c_str()))
+                    row = r;
+            ASSERT_GE(row, 0) << "the file is not listed";
+            ASSERT_TRUE(list.GetItemRect(row, &rc, LVIR_LABEL));
+            vl::ui::test::Tap(&list, rc.CenterPoint());
+            vl::ui::test::ProcessEvents();
+            TapAsPerson(w->GetDlgItem(IDOK));
+        }));
+        TapAsPerson(manager->GetDlgItem(CSurfaceMgrDlg::IDC_OPEN));
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000))
+            << StationShownLog();
+    }
+    SurfacesVL* FileSet(const wchar_t* name)
+    {
+        return m_app.GetProjDoc()->GetLXDoc()->GetSurfaces()->GetMap().Find(name);
+    }
+    // On the start page: the project's row double-tapped.
+    static void OpenListedProject(CWnd* w, const CString& project)
+    {
+        auto* page = dynamic_cast<CDlgStart*>(w);
+        ASSERT_NE(page, nullptr);
+        auto* grid = dynamic_cast<CGridCtrl*>(page->GetDlgItem(CDlgStart::IDC_PROJECT_LIST));
+        ASSERT_NE(grid, nullptr);
+        for (int row = 1; row < grid->GetRowCount(); ++row) {
+            if (grid->GetItemText(row, CDlgStart::COL_NAME) != project)
+                continue;
+            CRect cell;
+            ASSERT_TRUE(grid->GetCellRect(row, CDlgStart::COL_NAME, &cell));
+            vl::ui::test::Tap(grid, cell.CenterPoint(), true);
+            return;
+        }
+        ADD_FAILURE() << "the start page does not list the project";
+    }
+    // From the home page of the menu: Job, the project opened on the start
+    // page (the program goes on with the instrument connected before).
+    void OpenProjectFromHome(const wchar_t* name)
+    {
+        const CString project(name);
+        AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 0); }));
+        AnswerNextModal(PersonStep([project](CWnd* w) { ASSERT_NO_FATAL_FAILURE(OpenListedProject(w, project)); }));
+        AnswerNextModal(PersonStep([](CWnd* w) {
+            ASSERT_NE(dynamic_cast<CDlgReconnect*>(w), nullptr);
+            TapAsPerson(w->GetDlgItem(CDlgReconnect::IDC_RECONNECT));
+        }));
+        CPrompt::ScriptAnswer(1);   // use the last station setup? yes
+    }
+    static std::string Crudini(const std::string& file, const char* group, const char* key)
+    {
+        bool ok = false;
+        std::string out = vl::test::RunCommand("crudini --get '" + file + "' " + group + " " + key + " 2>&1", ok);
+        while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+            out.pop_back();
+        return out;
+    }
+
+    SimulatorProcess m_sim;
+    std::string m_scene, m_transcript, m_size;
+    CVeltranoApp m_app;
+    CT2DialogBar* m_bar = nullptr;
+};
+
+} // namespace
+
+TEST_P(SurfaceManagerEndToEnd, PointSurfaceSwitchedOnSavedOpenedKeptAndStaked)
+{
+    bool crudini = false;
+    vl::test::RunCommand("command -v crudini >/dev/null 2>&1", crudini);
+    ASSERT_TRUE(crudini) << "crudini is needed to read the settings files back (scripts/setup installs it)";
+    ASSERT_NO_FATAL_FAILURE(OpenStationProject(m_app, L"Grid", &m_bar, StationShownLog));
+    CMainFrame* frame = m_app.GetMainFrame();
+    SurfaceVL* points = m_app.GetPointDBSurface();
+    ASSERT_NE(points, nullptr);
+
+    // Menu, Data, Surfaces: the point surface's icon tapped switches it on.
+    CSurfaceMgrDlg* manager = OpenManager();
+    ASSERT_NE(manager, nullptr);
+    TapItem(manager, manager->FindItem(points), true);
+    ASSERT_EQ(points->IsBuilt(), 1) << StationShownLog();
+    EXPECT_TRUE(points->HasState(SurfaceVL::STATE_CONTOUR | SurfaceVL::STATE_TIN | SurfaceVL::STATE_TINFACE));
+    EXPECT_EQ(m_app.GetActiveSurface(), points);
+    EXPECT_EQ(m_app.GetStakeManager()->m_SurfaceActive, 1);
+    EXPECT_EQ(manager->GetItemImage(manager->FindItem(points)), CSurfaceMgrDlg::kImageOn);
+    // The TIN on the map is the library's mesh of the 121 grid points and
+    // the station (the backsight stays out); the plane gives no contour at
+    // the program's interval of 2 inside it.
+    double extents[6] = {};
+    unsigned counts[3] = {};
+    ASSERT_EQ(dfGetStats(points->LibraryName().c_str(), extents, counts, nullptr, nullptr, 0, nullptr), 1);
+    EXPECT_EQ(counts[1], 121u);
+    EXPECT_EQ(counts[2], 200u);
+    EXPECT_DOUBLE_EQ(extents[2], 100.0);
+    EXPECT_DOUBLE_EQ(extents[5], 101.0);
+
+    // Settings: contour interval 0.25 and the face colours off, OK. The
+    // library takes the interval, the contours at 100.25, 100.5 and 100.75
+    // are drawn, and the colours setting lands in "Tessar.ini".
+    AnswerNextModal(PersonStep([&](CWnd* w) {
+        ASSERT_NE(dynamic_cast<CSurfaceSettingDlg*>(w), nullptr);
+        TypeAsPerson(w, CSurfaceSettingDlg::IDC_CONTOUR_INTERVAL, L"0.25");
+        ASSERT_EQ(w->IsDlgButtonChecked(CSurfaceSettingDlg::IDC_COLOURS), BST_CHECKED);
+        TapAsPerson(w->GetDlgItem(CSurfaceSettingDlg::IDC_COLOURS));
+        Shot(w, "surface_settings");
+        TapAsPerson(w->GetDlgItem(IDOK));
+    }));
+    TapAsPerson(manager->GetDlgItem(CSurfaceMgrDlg::IDC_SETTINGS));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000))
+        << StationShownLog();
+    EXPECT_DOUBLE_EQ(dfGetContourInterval(), 0.25);
+    int lines = 0;
+    for (const auto& [colour, n] : SurfMapContours(points))
+        lines += n;
+    EXPECT_GE(lines, 3);
+    const std::string tessar = vl::test::HostPath(L"\\Programs\\Veltrano\\Tessar.ini");
+    EXPECT_EQ(Crudini(tessar, "DISPLAY", "SurfaceColours"), "0");
+
+    // Save: the point surface written to a surface file in the project
+    // folder under the file's title, and the notice of the written file.
+    ASSERT_NO_FATAL_FAILURE(SaveAs(manager, L"GridSurf.dfb"));
+    const std::string saved = vl::test::HostPath(L"\\VL Projects\\Grid\\GridSurf.dfb");
+    ASSERT_TRUE(std::filesystem::exists(saved)) << StationShownLog();
+    ASSERT_FALSE(CPrompt::Shown().empty());
+    EXPECT_NE(CPrompt::Shown().back().message.Find(L"GridSurf.dfb"), -1);
+
+    // Open: the file becomes a surface set of the project, its surface off.
+    ASSERT_NO_FATAL_FAILURE(OpenFile(manager, L"GridSurf.dfb"));
+    SurfacesVL* set = FileSet(L"GridSurf.dfb");
+    ASSERT_NE(set, nullptr) << StationShownLog();
+    ASSERT_NE(set->Find(L"GRIDSURF"), nullptr);
+    EXPECT_NE(manager->FindItem(set), nullptr);
+    // The options of both surfaces opened by their buttons, for the picture.
+    for (HTREEITEM item : {manager->FindItem(points), manager->FindItem(set->Find(L"GRIDSURF"))}) {
+        CRect rc;
+        ASSERT_TRUE(manager->GetTree().GetItemRect(item, &rc, TRUE));
+        vl::ui::test::Tap(&manager->GetTree(), POINT{rc.left - 30, rc.CenterPoint().y});
+        vl::ui::test::ProcessEvents();
+    }
+    Shot(manager, "surface_manager");
+
+    // Closed, the manager writes the project settings file (the file in the
+    // project folder stored by its name) and the menu comes back where it
+    // was left: back to the home page, the project opened again from there.
+    const std::string ini = vl::test::HostPath(L"\\VL Projects\\Grid\\Grid.ini");
+    std::string file00, conf00;
+    AnswerNextModal(PersonStep([&](CWnd* w) {
+        file00 = Crudini(ini, "LAYERS", "File00");
+        conf00 = Crudini(ini, "LAYERS", "Conf00");
+        TapAsPerson(w->GetDlgItem(IDCANCEL));
+    }));
+    OpenProjectFromHome(L"Other");
+    TapAsPerson(manager->GetBottomButton(1));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000))
+        << StationShownLog();
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_app.GetProjDoc() && m_app.GetProjDoc()->GetProjectName() == L"Other"; }, 20000))
+        << StationShownLog();
+    EXPECT_EQ(FileSet(L"GridSurf.dfb"), nullptr);
+    OpenProjectFromHome(L"Grid");
+    TapAsPerson(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000))
+        << StationShownLog();
+    EXPECT_EQ(file00, "GridSurf.dfb");
+    EXPECT_EQ(conf00, "Contour=off,TIN=off,TINFace=off");
+    EXPECT_EQ(Crudini(ini, "LAYERS", "File00"), "GridSurf.dfb");
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_app.IsProjectOpen() == 1 && FileSet(L"GridSurf.dfb"); }, 20000))
+        << StationShownLog();
+    points = m_app.GetPointDBSurface();
+    ASSERT_NE(points, nullptr);
+
+    // A second file saved and opened; with both loaded, Remove on the first
+    // drops exactly that one.
+    manager = OpenManager();
+    ASSERT_NE(manager->FindItem(FileSet(L"GridSurf.dfb")), nullptr);
+    TapItem(manager, manager->FindItem(points), true);
+    ASSERT_EQ(points->IsBuilt(), 1) << StationShownLog();
+    ASSERT_NO_FATAL_FAILURE(SaveAs(manager, L"GridTwo.dfb"));
+    ASSERT_NO_FATAL_FAILURE(OpenFile(manager, L"GridTwo.dfb"));
+    SurfacesVL* two = FileSet(L"GridTwo.dfb");
+    ASSERT_NE(two, nullptr);
+    TapItem(manager, manager->FindItem(FileSet(L"GridSurf.dfb")), false);
+    ASSERT_TRUE(manager->GetDlgItem(CSurfaceMgrDlg::IDC_REMOVE)->IsWindowEnabled());
+    TapAsPerson(manager->GetDlgItem(CSurfaceMgrDlg::IDC_REMOVE));
+    EXPECT_EQ(FileSet(L"GridSurf.dfb"), nullptr);
+    EXPECT_EQ(FileSet(L"GridTwo.dfb"), two);
+    EXPECT_NE(manager->FindItem(two), nullptr);
+
+    // Closed: back from the menu's data page to the home page, then
+    // Staking, Stake Surface: the surface choice offers the switched-on
+    // surface, selected.
+    CString offered;
+    AnswerNextModal(PersonStep([&](CWnd* w) {
+        file00 = Crudini(ini, "LAYERS", "File00");
+        TapAsPerson(w->GetDlgItem(IDCANCEL));
+    }));
+    AnswerNextModal(PersonStep([&](CWnd* w) { TapMenuEntryNamed(dynamic_cast<CMenu1Dlg*>(w), 5, L"Staking"); }));
+    AnswerNextModal(PersonStep([&](CWnd* w) { TapMenuEntryNamed(dynamic_cast<CMenu1Dlg*>(w), 2, L"Stake Surface"); }));
+    AnswerNextModal(PersonStep([&](CWnd* w) {
+        auto* combo = dynamic_cast<CComboBox*>(w->GetDlgItem(CSurfaceSelectDlg::IDC_SURFACES));
+        ASSERT_NE(combo, nullptr);
+        if (combo->GetCurSel() >= 0)
+            combo->GetLBText(combo->GetCurSel(), offered);
+        Shot(w, "surface_select");
+        TapAsPerson(w->GetDlgItem(IDCANCEL));
+    }));
+    TapAsPerson(manager->GetBottomButton(1));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000))
+        << StationShownLog();
+    EXPECT_EQ(file00, "GridTwo.dfb");
+    EXPECT_EQ(offered, CString(L"Point Database"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, SurfaceManagerEndToEnd,
                          ::testing::Values(std::pair<int, int>{480, 640}, std::pair<int, int>{640, 480}),
                          [](const auto& info) { return info.param.first == 480 ? "Portrait" : "Landscape"; });

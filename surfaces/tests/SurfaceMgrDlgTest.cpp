@@ -4,6 +4,7 @@
 // buttons' refusals, saving, opening and removing files, the project
 // settings file's entries and the combo boxes other dialogs fill.
 #include "SurfaceMgrDlg.h"
+#include "SurfaceSelectDlg.h"
 #include "SurfaceServices.h"
 #include "SurfaceSettingDlg.h"
 
@@ -57,6 +58,12 @@ public:
     void SetUseSurface(int on) override { useSurface = on; }
     int GetUseSurface() override { return useSurface; }
     SurfacesCollectionVL* GetProjectSurfaces() override { return doc.GetSurfaces(); }
+    CSurfaceMgrDlg* GetSurfaceMgrDlg() override { return SurfaceServicesDlg; }
+    CSurfaceMgrDlg* SurfaceServicesDlg = nullptr;
+    int colours = 1, saves = 0;
+    int GetSurfaceColours() override { return colours; }
+    void SetSurfaceColours(int on) override { colours = on; }
+    void SaveProgramSettings() override { ++saves; }
 };
 
 std::string Host(const std::wstring& name) { return vl::test::HostPath(kFolder + name); }
@@ -445,4 +452,138 @@ TEST_F(SurfaceMgrDlgTest, CombosListTheBuiltSurfaces)
     m_Dlg.OnCancel();
     EXPECT_EQ(combo.GetCount(), 2);
     EXPECT_EQ(m_Dlg.GetComboToRefill(), nullptr);
+}
+
+TEST_F(SurfaceMgrDlgTest, SurfaceChoiceNeedsABuiltSurfaceAndOpensTheManager)
+{
+    using vl::ui::test::AnswerNextModal;
+    using vl::ui::test::ModalScript;
+    ASSERT_NO_FATAL_FAILURE(WriteSurfaceFile(L"PAD.dfb", "PAD"));
+    SurfaceVL* pad = LoadFile(L"PAD.dfb")->Find(L"PAD");
+    ASSERT_NE(pad, nullptr);
+
+    // No built surface: an empty, disabled list; OK is refused and the
+    // dialog stays; Cancel leaves the active surface alone.
+    bool disabled = false;
+    std::size_t promptsAfterOk = 0;
+    AnswerNextModal(ModalScript()
+                        .Run([&](CWnd* dlg) {
+                            auto* combo = dynamic_cast<CComboBox*>(dlg->GetDlgItem(CSurfaceSelectDlg::IDC_SURFACES));
+                            disabled = combo && combo->GetCount() == 0 && !combo->IsWindowEnabled();
+                        })
+                        .Press(IDOK)
+                        .Run([&](CWnd*) { promptsAfterOk = CPrompt::Shown().size(); })
+                        .Press(IDCANCEL));
+    {
+        CSurfaceSelectDlg dlg;
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    }
+    EXPECT_TRUE(disabled);
+    ASSERT_EQ(promptsAfterOk, 1u);
+    EXPECT_EQ(CPrompt::Shown()[0].message, Text(28784));
+    EXPECT_EQ(CPrompt::Shown()[0].title, Text(28781));
+    EXPECT_EQ(m_S.active, nullptr);
+
+    // The third button opens the manager; the surface switched on there is
+    // in the list, selected, once the manager closes; OK stakes it.
+    int listed = 0;
+    void* selected = nullptr;
+    AnswerNextModal(ModalScript()
+                        .Press(CKWDialog::IDC_THIRD_BUTTON)
+                        .Run([&](CWnd* dlg) {
+                            ASSERT_TRUE(m_Dlg.IsWindowVisible());
+                            TapIcon(m_Dlg.FindItem(pad));
+                            m_Dlg.OnCancel();
+                            auto* combo = dynamic_cast<CComboBox*>(dlg->GetDlgItem(CSurfaceSelectDlg::IDC_SURFACES));
+                            listed = combo->GetCount();
+                            selected = combo->GetItemDataPtr(combo->GetCurSel());
+                        })
+                        .Press(IDOK));
+    CSurfaceSelectDlg dlg;
+    m_S.SurfaceServicesDlg = &m_Dlg;
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(listed, 1);
+    EXPECT_EQ(selected, pad);
+    EXPECT_EQ(m_S.active, pad);
+}
+
+TEST_F(SurfaceMgrDlgTest, SettingsGoToTheLibraryAndTheColoursToTheProgramSettings)
+{
+    using vl::ui::test::AnswerNextModal;
+    using vl::ui::test::ModalScript;
+    dfSetContourInterval(2);
+    dfSetMinElev(0);
+    dfSetMaxElev(1000);
+    dfSetFilterElev(0);
+    dfSetGridSize(0);
+    dfSetMaxside(0);
+    dfSetTinOrTgrid(0);
+
+    // TIN mode: the grid size, the side and the bounds start disabled; the
+    // boxes enable them at once. With the side limit left off, OK sends no
+    // limit whatever the edit holds; the bounds go with the filter off.
+    std::vector<bool> enabled;
+    const auto record = [&](CWnd* dlg) {
+        for (UINT id : {CSurfaceSettingDlg::IDC_GRID_SIZE, CSurfaceSettingDlg::IDC_MAX_SIDE,
+                        CSurfaceSettingDlg::IDC_MIN_ELEV})
+            enabled.push_back(dlg->GetDlgItem(id)->IsWindowEnabled() != FALSE);
+    };
+    AnswerNextModal(ModalScript()
+                        .Run(record)
+                        .Check(CSurfaceSettingDlg::IDC_TGRID)
+                        .Run(record)
+                        .SetText(CSurfaceSettingDlg::IDC_CONTOUR_INTERVAL, L"0.5")
+                        .SetText(CSurfaceSettingDlg::IDC_MIN_ELEV, L"95")
+                        .SetText(CSurfaceSettingDlg::IDC_MAX_ELEV, L"120")
+                        .SetText(CSurfaceSettingDlg::IDC_GRID_SIZE, L"-2.5")
+                        .SetText(CSurfaceSettingDlg::IDC_MAX_SIDE, L"30")
+                        .Check(CSurfaceSettingDlg::IDC_COLOURS, BST_UNCHECKED)
+                        .Press(IDOK));
+    {
+        CSurfaceSettingDlg dlg;
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+    }
+    EXPECT_EQ(enabled, (std::vector<bool>{false, false, false, true, false, false}));
+    EXPECT_DOUBLE_EQ(dfGetContourInterval(), 0.5);
+    EXPECT_DOUBLE_EQ(dfGetMinElev(), 95);
+    EXPECT_DOUBLE_EQ(dfGetMaxElev(), 120);
+    EXPECT_EQ(dfGetFilterElev(), 0);
+    EXPECT_DOUBLE_EQ(dfGetGridSize(), 2.5);
+    EXPECT_EQ(dfGetMaxside(), 0.0);
+    EXPECT_EQ(dfGetTinOrTgrid(), 1);
+    EXPECT_EQ(m_S.colours, 0);
+    EXPECT_EQ(m_S.saves, 1);
+
+    // Opened again it shows what the library holds; the limit on sends the
+    // side; Cancel applies nothing.
+    CString shownInterval;
+    int shownTgrid = 0;
+    AnswerNextModal(ModalScript()
+                        .Run([&](CWnd* dlg) {
+                            dlg->GetDlgItemText(CSurfaceSettingDlg::IDC_CONTOUR_INTERVAL, shownInterval);
+                            shownTgrid = dlg->IsDlgButtonChecked(CSurfaceSettingDlg::IDC_TGRID);
+                        })
+                        .Check(CSurfaceSettingDlg::IDC_SIDE_LIMIT)
+                        .SetText(CSurfaceSettingDlg::IDC_MAX_SIDE, L"30")
+                        .Press(IDOK));
+    {
+        CSurfaceSettingDlg dlg;
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+    }
+    EXPECT_EQ(shownInterval.Left(3), CString(L"0.5"));
+    EXPECT_EQ(shownTgrid, 1);
+    EXPECT_DOUBLE_EQ(dfGetMaxside(), 30);
+    AnswerNextModal(ModalScript().SetText(CSurfaceSettingDlg::IDC_CONTOUR_INTERVAL, L"7").Press(IDCANCEL));
+    {
+        CSurfaceSettingDlg dlg;
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    }
+    EXPECT_DOUBLE_EQ(dfGetContourInterval(), 0.5);
+    EXPECT_EQ(m_S.saves, 2);
+    dfSetContourInterval(2);
+    dfSetMaxElev(1000);
+    dfSetMinElev(0);
+    dfSetGridSize(0);
+    dfSetMaxside(0);
+    dfSetTinOrTgrid(0);
 }
