@@ -470,6 +470,19 @@ protected:
             << StationShownLog();
         return manager;
     }
+    // The project "Grid" opened; Menu, Data, Surfaces: the point surface's
+    // icon tapped switches it on.
+    void OpenGridWithPointSurfaceOn(CMainFrame*& frame, SurfaceVL*& points, CSurfaceMgrDlg*& manager)
+    {
+        ASSERT_NO_FATAL_FAILURE(OpenStationProject(m_app, L"Grid", &m_bar, StationShownLog));
+        frame = m_app.GetMainFrame();
+        points = m_app.GetPointDBSurface();
+        ASSERT_NE(points, nullptr);
+        manager = OpenManager();
+        ASSERT_NE(manager, nullptr);
+        TapItem(manager, manager->FindItem(points), true);
+        ASSERT_EQ(points->IsBuilt(), 1) << StationShownLog();
+    }
     static void TapItem(CSurfaceMgrDlg* manager, HTREEITEM item, bool icon)
     {
         ASSERT_NE(item, nullptr);
@@ -589,16 +602,10 @@ TEST_P(SurfaceManagerEndToEnd, PointSurfaceSwitchedOnSavedOpenedKeptAndStaked)
     bool crudini = false;
     vl::test::RunCommand("command -v crudini >/dev/null 2>&1", crudini);
     ASSERT_TRUE(crudini) << "crudini is needed to read the settings files back (scripts/setup installs it)";
-    ASSERT_NO_FATAL_FAILURE(OpenStationProject(m_app, L"Grid", &m_bar, StationShownLog));
-    CMainFrame* frame = m_app.GetMainFrame();
-    SurfaceVL* points = m_app.GetPointDBSurface();
-    ASSERT_NE(points, nullptr);
-
-    // Menu, Data, Surfaces: the point surface's icon tapped switches it on.
-    CSurfaceMgrDlg* manager = OpenManager();
-    ASSERT_NE(manager, nullptr);
-    TapItem(manager, manager->FindItem(points), true);
-    ASSERT_EQ(points->IsBuilt(), 1) << StationShownLog();
+    CMainFrame* frame = nullptr;
+    SurfaceVL* points = nullptr;
+    CSurfaceMgrDlg* manager = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenGridWithPointSurfaceOn(frame, points, manager));
     EXPECT_TRUE(points->HasState(SurfaceVL::STATE_CONTOUR | SurfaceVL::STATE_TIN | SurfaceVL::STATE_TINFACE));
     EXPECT_EQ(m_app.GetActiveSurface(), points);
     EXPECT_EQ(m_app.GetStakeManager()->m_SurfaceActive, 1);
@@ -744,14 +751,10 @@ INSTANTIATE_TEST_SUITE_P(Screens, SurfaceManagerEndToEnd,
 // 24 m2. Each report is shown and appended to "CogoCalcs.txt".
 TEST_P(SurfaceManagerEndToEnd, VolumeOfThePointSurfaceWholeAndInsideFourTappedPoints)
 {
-    ASSERT_NO_FATAL_FAILURE(OpenStationProject(m_app, L"Grid", &m_bar, StationShownLog));
-    CMainFrame* frame = m_app.GetMainFrame();
-    SurfaceVL* points = m_app.GetPointDBSurface();
-    ASSERT_NE(points, nullptr);
-    CSurfaceMgrDlg* manager = OpenManager();
-    ASSERT_NE(manager, nullptr);
-    TapItem(manager, manager->FindItem(points), true);
-    ASSERT_EQ(points->IsBuilt(), 1) << StationShownLog();
+    CMainFrame* frame = nullptr;
+    SurfaceVL* points = nullptr;
+    CSurfaceMgrDlg* manager = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenGridWithPointSurfaceOn(frame, points, manager));
     TapAsPerson(manager->GetDlgItem(CSurfaceMgrDlg::IDC_VOLUME));
     CSurfaceVolumeDlg* dlg = m_app.GetSurfaceVolumeDlg();
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return dlg->GetSafeHwnd() && dlg->IsWindowVisible(); }, 10000));
