@@ -39,6 +39,7 @@ void InstallServiceAdapters()
     InstallStakeBarServices();
     InstallStakeServices();
     InstallSurfaceServices();
+    InstallSurfaceVolumeServices();
     InstallTopoServices();
     InstallTravIntersectServices();
     InstallCogoServices();

@@ -31,6 +31,7 @@ void InstallSetupServices();
 void InstallStakeBarServices();
 void InstallStakeServices();
 void InstallSurfaceServices();
+void InstallSurfaceVolumeServices();
 void InstallTopoServices();
 void InstallTravIntersectServices();
 void InstallMeasureUiServices();

@@ -11,7 +11,7 @@
 // Run: build/bench/vl_bench_drawbar. The project is made in
 // "vl_bench_drawbar" under /tmp (VL_BENCH_ROOT overrides).
 #include "SysMetrics.h"
-#include "BenchProgram.h"
+#include "BenchProjectFrame.h"
 #include "CgPointsVL.h"
 #include "Cogo.h"
 #include "DrawToolbar.h"
@@ -43,33 +43,10 @@ DrawRig& Rig()
 {
     static DrawRig* rig = [] {
         auto* r = new DrawRig;
-        r->program = StartBenchProgram("/tmp/vl_bench_drawbar");
-        CVeltranoApp* app = r->program->app;
-        app->m_FirstLoadLanguage = 0;
-        app->SetExeDir(L"\\Programs\\Veltrano");
-        app->m_DataPath = L"\\VL Projects\\";
-        ::setenv("VELTRANO_EXIT_WHEN_IDLE", "0", 1);
-        std::filesystem::remove_all(std::string(std::getenv("VELTRANO_ROOT")) + "/VL Projects/DrawBench");
-        std::filesystem::create_directories(std::string(std::getenv("VELTRANO_ROOT")) + "/VL Projects");
-        app->GetNDCModel()->Init();
-        auto* doc = new CVeltranoDoc;
-        CCreateContext context;
-        context.m_pNewViewClass = RUNTIME_CLASS(CVeltranoView);
-        context.m_pCurrentDoc = doc;
-        r->frame = new CMainFrame;
-        if (!r->frame->Create(nullptr, L"Veltrano", WS_POPUP | WS_VISIBLE, CRect(0, 0, 480, 640), nullptr, nullptr,
-                              0, &context))
-            std::abort();
-        app->m_pMainWnd = r->frame;
-        r->frame->InitialUpdateFrame(doc, TRUE);
-        vl::ui::test::ProcessEvents();
-        CNewProjEngine engine;
-        CString error;
-        if (!engine.Init(L"\\VL Projects\\", app->GetUtil(), app->GetJobInfo(), &error))
-            std::abort();
-        engine.SetProjectName(L"DrawBench");
-        if (!doc->NewProject(&engine))
-            std::abort();
+        const BenchProjectFrame made = StartBenchProjectFrame("/tmp/vl_bench_drawbar", L"DrawBench");
+        r->program = made.program;
+        r->frame = made.frame;
+        CVeltranoApp* app = made.program->app;
         CSvPnts* store = app->GetPnts();
         // A grid of points 2 m apart, written without a sync per point.
         store->GetCollection()->SetFlush(0);

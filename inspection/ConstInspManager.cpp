@@ -14,10 +14,13 @@
 #include "PointsServices.h"
 #include "Prompt.h"
 #include "StorePntDlg.h"
+#include "SurfaceVolumeServices.h"
 #include "SurveyUtility.h"
+#include "TextDlg.h"
 #include "VLBaseApp.h"
 #include "VLBaseDoc.h"
-#include "VolumeDialogStandIns.h"
+#include "VolumeHeightDlg.h"
+#include "VolumeSurfaceDlg.h"
 #include "WinTime.h"
 
 #include <cstdlib>
@@ -220,14 +223,29 @@ void ConstInspManager::CloseFigureOnly(FigInfo* figure)
 
 void ConstInspManager::CloseFigureWithHeightVolume(FigInfo* figure)
 {
-    if (vl::inspection::RunHeightVolumeDialog(figure) == IDOK)
+    CVolumeHeightDlg dialog;
+    if (dialog.DoModal() == IDOK)
         CloseFigure(figure);
 }
 
 void ConstInspManager::CloseFigureWithSurfaceVolume(FigInfo* figure)
 {
-    if (vl::inspection::RunSurfaceVolumeDialog(figure) == IDOK)
-        CloseFigure(figure);
+    CVolumeSurfaceDlg dialog;
+    if (dialog.Run(figure) != IDOK)
+        return;
+    // The volume is the surveyor's to read and keep: the report is shown and
+    // appended, under the title and the event, to the project's calculation
+    // log. A refused computation has no report (the library said why).
+    const CString report = dialog.GetReport();
+    if (!report.IsEmpty()) {
+        const CString title = CString(CLoadStr(CVolumeSurfaceDlg::IDS_TITLE));
+        CString event;
+        event.Format(CString(CLoadStr(IDS_VOLUME_EVENT)).GetString(), GetCurrentEventId().GetString());
+        CTextDlg viewer(nullptr);
+        viewer.ShowText(title, event + report, 0, L"");
+        SurfaceVolumeServices::Get().AppendCogoLog(title + L"\r\n" + event + report);
+    }
+    CloseFigure(figure);
 }
 
 

@@ -34,6 +34,8 @@ public:
         IDS_ASK_EVENT_FOR_REPORT = 16868,
         IDS_BAD_EVENT_ID = 16871,
         IDS_DUPLICATE_EVENT_ID = 16872,
+        // Ours: the event line above a figure's surface volume report.
+        IDS_VOLUME_EVENT = 77760,
     };
     // Menu actions of the event menu.
     enum : int { ACTION_NEW = 1, ACTION_SELECT = 2, ACTION_REPORT = 3 };

@@ -43,6 +43,15 @@ inline CString ProjectLength(double value, int fromUnit = 0)
     return util->FormatDistance(value, format);
 }
 
+// A typed length in the project's unit; a bad entry shows the parser's
+// message and gives 0 (as does having no survey utility).
+inline double ParseProjectLength(const CString& text)
+{
+    CVLBaseApp* app = GetVLBaseApp();
+    CSurveyUtility* util = app ? app->GetUtil() : nullptr;
+    return util ? util->ParseDistanceEntry(text, 0, 0, 1, nullptr, 1, 1) : 0.0;
+}
+
 inline CString ProjectArea(double value)
 {
     CVLBaseApp* app = GetVLBaseApp();

@@ -10,10 +10,13 @@
 // the placemarks' longitude and latitude equal to cs2cs of the stored grid.
 // The store dialog's statistics list the grid coordinates in the display's
 // coordinate order, which is changed on the settings' Points page between
-// the first and the third point.
+// the first and the third point. A second day closes a drawn figure "with
+// surface volume" over a LandXML surface and reads the volume report the
+// program shows and logs.
 #include "CoordSysByTaps.h"
 #include "ComboTestSupport.h"
 #include "FreshProgramTest.h"
+#include "LandXmlSurfaceSteps.h"
 #include "MenuTapSupport.h"
 #include "OptionTreeTaps.h"
 #include "PersonInput.h"
@@ -22,23 +25,33 @@
 #include "AutomapFile.h"
 #include "CgPoint.h"
 #include "ConstInspManager.h"
+#include "DlgAutomapList.h"
 #include "DlgReconnect.h"
 #include "DlgStart.h"
+#include "DrawToolbar.h"
+#include "Figures.h"
 #include "EventNewDlg.h"
 #include "G2.h"
 #include "GridCtrlCells.h"
 #include "GPSMeasureDlg.h"
 #include "InstProfDlg.h"
+#include "LineCmdBar.h"
 #include "LoadStr.h"
 #include "MainFrm.h"
 #include "Menu1Dlg.h"
+#include "NDCModel.h"
+#include "NDCView.h"
 #include "NewProjNameDlg.h"
 #include "OptionTree.h"
 #include "OptionTreeItems.h"
 #include "Prompt.h"
 #include "ReportDlg.h"
+#include "ProgramStartSteps.h"
 #include "SettingsDlg.h"
+#include "StationProjectSupport.h"
 #include "StorePntDlg.h"
+#include "SurfacesVL.h"
+#include "SurveyUtility.h"
 #include "SvPnts.h"
 #include "SysMetrics.h"
 #include "T2DialogBar.h"
@@ -47,6 +60,9 @@
 #include "TopoToolbar1.h"
 #include "UiTestHooks.h"
 #include "VeltranoApp.h"
+#include "VeltranoDoc.h"
+#include "ViewControlDlg.h"
+#include "VolumeSurfaceDlg.h"
 
 #include <gtest/gtest.h>
 
@@ -457,6 +473,181 @@ TEST_F(InspectionEndToEndTest, EventPointsReportedAsKmlAndJson)
     }
 
     app.GetG2()->Disconnect(1, 0);
+    app.ExitProgram();
+    vl::ui::test::ProcessEvents();
+    app.ExitInstance();
+}
+
+// The surface volume of a closed figure. The project "Pond" stands over
+// point 1 (0.5 N, 4 E); the LandXML file's surface "Ground" is added
+// through the layer manager (its south face 1-6-2 is the plane
+// z = 10 + 0.1 E + 0.7 N, see SurfacesEndToEndTest). With inspection on and
+// an event made, the drawing bar draws from 1 a 2 m square (north, east,
+// south) inside that face; a tap on its first side, the line bar's Close
+// Figure, the "surface volume" answer; the volume dialog computes against
+// the datum 10 typed in it. Over the square [0.5, 2.5] N x [4, 6] E the
+// plane lies 0.1 * 5 + 0.7 * 1.5 = 1.55 above 10 on average: 6.2 m3 of cut,
+// none of fill, on 4 m2. The report is shown, then logged under the title
+// and the event, and the figure is closed.
+TEST_F(InspectionEndToEndTest, FigureClosedWithItsSurfaceVolume)
+{
+    vl::ui::SetScreenSize(480, 640);
+    ASSERT_NO_FATAL_FAILURE(WriteStationProject("Pond", 0.5, 4.0, 10.0));
+    vl::test::WriteHostFile(vl::test::HostPath(L"\\VL Projects\\Pond\\Pond_automap.csv"),
+                            std::string(CEdFcfDoc::kHeader) + IeCodeLine("POND", "Pond outline", "m3", 2));
+    vl::test::WriteHostFile(vl::test::HostPath(L"\\VL Projects\\surfaces-1.2.xml"),
+                            vl::test::ReadHostFile(vl::test::SourceDir() + "/testdata/landxml/corpus/surfaces-1.2.xml"));
+    CVeltranoApp app;
+    // English, the project from the start page, no instrument connected.
+    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 0); }));
+    AnswerNextModal(
+        PersonStep([](CWnd* w) { ASSERT_NO_FATAL_FAILURE(OpenFirstListedProject(w, CString(L"Pond"))); }));
+    AnswerNextModal(PersonStep([](CWnd* w) {
+        if (dynamic_cast<CDlgReconnect*>(w))
+            TapAsPerson(w->GetDlgItem(IDOK));
+    }));
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.IsProjectOpen() == 1; }, 20000)) << IeTrail();
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000))
+        << IeTrail();
+    vl::ui::test::ClearModalAnswers();
+    ASSERT_NO_FATAL_FAILURE(TickInspection(app));
+    ASSERT_NO_FATAL_FAILURE(NewEvent(app, L"Cy", 1, ""));
+    const CString event = app.GetConstInspManager()->GetCurrentEventId();
+    ASSERT_FALSE(event.IsEmpty());
+
+    // The LandXML file's surface "Ground" added through the layer manager.
+    CMainFrame* frame = app.GetMainFrame();
+    CViewControlDlg* viewBar = frame->GetViewControlBar();
+    ASSERT_NE(viewBar, nullptr);
+    SurfaceVL* ground = nullptr;
+    ASSERT_NO_FATAL_FAILURE(AddLandXmlSurface(app, L"surfaces-1.2.xml", L"Ground", SurfaceVL::STATE_TIN, ground, IeTrail));
+
+    // The code of the points drawn, typed in the topo bar's code list:
+    // inspection stores points with a code of the library only.
+    AnswerNextModal(PersonStep([](CWnd* w) {
+        ASSERT_NE(dynamic_cast<CDlgAutomapList*>(w), nullptr) << "not the code list";
+        TypeAsPerson(w, CDlgAutomapList::IDC_CODE, L"POND");
+        TapAsPerson(w->GetDlgItem(IDOK));
+    }));
+    TapAsPerson(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_CODE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    CString code;
+    app.GetTopoDescription(code);
+    ASSERT_EQ(code, CString(L"POND"));
+
+    // Menu, Survey, Draw: three 2 m courses from point 1.
+    frame->SetForegroundWindow();
+    vl::ui::test::ProcessEvents();
+    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntryNamed(dynamic_cast<CMenu1Dlg*>(w), 3, L"Survey"); }));
+    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntryNamed(dynamic_cast<CMenu1Dlg*>(w), 1, L"Draw"); }));
+    TapAsPerson(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000))
+        << IeTrail();
+    auto* draw = dynamic_cast<CDrawToolbar*>(frame->GetCreatedBarByTemplate(CDrawToolbar::IDD));
+    ASSERT_NE(draw, nullptr);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return draw->IsWindowVisible() != 0; }, 5000));
+    frame->SetForegroundWindow();
+    vl::ui::test::ProcessEvents();
+    auto type = [&](int id, const wchar_t* text) {
+        TypeAsPerson(draw, id, text);
+        ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_TAB));
+        vl::ui::test::ProcessEvents();
+    };
+    ASSERT_NO_FATAL_FAILURE(type(CDrawToolbar::IDC_POINT_A, L"1"));
+    vl::test::ChooseByData(draw, CDrawToolbar::IDC_MODE, 0);
+    for (const wchar_t* direction : {L"0", L"90", L"180"}) {
+        ASSERT_NO_FATAL_FAILURE(type(CDrawToolbar::IDC_DIRECTION, direction));
+        ASSERT_NO_FATAL_FAILURE(type(CDrawToolbar::IDC_DISTANCE, L"2"));
+        TapAsPerson(draw->GetDlgItem(CDrawToolbar::IDC_STORE));
+    }
+    FigInfo* square = draw->GetCurrentFigure();
+    ASSERT_NE(square, nullptr) << IeTrail();
+    ASSERT_EQ(CFigures::CountNodes(square), 4);
+    AnswerNextModal(PersonStep([](CWnd* w) { TapAsPerson(dynamic_cast<CMenu1Dlg*>(w)->GetBottomButton(1)); }));
+    AnswerNextModal(PersonStep([](CWnd* w) { TapAsPerson(dynamic_cast<CMenu1Dlg*>(w)->GetBottomButton(0)); }));
+    TapAsPerson(draw->GetDlgItem(CKWToolbar::kCloseCommand));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+
+    // The map zoomed onto the square, a tap on its first side (1 northward).
+    auto pixel = [&](double east, double north) {
+        double x = 0, y = 0;
+        app.GetNDCView()->WorldToPixel(app.GetNDCModel()->ToLocal(east, north, 0.0), x, y);
+        return CPoint(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+    };
+    CWnd* view = frame->GetVeltranoView();
+    if (!viewBar->GetDlgItem(CViewControlDlg::IDC_ZOOMWINDOW)->IsWindowVisible())
+        TapAsPerson(viewBar->GetDlgItem(CViewControlDlg::IDC_PAGE));
+    TapAsPerson(viewBar->GetDlgItem(CViewControlDlg::IDC_ZOOMWINDOW));
+    const CPoint from = pixel(3.0, 3.5), to = pixel(7.0, -0.5);
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, (static_cast<LPARAM>(from.y) << 16) | from.x);
+    view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, (static_cast<LPARAM>(to.y) << 16) | to.x);
+    view->SendMessage(WM_LBUTTONUP, 0, (static_cast<LPARAM>(to.y) << 16) | to.x);
+    vl::ui::test::ProcessEvents();
+    TapAsPerson(viewBar->GetDlgItem(CViewControlDlg::IDC_ZOOMWINDOW));
+    const CPoint side = pixel(4.0, 1.5);
+    CRect map;
+    view->GetClientRect(&map);
+    ASSERT_TRUE(map.PtInRect(side)) << "the square is off the map";
+    ASSERT_GT(std::abs(pixel(6.0, 1.5).x - side.x), 60) << "the map is not zoomed onto the square";
+    ASSERT_TRUE(vl::ui::test::DesktopTap(view, side));
+    vl::ui::test::ProcessEvents();
+    auto* lineBar = dynamic_cast<CLineCmdBar*>(frame->GetCreatedBarByTemplate(CLineCmdBar::IDD));
+    ASSERT_TRUE(lineBar && lineBar->IsWindowVisible()) << "the tap did not show the line command bar";
+    ASSERT_NE(lineBar->GetLine(), nullptr);
+    ASSERT_EQ(lineBar->GetLine()->owner, square);
+
+    // Close Figure, "surface volume" (the prompt's third choice), the datum
+    // typed, OK; the report window read and closed.
+    CPrompt::ScriptAnswer(CLineCmdBar::kAnswerCancel);
+    int volumeDialogs = 0;
+    AnswerNextModal(PersonStep([&volumeDialogs](CWnd* w) {
+        ASSERT_NE(dynamic_cast<CVolumeSurfaceDlg*>(w), nullptr) << "not the surface volume dialog";
+        ++volumeDialogs;
+        EXPECT_EQ(w->IsDlgButtonChecked(CVolumeSurfaceDlg::IDC_AGAINST_DATUM), BST_CHECKED);
+        EXPECT_FALSE(w->GetDlgItem(CVolumeSurfaceDlg::IDC_AGAINST_SURFACE)->IsWindowEnabled());
+        TypeAsPerson(w, CVolumeSurfaceDlg::IDC_DATUM, L"10");
+        ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_TAB));
+        vl::ui::test::ProcessEvents();
+        IeShot(w, "inspection_surface_volume_480x640.png");
+        TapAsPerson(w->GetDlgItem(IDOK));
+    }));
+    CString shown;
+    AnswerNextModal(PersonStep([&shown](CWnd* w) {
+        auto* text = dynamic_cast<CTextDlg*>(w);
+        ASSERT_NE(text, nullptr) << "not the report window";
+        shown = text->GetText();
+        IeShot(w, "inspection_volume_report_480x640.png");
+        TapAsPerson(text->GetDlgItem(IDCANCEL));
+    }));
+    TapAsPerson(lineBar->GetDlgItem(CLineCmdBar::ID_CLOSE_FIGURE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000))
+        << IeTrail();
+    EXPECT_EQ(volumeDialogs, 1);
+    EXPECT_TRUE(square->closed);
+
+    CSurveyUtility* util = app.GetUtil();
+    auto line = [](UINT id, const CString& value) {
+        CString text;
+        text.Format(CString(CLoadStr(id)).GetString(), value.GetString());
+        return text;
+    };
+    const CString expected = line(ConstInspManager::IDS_VOLUME_EVENT, event) + line(26648, L"Ground") +
+                             line(26650, util->FormatDistance(10.0, DistanceFormat {})) +
+                             line(26651, util->FormatVolume(6.2, 0, 0)) + line(26652, util->FormatVolume(0.0, 0, 0)) +
+                             line(26653, util->FormatVolume(6.2, 0, 0)) +
+                             line(26654, util->FormatDistance(1.55, DistanceFormat {})) +
+                             line(26655, util->FormatArea(4.0, 0, 0));
+    EXPECT_EQ(shown, expected) << CStringA(shown).GetString();
+    // The log holds the title line, then the report as shown (in the log's
+    // single-byte encoding).
+    const std::string log = vl::test::ReadHostFile(vl::test::HostPath(L"\\VL Projects\\Pond\\CogoCalcs.txt"));
+    const CString logged = CString(CLoadStr(CVolumeSurfaceDlg::IDS_TITLE)) + L"\r\n" + expected;
+    std::string bytes;
+    for (int i = 0; i < logged.GetLength(); ++i)
+        bytes += static_cast<char>(static_cast<unsigned char>(logged[i]));
+    EXPECT_NE(log.find(bytes), std::string::npos) << log;
+
     app.ExitProgram();
     vl::ui::test::ProcessEvents();
     app.ExitInstance();

@@ -156,39 +156,37 @@ TEST_F(BarTest, AMissingTemplateMakesNoBar)
     EXPECT_EQ(bar.GetSafeHwnd(), first);
 }
 
-TEST_F(BarTest, ModeBarButtonsSendTheirCommandsToTheFrameAndSpreadOverItsWidth)
+TEST_F(BarTest, SurfaceBarDoneEndsThePickingAndStaysWithinTheBar)
 {
-    // The surface bar is a mode bar of the plain kind: a prompt and a row of
-    // buttons.
-    CSurfaceToolbar bar;
-    ASSERT_TRUE(bar.CreateBar(m_frame, CSurfaceToolbar::IDD, CBRS_BOTTOM | WS_VISIBLE, CSurfaceToolbar::IDD));
-    m_frame->RecalcLayout();
-    bar.LayoutNow();
-    EXPECT_FALSE(bar.GetPrompt().IsEmpty());
-    // The close button is the last of the row and reaches the right edge.
-    CBtn* close = bar.GetModeButton(CKWToolbar::kCloseCommand);
-    ASSERT_NE(close, nullptr);
-    CRect client;
-    bar.GetClientRect(&client);
-    const CRect closeRc = ControlRect(&bar, CKWToolbar::kCloseCommand);
-    EXPECT_NEAR(closeRc.right, client.right, 3);
-    EXPECT_GT(closeRc.left, client.Width() / 2);
-    // Tapping it: the command reaches the frame with the bar's window.
-    vl::ui::test::Tap(close, POINT{5, 5});
-    vl::ui::test::ProcessEvents();
-    ASSERT_FALSE(m_frame->m_Commands.empty());
-    EXPECT_EQ(m_frame->m_Commands.back(), CKWToolbar::kCloseCommand);
-    EXPECT_EQ(bar.GetLastCommand(), CKWToolbar::kCloseCommand);
-
-    // In landscape the same bar spreads over 640 pixels.
-    MakeFrame(640, 480);
-    CSurfaceToolbar wide;
-    ASSERT_TRUE(wide.CreateBar(m_frame, CSurfaceToolbar::IDD, CBRS_BOTTOM | WS_VISIBLE, CSurfaceToolbar::IDD));
-    m_frame->RecalcLayout();
-    wide.LayoutNow();
-    wide.GetClientRect(&client);
-    EXPECT_EQ(client.Width(), 640);
-    EXPECT_NEAR(ControlRect(&wide, CKWToolbar::kCloseCommand).right, client.right, 3);
+    // The surface bar: its prompt and, right of it, the Done button (the
+    // bar's close command), both inside the frame's width at both shapes.
+    for (const auto& [w, h] : {std::pair<int, int>{480, 640}, std::pair<int, int>{640, 480}}) {
+        SCOPED_TRACE(w);
+        MakeFrame(w, h);
+        CSurfaceToolbar bar;
+        ASSERT_TRUE(bar.CreateBar(m_frame, CSurfaceToolbar::IDD, CBRS_BOTTOM | WS_VISIBLE, CSurfaceToolbar::IDD));
+        bar.Start();
+        m_frame->RecalcLayout();
+        bar.LayoutNow();
+        CRect client;
+        bar.GetClientRect(&client);
+        EXPECT_EQ(client.Width(), w);
+        CString prompt;
+        bar.GetDlgItemText(CSurfaceToolbar::IDC_LABEL, prompt);
+        EXPECT_FALSE(prompt.IsEmpty());
+        CWnd* done = bar.GetDlgItem(CKWToolbar::kCloseCommand);
+        ASSERT_NE(done, nullptr);
+        const CRect label = ControlRect(&bar, CSurfaceToolbar::IDC_LABEL);
+        const CRect doneRc = ControlRect(&bar, CKWToolbar::kCloseCommand);
+        EXPECT_GT(doneRc.left, label.left);
+        EXPECT_LE(doneRc.right, client.right);
+        EXPECT_GT(doneRc.Width(), 0);
+        // Tapping it ends the bar's picking: the bar goes inactive.
+        ASSERT_TRUE(bar.IsActive());
+        vl::ui::test::Tap(done, POINT{5, 5});
+        vl::ui::test::ProcessEvents();
+        EXPECT_FALSE(bar.IsActive());
+    }
 }
 
 TEST_F(BarTest, StartAndCloseHandOverWhatTheFrameGives)

@@ -15,9 +15,12 @@
 #include "FileBrowseScript.h"
 #include "FileBrowseVL.h"
 #include "FreshProgramTest.h"
+#include "LandXmlSurfaceSteps.h"
 #include "LoadStr.h"
 #include "MainFrm.h"
 #include "MenuTapSupport.h"
+#include "NDCModel.h"
+#include "NDCView.h"
 #include "DfSettings.h"
 #include "Mesaform.h"
 #include "OptionTree.h"
@@ -39,11 +42,15 @@
 #include "SurfaceMgrDlg.h"
 #include "SurfaceSelectDlg.h"
 #include "SurfaceSettingDlg.h"
+#include "SurfaceToolbar.h"
+#include "SurfaceVolumeDlg.h"
 #include "SurfacesVL.h"
+#include "SurveyUtility.h"
 #include "SysMetrics.h"
 #include "T2DialogBar.h"
 #include "TopoToolbar1.h"
 #include "TestSupport.h"
+#include "TextDlg.h"
 #include "UiTestHooks.h"
 #include "VeltranoApp.h"
 #include "VeltranoDoc.h"
@@ -159,38 +166,8 @@ protected:
     // "Ground" built with the display bits as the surface manager sets them.
     void AddGround(unsigned displayBits, SurfaceVL*& ground)
     {
-        CMainFrame* frame = m_app.GetMainFrame();
-        CViewControlDlg* viewBar = CViewControlDlg::GetInstance();
-        ASSERT_NE(viewBar, nullptr);
-        if (!viewBar->GetDlgItem(CViewControlDlg::IDC_LAYERS)->IsWindowVisible())
-            TapAsPerson(viewBar->GetDlgItem(CViewControlDlg::IDC_PAGE));
-        TapAsPerson(viewBar->GetDlgItem(CViewControlDlg::IDC_LAYERS));
-        CBackGndMgrDlg* manager = m_app.GetBackgroundMgrDlg();
-        ASSERT_TRUE(manager && manager->GetSafeHwnd() && manager->IsWindowVisible());
-        manager->SelectNode(manager->FindNode(kNodeLandXMLRoot, CString(CLoadStr(CBackGndMgrDlg::IDS_LANDXML))));
-        CPrompt::ScriptAnswer(1);   // a file in other units: read on
-        AnswerNextModal(ChooseFileScript(L"surfaces-1.2.xml"));
-        TapAsPerson(manager->GetDlgItem(CBackGndMgrDlg::IDC_ADD));
-        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000))
-            << StationShownLog();
-        ASSERT_NE(manager->FindNode(kNodeLandXMLFile, L"surfaces-1.2.xml"), nullptr) << StationShownLog();
-        manager->CloseManager();
-
-        CBackgroundManager* backgrounds = m_app.GetProjDoc()->GetBackgroundManager();
-        CString setName;
-        for (int n = 0; !ground && backgrounds->GetSurface(n, &setName); ++n)
-            ground = backgrounds->GetSurface(n)->Find(L"Ground");
-        ASSERT_NE(ground, nullptr);
-        if (auto* set = dynamic_cast<SurfacesVL*>(ground->GetOwner()); set && set->GetSegmentKey() == 0) {
-            set->CreateSegment(set->GetName());
-            set->setVisible(true);
-        }
-        if (ground->GetSegmentKey() == 0)
-            ground->CreateSegment(ground->GetName());
-        ground->setVisible(true);
-        ground->OrFlags(displayBits);
-        ASSERT_TRUE(ground->UpdateDisplay(1, frame));
-        ASSERT_EQ(ground->IsBuilt(), 1);
+        ASSERT_NO_FATAL_FAILURE(
+            AddLandXmlSurface(m_app, L"surfaces-1.2.xml", L"Ground", displayBits, ground, StationShownLog));
     }
     SimulatorProcess m_sim;
     std::string m_scene, m_transcript;
@@ -493,6 +470,19 @@ protected:
             << StationShownLog();
         return manager;
     }
+    // The project "Grid" opened; Menu, Data, Surfaces: the point surface's
+    // icon tapped switches it on.
+    void OpenGridWithPointSurfaceOn(CMainFrame*& frame, SurfaceVL*& points, CSurfaceMgrDlg*& manager)
+    {
+        ASSERT_NO_FATAL_FAILURE(OpenStationProject(m_app, L"Grid", &m_bar, StationShownLog));
+        frame = m_app.GetMainFrame();
+        points = m_app.GetPointDBSurface();
+        ASSERT_NE(points, nullptr);
+        manager = OpenManager();
+        ASSERT_NE(manager, nullptr);
+        TapItem(manager, manager->FindItem(points), true);
+        ASSERT_EQ(points->IsBuilt(), 1) << StationShownLog();
+    }
     static void TapItem(CSurfaceMgrDlg* manager, HTREEITEM item, bool icon)
     {
         ASSERT_NE(item, nullptr);
@@ -612,16 +602,10 @@ TEST_P(SurfaceManagerEndToEnd, PointSurfaceSwitchedOnSavedOpenedKeptAndStaked)
     bool crudini = false;
     vl::test::RunCommand("command -v crudini >/dev/null 2>&1", crudini);
     ASSERT_TRUE(crudini) << "crudini is needed to read the settings files back (scripts/setup installs it)";
-    ASSERT_NO_FATAL_FAILURE(OpenStationProject(m_app, L"Grid", &m_bar, StationShownLog));
-    CMainFrame* frame = m_app.GetMainFrame();
-    SurfaceVL* points = m_app.GetPointDBSurface();
-    ASSERT_NE(points, nullptr);
-
-    // Menu, Data, Surfaces: the point surface's icon tapped switches it on.
-    CSurfaceMgrDlg* manager = OpenManager();
-    ASSERT_NE(manager, nullptr);
-    TapItem(manager, manager->FindItem(points), true);
-    ASSERT_EQ(points->IsBuilt(), 1) << StationShownLog();
+    CMainFrame* frame = nullptr;
+    SurfaceVL* points = nullptr;
+    CSurfaceMgrDlg* manager = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenGridWithPointSurfaceOn(frame, points, manager));
     EXPECT_TRUE(points->HasState(SurfaceVL::STATE_CONTOUR | SurfaceVL::STATE_TIN | SurfaceVL::STATE_TINFACE));
     EXPECT_EQ(m_app.GetActiveSurface(), points);
     EXPECT_EQ(m_app.GetStakeManager()->m_SurfaceActive, 1);
@@ -756,3 +740,116 @@ TEST_P(SurfaceManagerEndToEnd, PointSurfaceSwitchedOnSavedOpenedKeptAndStaked)
 INSTANTIATE_TEST_SUITE_P(Screens, SurfaceManagerEndToEnd,
                          ::testing::Values(std::pair<int, int>{480, 640}, std::pair<int, int>{640, 480}),
                          [](const auto& info) { return info.param.first == 480 ? "Portrait" : "Landscape"; });
+
+// The volume of the grid's point surface: Menu, Data, Surfaces, its icon
+// tapped, Volume. Against 100.5 over the whole surface the half east of
+// E = 5 lies above the elevation (12.5 m3 of cut), the half west below it
+// (12.5 m3 of fill): net 0 over 100 m2. Then inside four points tapped on
+// the map with the surface bar, (E 2, N 2), (8, 2), (8, 6), (2, 6): on
+// each side of E = 5 a 3 by 4 m strip with 1.8 m3 (the same strip with
+// easting and northing swapped would hold 0.3 m3 of cut), net 0 over
+// 24 m2. Each report is shown and appended to "CogoCalcs.txt".
+TEST_P(SurfaceManagerEndToEnd, VolumeOfThePointSurfaceWholeAndInsideFourTappedPoints)
+{
+    CMainFrame* frame = nullptr;
+    SurfaceVL* points = nullptr;
+    CSurfaceMgrDlg* manager = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenGridWithPointSurfaceOn(frame, points, manager));
+    TapAsPerson(manager->GetDlgItem(CSurfaceMgrDlg::IDC_VOLUME));
+    CSurfaceVolumeDlg* dlg = m_app.GetSurfaceVolumeDlg();
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return dlg->GetSafeHwnd() && dlg->IsWindowVisible(); }, 10000));
+    EXPECT_EQ(dlg->GetFirstSurface(), points);
+    TypeAsPerson(dlg, CSurfaceVolumeDlg::IDC_ELEVATION, L"100.5");
+    ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_TAB));
+    vl::ui::test::ProcessEvents();
+    ASSERT_DOUBLE_EQ(dlg->GetElevation(), 100.5);
+
+    CSurveyUtility* util = m_app.GetUtil();
+    auto expected = [&](double cut, double fill, double area) {
+        auto line = [](UINT id, const CString& value) {
+            CString text;
+            text.Format(CString(CLoadStr(id)).GetString(), value.GetString());
+            return text;
+        };
+        return line(26648, points->GetName()) + line(26650, util->FormatDistance(100.5, DistanceFormat {})) +
+               line(26651, util->FormatVolume(cut, 0, 0)) + line(26652, util->FormatVolume(fill, 0, 0)) +
+               line(26653, util->FormatVolume(cut + fill, 0, 0)) +
+               line(26654, util->FormatDistance((cut + fill) / area, DistanceFormat {})) +
+               line(26655, util->FormatArea(area, 0, 0));
+    };
+    // Calculate tapped; the report window read and closed.
+    auto calculate = [&](const std::string& shot) {
+        CString shown;
+        AnswerNextModal(PersonStep([&shown, shot, this](CWnd* w) {
+            auto* text = dynamic_cast<CTextDlg*>(w);
+            ASSERT_NE(text, nullptr) << "not the report window";
+            shown = text->GetText();
+            Shot(w, shot);
+            TapAsPerson(text->GetDlgItem(IDCANCEL));
+        }));
+        TapAsPerson(dlg->GetDlgItem(IDOK));
+        EXPECT_TRUE(vl::ui::test::PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000))
+            << StationShownLog();
+        return shown;
+    };
+    const CString whole = calculate("surface_volume_report");
+    EXPECT_EQ(whole, expected(12.5, -12.5, 100.0)) << CStringA(whole).GetString();
+    EXPECT_NEAR(dlg->GetElevation(), 100.5, 1e-12);
+
+    // Inside a boundary: Define Volume Area, the map zoomed onto the grid,
+    // the four points tapped, Done.
+    TapAsPerson(dlg->GetDlgItem(CSurfaceVolumeDlg::IDC_IN_BOUNDARY));
+    ASSERT_TRUE(dlg->GetDlgItem(CSurfaceVolumeDlg::IDC_DEFINE_AREA)->IsWindowEnabled());
+    Shot(dlg, "surface_volume");
+    TapAsPerson(dlg->GetDlgItem(CSurfaceVolumeDlg::IDC_DEFINE_AREA));
+    auto* bar = dynamic_cast<CSurfaceToolbar*>(frame->GetCreatedBarByTemplate(CSurfaceToolbar::IDD));
+    ASSERT_TRUE(bar && bar->IsWindowVisible());
+    auto pixel = [&](double east, double north) {
+        double x = 0, y = 0;
+        m_app.GetNDCView()->WorldToPixel(m_app.GetNDCModel()->ToLocal(east, north, 0.0), x, y);
+        return CPoint(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+    };
+    CViewControlDlg* viewBar = CViewControlDlg::GetInstance();
+    if (!viewBar->GetDlgItem(CViewControlDlg::IDC_ZOOMWINDOW)->IsWindowVisible())
+        TapAsPerson(viewBar->GetDlgItem(CViewControlDlg::IDC_PAGE));
+    TapAsPerson(viewBar->GetDlgItem(CViewControlDlg::IDC_ZOOMWINDOW));
+    CWnd* view = frame->GetVeltranoView();
+    const CPoint from = pixel(-1.0, 11.0), to = pixel(11.0, -1.0);
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, (static_cast<LPARAM>(from.y) << 16) | from.x);
+    view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, (static_cast<LPARAM>(to.y) << 16) | to.x);
+    view->SendMessage(WM_LBUTTONUP, 0, (static_cast<LPARAM>(to.y) << 16) | to.x);
+    vl::ui::test::ProcessEvents();
+    TapAsPerson(viewBar->GetDlgItem(CViewControlDlg::IDC_ZOOMWINDOW));
+    ASSERT_GT(std::abs(pixel(1.0, 0.0).x - pixel(0.0, 0.0).x), 15) << "the map is not zoomed onto the grid";
+    CRect map;
+    view->GetClientRect(&map);
+    const std::pair<double, double> corners[4] = {{2, 2}, {8, 2}, {8, 6}, {2, 6}};
+    for (const auto& [e, n] : corners) {
+        const CPoint at = pixel(e, n);
+        ASSERT_TRUE(map.PtInRect(at)) << e << " " << n << " is off the map";
+        ASSERT_TRUE(vl::ui::test::DesktopTap(view, at));
+        vl::ui::test::ProcessEvents();
+    }
+    ASSERT_EQ(dlg->GetBoundary().size(), 4u) << StationShownLog();
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(dlg->GetBoundary()[i].x, corners[i].first, 1e-9);
+        EXPECT_NEAR(dlg->GetBoundary()[i].y, corners[i].second, 1e-9);
+    }
+    Shot(frame, "surface_bar_boundary");
+    TapAsPerson(bar->GetDlgItem(CSurfaceToolbar::IDC_RETURN));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return dlg->IsWindowVisible() != 0; }, 10000));
+    const CString inside = calculate("surface_volume_boundary_report");
+    EXPECT_EQ(inside, expected(1.8, -1.8, 24.0)) << CStringA(inside).GetString();
+
+    // The log: the title line, then each report as shown.
+    const std::string log = vl::test::ReadHostFile(vl::test::HostPath(L"\\VL Projects\\Grid\\CogoCalcs.txt"));
+    const CString title(CLoadStr(CSurfaceVolumeDlg::IDS_TITLE));
+    for (const CString& report : {whole, inside}) {
+        const CString logged = title + L"\r\n" + report;
+        std::string bytes;   // the log's single-byte encoding
+        for (int i = 0; i < logged.GetLength(); ++i)
+            bytes += static_cast<char>(static_cast<unsigned char>(logged[i]));
+        EXPECT_NE(log.find(bytes), std::string::npos) << log;
+    }
+    EXPECT_EQ(log.find(std::string(CStringA(title).GetString()) + "\r\n"), 0u) << log;
+}
