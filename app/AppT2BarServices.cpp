@@ -28,6 +28,7 @@
 #include "Offsets.h"
 #include "ReferenceLineDlg.h"
 #include "SaveRawHelperTraverseCtrl.h"
+#include "ServiceAdapters.h"
 #include "StakeBar.h"
 #include "StkManager.h"
 #include "SurveyUtility.h"
