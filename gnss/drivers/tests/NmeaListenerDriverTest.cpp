@@ -114,7 +114,11 @@ TEST(NmeaListenerStartup, ScriptsPausesAndTheWaitForData)
             pauses[0] = 2000;
         pauses.insert(pauses.end(), 10, 1000);
         EXPECT_EQ(rig.clock.Pauses(), pauses);
-        const std::vector<std::string> lines = WireLines(wire.Wire(row.lines ? 200 : 0));
+        // The script's bytes may still be on their way: wait for its last
+        // line whole, not for a byte count that a part of it already meets.
+        const std::string lastLine = row.lines ? std::string(row.last) + "\r\n" : std::string();
+        const std::vector<std::string> lines =
+            WireLines(row.lines ? wire.WireHolding({lastLine.c_str()}) : wire.Wire(0));
         wire.Stop();
         ASSERT_EQ(lines.size(), row.lines);
         const auto profile = rig.config.CopyActiveProfile();
