@@ -609,8 +609,9 @@ TEST_P(SurfaceManagerEndToEnd, PointSurfaceSwitchedOnSavedOpenedKeptAndStaked)
     EXPECT_DOUBLE_EQ(extents[5], 101.0);
 
     // Settings: contour interval 0.25 and the face colours off, OK. The
-    // library takes the interval, the contours at 100.25, 100.5 and 100.75
-    // are drawn, and the colours setting lands in "Tessar.ini".
+    // library takes the interval, the contours from 100.25 to 101 are drawn
+    // in the contour cycle's colours, and the colours setting lands in
+    // "Tessar.ini".
     AnswerNextModal(PersonStep([&](CWnd* w) {
         ASSERT_NE(dynamic_cast<CSurfaceSettingDlg*>(w), nullptr);
         TypeAsPerson(w, CSurfaceSettingDlg::IDC_CONTOUR_INTERVAL, L"0.25");
@@ -623,10 +624,11 @@ TEST_P(SurfaceManagerEndToEnd, PointSurfaceSwitchedOnSavedOpenedKeptAndStaked)
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000))
         << StationShownLog();
     EXPECT_DOUBLE_EQ(dfGetContourInterval(), 0.25);
-    int lines = 0;
-    for (const auto& [colour, n] : SurfMapContours(points))
-        lines += n;
-    EXPECT_GE(lines, 3);
+    // The plane rises from 100 at the west edge to 101 at the east edge:
+    // the lowest level, 100, takes the contour cycle's first colour and
+    // draws nothing, and each level above it one line in the next colour.
+    EXPECT_EQ(SurfMapContours(points),
+              (std::map<std::string, int>{{"colour 210", 1}, {"colour 220", 1}, {"colour 230", 1}, {"colour 240", 1}}));
     const std::string tessar = vl::test::HostPath(L"\\Programs\\Veltrano\\Tessar.ini");
     EXPECT_EQ(Crudini(tessar, "DISPLAY", "SurfaceColours"), "0");
 
