@@ -1,6 +1,6 @@
 // The project's point surface as a surveyor gets it: points keyed in from
 // the coordinate database (Menu, Data, Point Database, Add), the surface's
-// TIN display switched on as the surface manager does, and the surface the
+// TIN and faces switched on in the surface manager, and the surface the
 // library keeps for it read back: its vertices sorted by y, then x, a point
 // at the x and y of an earlier one left out with its report line, and the
 // mesh drawn on the map.
@@ -16,6 +16,7 @@
 #include "Mesaform.h"
 #include "PersonInput.h"
 #include "StkManager.h"
+#include "SurfaceManagerSteps.h"
 #include "SurfaceMgrDlg.h"
 #include "SurfacesVL.h"
 #include "TopoToolbar1.h"
@@ -78,28 +79,26 @@ struct SurfaceTinRead {
     unsigned int triangles = 0;
 };
 
-// The point surface's TIN shown (the mark the surface manager sets), built
-// by the program and drawn; its vertices and triangle count read back from
-// the library.
-inline void SurfaceShowPointTin(CVeltranoApp& app, SurfaceTinRead& read)
+// The point surface's TIN built again from the points stored now and read
+// back from the library. In the shown surface manager its icon is tapped
+// (all off) when some of its display is on, then its TIN and faces are
+// switched on by their icons: the manager builds the surface and draws it.
+inline void SurfaceShowPointTinInManager(CVeltranoApp& app, CSurfaceMgrDlg* manager, SurfaceTinRead& read)
 {
+    ASSERT_NE(manager, nullptr);
     SurfaceVL* surface = app.GetPointDBSurface();
     ASSERT_NE(surface, nullptr);
     vl::surf::clear_engine_log();
-    // The manager gives the surface (and its set) a map segment when it
-    // first shows it.
-    if (auto* set = dynamic_cast<SurfacesVL*>(surface->GetOwner()); set && set->GetSegmentKey() == 0) {
-        set->CreateSegment(set->GetName());
-        set->setVisible(true);
-    }
-    if (surface->GetSegmentKey() == 0)
-        surface->CreateSegment(surface->GetName());
-    surface->setVisible(true);
-    surface->OrFlags(SurfaceVL::STATE_TIN | SurfaceVL::STATE_TINFACE);
-    ASSERT_TRUE(surface->UpdateDisplay(1, app.GetMainFrame()));
+    constexpr unsigned kAll = SurfaceVL::STATE_CONTOUR | SurfaceVL::STATE_TIN | SurfaceVL::STATE_TINFACE;
+    if (surface->GetState() & kAll)
+        ASSERT_NO_FATAL_FAILURE(TapSurfaceTree(manager, manager->FindItem(surface), SurfaceTreeSpot::Icon));
+    ASSERT_EQ(surface->GetState() & kAll, 0u);
+    ASSERT_NO_FATAL_FAILURE(SwitchSurfaceOptionsOn(manager, surface, SurfaceVL::STATE_TIN | SurfaceVL::STATE_TINFACE));
     vl::ui::test::ProcessEvents();
+    ASSERT_EQ(surface->GetState() & kAll, SurfaceVL::STATE_TIN | SurfaceVL::STATE_TINFACE);
     ASSERT_EQ(surface->IsBuilt(), 1);
     ASSERT_NE(surface->GetSegmentKey(), 0);
+    EXPECT_EQ(manager->GetItemImage(manager->FindItem(surface)), CSurfaceMgrDlg::kImagePartly);
     // The map's mesh is the library's display build.
     unsigned int vertexCount = 0, listLength = 0;
     structDFPoint* vertices = nullptr;
@@ -112,6 +111,22 @@ inline void SurfaceShowPointTin(CVeltranoApp& app, SurfaceTinRead& read)
     unsigned int* ends = nullptr;
     ASSERT_EQ(dfGetTIN(&n, &vertices, &neighbours, &ends), 1);
     read.vertices.assign(vertices, vertices + n);
+}
+
+// The same from the coordinate database opened from the menu: the database
+// closed, the menu's data page it brings back gives Surfaces; the manager
+// is closed after the read, and the menu with it.
+inline void SurfaceShowPointTinFromDatabase(CVeltranoApp& app, CCgPointDBFDlg* database, SurfaceTinRead& read)
+{
+    using vl::ui::test::AnswerNextModal;
+    ASSERT_NE(database, nullptr);
+    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntryNamed(dynamic_cast<CMenu1Dlg*>(w), 2, L"Surfaces"); }));
+    TapAsPerson(database->GetBottomButton(1));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    EXPECT_FALSE(database->IsWindowVisible());
+    CSurfaceMgrDlg* manager = ShownSurfaceManager(app);
+    ASSERT_NO_FATAL_FAILURE(SurfaceShowPointTinInManager(app, manager, read));
+    ASSERT_NO_FATAL_FAILURE(CloseBackToNoMenu(app, manager));
 }
 
 // The TIN's vertices are in y, then x order, distinct.
@@ -131,13 +146,18 @@ inline std::size_t SurfaceVerticesAt(const std::vector<structDFPoint>& v, double
     return n;
 }
 
-// The field day's point surface: built from the day's points, then a point
-// keyed in at point 3's northing and easting; the surface keeps the same
-// vertices with point 3 once, and reports the point it dropped.
+// The field day's point surface: built from the day's points in the
+// surface manager (Menu, Data, Surfaces), then a point keyed in at point
+// 3's northing and easting in the coordinate database and the surface built
+// again; the surface keeps the same vertices with point 3 once, and reports
+// the point it dropped.
 inline void FieldPointSurface(CVeltranoApp& app, int* stored)
 {
     SurfaceTinRead before;
-    ASSERT_NO_FATAL_FAILURE(SurfaceShowPointTin(app, before));
+    CSurfaceMgrDlg* manager = SurfaceManagerFromMenu(app);
+    ASSERT_NE(manager, nullptr);
+    ASSERT_NO_FATAL_FAILURE(SurfaceShowPointTinInManager(app, manager, before));
+    ASSERT_NO_FATAL_FAILURE(CloseBackToNoMenu(app, manager));
     ASSERT_GE(before.vertices.size(), 3u);
     ASSERT_NO_FATAL_FAILURE(SurfaceExpectSortedDistinct(before.vertices));
     CgPoint* three = app.FindPoint(CString(L"3"));
@@ -152,10 +172,9 @@ inline void FieldPointSurface(CVeltranoApp& app, int* stored)
     e.Format(L"%.17g", east);
     ASSERT_NO_FATAL_FAILURE(SurfaceKeyInPoints(database, {{L"33", L"", n.GetString(), e.GetString(), L"98.5"}}));
     ++*stored;
-    database->ShowWindow(SW_HIDE);
 
     SurfaceTinRead after;
-    ASSERT_NO_FATAL_FAILURE(SurfaceShowPointTin(app, after));
+    ASSERT_NO_FATAL_FAILURE(SurfaceShowPointTinFromDatabase(app, database, after));
     ASSERT_NO_FATAL_FAILURE(SurfaceExpectSortedDistinct(after.vertices));
     EXPECT_EQ(after.vertices.size(), before.vertices.size()) << "the repeat of point 3 joined the surface";
     EXPECT_EQ(SurfaceVerticesAt(after.vertices, east, north), 1u);
@@ -170,22 +189,12 @@ inline void FieldPointSurface(CVeltranoApp& app, int* stored)
 // it was left, and is closed from its home page.
 inline void FieldSwitchPointSurfaceOn(CVeltranoApp& app)
 {
-    using vl::ui::test::AnswerNextModal;
     SurfaceVL* surface = app.GetPointDBSurface();
     ASSERT_NE(surface, nullptr);
-    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntryNamed(dynamic_cast<CMenu1Dlg*>(w), 7, L"Data"); }));
-    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntryNamed(dynamic_cast<CMenu1Dlg*>(w), 2, L"Surfaces"); }));
-    TapAsPerson(app.GetMainFrame()->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
-    CSurfaceMgrDlg* manager = app.GetSurfaceMgrDlg();
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return manager->GetSafeHwnd() && manager->IsWindowVisible(); }, 10000));
-    const auto tapIcon = [&] {
-        HTREEITEM item = manager->FindItem(surface);
-        ASSERT_NE(item, nullptr);
-        CRect text;
-        ASSERT_TRUE(manager->GetTree().GetItemRect(item, &text, TRUE));
-        vl::ui::test::Tap(&manager->GetTree(), POINT{text.left - 9, text.CenterPoint().y});
-        vl::ui::test::ProcessEvents();
-    };
+    CSurfaceMgrDlg* manager = SurfaceManagerFromMenu(app);
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->GetItemImage(manager->FindItem(surface)), CSurfaceMgrDlg::kImagePartly);
+    const auto tapIcon = [&] { TapSurfaceTree(manager, manager->FindItem(surface), SurfaceTreeSpot::Icon); };
     constexpr unsigned kAll = SurfaceVL::STATE_CONTOUR | SurfaceVL::STATE_TIN | SurfaceVL::STATE_TINFACE;
     ASSERT_NO_FATAL_FAILURE(tapIcon());
     EXPECT_EQ(surface->GetState() & kAll, 0u);
@@ -196,9 +205,6 @@ inline void FieldSwitchPointSurfaceOn(CVeltranoApp& app)
     EXPECT_EQ(surface->IsBuilt(), 1);
     EXPECT_EQ(app.GetActiveSurface(), surface);
     EXPECT_EQ(app.GetStakeManager()->m_SurfaceActive, 1);
-    AnswerNextModal(PersonStep([](CWnd* w) { TapAsPerson(w->GetDlgItem(IDCANCEL)); }));
-    AnswerNextModal(PersonStep([](CWnd* w) { TapAsPerson(w->GetDlgItem(IDOK)); }));
-    TapAsPerson(manager->GetBottomButton(1));
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
-    EXPECT_FALSE(manager->IsWindowVisible());
+    ASSERT_EQ(MenuPagesComingBack(app), 2u) << "the menu is not left on its data page";
+    ASSERT_NO_FATAL_FAILURE(CloseBackToNoMenu(app, manager));
 }

@@ -1,10 +1,10 @@
 // A LandXML file's surface in the running program as a surveyor gets it:
-// the layer manager from the view control bar, its LandXML entry selected,
+// the layer manager from the view control bar, its LandXML entry tapped,
 // Add, the file chosen from the projects folder (a file in other units read
 // on), the manager closed; then the surface found among the project's
-// surface sets and its display switched on with the bits given, as the
-// surface manager switches it on (a map segment for the set and the
-// surface, then the build and first draw).
+// surface sets, and in the surface manager (the view control bar's
+// Surfaces) the display options given by their state bits (TIN, TIN faces)
+// switched on by their icons, which builds and draws it; the manager closed.
 #pragma once
 
 #include "BackGndMgrDlg.h"
@@ -14,6 +14,7 @@
 #include "MainFrm.h"
 #include "PersonInput.h"
 #include "Prompt.h"
+#include "SurfaceManagerSteps.h"
 #include "SurfacesVL.h"
 #include "UiTestHooks.h"
 #include "VeltranoApp.h"
@@ -25,39 +26,49 @@
 #include <functional>
 #include <string>
 
+// The layer manager's tree: a tap on the text of a node.
+inline void TapLayerNode(CBackGndMgrDlg* manager, RecTree* node)
+{
+    ASSERT_TRUE(node && node->item);
+    CTreeCtrl& tree = manager->GetTree();
+    tree.EnsureVisible(node->item);
+    vl::ui::test::ProcessEvents();
+    CRect text;
+    ASSERT_TRUE(tree.GetItemRect(node->item, &text, TRUE));
+    vl::ui::test::Tap(&tree, text.CenterPoint());
+    vl::ui::test::ProcessEvents();
+    ASSERT_EQ(manager->GetSelectedNode(), node);
+}
+
 inline void AddLandXmlSurface(CVeltranoApp& app, const wchar_t* file, const wchar_t* name, unsigned displayBits,
                               SurfaceVL*& surface, const std::function<std::string()>& log)
 {
     using vl::ui::test::AnswerNextModal;
-    CMainFrame* frame = app.GetMainFrame();
     CViewControlDlg* viewBar = CViewControlDlg::GetInstance();
     ASSERT_NE(viewBar, nullptr);
     if (!viewBar->GetDlgItem(CViewControlDlg::IDC_LAYERS)->IsWindowVisible())
         TapAsPerson(viewBar->GetDlgItem(CViewControlDlg::IDC_PAGE));
     TapAsPerson(viewBar->GetDlgItem(CViewControlDlg::IDC_LAYERS));
-    CBackGndMgrDlg* manager = app.GetBackgroundMgrDlg();
-    ASSERT_TRUE(manager && manager->GetSafeHwnd() && manager->IsWindowVisible());
-    manager->SelectNode(manager->FindNode(kNodeLandXMLRoot, CString(CLoadStr(CBackGndMgrDlg::IDS_LANDXML))));
+    CBackGndMgrDlg* layers = app.GetBackgroundMgrDlg();
+    ASSERT_TRUE(layers && layers->GetSafeHwnd() && layers->IsWindowVisible());
+    ASSERT_NO_FATAL_FAILURE(
+        TapLayerNode(layers, layers->FindNode(kNodeLandXMLRoot, CString(CLoadStr(CBackGndMgrDlg::IDS_LANDXML)))));
     CPrompt::ScriptAnswer(1);   // a file in other units: read on
     AnswerNextModal(ChooseFileScript(file));
-    TapAsPerson(manager->GetDlgItem(CBackGndMgrDlg::IDC_ADD));
+    TapAsPerson(layers->GetDlgItem(CBackGndMgrDlg::IDC_ADD));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000)) << log();
-    ASSERT_NE(manager->FindNode(kNodeLandXMLFile, file), nullptr) << log();
-    manager->CloseManager();
+    ASSERT_NE(layers->FindNode(kNodeLandXMLFile, file), nullptr) << log();
+    ASSERT_NO_FATAL_FAILURE(CloseBackToNoMenu(app, layers)) << log();
 
     surface = nullptr;
     CBackgroundManager* backgrounds = app.GetProjDoc()->GetBackgroundManager();
     for (int n = 0; !surface && backgrounds->GetSurface(n); ++n)
         surface = backgrounds->GetSurface(n)->Find(name);
     ASSERT_NE(surface, nullptr) << log();
-    if (auto* set = dynamic_cast<SurfacesVL*>(surface->GetOwner()); set && set->GetSegmentKey() == 0) {
-        set->CreateSegment(set->GetName());
-        set->setVisible(true);
-    }
-    if (surface->GetSegmentKey() == 0)
-        surface->CreateSegment(surface->GetName());
-    surface->setVisible(true);
-    surface->OrFlags(displayBits);
-    ASSERT_TRUE(surface->UpdateDisplay(1, frame));
-    ASSERT_EQ(surface->IsBuilt(), 1);
+    CSurfaceMgrDlg* manager = SurfaceManagerFromViewBar(app);
+    ASSERT_NE(manager, nullptr) << log();
+    ASSERT_NO_FATAL_FAILURE(SwitchSurfaceOptionsOn(manager, surface, displayBits)) << log();
+    ASSERT_EQ(surface->IsBuilt(), 1) << log();
+    ASSERT_EQ(surface->GetState() & displayBits, displayBits) << log();
+    ASSERT_NO_FATAL_FAILURE(CloseBackToNoMenu(app, manager)) << log();
 }

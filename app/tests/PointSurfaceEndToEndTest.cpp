@@ -1,6 +1,7 @@
 // The project's point surface through the running program, on both screen
 // shapes: points keyed in from the coordinate database, one of them at the
-// place of an earlier one, and the surface's TIN shown on the map. The
+// place of an earlier one, and the surface's TIN shown on the map from the
+// surface manager. The
 // surface library keeps the points sorted by y, then x, without the repeat,
 // and reports it; its message boxes come up with the library's caption.
 #include "DfCommands.h"
@@ -55,10 +56,11 @@ TEST_P(PointSurfaceEndToEndTest, KeyedPointsBecomeASortedTinWithoutTheRepeat)
                                                           {L"5", L"", L"1040", L"2030", L"13"},
                                                           {L"6", L"", L"1025", L"2015", L"9"}}));
     EXPECT_EQ(database->GetGrid().GetRowCount(), 7);   // heading and six points
-    database->ShowWindow(SW_HIDE);
 
+    // The database closed, Surfaces on the data page it goes back to; the
+    // TIN and faces switched on in the manager.
     SurfaceTinRead tin;
-    ASSERT_NO_FATAL_FAILURE(SurfaceShowPointTin(app, tin));
+    ASSERT_NO_FATAL_FAILURE(SurfaceShowPointTinFromDatabase(app, database, tin));
     ASSERT_EQ(tin.vertices.size(), 5u);
     ASSERT_NO_FATAL_FAILURE(SurfaceExpectSortedDistinct(tin.vertices));
     // Sorted by northing, then easting; the first point of the place kept.

@@ -2,7 +2,7 @@
 // the instrument set up over station 1 (30 N, 5 E, 10) of the project
 // "Surfaces": the LandXML file of design surfaces is added through the
 // layer manager (view control bar, Layers, the LandXML entry, Add), its
-// surface "Ground" built as the surface manager builds it, chosen on the
+// surface "Ground" switched on in the surface manager, chosen on the
 // staking page of the program settings by taps, and a point staked from the
 // menu. Where the rod stands on the surface, the stake bar's design
 // elevation is the surface's: the plane of the LandXML triangle under the
@@ -38,6 +38,7 @@
 #include "GridCtrl.h"
 #include "StationProjectSupport.h"
 #include "StkManager.h"
+#include "SurfaceManagerSteps.h"
 #include "SurfaceGridProject.h"
 #include "SurfaceMgrDlg.h"
 #include "SurfaceSelectDlg.h"
@@ -162,8 +163,9 @@ protected:
             << rod.where << " not measured " << StationShownLog();
     }
     // The layer manager from the view control bar: the LandXML entry
-    // selected, Add, the file chosen (it is in feet: read on); its surface
-    // "Ground" built with the display bits as the surface manager sets them.
+    // tapped, Add, the file chosen (it is in feet: read on); in the surface
+    // manager the display options of its surface "Ground" given by their
+    // bits tapped on.
     void AddGround(unsigned displayBits, SurfaceVL*& ground)
     {
         ASSERT_NO_FATAL_FAILURE(
@@ -201,11 +203,12 @@ TEST_F(SurfacesEndToEnd, StakingReadsTheElevationOfTheLandXmlTriangleUnderTheRod
 
     SurfaceVL* ground = nullptr;
     ASSERT_NO_FATAL_FAILURE(AddGround(SurfaceVL::STATE_TIN | SurfaceVL::STATE_TINFACE, ground));
+    // The manager's option icons show the surface; staking takes it only
+    // once it is chosen below.
+    ASSERT_EQ(m_app.GetActiveSurface(), nullptr);
 
     // Menu, Settings, Program settings: on the staking page the surface row
     // opened and moved to "Ground", OK.
-    // Closing the layer manager takes the person back to the menu where it
-    // was left, if any; else the menu button opens it.
     using vl::ui::test::ModalScript;
     AnswerNextModal(ModalScript().Run([](CWnd* w) {
         vl::ui::test::ProcessEvents();
@@ -215,9 +218,7 @@ TEST_F(SurfacesEndToEnd, StakingReadsTheElevationOfTheLandXmlTriangleUnderTheRod
         vl::ui::test::ProcessEvents();
         TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), kSurfProgramSettingsAction);
     }));
-    vl::ui::test::PumpUntil([] { return vl::ui::test::PendingModalAnswers() < 2; }, 2000);
-    if (vl::ui::test::PendingModalAnswers() == 2)
-        TapAsPerson(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
+    TapAsPerson(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000))
         << StationShownLog();
     CSettingsDlg* settings = m_app.GetSettingsDlg();
@@ -317,22 +318,39 @@ std::map<std::string, int> SurfMapContours(SurfaceVL* surface)
     return out;
 }
 
-// The surface on the map with its faces and contours, on a portrait and a
-// landscape screen: the faces take the colour map's numbers by the
-// elevation of their centroids (greys 200 to 240 low, hues 20 to 170
-// higher), and the contours at the program's contour interval each take the
-// next colour of the contour cycle. The view bar's zoom window brings the
-// surface to fill the map.
+// The LandXML surface on the map, on a portrait and a landscape screen:
+// its faces take the colour map's numbers by the elevation of their
+// centroids (greys 200 to 240 low, hues 20 to 170 higher). The surface
+// manager offers a LandXML surface its TIN and faces only: its icon
+// switches both off and on again, never contours. The view bar's zoom
+// window brings the surface to fill the map.
 class SurfacesMap : public SurfacesEndToEnd, public ::testing::WithParamInterface<std::pair<int, int>> {};
 
-TEST_P(SurfacesMap, TheMapShowsTheSurfaceFacesColouredAndItsContours)
+TEST_P(SurfacesMap, TheMapShowsTheLandXmlFacesColouredAndNoContours)
 {
     const auto [width, height] = GetParam();
     vl::ui::SetScreenSize(width, height);
     ASSERT_NO_FATAL_FAILURE(OpenStationProject(m_app, L"Surfaces", &m_bar, StationShownLog));
     SurfaceVL* ground = nullptr;
-    ASSERT_NO_FATAL_FAILURE(
-        AddGround(SurfaceVL::STATE_TIN | SurfaceVL::STATE_TINFACE | SurfaceVL::STATE_CONTOUR, ground));
+    ASSERT_NO_FATAL_FAILURE(AddGround(SurfaceVL::STATE_TIN | SurfaceVL::STATE_TINFACE, ground));
+
+    // The manager again from the view bar: Ground's options are TIN and TIN
+    // faces; its icon, fully on, switches it off, then on with both.
+    constexpr unsigned kAll = SurfaceVL::STATE_CONTOUR | SurfaceVL::STATE_TIN | SurfaceVL::STATE_TINFACE;
+    CSurfaceMgrDlg* manager = SurfaceManagerFromViewBar(m_app);
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->GetItemImage(manager->FindItem(ground)), CSurfaceMgrDlg::kImageOn);
+    EXPECT_NE(SurfaceOptionItem(manager, ground, CSurfaceMgrDlg::IDS_TIN), nullptr);
+    EXPECT_NE(SurfaceOptionItem(manager, ground, CSurfaceMgrDlg::IDS_TIN_FACES), nullptr);
+    EXPECT_EQ(SurfaceOptionItem(manager, ground, CSurfaceMgrDlg::IDS_CONTOURS), nullptr);
+    ASSERT_NO_FATAL_FAILURE(TapSurfaceTree(manager, manager->FindItem(ground), SurfaceTreeSpot::Icon));
+    EXPECT_EQ(ground->GetState() & kAll, 0u);
+    EXPECT_EQ(ground->IsBuilt(), 0);
+    ASSERT_NO_FATAL_FAILURE(TapSurfaceTree(manager, manager->FindItem(ground), SurfaceTreeSpot::Icon));
+    EXPECT_EQ(ground->GetState() & kAll, SurfaceVL::STATE_TIN | SurfaceVL::STATE_TINFACE);
+    ASSERT_EQ(ground->IsBuilt(), 1);
+    EXPECT_EQ(m_app.GetActiveSurface(), ground);
+    ASSERT_NO_FATAL_FAILURE(CloseBackToNoMenu(m_app, manager));
 
     unsigned int count = 0;
     int* colours = nullptr;
@@ -342,15 +360,7 @@ TEST_P(SurfacesMap, TheMapShowsTheSurfaceFacesColouredAndItsContours)
     for (int c : faceColours)
         EXPECT_TRUE((c >= 200 && c <= 240) || (c >= 20 && c <= 170)) << c;
     EXPECT_GE(faceColours.size(), 3u);
-
-    const std::map<std::string, int> contours = SurfMapContours(ground);
-    int lines = 0;
-    for (const auto& [name, n] : contours)
-        lines += n;
-    // The program's contour interval (2): levels 12 and 14 (the empty
-    // level 10 takes the cycle's first position), one colour each.
-    EXPECT_EQ(contours, (std::map<std::string, int>{{"colour 210", 1}, {"colour 220", 1}}));
-    EXPECT_EQ(lines, 2);
+    EXPECT_TRUE(SurfMapContours(ground).empty());
 
     // The view bar's zoom window dragged around the surface.
     CMainFrame* frame = m_app.GetMainFrame();
@@ -377,7 +387,7 @@ TEST_P(SurfacesMap, TheMapShowsTheSurfaceFacesColouredAndItsContours)
     EXPECT_GT(far.x - corner.x, 100) << "the surface fills the map";
     vl::ui::test::ProcessEvents();
     char name[64];
-    std::snprintf(name, sizeof name, "surfaces_map_contours_%dx%d.png", width, height);
+    std::snprintf(name, sizeof name, "surfaces_map_faces_%dx%d.png", width, height);
     Shot(frame, name);
 
     // The volume the volume dialog asks the library for: the LandXML
@@ -452,24 +462,8 @@ protected:
         std::filesystem::create_directories(dir);
         EXPECT_TRUE(vl::ui::RenderToPng(w, dir + "/" + name + "_" + m_size + ".png"));
     }
-    // Menu, then the home page's entry and that page's entry, named as the
-    // surveyor reads them.
-    void TapMenus(int home, const wchar_t* homeName, int entry, const wchar_t* entryName)
-    {
-        const std::wstring a = homeName, b = entryName;
-        AnswerNextModal(PersonStep([home, a](CWnd* w) { TapMenuEntryNamed(dynamic_cast<CMenu1Dlg*>(w), home, a.c_str()); }));
-        AnswerNextModal(PersonStep([entry, b](CWnd* w) { TapMenuEntryNamed(dynamic_cast<CMenu1Dlg*>(w), entry, b.c_str()); }));
-        TapAsPerson(m_app.GetMainFrame()->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
-    }
     // Menu, Data, Surfaces: the manager shown.
-    CSurfaceMgrDlg* OpenManager()
-    {
-        TapMenus(7, L"Data", 2, L"Surfaces");
-        CSurfaceMgrDlg* manager = m_app.GetSurfaceMgrDlg();
-        EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return manager->GetSafeHwnd() && manager->IsWindowVisible(); }, 10000))
-            << StationShownLog();
-        return manager;
-    }
+    CSurfaceMgrDlg* OpenManager() { return SurfaceManagerFromMenu(m_app); }
     // The project "Grid" opened; Menu, Data, Surfaces: the point surface's
     // icon tapped switches it on.
     void OpenGridWithPointSurfaceOn(CMainFrame*& frame, SurfaceVL*& points, CSurfaceMgrDlg*& manager)
@@ -485,14 +479,7 @@ protected:
     }
     static void TapItem(CSurfaceMgrDlg* manager, HTREEITEM item, bool icon)
     {
-        ASSERT_NE(item, nullptr);
-        CTreeCtrl& tree = manager->GetTree();
-        tree.EnsureVisible(item);
-        CRect text;
-        ASSERT_TRUE(tree.GetItemRect(item, &text, TRUE));
-        const POINT at = icon ? POINT{text.left - 9, text.CenterPoint().y} : POINT{text.CenterPoint().x, text.CenterPoint().y};
-        vl::ui::test::Tap(&tree, at);
-        vl::ui::test::ProcessEvents();
+        TapSurfaceTree(manager, item, icon ? SurfaceTreeSpot::Icon : SurfaceTreeSpot::Name);
     }
     // The save chooser given the name; the notice of the written file taken.
     void SaveAs(CSurfaceMgrDlg* manager, const wchar_t* name)
@@ -622,8 +609,9 @@ TEST_P(SurfaceManagerEndToEnd, PointSurfaceSwitchedOnSavedOpenedKeptAndStaked)
     EXPECT_DOUBLE_EQ(extents[5], 101.0);
 
     // Settings: contour interval 0.25 and the face colours off, OK. The
-    // library takes the interval, the contours at 100.25, 100.5 and 100.75
-    // are drawn, and the colours setting lands in "Tessar.ini".
+    // library takes the interval, the contours from 100.25 to 101 are drawn
+    // in the contour cycle's colours, and the colours setting lands in
+    // "Tessar.ini".
     AnswerNextModal(PersonStep([&](CWnd* w) {
         ASSERT_NE(dynamic_cast<CSurfaceSettingDlg*>(w), nullptr);
         TypeAsPerson(w, CSurfaceSettingDlg::IDC_CONTOUR_INTERVAL, L"0.25");
@@ -636,10 +624,11 @@ TEST_P(SurfaceManagerEndToEnd, PointSurfaceSwitchedOnSavedOpenedKeptAndStaked)
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000))
         << StationShownLog();
     EXPECT_DOUBLE_EQ(dfGetContourInterval(), 0.25);
-    int lines = 0;
-    for (const auto& [colour, n] : SurfMapContours(points))
-        lines += n;
-    EXPECT_GE(lines, 3);
+    // The plane rises from 100 at the west edge to 101 at the east edge:
+    // the lowest level, 100, takes the contour cycle's first colour and
+    // draws nothing, and each level above it one line in the next colour.
+    EXPECT_EQ(SurfMapContours(points),
+              (std::map<std::string, int>{{"colour 210", 1}, {"colour 220", 1}, {"colour 230", 1}, {"colour 240", 1}}));
     const std::string tessar = vl::test::HostPath(L"\\Programs\\Veltrano\\Tessar.ini");
     EXPECT_EQ(Crudini(tessar, "DISPLAY", "SurfaceColours"), "0");
 
@@ -658,12 +647,8 @@ TEST_P(SurfaceManagerEndToEnd, PointSurfaceSwitchedOnSavedOpenedKeptAndStaked)
     ASSERT_NE(set->Find(L"GRIDSURF"), nullptr);
     EXPECT_NE(manager->FindItem(set), nullptr);
     // The options of both surfaces opened by their buttons, for the picture.
-    for (HTREEITEM item : {manager->FindItem(points), manager->FindItem(set->Find(L"GRIDSURF"))}) {
-        CRect rc;
-        ASSERT_TRUE(manager->GetTree().GetItemRect(item, &rc, TRUE));
-        vl::ui::test::Tap(&manager->GetTree(), POINT{rc.left - 30, rc.CenterPoint().y});
-        vl::ui::test::ProcessEvents();
-    }
+    for (HTREEITEM item : {manager->FindItem(points), manager->FindItem(set->Find(L"GRIDSURF"))})
+        ASSERT_NO_FATAL_FAILURE(TapSurfaceTree(manager, item, SurfaceTreeSpot::OpenButton));
     Shot(manager, "surface_manager");
 
     // Closed, the manager writes the project settings file (the file in the
