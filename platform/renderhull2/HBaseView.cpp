@@ -336,6 +336,30 @@ double DistanceToSegment(double px, double py, double ax, double ay, double bx, 
     const double cx = ax + t * dx - px, cy = ay + t * dy - py;
     return std::sqrt(cx * cx + cy * cy);
 }
+
+// The distance in pixels from (px, py) to the nearest segment of a projected
+// polyline, when some segment comes within reach; otherwise a value above
+// reach. Each vertex is projected once, and a segment whose box lies wholly
+// beyond reach on one side is passed over without measuring it.
+double NearestPolylineDistance(const HGeometry& g, const HBaseView::Projector& proj, double px, double py, double reach)
+{
+    double best = std::numeric_limits<double>::max();
+    if (g.points.size() < 2)
+        return best;
+    double ax = 0.0, ay = 0.0;
+    proj.Project(g.points[0], ax, ay);
+    for (std::size_t i = 1; i < g.points.size(); ++i) {
+        double bx = 0.0, by = 0.0;
+        proj.Project(g.points[i], bx, by);
+        const bool beyond = (ax > px + reach && bx > px + reach) || (ax < px - reach && bx < px - reach) ||
+                            (ay > py + reach && by > py + reach) || (ay < py - reach && by < py - reach);
+        if (!beyond)
+            best = std::min(best, DistanceToSegment(px, py, ax, ay, bx, by));
+        ax = bx;
+        ay = by;
+    }
+    return best;
+}
 } // namespace
 
 namespace {
@@ -390,15 +414,10 @@ HC_KEY HBaseView::PickAt(int x, int y, int proximity) const
             }
             return;
         }
-        for (std::size_t i = 1; i < g.points.size(); ++i) {
-            double ax = 0.0, ay = 0.0, bx = 0.0, by = 0.0;
-            proj.Project(g.points[i - 1], ax, ay);
-            proj.Project(g.points[i], bx, by);
-            const double d = DistanceToSegment(x, y, ax, ay, bx, by);
-            if (d <= proximity && d < bestLine) {
-                bestLine = d;
-                line = g.key;
-            }
+        const double d = NearestPolylineDistance(g, proj, x, y, reach);
+        if (d <= proximity && d < bestLine) {
+            bestLine = d;
+            line = g.key;
         }
     };
     VisitPicks(m_pScene, false, false, visit);
@@ -421,13 +440,7 @@ std::vector<HC_KEY> HBaseView::PickAllAt(int x, int y, int proximity) const
                 markers.emplace_back(d, g.key);
             return;
         }
-        double best = std::numeric_limits<double>::max();
-        for (std::size_t i = 1; i < g.points.size(); ++i) {
-            double ax = 0.0, ay = 0.0, bx = 0.0, by = 0.0;
-            proj.Project(g.points[i - 1], ax, ay);
-            proj.Project(g.points[i], bx, by);
-            best = std::min(best, DistanceToSegment(x, y, ax, ay, bx, by));
-        }
+        const double best = NearestPolylineDistance(g, proj, x, y, reach);
         if (best <= proximity)
             lines.emplace_back(best, g.key);
     };

@@ -601,10 +601,15 @@ private:
     }
 
     // Starts (or continues) the batch of lines drawn with one pen; a batch
-    // of another pen is drawn first.
+    // of another pen is drawn first. A batch is drawn once it holds some
+    // thousands of lines, so that its points stay in the cache and a frame
+    // of a hundred thousand markers does not grow (and fault in) megabytes
+    // of fresh memory each time.
     void Batch(COLORREF colour, int width, int style)
     {
-        if (!m_BatchCounts.empty() && (colour != m_BatchColour || width != m_BatchWidth || style != m_BatchStyle))
+        constexpr std::size_t kMostLines = 4096;
+        if (!m_BatchCounts.empty() && (colour != m_BatchColour || width != m_BatchWidth || style != m_BatchStyle ||
+                                       m_BatchCounts.size() >= kMostLines))
             FlushBatch();
         m_BatchColour = colour;
         m_BatchWidth = width;

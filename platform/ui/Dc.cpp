@@ -1398,16 +1398,13 @@ bool RasterPolyPolyline(DcImpl& dc, const POINT* points, const DWORD* counts, in
     const QRgb value = 0xFF000000u | (qRgb(c.red(), c.green(), c.blue()) & 0xFFFFFF);
     const QPoint shift = dc.Offset() + s.origin;
     const int left = box.left(), right = box.right(), top = box.top(), bottom = box.bottom();
-    auto line = [&](int x0, int y0, int x1, int y1) {
-        if ((x0 < left && x1 < left) || (x0 > right && x1 > right) || (y0 < top && y1 < top) ||
-            (y0 > bottom && y1 > bottom))
-            return;
+    // Bresenham from end to end, both ends plotted (at most 40,001 pixels).
+    auto walk = [](int x0, int y0, int x1, int y1, auto plot) {
         const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
         const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
         int err = dx + dy;
         for (int guard = 0; guard <= 40000; ++guard) {
-            if (x0 >= left && x0 <= right && y0 >= top && y0 <= bottom)
-                s.Row(y0)[x0] = value;
+            plot(x0, y0);
             if (x0 == x1 && y0 == y1)
                 break;
             const int e2 = 2 * err;
@@ -1420,6 +1417,25 @@ bool RasterPolyPolyline(DcImpl& dc, const POINT* points, const DWORD* counts, in
                 y0 += sy;
             }
         }
+    };
+    auto line = [&](int x0, int y0, int x1, int y1) {
+        if ((x0 < left && x1 < left) || (x0 > right && x1 > right) || (y0 < top && y1 < top) ||
+            (y0 > bottom && y1 > bottom))
+            return;
+        if (std::min(x0, x1) >= left && std::max(x0, x1) <= right && std::min(y0, y1) >= top &&
+            std::max(y0, y1) <= bottom) {
+            // The whole line lies in the rectangle (the usual case on a map):
+            // the same pixels, without a test per pixel.
+            if (y0 == y1)
+                std::fill_n(s.Row(y0) + std::min(x0, x1), std::abs(x1 - x0) + 1, value);
+            else
+                walk(x0, y0, x1, y1, [&](int x, int y) { s.Row(y)[x] = value; });
+            return;
+        }
+        walk(x0, y0, x1, y1, [&](int x, int y) {
+            if (x >= left && x <= right && y >= top && y <= bottom)
+                s.Row(y)[x] = value;
+        });
     };
     const POINT* at = points;
     for (int i = 0; i < polylines; ++i) {

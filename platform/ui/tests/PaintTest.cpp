@@ -1253,4 +1253,47 @@ TEST_F(Paint, PolyPolylineDrawsEachLineWithBothEndsAndHonoursTheClip)
                                                      }));
 }
 
+// Lines wholly inside the picture are drawn without a test per pixel; lines
+// that cross the clip are tested pixel by pixel. Both must light the same
+// pixels: every line drawn whole and drawn through a clip three pixels in from
+// each edge agrees inside the clip, in every direction (horizontal, vertical,
+// steep and shallow, each way), with both ends and max(|dx|, |dy|) + 1
+// pixels.
+TEST_F(Paint, PolyPolylineLightsTheSamePixelsInsideAndAcrossTheClip)
+{
+    const COLORREF kInk = RGB(0, 0, 255);
+    const POINT centre{20, 20};
+    std::vector<POINT> ends;
+    for (int dx = -9; dx <= 9; dx += 3)
+        for (int dy = -19; dy <= 19; dy += 19)
+            ends.push_back(POINT{centre.x + dx * 2, centre.y + dy});
+    ends.push_back(POINT{centre.x + 19, centre.y + 7});
+    ends.push_back(POINT{centre.x - 19, centre.y - 7});
+    ends.push_back(POINT{centre.x + 7, centre.y - 19});
+    ends.push_back(POINT{centre.x - 7, centre.y + 19});
+    for (const POINT& end : ends) {
+        const POINT pts[] = {centre, end};
+        const DWORD one[] = {2};
+        CPen pen(PS_SOLID, 1, kInk);
+        Canvas whole(41, 41, kWhite), clipped(41, 41, kWhite);
+        whole.dc.SelectObject(&pen);
+        clipped.dc.SelectObject(&pen);
+        clipped.dc.IntersectClipRect(3, 3, 38, 38);
+        whole.dc.PolyPolyline(pts, one, 1);
+        clipped.dc.PolyPolyline(pts, one, 1);
+        int lit = 0;
+        for (int y = 0; y < 41; ++y)
+            for (int x = 0; x < 41; ++x) {
+                const bool inClip = x >= 3 && x < 38 && y >= 3 && y < 38;
+                lit += whole.dc.GetPixel(x, y) == kInk;
+                EXPECT_EQ(clipped.dc.GetPixel(x, y), inClip ? whole.dc.GetPixel(x, y) : kWhite)
+                    << "line to " << end.x << "," << end.y << " at " << x << "," << y;
+            }
+        EXPECT_EQ(whole.dc.GetPixel(centre.x, centre.y), kInk);
+        EXPECT_EQ(whole.dc.GetPixel(end.x, end.y), kInk) << end.x << "," << end.y;
+        EXPECT_EQ(lit, std::max(std::abs(end.x - centre.x), std::abs(end.y - centre.y)) + 1)
+            << end.x << "," << end.y;
+    }
+}
+
 } // namespace
