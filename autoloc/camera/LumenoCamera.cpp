@@ -5,13 +5,12 @@
 #include "UiThread.h"
 #include "Wnd.h"
 
-#include <gst/app/gstappsink.h>
-#include <gst/gst.h>
-#include <gst/video/video.h>
+#include "GstLibrary.h"
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -62,6 +61,12 @@ CString Widen(const char* utf8)
 // tests' output.
 bool InitGStreamer()
 {
+    // The libraries first (a failed load is tried again, and said once).
+    if (!vl::gst::GstLoad()) {
+        static std::once_flag told;
+        std::call_once(told, [] { std::fprintf(stderr, "%s\n", vl::gst::GstLoadError().c_str()); });
+        return false;
+    }
     static const bool ok = [] {
         GError* error = nullptr;
         if (!gst_init_check(nullptr, nullptr, &error)) {

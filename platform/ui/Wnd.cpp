@@ -596,8 +596,8 @@ BOOL CWnd::DestroyWindow()
     // one can destroy others (the windows it owns in turn), whose records are
     // then gone.
     std::vector<HWND> owned;
-    for (WindowRecord* r : AllRecords())
-        if (r->owner == h && IsTopLevel(r))
+    for (WindowRecord* r : RecordsOwnedBy(h))
+        if (IsTopLevel(r))
             owned.push_back(r->handle);
     for (HWND oh : owned)
         if (WindowRecord* r = RecordOf(oh); r && r->wnd && !r->destroying)

@@ -586,9 +586,10 @@ WindowRecord* NewRecord(CWnd* wnd)
 
 void BindWidget(WindowRecord* rec, QWidget* widget)
 {
-    if (rec->widget)
-        ByWidget().remove(rec->widget.data());
+    if (rec->widgetKey && ByWidget().value(rec->widgetKey) == rec)
+        ByWidget().remove(rec->widgetKey);
     rec->widget = widget;
+    rec->widgetKey = widget;
     if (widget)
         ByWidget().insert(widget, rec);
 }
@@ -600,12 +601,9 @@ void DropRecord(WindowRecord* rec)
         std::lock_guard lock(r.mutex);
         r.byHandle.erase(rec->handle);
     }
-    for (auto it = ByWidget().begin(); it != ByWidget().end();) {
-        if (it.value() == rec)
-            it = ByWidget().erase(it);
-        else
-            ++it;
-    }
+    // A record is found by one widget at a time (BindWidget moves it).
+    if (rec->widgetKey && ByWidget().value(rec->widgetKey) == rec)
+        ByWidget().remove(rec->widgetKey);
     if (g_lastFocus == rec->handle)
         g_lastFocus = nullptr;
     delete rec;
@@ -619,6 +617,18 @@ std::vector<WindowRecord*> AllRecords()
     v.reserve(r.byHandle.size());
     for (auto& [h, rec] : r.byHandle)
         v.push_back(rec);
+    std::sort(v.begin(), v.end(), [](WindowRecord* a, WindowRecord* b) { return a->handle < b->handle; });
+    return v;
+}
+
+std::vector<WindowRecord*> RecordsOwnedBy(HWND owner)
+{
+    Registry& r = Reg();
+    std::lock_guard lock(r.mutex);
+    std::vector<WindowRecord*> v;
+    for (auto& [h, rec] : r.byHandle)
+        if (rec->owner == owner)
+            v.push_back(rec);
     std::sort(v.begin(), v.end(), [](WindowRecord* a, WindowRecord* b) { return a->handle < b->handle; });
     return v;
 }
@@ -1067,6 +1077,7 @@ void WidgetDestroyed(QWidget* widget)
     // Qt deletes the widget (with its parent, or at exit): the window ends now.
     ByWidget().remove(widget);
     rec->widget = nullptr;
+    rec->widgetKey = nullptr;
     if (rec->wnd && !rec->destroying)
         rec->wnd->DestroyWindow();
 }

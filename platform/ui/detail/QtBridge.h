@@ -64,6 +64,7 @@ struct WindowRecord {
     HWND handle = nullptr;
     CWnd* wnd = nullptr;               // the object handling the messages
     QPointer<QWidget> widget;
+    const QWidget* widgetKey = nullptr; // the widget the record is found by (ByWidget)
     std::wstring className;            // answered by GetClassName
     int id = 0;                        // control id (GetDlgCtrlID)
     DWORD style = 0;

@@ -20,6 +20,9 @@ void BindWidget(WindowRecord* rec, QWidget* widget);
 void DropRecord(WindowRecord* rec);
 // Live records, UI thread.
 std::vector<WindowRecord*> AllRecords();
+// The records whose owner is the given window, in handle order (the order
+// AllRecords gives them).
+std::vector<WindowRecord*> RecordsOwnedBy(HWND owner);
 // The nearest window (record) at or above a widget.
 WindowRecord* NearestRecord(const QWidget* widget);
 
