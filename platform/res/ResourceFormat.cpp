@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 #include <stdexcept>
+#include <tuple>
 
 namespace vl::res {
 namespace {
@@ -125,21 +126,30 @@ public:
         const std::size_t at = pos_;
         const std::uint32_t n = U32(what);
         if (n > end_ - pos_)
-            Fail(std::string(what) + " length " + std::to_string(n) + " at offset " + std::to_string(at) +
-                 " runs past the end of the section");
+            FailLength(what, n, at);
         std::string_view b = file_.substr(pos_, n);
         pos_ += n;
         return b;
     }
 
-    std::wstring Str(const char* what)
+    // A str's bytes, checked to be UTF-8.
+    std::string_view Utf8(const char* what)
     {
         const std::size_t at = pos_;
         std::string_view b = Blob(what);
         if (!enc::IsValidUtf8(b))
-            Fail(std::string(what) + " at offset " + std::to_string(at) + " is not valid UTF-8");
-        return enc::FromUtf8(b);
+            FailAt(what, at, " is not valid UTF-8");
+        return b;
     }
+    // A str, decoded into *out when out is given.
+    void Str(const char* what, std::wstring* out)
+    {
+        const std::string_view b = Utf8(what);
+        if (out)
+            *out = enc::FromUtf8(b);
+    }
+
+    std::uint32_t Pos() const { return static_cast<std::uint32_t>(pos_); }
 
     // Numbers of a section's entries must rise strictly; this also rules out
     // a number given twice.
@@ -155,7 +165,7 @@ public:
             Fail(std::to_string(end_ - pos_) + " bytes left over at the end");
     }
 
-    [[noreturn]] void Fail(const std::string& text) const
+    [[noreturn, gnu::noinline, gnu::cold]] void Fail(const std::string& text) const
     {
         throw Fault{std::string(name_) + " section: " + text};
     }
@@ -164,7 +174,19 @@ private:
     void Need(std::size_t n, const char* what)
     {
         if (end_ - pos_ < n)
-            Fail(std::string(what) + " at offset " + std::to_string(pos_) + " runs past the end of the section");
+            FailAt(what, pos_, " runs past the end of the section");
+    }
+
+    // The messages are built out of line: the checks stay small on the
+    // path every entry takes.
+    [[noreturn, gnu::noinline, gnu::cold]] void FailAt(const char* what, std::size_t at, const char* fault) const
+    {
+        Fail(std::string(what) + " at offset " + std::to_string(at) + fault);
+    }
+    [[noreturn, gnu::noinline, gnu::cold]] void FailLength(const char* what, std::uint32_t n, std::size_t at) const
+    {
+        Fail(std::string(what) + " length " + std::to_string(n) + " at offset " + std::to_string(at) +
+             " runs past the end of the section");
     }
 
     std::string_view file_;
@@ -173,8 +195,11 @@ private:
     const char* name_;
 };
 
+// The bodies of a section's entries, read with every check; each decodes
+// into *out when out is given and only checks the bytes when it is null.
+
 // depth: number of popups around these items.
-void ReadItems(Reader& r, std::vector<MenuItem>& items, int depth)
+void ReadItems(Reader& r, std::vector<MenuItem>* items, int depth)
 {
     if (depth > kMaxMenuDepth)
         r.Fail("popups nested deeper than " + std::to_string(kMaxMenuDepth) + " levels");
@@ -183,98 +208,108 @@ void ReadItems(Reader& r, std::vector<MenuItem>& items, int depth)
         MenuItem item;
         item.flags = r.U32("menu item flags");
         item.id = r.U32("menu item id");
-        item.text = r.Str("menu item text");
+        r.Str("menu item text", items ? &item.text : nullptr);
         if (item.IsPopup())
-            ReadItems(r, item.items, depth + 1);
-        items.push_back(std::move(item));
+            ReadItems(r, items ? &item.items : nullptr, depth + 1);
+        if (items)
+            items->push_back(std::move(item));
     }
 }
 
-void ReadSection(std::uint32_t kind, Reader& r, LibraryContents& out)
+// A template after its number.
+void ReadTemplateBody(Reader& r, UINT id, DialogTemplate* out)
+{
+    DialogTemplate t;
+    t.id = id;
+    r.Str("template title", out ? &t.title : nullptr);
+    r.Str("font name", out ? &t.fontName : nullptr);
+    t.fontSize = r.I32("font size");
+    t.style = r.U32("template style");
+    t.width = r.I32("template width");
+    t.height = r.I32("template height");
+    const std::uint32_t m = r.U32("control count");
+    for (std::uint32_t k = 0; k < m; ++k) {
+        DialogControl c;
+        c.id = r.I32("control id");
+        const std::uint32_t kind = r.U32("control kind");
+        if (kind < 1 || kind > kControlKindLast)
+            r.Fail("template " + std::to_string(t.id) + ": unknown control kind " + std::to_string(kind));
+        c.kind = static_cast<ControlKind>(kind);
+        const std::string_view className = r.Utf8("control class");
+        if ((c.kind == ControlKind::Custom) == className.empty())
+            r.Fail("template " + std::to_string(t.id) + ": control " + std::to_string(c.id) +
+                   (c.kind == ControlKind::Custom ? " of a custom class has no class name"
+                                                  : " has a class name but is not custom"));
+        c.style = r.U32("control style");
+        c.exStyle = r.U32("control extended style");
+        r.Str("control text", out ? &c.text : nullptr);
+        c.x = r.I32("control x");
+        c.y = r.I32("control y");
+        c.w = r.I32("control width");
+        c.h = r.I32("control height");
+        if (out) {
+            c.className = enc::FromUtf8(className);
+            t.controls.push_back(std::move(c));
+        }
+    }
+    if (out)
+        *out = std::move(t);
+}
+
+// Entries of a section numbered by a u32 that comes first; body reads (and
+// checks) what follows the number.
+template <class Body>
+void IndexNumbered(Reader& r, const char* countName, const char* numberName, SectionIndex& out, Body body)
+{
+    const std::uint32_t n = r.U32(countName);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const std::uint32_t id = r.U32(numberName);
+        r.CheckOrder(out.entries.empty() || id > out.entries.back().id, id);
+        out.entries.push_back({id, r.Pos()});
+        body(id);
+    }
+}
+
+void IndexSection(std::uint32_t kind, Reader& r, std::uint32_t end, LibraryIndex& out)
 {
     switch (static_cast<SectionKind>(kind)) {
     case SectionKind::Version:
-        out.version = r.Str("version text");
+        r.Str("version text", &out.version);
         break;
-    case SectionKind::Texts: {
-        const std::uint32_t n = r.U32("text count");
-        for (std::uint32_t i = 0; i < n; ++i) {
-            const std::uint32_t id = r.U32("text number");
-            r.CheckOrder(out.texts.empty() || id > out.texts.rbegin()->first, id);
-            out.texts.emplace_hint(out.texts.end(), id, r.Str("text"));
-        }
+    case SectionKind::Texts:
+        out.texts.end = end;
+        IndexNumbered(r, "text count", "text number", out.texts, [&](UINT) { r.Utf8("text"); });
         break;
-    }
-    case SectionKind::Templates: {
-        const std::uint32_t n = r.U32("template count");
-        for (std::uint32_t i = 0; i < n; ++i) {
-            DialogTemplate t;
-            t.id = r.U32("template number");
-            r.CheckOrder(out.templates.empty() || t.id > out.templates.rbegin()->first, t.id);
-            t.title = r.Str("template title");
-            t.fontName = r.Str("font name");
-            t.fontSize = r.I32("font size");
-            t.style = r.U32("template style");
-            t.width = r.I32("template width");
-            t.height = r.I32("template height");
-            const std::uint32_t m = r.U32("control count");
-            for (std::uint32_t k = 0; k < m; ++k) {
-                DialogControl c;
-                c.id = r.I32("control id");
-                const std::uint32_t kind = r.U32("control kind");
-                if (kind < 1 || kind > kControlKindLast)
-                    r.Fail("template " + std::to_string(t.id) + ": unknown control kind " + std::to_string(kind));
-                c.kind = static_cast<ControlKind>(kind);
-                c.className = r.Str("control class");
-                if ((c.kind == ControlKind::Custom) == c.className.empty())
-                    r.Fail("template " + std::to_string(t.id) + ": control " + std::to_string(c.id) +
-                           (c.kind == ControlKind::Custom ? " of a custom class has no class name"
-                                                          : " has a class name but is not custom"));
-                c.style = r.U32("control style");
-                c.exStyle = r.U32("control extended style");
-                c.text = r.Str("control text");
-                c.x = r.I32("control x");
-                c.y = r.I32("control y");
-                c.w = r.I32("control width");
-                c.h = r.I32("control height");
-                t.controls.push_back(std::move(c));
-            }
-            out.templates.emplace_hint(out.templates.end(), t.id, std::move(t));
-        }
+    case SectionKind::Templates:
+        out.templates.end = end;
+        IndexNumbered(r, "template count", "template number", out.templates,
+                      [&](UINT id) { ReadTemplateBody(r, id, nullptr); });
         break;
-    }
     case SectionKind::Images:
     case SectionKind::Sounds: {
-        auto& map = static_cast<SectionKind>(kind) == SectionKind::Images ? out.images : out.sounds;
-        const std::uint32_t n = r.U32("count");
-        for (std::uint32_t i = 0; i < n; ++i) {
-            const std::uint32_t id = r.U32("number");
-            r.CheckOrder(map.empty() || id > map.rbegin()->first, id);
-            map.emplace_hint(map.end(), id, std::string(r.Blob("data")));
-        }
+        SectionIndex& section = static_cast<SectionKind>(kind) == SectionKind::Images ? out.images : out.sounds;
+        section.end = end;
+        IndexNumbered(r, "count", "number", section, [&](UINT) { r.Blob("data"); });
         break;
     }
-    case SectionKind::Menus: {
-        const std::uint32_t n = r.U32("menu count");
-        for (std::uint32_t i = 0; i < n; ++i) {
-            Menu menu;
-            menu.id = r.U32("menu number");
-            r.CheckOrder(out.menus.empty() || menu.id > out.menus.rbegin()->first, menu.id);
-            ReadItems(r, menu.items, 0);
-            out.menus.emplace_hint(out.menus.end(), menu.id, std::move(menu));
-        }
+    case SectionKind::Menus:
+        out.menus.end = end;
+        IndexNumbered(r, "menu count", "menu number", out.menus, [&](UINT) { ReadItems(r, nullptr, 0); });
         break;
-    }
     case SectionKind::Binaries: {
+        out.binaries.end = end;
         const std::uint32_t n = r.U32("binary count");
         for (std::uint32_t i = 0; i < n; ++i) {
-            std::wstring type = r.Str("binary type");
+            std::wstring type;
+            r.Str("binary type", &type);
             if (type.empty() || type != CanonicalTypeName(type))
                 r.Fail("binary type \"" + enc::ToUtf8(type) + "\" is empty or not upper case");
             const std::uint32_t id = r.U32("binary number");
-            auto key = std::make_pair(std::move(type), id);
-            r.CheckOrder(out.binaries.empty() || key > out.binaries.rbegin()->first, id);
-            out.binaries.emplace_hint(out.binaries.end(), std::move(key), std::string(r.Blob("binary data")));
+            auto& entries = out.binaries.entries;
+            r.CheckOrder(entries.empty() || std::tie(type, id) > std::tie(entries.back().type, entries.back().id),
+                         id);
+            entries.push_back({std::move(type), id, r.Pos()});
+            r.Blob("binary data");
         }
         break;
     }
@@ -282,6 +317,14 @@ void ReadSection(std::uint32_t kind, Reader& r, LibraryContents& out)
         throw Fault{"unknown section kind " + std::to_string(kind)};
     }
     r.Finish();
+}
+
+// A reader from an indexed entry to the end of its section.
+Reader EntryReader(std::string_view bytes, std::uint32_t end, std::uint32_t offset, const char* name)
+{
+    if (end > bytes.size() || offset > end)
+        throw Fault{std::string(name) + " entry at offset " + std::to_string(offset) + " lies outside the file"};
+    return Reader(bytes, offset, end - offset, name);
 }
 
 } // namespace
@@ -403,9 +446,9 @@ std::string Serialize(const LibraryContents& in)
     return std::move(file.bytes);
 }
 
-bool Deserialize(std::string_view b, const std::string& fileName, LibraryContents& out, std::wstring* error)
+bool IndexLibrary(std::string_view b, const std::string& fileName, LibraryIndex& out, std::wstring* error)
 {
-    out = LibraryContents{};
+    out = LibraryIndex{};
     try {
         if (b.size() < kHeaderSize) {
             if (b.size() >= kMagic.size() && b.substr(0, kMagic.size()) != kMagic)
@@ -451,17 +494,87 @@ bool Deserialize(std::string_view b, const std::string& fileName, LibraryContent
                             std::to_string(size) + " bytes) lies outside the file's " +
                             std::to_string(b.size()) + " bytes"};
             Reader r(b, offset, size, SectionName(kind));
-            ReadSection(kind, r, out);
+            IndexSection(kind, r, static_cast<std::uint32_t>(offset + size), out);
         }
         if (!seen[static_cast<int>(SectionKind::Version)])
             throw Fault{"no version section"};
         return true;
     } catch (const Fault& f) {
-        out = LibraryContents{};
+        out = LibraryIndex{};
         if (error)
             *error = L"Resource library \"" + enc::FromUtf8(fileName) + L"\" refused: " + enc::FromUtf8(f.text);
         return false;
     }
+}
+
+namespace {
+
+// Runs read on a reader over one indexed entry; false when it does not fit.
+template <class Read>
+bool ReadEntry(std::string_view bytes, std::uint32_t end, std::uint32_t offset, const char* name, Read read)
+{
+    try {
+        Reader r = EntryReader(bytes, end, offset, name);
+        read(r);
+        return true;
+    } catch (const Fault&) {
+        return false;
+    }
+}
+
+} // namespace
+
+bool ReadText(std::string_view bytes, const SectionIndex& texts, const EntryRef& entry, std::wstring& out)
+{
+    return ReadEntry(bytes, texts.end, entry.offset, "texts", [&](Reader& r) { r.Str("text", &out); });
+}
+
+bool ReadTemplate(std::string_view bytes, const SectionIndex& templates, const EntryRef& entry, DialogTemplate& out)
+{
+    return ReadEntry(bytes, templates.end, entry.offset, "templates",
+                     [&](Reader& r) { ReadTemplateBody(r, entry.id, &out); });
+}
+
+bool ReadMenu(std::string_view bytes, const SectionIndex& menus, const EntryRef& entry, Menu& out)
+{
+    return ReadEntry(bytes, menus.end, entry.offset, "menus", [&](Reader& r) {
+        out = Menu{};
+        out.id = entry.id;
+        ReadItems(r, &out.items, 0);
+    });
+}
+
+bool ReadBlob(std::string_view bytes, std::uint32_t sectionEnd, std::uint32_t offset, std::string_view& out)
+{
+    return ReadEntry(bytes, sectionEnd, offset, "data", [&](Reader& r) { out = r.Blob("data"); });
+}
+
+bool Deserialize(std::string_view b, const std::string& fileName, LibraryContents& out, std::wstring* error)
+{
+    out = LibraryContents{};
+    LibraryIndex index;
+    if (!IndexLibrary(b, fileName, index, error))
+        return false;
+    // The index has checked every entry: reading them again cannot fail.
+    out.version = std::move(index.version);
+    for (const EntryRef& e : index.texts.entries)
+        ReadText(b, index.texts, e, out.texts.emplace_hint(out.texts.end(), e.id, std::wstring())->second);
+    for (const EntryRef& e : index.templates.entries)
+        ReadTemplate(b, index.templates, e, out.templates.emplace_hint(out.templates.end(), e.id, DialogTemplate())->second);
+    for (const EntryRef& e : index.menus.entries)
+        ReadMenu(b, index.menus, e, out.menus.emplace_hint(out.menus.end(), e.id, Menu())->second);
+    for (auto [section, map] : {std::pair{&index.images, &out.images}, std::pair{&index.sounds, &out.sounds}})
+        for (const EntryRef& e : section->entries) {
+            std::string_view data;
+            ReadBlob(b, section->end, e.offset, data);
+            map->emplace_hint(map->end(), e.id, std::string(data));
+        }
+    for (BinaryRef& e : index.binaries.entries) {
+        std::string_view data;
+        ReadBlob(b, index.binaries.end, e.offset, data);
+        out.binaries.emplace_hint(out.binaries.end(), std::make_pair(std::move(e.type), e.id), std::string(data));
+    }
+    return true;
 }
 
 } // namespace vl::res

@@ -50,6 +50,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vl::res {
 
@@ -73,6 +74,46 @@ std::uint32_t Crc32(std::string_view bytes);
 
 // Builds the container bytes of a library. Empty sections are left out.
 std::string Serialize(const LibraryContents& contents);
+
+// Where an entry of a section lies: its number and the offset of the bytes
+// after the number (for binaries, after type and number: the data's length).
+struct EntryRef {
+    std::uint32_t id = 0;
+    std::uint32_t offset = 0;
+};
+struct SectionIndex {
+    std::uint32_t end = 0;          // offset just past the section
+    std::vector<EntryRef> entries;  // by ascending number
+};
+struct BinaryRef {
+    std::wstring type;   // upper case
+    std::uint32_t id = 0;
+    std::uint32_t offset = 0;
+};
+struct BinaryIndex {
+    std::uint32_t end = 0;
+    std::vector<BinaryRef> entries;   // by ascending (type, number)
+};
+// A checked container: the version text and where every entry lies.
+struct LibraryIndex {
+    std::wstring version;
+    SectionIndex texts, templates, images, sounds, menus;
+    BinaryIndex binaries;
+};
+
+// Checks container bytes exactly as Deserialize does (checksum, directory,
+// every entry of every section) and records where the entries lie, decoding
+// none but the version text. On failure returns false and sets *error as
+// Deserialize does.
+bool IndexLibrary(std::string_view bytes, const std::string& fileName, LibraryIndex& out, std::wstring* error);
+
+// One entry of bytes that IndexLibrary accepted, decoded; false only when
+// the entry does not fit in bytes (the same bytes always fit).
+bool ReadText(std::string_view bytes, const SectionIndex& texts, const EntryRef& entry, std::wstring& out);
+bool ReadTemplate(std::string_view bytes, const SectionIndex& templates, const EntryRef& entry, DialogTemplate& out);
+bool ReadMenu(std::string_view bytes, const SectionIndex& menus, const EntryRef& entry, Menu& out);
+// The blob at offset (an image, sound or binary entry's data), in place.
+bool ReadBlob(std::string_view bytes, std::uint32_t sectionEnd, std::uint32_t offset, std::string_view& out);
 
 // Reads container bytes. On failure returns false and sets *error to a text
 // that names the file (fileName) and the fault.

@@ -7,6 +7,14 @@
 // one (the language library when one is loaded, else the base library).
 // LoadText looks a text up in the current library and falls back to the base
 // library, so a language library need not carry every text.
+//
+// A library maps its file read-only and checks all of it when loaded (the
+// checksum and every entry, as ResourceFormat.h describes); an entry is
+// decoded from the mapped bytes the first time it is asked for, and kept for
+// the library's life, so lookups from any thread return the same object. A
+// library file is therefore replaced by writing a new file and renaming it
+// over the old one (as the resource compiler does), never rewritten in place
+// while a program has it loaded.
 #pragma once
 
 #include "ResourceTypes.h"
@@ -14,7 +22,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace vl::res {
 
@@ -26,6 +33,10 @@ public:
     static std::unique_ptr<ResourceLibrary> Load(const std::wstring& devicePath, std::wstring* error);
     // The same for a host path (UTF-8).
     static std::unique_ptr<ResourceLibrary> LoadHost(const std::string& hostPath, std::wstring* error);
+
+    ~ResourceLibrary();
+    ResourceLibrary(const ResourceLibrary&) = delete;
+    ResourceLibrary& operator=(const ResourceLibrary&) = delete;
 
     // Lookups; nullptr when the library has no such resource.
     const std::wstring* Text(UINT id) const;
@@ -41,20 +52,16 @@ public:
     // path for LoadHost.
     const std::wstring& FileName() const { return fileName_; }
     const std::string& HostPath() const { return hostPath_; }
-    std::size_t TextCount() const { return texts_.size(); }
+    std::size_t TextCount() const;
 
 private:
-    ResourceLibrary() = default;
+    struct Impl;
+    explicit ResourceLibrary(std::unique_ptr<Impl> impl);
 
+    std::unique_ptr<Impl> impl_;
     std::wstring version_;
     std::wstring fileName_;
     std::string hostPath_;
-    std::unordered_map<UINT, std::wstring> texts_;
-    std::map<UINT, DialogTemplate> templates_;
-    std::map<UINT, std::string> images_;
-    std::map<UINT, std::string> sounds_;
-    std::map<UINT, Menu> menus_;
-    std::map<std::pair<std::wstring, UINT>, std::string> binaries_;
 };
 
 // Process-wide libraries. The pointers are not owned: the application keeps

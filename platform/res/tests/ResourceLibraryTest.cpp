@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <sys/wait.h>
+#include <thread>
 
 using namespace vl::res;
 namespace fs = std::filesystem;
@@ -375,4 +376,62 @@ TEST(ResourceLibrary, FindsNamedFilesInSearchFolders)
     const std::string dep = vl::test::ReadHostFile(Root("out/images.d"));
     EXPECT_NE(dep.find("drawn/a/ok.png"), std::string::npos) << dep;
     EXPECT_EQ(dep.find("drawn/b/ok.png"), std::string::npos) << dep;
+}
+
+// Entries are decoded on first use: every lookup of an entry, from any
+// thread, gets the same object, and a library keeps reading its own file
+// after a new build of it has been renamed over the name (the language menu
+// loads the new file while the old library is still in use).
+TEST(ResourceLibrary, LookupsShareOneDecodedEntryAndOutliveAReplacedFile)
+{
+    const std::string png = "\x89PNG\r\n\x1a\n" + std::string(24, '\0');
+    vl::test::WriteHostFile(Root("swap/a.png"), png + "old");
+    vl::test::WriteHostFile(Root("swap/b.png"), png + "new");
+    const std::string source = "text 1 \"%s one\"\ntext 2 \"%s two\"\nimage 3 \"%s.png\"\n"
+                               "menu 4 { item 5 \"%s item\" }\n"
+                               "template 6 \"%s dialog\" { control 7 edit \"%s edit\" 0 0 1 1 }\n";
+    auto fill = [&](const std::string& word) {
+        std::string s = source;
+        for (std::size_t at; (at = s.find("%s")) != std::string::npos;)
+            s.replace(at, 2, word);
+        return s;
+    };
+    ASSERT_EQ(Compile({{"swap/lib.vlr", fill("a")}}, "swap/lib.dll").exitCode, 0);
+    auto old = MustLoad("swap/lib.dll");
+    ASSERT_TRUE(old);
+
+    std::vector<const std::wstring*> seen(8, nullptr);
+    {
+        std::vector<std::thread> threads;
+        for (std::size_t i = 0; i < seen.size(); ++i)
+            threads.emplace_back([&, i] { seen[i] = old->Text(1 + i % 2); });
+        for (std::thread& t : threads)
+            t.join();
+    }
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        ASSERT_TRUE(seen[i]);
+        EXPECT_EQ(seen[i], old->Text(1 + i % 2));
+        EXPECT_EQ(*seen[i], i % 2 ? L"a two" : L"a one");
+    }
+
+    // The compiler writes a new file and renames it over the old one.
+    ASSERT_EQ(Compile({{"swap/lib.vlr", fill("b")}}, "swap/lib.dll").exitCode, 0);
+    auto fresh = MustLoad("swap/lib.dll");
+    ASSERT_TRUE(fresh);
+    struct Expect {
+        const ResourceLibrary* lib;
+        const char* word;
+        std::string image;
+    };
+    for (const Expect& e : {Expect{old.get(), "a", png + "old"}, Expect{fresh.get(), "b", png + "new"}}) {
+        SCOPED_TRACE(e.word);
+        const std::wstring w = vl::enc::FromUtf8(e.word);
+        ASSERT_TRUE(e.lib->Text(2) && e.lib->Image(3) && e.lib->GetMenu(4) && e.lib->Template(6));
+        EXPECT_EQ(*e.lib->Text(2), w + L" two");
+        EXPECT_EQ(*e.lib->Image(3), e.image);
+        EXPECT_EQ(e.lib->GetMenu(4)->items.at(0).text, w + L" item");
+        EXPECT_EQ(e.lib->Template(6)->title, w + L" dialog");
+        ASSERT_TRUE(e.lib->Template(6)->Control(7));
+        EXPECT_EQ(e.lib->Template(6)->Control(7)->text, w + L" edit");
+    }
 }
