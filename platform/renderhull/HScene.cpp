@@ -18,9 +18,50 @@ std::unordered_map<HC_KEY, HSegment*>& SegmentTable()
 }
 } // namespace
 
-std::unordered_map<HC_KEY, HItemPlace>& HItemTable()
+void HItemIndex::Set(HC_KEY key, HItemPlace place)
 {
-    static auto* table = new std::unordered_map<HC_KEY, HItemPlace>;
+    const auto k = static_cast<std::uint64_t>(key);
+    const std::uint64_t page = k >> kPageBits;
+    if (page >= m_Pages.size())
+        m_Pages.resize(page + 1);
+    std::unique_ptr<Page>& p = m_Pages[page];
+    if (!p) {
+        p = std::make_unique<Page>();
+        ++m_LivePages;
+    }
+    HItemPlace& slot = p->places[k & (kPageSize - 1)];
+    if (!slot.owner) {
+        ++p->live;
+        ++m_Count;
+    }
+    slot = place;
+}
+
+bool HItemIndex::Erase(HC_KEY key) noexcept
+{
+    HItemPlace* slot = Find(key);
+    if (!slot)
+        return false;
+    *slot = HItemPlace{};
+    --m_Count;
+    std::unique_ptr<Page>& p = m_Pages[static_cast<std::uint64_t>(key) >> kPageBits];
+    if (--p->live == 0) {
+        p.reset();
+        --m_LivePages;
+    }
+    return true;
+}
+
+void HItemIndex::reserve(std::size_t items)
+{
+    // The items still to come take keys above the ones held so far.
+    const std::size_t more = items > m_Count ? items - m_Count : 0;
+    m_Pages.reserve(m_Pages.size() + more / kPageSize + 1);
+}
+
+HItemIndex& HItemTable()
+{
+    static auto* table = new HItemIndex;
     return *table;
 }
 
@@ -32,14 +73,14 @@ HSegment* HFindSegmentByKey(HC_KEY key)
 
 HSegment* HFindItemOwner(HC_KEY key)
 {
-    const auto it = HItemTable().find(key);
-    return it == HItemTable().end() ? nullptr : it->second.owner;
+    const HItemPlace* place = HItemTable().Find(key);
+    return place ? place->owner : nullptr;
 }
 
 HGeometry* HFindItemByKey(HC_KEY key)
 {
-    const auto it = HItemTable().find(key);
-    return it == HItemTable().end() ? nullptr : &it->second.owner->m_Geometry[it->second.at];
+    const HItemPlace* place = HItemTable().Find(key);
+    return place ? &place->owner->m_Geometry[place->at] : nullptr;
 }
 
 HC_KEY HNewKey()
@@ -188,7 +229,7 @@ void HSegment::Flush()
 void HSegment::FlushGeometry()
 {
     for (const HGeometry& g : m_Geometry)
-        HItemTable().erase(g.key);
+        HItemTable().Erase(g.key);
     m_Geometry.clear();
 }
 
@@ -223,18 +264,18 @@ bool HSegment::IsWithin(const HSegment* other) const
 HC_KEY HSegment::InsertItem(HGeometry item)
 {
     item.key = HNewKey();
-    HItemTable()[item.key] = HItemPlace{this, m_Geometry.size()};
     m_Geometry.push_back(std::move(item));
+    HItemTable().Set(m_Geometry.back().key, HItemPlace{this, m_Geometry.size() - 1});
     return m_Geometry.back().key;
 }
 
 HGeometry* HSegment::ItemByKey(HC_KEY key)
 {
-    const auto it = HItemTable().find(key);
-    return it == HItemTable().end() || it->second.owner != this ? nullptr : &m_Geometry[it->second.at];
+    const HItemPlace* place = HItemTable().Find(key);
+    return place && place->owner == this ? &m_Geometry[place->at] : nullptr;
 }
 
-HC_KEY HSegment::NewItem(HGeometry::Kind kind, std::vector<HPoint> points, std::wstring text, void* user)
+HC_KEY HSegment::NewItem(HGeometry::Kind kind, HPoints points, std::wstring text, void* user)
 {
     HGeometry g;
     g.kind = kind;
@@ -253,14 +294,14 @@ HC_KEY HSegment::InsertPolyline(std::vector<HPoint> points, void* user)
 {
     if (points.size() < 2)
         return HC_NO_KEY;
-    return NewItem(HGeometry::Kind::Polyline, std::move(points), {}, user);
+    return NewItem(HGeometry::Kind::Polyline, HPoints(points), {}, user);
 }
 
 HC_KEY HSegment::InsertPolygon(std::vector<HPoint> points, void* user)
 {
     if (points.size() < 3)
         return HC_NO_KEY;
-    return NewItem(HGeometry::Kind::Polygon, std::move(points), {}, user);
+    return NewItem(HGeometry::Kind::Polygon, HPoints(points), {}, user);
 }
 
 HC_KEY HSegment::InsertText(const HPoint& at, std::wstring text, void* user)
@@ -270,16 +311,17 @@ HC_KEY HSegment::InsertText(const HPoint& at, std::wstring text, void* user)
 
 bool HSegment::DeleteItem(HC_KEY key)
 {
-    const auto it = HItemTable().find(key);
-    if (it == HItemTable().end() || it->second.owner != this)
+    HItemIndex& table = HItemTable();
+    const HItemPlace* place = table.Find(key);
+    if (!place || place->owner != this)
         return false;
-    const std::size_t at = it->second.at;
-    HItemTable().erase(it);
+    const std::size_t at = place->at;
+    table.Erase(key);
     // The last item moves into the gap, so a delete costs the same among a
     // million items as among ten.
     if (at + 1 != m_Geometry.size()) {
         m_Geometry[at] = std::move(m_Geometry.back());
-        HItemTable()[m_Geometry[at].key].at = at;
+        table.Find(m_Geometry[at].key)->at = at;
     }
     m_Geometry.pop_back();
     return true;
