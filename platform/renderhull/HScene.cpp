@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
+#include <stdexcept>
 #include <unordered_map>
 
 namespace {
@@ -18,8 +20,38 @@ std::unordered_map<HC_KEY, HSegment*>& SegmentTable()
 }
 } // namespace
 
+std::uint32_t HItemIndex::OwnerNumber(HSegment* owner)
+{
+    if (!owner->m_ItemOwner) {
+        if (!m_FreeOwners.empty()) {
+            owner->m_ItemOwner = m_FreeOwners.back();
+            m_FreeOwners.pop_back();
+            m_Owners[owner->m_ItemOwner] = owner;
+        } else {
+            if (m_Owners.size() > std::numeric_limits<std::uint32_t>::max())
+                throw std::length_error("HItemIndex: too many segments");
+            m_Owners.push_back(owner);
+            m_FreeOwners.reserve(m_Owners.size());   // so that Forget cannot fail
+            owner->m_ItemOwner = static_cast<std::uint32_t>(m_Owners.size() - 1);
+        }
+    }
+    return owner->m_ItemOwner;
+}
+
+void HItemIndex::Forget(HSegment* owner) noexcept
+{
+    if (!owner->m_ItemOwner)
+        return;
+    m_Owners[owner->m_ItemOwner] = nullptr;
+    m_FreeOwners.push_back(owner->m_ItemOwner);
+    owner->m_ItemOwner = 0;
+}
+
 void HItemIndex::Set(HC_KEY key, HItemPlace place)
 {
+    if (place.at > std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error("HItemIndex: too many items in a segment");
+    const std::uint32_t owner = OwnerNumber(place.owner);
     const auto k = static_cast<std::uint64_t>(key);
     const std::uint64_t page = k >> kPageBits;
     if (page >= m_Pages.size())
@@ -29,20 +61,26 @@ void HItemIndex::Set(HC_KEY key, HItemPlace place)
         p = std::make_unique<Page>();
         ++m_LivePages;
     }
-    HItemPlace& slot = p->places[k & (kPageSize - 1)];
+    Slot& slot = p->slots[k & (kPageSize - 1)];
     if (!slot.owner) {
         ++p->live;
         ++m_Count;
     }
-    slot = place;
+    slot = Slot{owner, static_cast<std::uint32_t>(place.at)};
+}
+
+void HItemIndex::Move(HC_KEY key, std::size_t at) noexcept
+{
+    if (Slot* slot = SlotOf(key))
+        slot->at = static_cast<std::uint32_t>(at);
 }
 
 bool HItemIndex::Erase(HC_KEY key) noexcept
 {
-    HItemPlace* slot = Find(key);
+    Slot* slot = SlotOf(key);
     if (!slot)
         return false;
-    *slot = HItemPlace{};
+    *slot = Slot{};
     --m_Count;
     std::unique_ptr<Page>& p = m_Pages[static_cast<std::uint64_t>(key) >> kPageBits];
     if (--p->live == 0) {
@@ -73,14 +111,13 @@ HSegment* HFindSegmentByKey(HC_KEY key)
 
 HSegment* HFindItemOwner(HC_KEY key)
 {
-    const HItemPlace* place = HItemTable().Find(key);
-    return place ? place->owner : nullptr;
+    return HItemTable().Find(key).owner;
 }
 
 HGeometry* HFindItemByKey(HC_KEY key)
 {
-    const HItemPlace* place = HItemTable().Find(key);
-    return place ? &place->owner->m_Geometry[place->at] : nullptr;
+    const HItemPlace place = HItemTable().Find(key);
+    return place.owner ? &place.owner->m_Geometry[place.at] : nullptr;
 }
 
 HC_KEY HNewKey()
@@ -98,6 +135,7 @@ HSegment::HSegment(std::string name, HSegment* parent)
 HSegment::~HSegment()
 {
     FlushGeometry();
+    HItemTable().Forget(this);
     m_Children.clear();
     SegmentTable().erase(m_Key);
 }
@@ -263,16 +301,22 @@ bool HSegment::IsWithin(const HSegment* other) const
 
 HC_KEY HSegment::InsertItem(HGeometry item)
 {
-    item.key = HNewKey();
-    m_Geometry.push_back(std::move(item));
-    HItemTable().Set(m_Geometry.back().key, HItemPlace{this, m_Geometry.size() - 1});
-    return m_Geometry.back().key;
+    const HC_KEY key = item.key = HNewKey();
+    HItemIndex& table = HItemTable();
+    table.Set(key, HItemPlace{this, m_Geometry.size()});
+    try {
+        m_Geometry.push_back(std::move(item));
+    } catch (...) {
+        table.Erase(key);
+        throw;
+    }
+    return key;
 }
 
 HGeometry* HSegment::ItemByKey(HC_KEY key)
 {
-    const HItemPlace* place = HItemTable().Find(key);
-    return place && place->owner == this ? &m_Geometry[place->at] : nullptr;
+    const HItemPlace place = HItemTable().Find(key);
+    return place.owner == this ? &m_Geometry[place.at] : nullptr;
 }
 
 HC_KEY HSegment::NewItem(HGeometry::Kind kind, HPoints points, std::wstring text, void* user)
@@ -312,16 +356,16 @@ HC_KEY HSegment::InsertText(const HPoint& at, std::wstring text, void* user)
 bool HSegment::DeleteItem(HC_KEY key)
 {
     HItemIndex& table = HItemTable();
-    const HItemPlace* place = table.Find(key);
-    if (!place || place->owner != this)
+    const HItemPlace place = table.Find(key);
+    if (place.owner != this)
         return false;
-    const std::size_t at = place->at;
+    const std::size_t at = place.at;
     table.Erase(key);
     // The last item moves into the gap, so a delete costs the same among a
     // million items as among ten.
     if (at + 1 != m_Geometry.size()) {
         m_Geometry[at] = std::move(m_Geometry.back());
-        table.Find(m_Geometry[at].key)->at = at;
+        table.Move(m_Geometry[at].key, at);
     }
     m_Geometry.pop_back();
     return true;

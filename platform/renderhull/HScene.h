@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -283,7 +284,10 @@ private:
     std::map<std::string, std::string> m_UserOptions;
     std::vector<std::string> m_Styles;
     std::map<std::string, std::string> m_Options;
+    // This segment's number in the item table while it holds items (0: none).
+    std::uint32_t m_ItemOwner = 0;
     friend HGeometry* HFindItemByKey(HC_KEY key);
+    friend class HItemIndex;
 };
 
 // A fresh key, unique for the run (never HC_NO_KEY).
@@ -298,26 +302,25 @@ struct HItemPlace {
 // Places of items by key. Keys come from one counter and are never handed
 // out twice, so live keys lie close together: the table is a directory of
 // pages of places indexed by key, a page made when its first item comes and
-// freed when its last goes. A live item costs about one place (16 bytes)
-// and no heap block of its own.
+// freed when its last goes. A place is 8 bytes, the segment's number among
+// the segments holding items and the item's index in it, so a live item
+// costs about 8 bytes and no heap block of its own.
 class HItemIndex {
 public:
     HItemIndex() = default;
     HItemIndex(const HItemIndex&) = delete;
     HItemIndex& operator=(const HItemIndex&) = delete;
 
-    // The place of the item with this key; null when there is none.
-    HItemPlace* Find(HC_KEY key) noexcept
+    // The place of the item with this key; owner null when there is none.
+    HItemPlace Find(HC_KEY key) const noexcept
     {
-        const auto k = static_cast<std::uint64_t>(key);   // a negative key falls outside
-        const std::uint64_t page = k >> kPageBits;
-        if (page >= m_Pages.size() || !m_Pages[page])
-            return nullptr;
-        HItemPlace& place = m_Pages[page]->places[k & (kPageSize - 1)];
-        return place.owner ? &place : nullptr;
+        const Slot* slot = SlotOf(key);
+        return slot ? HItemPlace{m_Owners[slot->owner], slot->at} : HItemPlace{};
     }
     // Puts an item's place (owner not null) under its key.
     void Set(HC_KEY key, HItemPlace place);
+    // A held item's new index in its segment.
+    void Move(HC_KEY key, std::size_t at) noexcept;
     // Removes a key; false when no item had it.
     bool Erase(HC_KEY key) noexcept;
     // The number of items held.
@@ -326,17 +329,39 @@ public:
     void reserve(std::size_t items);
     // The pages held (for checking that empty pages go).
     std::size_t PageCount() const noexcept { return m_LivePages; }
+    // A segment leaves the table (its items are gone already).
+    void Forget(HSegment* owner) noexcept;
 
 private:
-    static constexpr unsigned kPageBits = 10;
+    struct Slot {
+        std::uint32_t owner;   // in m_Owners; 0: no item
+        std::uint32_t at;
+    };
+    static constexpr unsigned kPageBits = 11;
     static constexpr std::size_t kPageSize = std::size_t{1} << kPageBits;
     struct Page {
-        HItemPlace places[kPageSize];
+        Slot slots[kPageSize] = {};
         std::size_t live = 0;
     };
+    const Slot* SlotOf(HC_KEY key) const noexcept
+    {
+        const auto k = static_cast<std::uint64_t>(key);   // a negative key falls outside
+        const std::uint64_t page = k >> kPageBits;
+        if (page >= m_Pages.size() || !m_Pages[page])
+            return nullptr;
+        const Slot& slot = m_Pages[page]->slots[k & (kPageSize - 1)];
+        return slot.owner ? &slot : nullptr;
+    }
+    Slot* SlotOf(HC_KEY key) noexcept { return const_cast<Slot*>(std::as_const(*this).SlotOf(key)); }
+    std::uint32_t OwnerNumber(HSegment* owner);
+
     std::vector<std::unique_ptr<Page>> m_Pages;
     std::size_t m_Count = 0;
     std::size_t m_LivePages = 0;
+    // Segments that have held items, by number (0 is none); numbers of
+    // segments gone are given again.
+    std::vector<HSegment*> m_Owners{nullptr};
+    std::vector<std::uint32_t> m_FreeOwners;
 };
 
 // The run's table of items by key (the scene's own bookkeeping).

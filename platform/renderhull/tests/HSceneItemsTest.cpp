@@ -211,9 +211,14 @@ TEST_F(ItemTable, KeysFindTheirItemsThroughDeletesAndFlushes)
         EXPECT_EQ(HFindItemOwner(k), nullptr);
     EXPECT_EQ(HFindItemOwner(keptA.back()), a);
     EXPECT_TRUE(root.Delete("a"));
+    // A segment made afterwards may take the gone segment's place in the
+    // table: the gone segment's keys still find nothing.
+    HSegment* c = root.Open("c");
+    const HC_KEY inC = c->InsertMarker(HPoint{});
     for (const HC_KEY k : keptA)
         EXPECT_EQ(HFindItemByKey(k), nullptr);
-    EXPECT_EQ(HItemTable().size(), before - 2 * 3000);
+    EXPECT_EQ(HFindItemOwner(inC), c);
+    EXPECT_EQ(HItemTable().size(), before - 2 * 3000 + 1);
 }
 
 TEST_F(ItemTable, PagesGoWithTheirLastItem)
@@ -223,7 +228,7 @@ TEST_F(ItemTable, PagesGoWithTheirLastItem)
     std::vector<HC_KEY> keys;
     for (int i = 0; i < 10000; ++i)
         keys.push_back(s->InsertMarker(HPoint{}));
-    EXPECT_GE(HItemTable().PageCount(), pages + 9);
+    EXPECT_GT(HItemTable().PageCount(), pages + 1);
     // One item in a page keeps the page; its neighbours' deletes do not move it.
     const HC_KEY kept = keys[5000];
     for (const HC_KEY k : keys)
