@@ -291,7 +291,7 @@ bool IsArcAlong(const HGeometry& g, const HPoint (&along)[5])
 {
     auto same = [](const HPoint& a, const HPoint& b) { return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z) < 1e-6; };
     const HPoint &s = along[0], &m = along[2], &e = along[4];
-    const std::vector<HPoint>& p = g.points;
+    const HPoints& p = g.points;
     if (p.size() < 3 || p.size() % 2 == 0 || !same(p[p.size() / 2], m) ||
         !((same(p.front(), s) && same(p.back(), e)) || (same(p.front(), e) && same(p.back(), s))) ||
         DistanceTo(g, along[1]) > 1e-6 || DistanceTo(g, along[3]) > 1e-6)

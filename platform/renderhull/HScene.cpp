@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
+#include <stdexcept>
 #include <unordered_map>
 
 namespace {
@@ -18,9 +20,86 @@ std::unordered_map<HC_KEY, HSegment*>& SegmentTable()
 }
 } // namespace
 
-std::unordered_map<HC_KEY, HItemPlace>& HItemTable()
+std::uint32_t HItemIndex::OwnerNumber(HSegment* owner)
 {
-    static auto* table = new std::unordered_map<HC_KEY, HItemPlace>;
+    if (!owner->m_ItemOwner) {
+        if (!m_FreeOwners.empty()) {
+            owner->m_ItemOwner = m_FreeOwners.back();
+            m_FreeOwners.pop_back();
+            m_Owners[owner->m_ItemOwner] = owner;
+        } else {
+            if (m_Owners.size() > std::numeric_limits<std::uint32_t>::max())
+                throw std::length_error("HItemIndex: too many segments");
+            m_Owners.push_back(owner);
+            m_FreeOwners.reserve(m_Owners.size());   // so that Forget cannot fail
+            owner->m_ItemOwner = static_cast<std::uint32_t>(m_Owners.size() - 1);
+        }
+    }
+    return owner->m_ItemOwner;
+}
+
+void HItemIndex::Forget(HSegment* owner) noexcept
+{
+    if (!owner->m_ItemOwner)
+        return;
+    m_Owners[owner->m_ItemOwner] = nullptr;
+    m_FreeOwners.push_back(owner->m_ItemOwner);
+    owner->m_ItemOwner = 0;
+}
+
+void HItemIndex::Set(HC_KEY key, HItemPlace place)
+{
+    if (place.at > std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error("HItemIndex: too many items in a segment");
+    const std::uint32_t owner = OwnerNumber(place.owner);
+    const auto k = static_cast<std::uint64_t>(key);
+    const std::uint64_t page = k >> kPageBits;
+    if (page >= m_Pages.size())
+        m_Pages.resize(page + 1);
+    std::unique_ptr<Page>& p = m_Pages[page];
+    if (!p) {
+        p = std::make_unique<Page>();
+        ++m_LivePages;
+    }
+    Slot& slot = p->slots[k & (kPageSize - 1)];
+    if (!slot.owner) {
+        ++p->live;
+        ++m_Count;
+    }
+    slot = Slot{owner, static_cast<std::uint32_t>(place.at)};
+}
+
+void HItemIndex::Move(HC_KEY key, std::size_t at) noexcept
+{
+    if (Slot* slot = SlotOf(key))
+        slot->at = static_cast<std::uint32_t>(at);
+}
+
+bool HItemIndex::Erase(HC_KEY key) noexcept
+{
+    Slot* slot = SlotOf(key);
+    if (!slot)
+        return false;
+    *slot = Slot{};
+    --m_Count;
+    std::unique_ptr<Page>& p = m_Pages[static_cast<std::uint64_t>(key) >> kPageBits];
+    if (--p->live == 0) {
+        p.reset();
+        --m_LivePages;
+    }
+    return true;
+}
+
+void HItemIndex::reserve(std::size_t items)
+{
+    // The items still to come take keys above the ones held so far.
+    const std::size_t more = items > m_Count ? items - m_Count : 0;
+    m_Pages.reserve(m_Pages.size() + more / kPageSize + 1);
+}
+
+HItemIndex& HItemTable()
+{
+    static auto* table = new HItemIndex;
     return *table;
 }
 
@@ -32,14 +111,13 @@ HSegment* HFindSegmentByKey(HC_KEY key)
 
 HSegment* HFindItemOwner(HC_KEY key)
 {
-    const auto it = HItemTable().find(key);
-    return it == HItemTable().end() ? nullptr : it->second.owner;
+    return HItemTable().Find(key).owner;
 }
 
 HGeometry* HFindItemByKey(HC_KEY key)
 {
-    const auto it = HItemTable().find(key);
-    return it == HItemTable().end() ? nullptr : &it->second.owner->m_Geometry[it->second.at];
+    const HItemPlace place = HItemTable().Find(key);
+    return place.owner ? &place.owner->m_Geometry[place.at] : nullptr;
 }
 
 HC_KEY HNewKey()
@@ -57,6 +135,7 @@ HSegment::HSegment(std::string name, HSegment* parent)
 HSegment::~HSegment()
 {
     FlushGeometry();
+    HItemTable().Forget(this);
     m_Children.clear();
     SegmentTable().erase(m_Key);
 }
@@ -188,7 +267,7 @@ void HSegment::Flush()
 void HSegment::FlushGeometry()
 {
     for (const HGeometry& g : m_Geometry)
-        HItemTable().erase(g.key);
+        HItemTable().Erase(g.key);
     m_Geometry.clear();
 }
 
@@ -222,19 +301,25 @@ bool HSegment::IsWithin(const HSegment* other) const
 
 HC_KEY HSegment::InsertItem(HGeometry item)
 {
-    item.key = HNewKey();
-    HItemTable()[item.key] = HItemPlace{this, m_Geometry.size()};
-    m_Geometry.push_back(std::move(item));
-    return m_Geometry.back().key;
+    const HC_KEY key = item.key = HNewKey();
+    HItemIndex& table = HItemTable();
+    table.Set(key, HItemPlace{this, m_Geometry.size()});
+    try {
+        m_Geometry.push_back(std::move(item));
+    } catch (...) {
+        table.Erase(key);
+        throw;
+    }
+    return key;
 }
 
 HGeometry* HSegment::ItemByKey(HC_KEY key)
 {
-    const auto it = HItemTable().find(key);
-    return it == HItemTable().end() || it->second.owner != this ? nullptr : &m_Geometry[it->second.at];
+    const HItemPlace place = HItemTable().Find(key);
+    return place.owner == this ? &m_Geometry[place.at] : nullptr;
 }
 
-HC_KEY HSegment::NewItem(HGeometry::Kind kind, std::vector<HPoint> points, std::wstring text, void* user)
+HC_KEY HSegment::NewItem(HGeometry::Kind kind, HPoints points, std::wstring text, void* user)
 {
     HGeometry g;
     g.kind = kind;
@@ -253,14 +338,14 @@ HC_KEY HSegment::InsertPolyline(std::vector<HPoint> points, void* user)
 {
     if (points.size() < 2)
         return HC_NO_KEY;
-    return NewItem(HGeometry::Kind::Polyline, std::move(points), {}, user);
+    return NewItem(HGeometry::Kind::Polyline, HPoints(points), {}, user);
 }
 
 HC_KEY HSegment::InsertPolygon(std::vector<HPoint> points, void* user)
 {
     if (points.size() < 3)
         return HC_NO_KEY;
-    return NewItem(HGeometry::Kind::Polygon, std::move(points), {}, user);
+    return NewItem(HGeometry::Kind::Polygon, HPoints(points), {}, user);
 }
 
 HC_KEY HSegment::InsertText(const HPoint& at, std::wstring text, void* user)
@@ -270,16 +355,17 @@ HC_KEY HSegment::InsertText(const HPoint& at, std::wstring text, void* user)
 
 bool HSegment::DeleteItem(HC_KEY key)
 {
-    const auto it = HItemTable().find(key);
-    if (it == HItemTable().end() || it->second.owner != this)
+    HItemIndex& table = HItemTable();
+    const HItemPlace place = table.Find(key);
+    if (place.owner != this)
         return false;
-    const std::size_t at = it->second.at;
-    HItemTable().erase(it);
+    const std::size_t at = place.at;
+    table.Erase(key);
     // The last item moves into the gap, so a delete costs the same among a
     // million items as among ten.
     if (at + 1 != m_Geometry.size()) {
         m_Geometry[at] = std::move(m_Geometry.back());
-        HItemTable()[m_Geometry[at].key].at = at;
+        table.Move(m_Geometry[at].key, at);
     }
     m_Geometry.pop_back();
     return true;

@@ -15,23 +15,20 @@
 // their geometry belong to the user-interface thread.
 #pragma once
 
+#include "HPoints.h"
 #include "WinTypes.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
 using HC_KEY = long;
 inline constexpr HC_KEY HC_NO_KEY = 0;
-
-struct HPoint {
-    double x = 0.0;
-    double y = 0.0;
-    double z = 0.0;
-};
 
 // What shells and images carry beyond their points.
 struct HGeometryExtra {
@@ -99,26 +96,27 @@ private:
 };
 
 // A geometry item of a segment. Items are kept small (markers are the
-// commonest, a million in a large project): shells and images keep their
-// further data in extra.
+// commonest, a million in a large project): a single point is kept inline,
+// the kind sits in the spare bytes at the end of the points, and shells and
+// images keep their further data in extra.
 struct HGeometry {
     // Line: a polyline of two points. Arc and Circle: through their three
     // points (start, middle, end). Shell: points and a face list of groups
     // (count, index...). Image: its position and its pixels.
     enum class Kind : unsigned char { Marker, Polyline, Polygon, Text, Line, Arc, Circle, Shell, Image };
     HC_KEY key = HC_NO_KEY;
-    std::vector<HPoint> points;    // one point for markers, texts and images
+    [[no_unique_address]] HPoints points;   // one point for markers, texts and images
+    Kind kind = Kind::Marker;
     HText text;                    // texts only
     void* user = nullptr;          // the object the item stands for (not owned)
     std::unique_ptr<HGeometryExtra> extra;   // shells and images
-    Kind kind = Kind::Marker;
 
     HGeometry() = default;
     HGeometry(HGeometry&&) noexcept = default;
     HGeometry& operator=(HGeometry&&) noexcept = default;
     HGeometry(const HGeometry& other)
-        : key(other.key), points(other.points), text(other.text), user(other.user),
-          extra(other.extra ? std::make_unique<HGeometryExtra>(*other.extra) : nullptr), kind(other.kind)
+        : key(other.key), points(other.points), kind(other.kind), text(other.text), user(other.user),
+          extra(other.extra ? std::make_unique<HGeometryExtra>(*other.extra) : nullptr)
     {
     }
     HGeometry& operator=(const HGeometry& other)
@@ -135,6 +133,7 @@ struct HGeometry {
         return *extra;
     }
 };
+static_assert(sizeof(HGeometry) <= 64, "a million markers: keep an item within 64 bytes");
 
 // Marker symbols (the "marker symbol" attribute).
 // Square, Diamond and Triangle outline the feature-code glyphs "[]", "<>"
@@ -261,7 +260,7 @@ public:
     }
 
 private:
-    HC_KEY NewItem(HGeometry::Kind kind, std::vector<HPoint> points, std::wstring text, void* user);
+    HC_KEY NewItem(HGeometry::Kind kind, HPoints points, std::wstring text, void* user);
     void AddBounds(bool& any, HPoint& min, HPoint& max, int depth) const;
 
     std::string m_Name;
@@ -285,7 +284,10 @@ private:
     std::map<std::string, std::string> m_UserOptions;
     std::vector<std::string> m_Styles;
     std::map<std::string, std::string> m_Options;
+    // This segment's number in the item table while it holds items (0: none).
+    std::uint32_t m_ItemOwner = 0;
     friend HGeometry* HFindItemByKey(HC_KEY key);
+    friend class HItemIndex;
 };
 
 // A fresh key, unique for the run (never HC_NO_KEY).
@@ -296,8 +298,74 @@ struct HItemPlace {
     HSegment* owner = nullptr;
     std::size_t at = 0;
 };
+
+// Places of items by key. Keys come from one counter and are never handed
+// out twice, so live keys lie close together: the table is a directory of
+// pages of places indexed by key, a page made when its first item comes and
+// freed when its last goes. A place is 8 bytes, the segment's number among
+// the segments holding items and the item's index in it, so a live item
+// costs about 8 bytes and no heap block of its own.
+class HItemIndex {
+public:
+    HItemIndex() = default;
+    HItemIndex(const HItemIndex&) = delete;
+    HItemIndex& operator=(const HItemIndex&) = delete;
+
+    // The place of the item with this key; owner null when there is none.
+    HItemPlace Find(HC_KEY key) const noexcept
+    {
+        const Slot* slot = SlotOf(key);
+        return slot ? HItemPlace{m_Owners[slot->owner], slot->at} : HItemPlace{};
+    }
+    // Puts an item's place (owner not null) under its key.
+    void Set(HC_KEY key, HItemPlace place);
+    // A held item's new index in its segment.
+    void Move(HC_KEY key, std::size_t at) noexcept;
+    // Removes a key; false when no item had it.
+    bool Erase(HC_KEY key) noexcept;
+    // The number of items held.
+    std::size_t size() const noexcept { return m_Count; }
+    // Room in the directory for this many items in all.
+    void reserve(std::size_t items);
+    // The pages held (for checking that empty pages go).
+    std::size_t PageCount() const noexcept { return m_LivePages; }
+    // A segment leaves the table (its items are gone already).
+    void Forget(HSegment* owner) noexcept;
+
+private:
+    struct Slot {
+        std::uint32_t owner;   // in m_Owners; 0: no item
+        std::uint32_t at;
+    };
+    static constexpr unsigned kPageBits = 11;
+    static constexpr std::size_t kPageSize = std::size_t{1} << kPageBits;
+    struct Page {
+        Slot slots[kPageSize] = {};
+        std::size_t live = 0;
+    };
+    const Slot* SlotOf(HC_KEY key) const noexcept
+    {
+        const auto k = static_cast<std::uint64_t>(key);   // a negative key falls outside
+        const std::uint64_t page = k >> kPageBits;
+        if (page >= m_Pages.size() || !m_Pages[page])
+            return nullptr;
+        const Slot& slot = m_Pages[page]->slots[k & (kPageSize - 1)];
+        return slot.owner ? &slot : nullptr;
+    }
+    Slot* SlotOf(HC_KEY key) noexcept { return const_cast<Slot*>(std::as_const(*this).SlotOf(key)); }
+    std::uint32_t OwnerNumber(HSegment* owner);
+
+    std::vector<std::unique_ptr<Page>> m_Pages;
+    std::size_t m_Count = 0;
+    std::size_t m_LivePages = 0;
+    // Segments that have held items, by number (0 is none); numbers of
+    // segments gone are given again.
+    std::vector<HSegment*> m_Owners{nullptr};
+    std::vector<std::uint32_t> m_FreeOwners;
+};
+
 // The run's table of items by key (the scene's own bookkeeping).
-std::unordered_map<HC_KEY, HItemPlace>& HItemTable();
+HItemIndex& HItemTable();
 
 // The run's key table: the segment with that key, or the segment holding the
 // item with that key; null when no segment or item has the key (any more).

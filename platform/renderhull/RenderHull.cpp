@@ -1032,7 +1032,7 @@ void CloseGeometry()
 std::vector<HPoint> ShowPoints(HC_KEY key)
 {
     const HGeometry* g = HFindItemByKey(ResolveKey(key));
-    return g ? g->points : std::vector<HPoint>();
+    return g ? g->points.ToVector() : std::vector<HPoint>();
 }
 
 // ---- Coordinates

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace {
@@ -275,13 +276,13 @@ private:
     static std::vector<HPoint> ArcPoints(const HGeometry& g)
     {
         if (g.points.size() < 3)
-            return g.points;
+            return g.points.ToVector();
         const HPoint& a = g.points[0];
         const HPoint& b = g.points[1];
         const HPoint& c = g.points[2];
         const double d = 2.0 * (a.x * (b.y - c.y) + b.x * (c.y - a.y) + c.x * (a.y - b.y));
         if (std::abs(d) < 1e-12)
-            return g.points;   // collinear: drawn as the chords
+            return g.points.ToVector();   // collinear: drawn as the chords
         const double a2 = a.x * a.x + a.y * a.y, b2 = b.x * b.x + b.y * b.y, c2 = c.x * c.x + c.y * c.y;
         const double ux = (a2 * (b.y - c.y) + b2 * (c.y - a.y) + c2 * (a.y - b.y)) / d;
         const double uy = (a2 * (c.x - b.x) + b2 * (a.x - c.x) + c2 * (b.x - a.x)) / d;
@@ -310,7 +311,7 @@ private:
     // point lies inside the window), "arrow_ccw" at the last point along the
     // chord from two points before, "arrow_cw" at the first point pointing
     // back from the second (only inside the window).
-    void ArrowHead(const std::vector<HPoint>& pts, const Effective& e, COLORREF colour)
+    void ArrowHead(std::span<const HPoint> pts, const Effective& e, COLORREF colour)
     {
         if (e.polylineRoutine.empty())
             return;
@@ -549,7 +550,7 @@ private:
         }
     }
 
-    void Polyline(const std::vector<HPoint>& pts, const Effective& e, COLORREF colour, int weight)
+    void Polyline(std::span<const HPoint> pts, const Effective& e, COLORREF colour, int weight)
     {
         if (pts.size() < 2)
             return;
@@ -628,7 +629,7 @@ private:
         m_BatchCounts.clear();
     }
 
-    void Polygon(const std::vector<HPoint>& pts, const Effective& e, COLORREF edge)
+    void Polygon(std::span<const HPoint> pts, const Effective& e, COLORREF edge)
     {
         std::vector<POINT> px;
         px.reserve(pts.size());

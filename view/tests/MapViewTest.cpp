@@ -218,7 +218,7 @@ TEST_F(ViewTest, ArrowMovesBelowOnePercentWaitForARefresh)
     ASSERT_FALSE(arrow->Geometry().empty());
     EXPECT_TRUE(arrow->Attributes().fillColour.has_value());
     // The tip points east: its x is the largest.
-    const std::vector<HPoint>& tri = arrow->Geometry()[0].points;
+    const HPoints& tri = arrow->Geometry()[0].points;
     EXPECT_GT(tri[2].x, tri[0].x);
     EXPECT_GT(tri[2].x, tri[1].x);
 }
@@ -286,7 +286,7 @@ TEST_F(ViewTest, NorthArrowPointsToNorthOnATurnedMap)
         const HSegment* dark = view.GetHud()->Find("northarrow/dark");
         ASSERT_NE(dark, nullptr);
         ASSERT_FALSE(dark->Geometry().empty());
-        const std::vector<HPoint>& p = dark->Geometry().front().points;
+        const HPoints& p = dark->Geometry().front().points;
         ASSERT_GE(p.size(), 2u);
         const CPoint tip = view.WindowToPixel(p[0]), tail = view.WindowToPixel(p[1]);
         const auto sign = [](int v) { return v > 1 ? 1 : v < -1 ? -1 : 0; };

@@ -54,7 +54,7 @@ protected:
         std::vector<std::vector<HPoint>> out;
         for (const HGeometry& g : HFindSegmentByKey(lines)->Geometry())
             if (g.kind == HGeometry::Kind::Polyline || g.kind == HGeometry::Kind::Line)
-                out.push_back(g.points);
+                out.push_back(g.points.ToVector());
         return out;
     }
     const HGeometry* OnlyItem(HGeometry::Kind kind) const
