@@ -193,15 +193,19 @@ TEST(Novatel3, PollsTheFiveRequestsEverySecondUntilStopped)
     const std::vector<std::string> round = {"log gpzda,once", "log gpgsa,once", "log spha,once", "log rtkoa,once",
                                             "log prtka,once"};
     // The driver's clock moves on in tenths of a second until a round has
-    // come: never before a whole second has passed.
+    // begun: never before a whole second has passed. The clock then stands
+    // while the round's five requests go out (each is answered), so that a
+    // slow machine cannot let the next round begin before this one is
+    // counted.
     for (int cycle = 1; cycle <= 2; ++cycle) {
         int steps = 0;
-        while (!rig.receiver->WaitForCommand("log prtka,once", cycle, std::chrono::milliseconds(20)) && steps < 400) {
+        while (!rig.receiver->WaitForCommand("log gpzda,once", cycle, std::chrono::milliseconds(20)) && steps < 400) {
             rig.clock.Advance(G2Novatel3::kPollIntervalMs / 10);
             ++steps;
         }
         ASSERT_LT(steps, 400) << cycle;
         EXPECT_GE(steps, 10) << cycle;
+        ASSERT_TRUE(rig.receiver->WaitForCommand("log prtka,once", cycle, std::chrono::seconds(20))) << cycle;
     }
     sent = rig.Take();
     ASSERT_EQ(sent.size(), 10u);
