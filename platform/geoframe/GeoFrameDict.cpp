@@ -113,6 +113,33 @@ std::size_t LowerBound(const Dictionary& d, Kind kind, std::size_t from, const s
     return low;
 }
 
+// LowerBound for a key at or a little after `from`, as the pending changes
+// of a walk are: the records after `from` are probed at growing steps
+// before the search between the last two probes, so that a run of new keys
+// that all fall between the same two records costs one comparison each,
+// not a search over the image (whose records are then far apart in memory).
+std::size_t LowerBoundNear(const Dictionary& d, Kind kind, std::size_t from, const std::string& key)
+{
+    const std::size_t count = d.image.size() / d.recordSize;
+    // Every record before low is below the key; the record at high is not
+    // (or high is past the end).
+    std::size_t low = from, high = from, step = 1;
+    while (high < count && CompareKey(d.image.data() + high * d.recordSize, kind, key) < 0) {
+        low = high + 1;
+        high = low + step;
+        step *= 2;
+    }
+    high = std::min(high, count);
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (CompareKey(d.image.data() + middle * d.recordSize, kind, key) < 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
 // The image's record under an upper-case key (null when it has none),
 // whatever the pending changes hold.
 const char* InImage(const Dictionary& d, Kind kind, const std::string& key)
@@ -144,7 +171,7 @@ void Walk(const Dictionary& d, Kind kind, Emit emit)
     const std::size_t size = d.recordSize, count = d.image.size() / size;
     std::size_t from = 0;
     for (const auto& [key, record] : d.pending) {
-        const std::size_t at = LowerBound(d, kind, from, key);
+        const std::size_t at = LowerBoundNear(d, kind, from, key);
         if (at > from)
             emit(d.image.data() + from * size, (at - from) * size);
         from = at < count && CompareKey(d.image.data() + at * size, kind, key) == 0 ? at + 1 : at;
