@@ -98,11 +98,10 @@ int CompareKey(const char* record, Kind kind, const std::string& key)
     return length < key.size() ? -1 : length > key.size() ? 1 : 0;
 }
 
-// The index of the first record of the image, from `from` on, whose key is
-// not below `key`.
-std::size_t LowerBound(const Dictionary& d, Kind kind, std::size_t from, const std::string& key)
+// The index of the first record of the image between low and high whose
+// key is not below `key` (high when there is none).
+std::size_t Search(const Dictionary& d, Kind kind, std::size_t low, std::size_t high, const std::string& key)
 {
-    std::size_t low = from, high = d.image.size() / d.recordSize;
     while (low < high) {
         const std::size_t middle = low + (high - low) / 2;
         if (CompareKey(d.image.data() + middle * d.recordSize, kind, key) < 0)
@@ -113,7 +112,13 @@ std::size_t LowerBound(const Dictionary& d, Kind kind, std::size_t from, const s
     return low;
 }
 
-// LowerBound for a key at or a little after `from`, as the pending changes
+// The index of the first record of the image whose key is not below `key`.
+std::size_t LowerBound(const Dictionary& d, Kind kind, const std::string& key)
+{
+    return Search(d, kind, 0, d.image.size() / d.recordSize, key);
+}
+
+// The same for a key at or a little after `from`, as the pending changes
 // of a walk are: the records after `from` are probed at growing steps
 // before the search between the last two probes, so that a run of new keys
 // that all fall between the same two records costs one comparison each,
@@ -129,22 +134,14 @@ std::size_t LowerBoundNear(const Dictionary& d, Kind kind, std::size_t from, con
         high = low + step;
         step *= 2;
     }
-    high = std::min(high, count);
-    while (low < high) {
-        const std::size_t middle = low + (high - low) / 2;
-        if (CompareKey(d.image.data() + middle * d.recordSize, kind, key) < 0)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    return low;
+    return Search(d, kind, low, std::min(high, count), key);
 }
 
 // The image's record under an upper-case key (null when it has none),
 // whatever the pending changes hold.
 const char* InImage(const Dictionary& d, Kind kind, const std::string& key)
 {
-    const std::size_t at = LowerBound(d, kind, 0, key);
+    const std::size_t at = LowerBound(d, kind, key);
     const char* record = d.image.data() + at * d.recordSize;
     return at < d.image.size() / d.recordSize && CompareKey(record, kind, key) == 0 ? record : nullptr;
 }
