@@ -151,6 +151,8 @@ const char* InImage(const Dictionary& d, Kind kind, const std::string& key)
 const char* FindLoaded(Kind kind, const std::string& key)
 {
     const Dictionary& d = g_Dictionaries[kind];
+    if (d.lastRecord && d.lastKey == key)
+        return d.lastRecord->data();
     if (!d.pending.empty()) {
         const auto it = d.pending.find(key);
         if (it != d.pending.end())
@@ -187,6 +189,7 @@ void Merge(Dictionary& d, Kind kind)
     Walk(d, kind, [&](const char* bytes, std::size_t size) { merged.append(bytes, size); });
     d.image.swap(merged);
     d.pending.clear();
+    d.lastRecord = nullptr;
 }
 
 // The stamp of a file; false when it cannot be read.
@@ -280,6 +283,7 @@ bool OpenHeader(Kind kind, int fd, const std::string& path, Dictionary& into)
     into.count = (stamp.size - 16) / size;
     into.image.clear();
     into.pending.clear();
+    into.lastRecord = nullptr;
     into.loaded = false;
     return true;
 }
@@ -487,9 +491,10 @@ int Update(Kind kind, const unsigned char* bytes)
     for (int each = 0; each < 3; ++each)
         if (!LoadedDictionary(static_cast<Kind>(each)))
             return -1;
-    std::string record(reinterpret_cast<const char*>(bytes), kRecordSizes[kind]);
-    const std::string key = RecordKey(record, kind);
+    const char* record = reinterpret_cast<const char*>(bytes);
+    const std::size_t size = kRecordSizes[kind];
     char name[KEY_SIZE + 1];
+    const std::string key = UpperKey(GetText(bytes, kKeyOffsets[kind], KEY_SIZE, name));
     std::strncpy(name, key.c_str(), KEY_SIZE);
     name[KEY_SIZE] = 0;
     if (key.empty() || CS_nampp(name) != 0)
@@ -521,20 +526,25 @@ int Update(Kind kind, const unsigned char* bytes)
     auto at = d.pending.lower_bound(key);
     const bool pending = at != d.pending.end() && at->first == key;
     const char* existing = pending ? (at->second.empty() ? nullptr : at->second.data()) : InImage(d, kind, key);
-    if (existing && std::memcmp(existing, record.data(), record.size()) == 0)
+    if (existing && std::memcmp(existing, record, size) == 0)
         return 0;
+    d.lastRecord = nullptr;
     // Deferred, the change waits for the end of the deferral, which reloads
-    // the file when the save fails; otherwise it is saved now and undone
-    // when that fails.
+    // the file when the save fails (a pending record is then overwritten
+    // in its room); otherwise it is saved now and undone when that fails.
     std::string previous;
-    if (pending) {
+    if (pending && g_DeferDepth > 0) {
+        at->second.assign(record, size);
+    } else if (pending) {
         previous = std::move(at->second);
-        at->second = std::move(record);
+        at->second.assign(record, size);
     } else {
-        at = d.pending.emplace_hint(at, key, std::move(record));
+        at = d.pending.emplace_hint(at, key, std::string(record, size));
     }
     if (g_DeferDepth > 0) {
         g_Unsaved[kind] = true;
+        d.lastKey = key;
+        d.lastRecord = &at->second;
     } else if (!SaveDictionary(kind)) {
         if (pending)
             at->second = std::move(previous);
@@ -559,6 +569,7 @@ int Delete(Kind kind, const unsigned char* bytes)
     Dictionary& d = g_Dictionaries[kind];
     if (!FindLoaded(kind, key))
         return Fail(cs_CS_NOT_FND + static_cast<int>(kind), "\"" + key + "\" is not in the dictionary.");
+    d.lastRecord = nullptr;
     // An empty pending record hides the image's record; a record that is
     // only pending goes.
     auto at = d.pending.find(key);
