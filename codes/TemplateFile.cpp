@@ -17,6 +17,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -82,29 +83,65 @@ bool Field(std::string_view line, int index, std::string_view& out)
     return true;
 }
 
-// The first count fields of a line in one pass, each as Field gives it:
-// present[i] false when the field is missing or empty.
-void Fields(std::string_view line, int count, std::string_view* out, bool* present)
-{
-    std::size_t start = 0;
-    bool more = true;
-    for (int i = 0; i < count; ++i) {
-        present[i] = false;
-        if (!more)
-            continue;
-        const std::size_t end = FieldEnd(line, start);
-        std::string_view field = line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        if (!field.empty()) {
-            if (field.size() >= 2 && field.front() == '{' && field.back() == '}')
-                field = field.substr(1, field.size() - 2);
-            out[i] = field;
-            present[i] = true;
-        }
+// The fields of a line from its start, one at a time, each as Field gives
+// it: a line is split only as far as its keyword needs.
+class FieldCursor {
+public:
+    explicit FieldCursor(std::string_view line) : m_Line(line) {}
+    // The next field; false when it is missing or empty.
+    bool Next(std::string_view& out)
+    {
+        if (!m_More)
+            return false;
+        const std::size_t end = FieldEnd(m_Line, m_Start);
+        std::string_view field =
+            m_Line.substr(m_Start, end == std::string_view::npos ? std::string_view::npos : end - m_Start);
         if (end == std::string_view::npos)
-            more = false;
+            m_More = false;
         else
-            start = end + 1;
+            m_Start = end + 1;
+        if (field.empty())
+            return false;
+        if (field.size() >= 2 && field.front() == '{' && field.back() == '}')
+            field = field.substr(1, field.size() - 2);
+        out = field;
+        return true;
     }
+
+private:
+    std::string_view m_Line;
+    std::size_t m_Start = 0;
+    bool m_More = true;
+};
+
+// A plain decimal ("-12.3456") of at most 19 digits whose digits, taken
+// as a whole number, are below 2^53, with at most 22 decimals: the digits
+// and the power of ten are both exact doubles, so their quotient is the
+// correctly rounded value, as from_chars gives it. False for anything
+// else (an exponent, more digits, no digit before the point).
+bool PlainDecimal(std::string_view s, double& value)
+{
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    std::size_t i = 0;
+    const bool negative = !s.empty() && s[0] == '-';
+    i += negative ? 1 : 0;
+    std::uint64_t digits = 0;
+    int count = 0, decimals = 0;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, ++count)
+        digits = digits * 10 + static_cast<unsigned>(s[i] - '0');
+    if (count == 0)
+        return false;
+    if (i < s.size() && s[i] == '.')
+        for (++i; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, ++count, ++decimals)
+            digits = digits * 10 + static_cast<unsigned>(s[i] - '0');
+    if (count > 19 || decimals > 22 || digits > (std::uint64_t(1) << 53) ||
+        (i < s.size() && (s[i] == 'e' || s[i] == 'E')))
+        return false;
+    value = static_cast<double>(digits) / kPowers[decimals];
+    if (negative)
+        value = -value;
+    return true;
 }
 
 // The number at the start of a field, as tatof reads it: 0 when none.
@@ -114,6 +151,8 @@ double Number(std::string_view s)
     if (!s.empty() && s.front() == '+')
         s.remove_prefix(1);
     double value = 0.0;
+    if (PlainDecimal(s, value))
+        return value;
     const auto result = std::from_chars(s.data(), s.data() + s.size(), value);
     if (result.ec != std::errc() || !std::isfinite(value))
         return 0.0;
@@ -202,6 +241,7 @@ void CTemplateFile::Clear()
     m_ById.Clear();
     m_Held.clear();
     m_Pool.Clear();
+    m_PointCount = 0;
 }
 
 void CTemplateFile::AddPoint(CgPoint* source, CgPoint* placed, int isBase)
@@ -233,6 +273,7 @@ bool CTemplateFile::AddPointEntry(CgPoint* source, CgPoint* placed, int isBase, 
         m_Held.insert(source);
     m_ById.Insert(key, entry);
     m_Entries.push_back(entry);
+    ++m_PointCount;
     return true;
 }
 
@@ -322,33 +363,25 @@ void CTemplateFile::SelectBaseByKey(long key)
             e->isBase = e->markerKey != 0 && e->markerKey == key ? 1 : 0;
 }
 
-int CTemplateFile::GetPointCount() const
-{
-    int n = 0;
-    for (const auto& e : m_Entries)
-        n += e->kind == 0 ? 1 : 0;
-    return n;
-}
-
-int CTemplateFile::GetFigureCount() const
-{
-    return static_cast<int>(m_Entries.size()) - GetPointCount();
-}
-
 // ---- Id index ------------------------------------------------------------------------
 
 void CTemplateFile::IdIndex::Clear()
 {
     // The table keeps its size: a template read again fills it at once.
-    std::fill(m_Slots.begin(), m_Slots.end(), 0);
-    m_Ids.clear();
-    m_Found.clear();
+    // It is all free already when it holds no id.
+    if (!m_Held.empty())
+        std::fill(m_Slots.begin(), m_Slots.end(), 0);
+    m_Held.clear();
 }
 
 namespace {
-std::uint64_t IdHash(std::wstring_view id)
+// Ids are short: one multiply a character, folded at the end.
+std::uint32_t IdHash(std::wstring_view id)
 {
-    return std::hash<std::wstring_view>{}(id) >> 32;
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ id.size();
+    for (const wchar_t c : id)
+        h = (h ^ static_cast<std::uint32_t>(c)) * 0xFF51AFD7ED558CCDull;
+    return static_cast<std::uint32_t>(h >> 32 ^ h);
 }
 } // namespace
 
@@ -356,28 +389,28 @@ void CTemplateFile::IdIndex::Grow()
 {
     m_Slots.assign(m_Slots.empty() ? 1024 : 2 * m_Slots.size(), 0);
     const std::size_t mask = m_Slots.size() - 1;
-    for (std::size_t i = 0; i < m_Ids.size(); ++i) {
-        const std::uint64_t hash = IdHash(m_Ids[i]);
-        std::size_t at = hash & mask;
+    for (std::size_t i = 0; i < m_Held.size(); ++i) {
+        std::size_t at = m_Held[i].hash & mask;
         while (m_Slots[at])
             at = (at + 1) & mask;
-        m_Slots[at] = hash << 32 | (i + 1);
+        m_Slots[at] = static_cast<std::uint32_t>(i + 1);
     }
 }
 
 bool CTemplateFile::IdIndex::Insert(std::wstring_view id, Entry* entry)
 {
-    if (2 * (m_Ids.size() + 1) > m_Slots.size())
+    if (2 * (m_Held.size() + 1) > m_Slots.size())
         Grow();
-    const std::uint64_t hash = IdHash(id);
+    const std::uint32_t hash = IdHash(id);
     const std::size_t mask = m_Slots.size() - 1;
     std::size_t at = hash & mask;
-    for (; m_Slots[at]; at = (at + 1) & mask)
-        if (m_Slots[at] >> 32 == hash && m_Ids[(m_Slots[at] & 0xFFFFFFFFu) - 1] == id)
+    for (; m_Slots[at]; at = (at + 1) & mask) {
+        const Held& held = m_Held[m_Slots[at] - 1];
+        if (held.hash == hash && held.id == id)
             return false;
-    m_Ids.push_back(id);
-    m_Found.push_back(entry);
-    m_Slots[at] = hash << 32 | m_Ids.size();
+    }
+    m_Held.push_back({id, entry, hash});
+    m_Slots[at] = static_cast<std::uint32_t>(m_Held.size());
     return true;
 }
 
@@ -385,12 +418,12 @@ CTemplateFile::Entry* CTemplateFile::IdIndex::Find(std::wstring_view id) const
 {
     if (m_Slots.empty())
         return nullptr;
-    const std::uint64_t hash = IdHash(id);
+    const std::uint32_t hash = IdHash(id);
     const std::size_t mask = m_Slots.size() - 1;
     for (std::size_t at = hash & mask; m_Slots[at]; at = (at + 1) & mask) {
-        const std::size_t index = (m_Slots[at] & 0xFFFFFFFFu) - 1;
-        if (m_Slots[at] >> 32 == hash && m_Ids[index] == id)
-            return m_Found[index];
+        const Held& held = m_Held[m_Slots[at] - 1];
+        if (held.hash == hash && held.id == id)
+            return held.entry;
     }
     return nullptr;
 }
@@ -430,35 +463,182 @@ namespace {
 
 enum : UINT { IDS_TEMPLATE_NO_POINTS = 75105 };
 
-// Checks a template's bytes against the input limits before anything is
-// read from them, and counts its "Point" lines: a file with none (another
-// encoding, or not a template at all) holds nothing to place.
-vl::limits::Refusal CheckTemplateBytes(std::string_view bytes, std::size_t& points)
+} // namespace
+
+// The state of a read between lines: the block the lines are in, the
+// figure being read and an arc centre that waits for the node after it.
+class CTemplateFile::Reader {
+public:
+    // The template emptied and made the owner of what is read; bytes is
+    // the expected size of the file.
+    Reader(CTemplateFile& t, std::size_t bytes) : m_T(t)
+    {
+        t.Clear();
+        t.m_OwnsObjects = 1;
+        const std::size_t expected = std::min<std::size_t>(bytes / 18 + 1, 1u << 20);
+        t.m_Entries.reserve(expected / 4);
+        m_Value.m_Stored = 1;
+    }
+    ~Reader() { DropOpen(); }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    // Reads one line (without its line feed); true when its keyword is
+    // "Point", wherever it stands.
+    bool Line(std::string_view line);
+
+private:
+    void DropOpen()
+    {
+        delete m_Open;
+        m_Open = nullptr;
+        m_Last = nullptr;
+        m_PendingCentre = nullptr;
+    }
+    void PointLine(FieldCursor& fields);
+    void NodeLine(FieldCursor& fields);
+
+    CTemplateFile& m_T;
+    bool m_InPoints = false, m_InFigures = false;
+    FigInfo* m_Open = nullptr;
+    SegmentPnt* m_Last = nullptr;
+    SegmentPnt* m_PendingCentre = nullptr;   // an arc centre waiting for its end node
+    int m_PendingSense = 0;
+    short m_LastKind = kStraight;
+    int m_FirstPoint = 1;
+    std::wstring m_IdBuffer, m_DescBuffer;
+    // A node's value, kept from node to node so that its id reuses its room.
+    Pnt m_Value;
+};
+
+bool CTemplateFile::Reader::Line(std::string_view line)
 {
-    points = 0;
+    FieldCursor fields(line);
+    std::string_view first;
+    if (!fields.Next(first))
+        return false;
+    const std::string_view keyword = Trim(first);
+    if (keyword == "Point") {
+        if (m_InPoints)
+            PointLine(fields);
+        return true;
+    }
+    if (keyword == "Node") {
+        if (m_InFigures && m_Open)
+            NodeLine(fields);
+    } else if (keyword == "Points_Start") {
+        m_InPoints = true;
+    } else if (keyword == "Points_End") {
+        m_InPoints = false;
+    } else if (keyword == "Figures_Start") {
+        m_InFigures = true;
+    } else if (keyword == "Figures_End") {
+        m_InFigures = false;
+        DropOpen();
+    } else if (keyword == "Figure_Start") {
+        if (!m_InFigures)
+            return false;
+        DropOpen();
+        m_Open = CFigures::NewFigInfo();
+        m_LastKind = kStraight;
+    } else if (keyword == "Figure_End") {
+        if (!m_Open)
+            return false;
+        // An arc centre without a node on both sides is a plain vertex.
+        if (m_PendingCentre)
+            m_PendingCentre->nodeKind = kStraight;
+        m_PendingCentre = nullptr;
+        if (m_Open->Count() > 0) {
+            m_T.AddFigure(m_Open);
+            m_Open = nullptr;
+            m_Last = nullptr;
+        } else {
+            DropOpen();
+        }
+    }
+    return false;
+}
+
+void CTemplateFile::Reader::PointLine(FieldCursor& fields)
+{
+    std::string_view id, n, e, z, desc;
+    if (!fields.Next(id) || !fields.Next(n) || !fields.Next(e) || !fields.Next(z))
+        return;
+    const bool hasDesc = fields.Next(desc);
+    // A point needs an id: one of blanks only, or that a NUL byte ends
+    // before its first character, is as missing.
+    id = Trim(id.substr(0, id.find('\0')));
+    if (id.empty())
+        return;
+    // The points read live in the template's pool, freed together; the
+    // placed copy is made when the template is first moved
+    // (MakePlacedCopies): reading makes one object per point.
+    CgPoint* point = &m_T.m_Pool.Add(WidenInto(m_IdBuffer, id), Number(e), Number(n), Number(z),
+                                     hasDesc ? WidenInto(m_DescBuffer, Trim(desc.substr(0, desc.find('\0'))))
+                                             : nullptr);
+    if (!m_T.AddPointEntry(point, nullptr, m_FirstPoint, 1)) {
+        m_T.m_Pool.RemoveLast();
+        return;
+    }
+    m_FirstPoint = 0;
+}
+
+void CTemplateFile::Reader::NodeLine(FieldCursor& fields)
+{
+    std::string_view id, word;
+    if (!fields.Next(id) || !fields.Next(word))
+        return;
+    word = Trim(word);
+    WidenInto(m_IdBuffer, Trim(id));
+    const Entry* found = m_T.m_ById.Find(m_IdBuffer);
+    if (!found)
+        return;
+    CgPoint* placed = found->placed;
+    short kind = m_LastKind;
+    int sense = -1;
+    if (word == "Tangent")
+        kind = kStraight;
+    else if (word == "Spline")
+        kind = kSpline;
+    else if (word == "Arc-Pnt")
+        kind = kOnArc;
+    else if (word == "Arc-CW")
+        kind = kArcShort, sense = 0;
+    else if (word == "Arc-CCW")
+        kind = kArcShort, sense = 1;
+    // A node carries its point's id and coordinates (what drawing, placing,
+    // inserting and writing read).
+    m_Value.SetIdTxt(placed->getNameRef());
+    m_Value.SetCoords(placed->getEasting(), placed->getNorthing(), placed->getElevation());
+    // The node before this one completes an arc that waits for it.
+    if (m_PendingCentre) {
+        const SegmentPnt* before = m_PendingCentre->prev;
+        if (CFigures::IsMajorArc(before->point, m_PendingCentre->point, m_Value, m_PendingSense))
+            m_PendingCentre->nodeKind = kArcLong;
+        m_PendingCentre = nullptr;
+    }
+    if ((kind == kArcShort || kind == kArcLong) && !m_Last)
+        kind = kStraight;   // an arc cannot start a figure
+    m_Last = CFigures::NewSegmentPnt(m_Open, m_Value, kind, m_Last);
+    m_Last->sequence = m_Open->Count();
+    m_LastKind = kind;
+    if (kind == kArcShort) {
+        m_PendingCentre = m_Last;
+        m_PendingSense = sense < 0 ? 0 : sense;
+    }
+}
+
+void CTemplateFile::ReadBytes(std::string_view bytes)
+{
+    Reader reader(*this, bytes.size());
     for (std::size_t at = 0; at < bytes.size();) {
         std::size_t end = bytes.find('\n', at);
         if (end == std::string_view::npos)
             end = bytes.size();
-        const std::string_view line = bytes.substr(at, end - at);
+        reader.Line(bytes.substr(at, end - at));
         at = end + 1;
-        if (line.size() > vl::limits::kLineChars)
-            return vl::limits::Refusal::LineTooLong;
-        // Only a line that opens with a brace, or whose first character
-        // after blanks is "P", can start with the keyword.
-        const std::size_t first = line.find_first_not_of(" \t\r");
-        if (first == std::string_view::npos || (line[0] != '{' && line[first] != 'P'))
-            continue;
-        std::string_view field[1];
-        bool has[1];
-        Fields(line, 1, field, has);
-        if (has[0] && Trim(field[0]) == "Point" && ++points > vl::limits::kTemplatePoints)
-            return vl::limits::Refusal::TooManyRecords;
     }
-    return vl::limits::Refusal::None;
 }
-
-} // namespace
 
 int CTemplateFile::Read(const CString& path)
 {
@@ -475,33 +655,70 @@ int CTemplateFile::Read(const CString& path)
     if (std::fseek(f, 0, SEEK_END) == 0)
         size = std::ftell(f);
     std::fseek(f, 0, SEEK_SET);
-    std::string bytes;
     bool tooLarge = size > static_cast<long>(vl::limits::kTemplateFileBytes);
+    // The lines are read as the blocks arrive, each checked against the
+    // input limits before it is read; after the first refusal the rest is
+    // only counted, for the size limit.
+    vl::limits::Refusal refusal = vl::limits::Refusal::None;
     if (!tooLarge) {
-        bytes.reserve(static_cast<std::size_t>(std::max(size, 0L)));
-        char buffer[65536];
+        // Room for a block after the longest line allowed, cut off by the
+        // block before it.
+        const std::size_t room = 4 * vl::limits::kLineChars;
+        const std::unique_ptr<char[]> buffer(new char[room]);
+        Reader reader(*this, static_cast<std::size_t>(std::max(size, 0L)));
+        std::size_t points = 0, total = 0;
+        auto line = [&](std::string_view text) {
+            if (text.size() > vl::limits::kLineChars)
+                refusal = vl::limits::Refusal::LineTooLong;
+            else if (reader.Line(text) && ++points > vl::limits::kTemplatePoints)
+                refusal = vl::limits::Refusal::TooManyRecords;
+        };
+        std::size_t held = 0;   // the start of a line not yet ended, at the buffer's start
         std::size_t n;
-        while (bytes.size() <= vl::limits::kTemplateFileBytes && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-            bytes.append(buffer, n);
-        tooLarge = bytes.size() > vl::limits::kTemplateFileBytes;
+        while ((n = std::fread(buffer.get() + held, 1, room - held, f)) > 0) {
+            total += n;
+            if (total > vl::limits::kTemplateFileBytes) {
+                tooLarge = true;
+                break;
+            }
+            if (refusal != vl::limits::Refusal::None) {
+                held = 0;
+                continue;
+            }
+            const std::string_view bytes(buffer.get(), held + n);
+            std::size_t at = 0;
+            for (std::size_t end; refusal == vl::limits::Refusal::None &&
+                                  (end = bytes.find('\n', at)) != std::string_view::npos;
+                 at = end + 1)
+                line(bytes.substr(at, end - at));
+            held = bytes.size() - at;
+            if (refusal == vl::limits::Refusal::None && held > vl::limits::kLineChars)
+                refusal = vl::limits::Refusal::LineTooLong;
+            if (refusal != vl::limits::Refusal::None)
+                held = 0;
+            else if (held > 0 && at > 0)
+                std::memmove(buffer.get(), buffer.get() + at, held);
+        }
+        if (!tooLarge && refusal == vl::limits::Refusal::None && held > 0)
+            line(std::string_view(buffer.get(), held));
     }
     std::fclose(f);
     if (tooLarge) {
+        Clear();
         vl::limits::ShowRefusal(vl::limits::Refusal::FileTooLarge, path, vl::limits::kTemplateFileBytes);
         return 0;
     }
-    std::size_t points = 0;
-    switch (CheckTemplateBytes(bytes, points)) {
+    switch (refusal) {
     case vl::limits::Refusal::LineTooLong:
+        Clear();
         vl::limits::ShowRefusal(vl::limits::Refusal::LineTooLong, path, vl::limits::kLineChars);
         return 0;
     case vl::limits::Refusal::TooManyRecords:
+        Clear();
         vl::limits::ShowRefusal(vl::limits::Refusal::TooManyRecords, path, vl::limits::kTemplatePoints);
         return 0;
     default: break;
     }
-    if (points > 0)
-        ReadBytes(bytes);
     if (GetPointCount() == 0) {
         Clear();
         CString text;
@@ -510,145 +727,6 @@ int CTemplateFile::Read(const CString& path)
         return 0;
     }
     return 1;
-}
-
-void CTemplateFile::ReadBytes(std::string_view bytes)
-{
-    Clear();
-    m_OwnsObjects = 1;
-    bool inPoints = false, inFigures = false;
-    FigInfo* open = nullptr;
-    SegmentPnt* last = nullptr;
-    const std::size_t expected = std::min<std::size_t>(bytes.size() / 18 + 1, 1u << 20);
-    m_Entries.reserve(expected / 4);
-    SegmentPnt* pendingCentre = nullptr;   // an arc centre waiting for its end node
-    int pendingSense = 0;
-    short lastKind = kStraight;
-    int firstPoint = 1;
-    // An arc centre without a node on both sides is a plain vertex.
-    auto settleOpenArc = [&]() {
-        if (pendingCentre)
-            pendingCentre->nodeKind = kStraight;
-        pendingCentre = nullptr;
-    };
-    auto dropOpen = [&]() {
-        delete open;
-        open = nullptr;
-        last = nullptr;
-        pendingCentre = nullptr;
-    };
-    std::wstring idBuffer, descBuffer;
-    Pnt value;
-    value.m_Stored = 1;
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        std::size_t end = bytes.find('\n', at);
-        if (end == std::string_view::npos)
-            end = bytes.size();
-        const std::string_view line = bytes.substr(at, end - at);
-        at = end + 1;
-        std::string_view field[6];
-        bool has[6];
-        Fields(line, 6, field, has);
-        if (!has[0])
-            continue;
-        const std::string_view keyword = Trim(field[0]);
-        if (keyword == "Points_Start") {
-            inPoints = true;
-        } else if (keyword == "Points_End") {
-            inPoints = false;
-        } else if (keyword == "Point") {
-            if (!inPoints)
-                continue;
-            std::string_view id = field[1], n = field[2], e = field[3], z = field[4], desc = field[5];
-            if (!has[1] || !has[2] || !has[3] || !has[4])
-                continue;
-            // A point needs an id: one of blanks only, or that a NUL byte
-            // ends before its first character, is as missing.
-            id = Trim(id.substr(0, id.find('\0')));
-            if (id.empty())
-                continue;
-            const bool hasDesc = has[5];
-            // The points read live in the template's pool, freed together;
-            // the placed copy is made when the template is first moved
-            // (MakePlacedCopies): reading makes one object per point.
-            CgPoint* point = &m_Pool.Add(WidenInto(idBuffer, id), Number(e), Number(n), Number(z),
-                                                  hasDesc ? WidenInto(descBuffer, Trim(desc.substr(0, desc.find('\0')))) : nullptr);
-            if (!AddPointEntry(point, nullptr, firstPoint, 1)) {
-                m_Pool.RemoveLast();
-                continue;
-            }
-            firstPoint = 0;
-        } else if (keyword == "Figures_Start") {
-            inFigures = true;
-        } else if (keyword == "Figures_End") {
-            inFigures = false;
-            dropOpen();
-        } else if (keyword == "Figure_Start") {
-            if (!inFigures)
-                continue;
-            dropOpen();
-            open = CFigures::NewFigInfo();
-            lastKind = kStraight;
-        } else if (keyword == "Node") {
-            if (!inFigures || !open)
-                continue;
-            std::string_view id = field[1], word = field[2];
-            if (!has[1] || !has[2])
-                continue;
-            word = Trim(word);
-            WidenInto(idBuffer, Trim(id));
-            const Entry* found = m_ById.Find(idBuffer);
-            if (!found)
-                continue;
-            CgPoint* placed = found->placed;
-            short kind = lastKind;
-            int sense = -1;
-            if (word == "Tangent")
-                kind = kStraight;
-            else if (word == "Spline")
-                kind = kSpline;
-            else if (word == "Arc-Pnt")
-                kind = kOnArc;
-            else if (word == "Arc-CW")
-                kind = kArcShort, sense = 0;
-            else if (word == "Arc-CCW")
-                kind = kArcShort, sense = 1;
-            // A node carries its point's id and coordinates (what drawing,
-            // placing, inserting and writing read); value is kept from node
-            // to node, so its id reuses its room.
-            value.SetIdTxt(placed->getNameRef());
-            value.SetCoords(placed->getEasting(), placed->getNorthing(), placed->getElevation());
-            // The node before this one completes an arc that waits for it.
-            if (pendingCentre) {
-                const SegmentPnt* before = pendingCentre->prev;
-                if (CFigures::IsMajorArc(before->point, pendingCentre->point, value, pendingSense))
-                    pendingCentre->nodeKind = kArcLong;
-                pendingCentre = nullptr;
-            }
-            if ((kind == kArcShort || kind == kArcLong) && !last)
-                kind = kStraight;   // an arc cannot start a figure
-            last = CFigures::NewSegmentPnt(open, value, kind, last);
-            last->sequence = open->Count();
-            lastKind = kind;
-            if (kind == kArcShort) {
-                pendingCentre = last;
-                pendingSense = sense < 0 ? 0 : sense;
-            }
-        } else if (keyword == "Figure_End") {
-            if (!open)
-                continue;
-            settleOpenArc();
-            if (open->Count() > 0) {
-                AddFigure(open);
-                open = nullptr;
-                last = nullptr;
-            } else {
-                dropOpen();
-            }
-        }
-    }
-    dropOpen();
 }
 
 // ---- Writing ---------------------------------------------------------------------------

@@ -148,8 +148,8 @@ public:
 
     int GetOwnsObjects() const { return m_OwnsObjects; }
     const std::vector<Entry*>& GetEntries() const { return m_Entries; }
-    int GetPointCount() const;
-    int GetFigureCount() const;
+    int GetPointCount() const { return m_PointCount; }
+    int GetFigureCount() const { return static_cast<int>(m_Entries.size()) - m_PointCount; }
     int IsEmpty() const { return m_Entries.empty() ? 1 : 0; }
 
 private:
@@ -171,14 +171,20 @@ private:
         Entry* Find(std::wstring_view id) const;
 
     private:
+        struct Held {
+            std::wstring_view id;
+            Entry* entry;
+            std::uint32_t hash;
+        };
         void Grow();
-        // Each slot: the id's hash in the high half, 1 + the index of the
-        // id in m_Ids in the low half (0: free); a power of two, at most
-        // half full.
-        std::vector<std::uint64_t> m_Slots;
-        std::vector<std::wstring_view> m_Ids;
-        std::vector<Entry*> m_Found;
+        // Each slot 1 + the index of an id in m_Held (0: free); a power of
+        // two, at most half full. Four bytes a slot keep the table of a
+        // large template in the processor's cache.
+        std::vector<std::uint32_t> m_Slots;
+        std::vector<Held> m_Held;
     };
+    // Reads a template's lines into it, one at a time.
+    class Reader;
     // The entries in the order added; they live in m_Store, which never
     // moves them (the ids are viewed in place).
     std::vector<Entry*> m_Entries;
@@ -189,4 +195,5 @@ private:
     // The points read from a file.
     CStablePool<CgPoint> m_Pool;
     int m_OwnsObjects = 0;
+    int m_PointCount = 0;
 };

@@ -6,6 +6,7 @@
 #include "Prompt.h"
 #include "WinFile.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -99,19 +100,6 @@ CGeoCoordSys* CGeocsCollection::GetAt(int index) const
     return index >= 0 && index < GetCount() ? m_Systems[index] : nullptr;
 }
 
-namespace {
-
-// A key as Find compares it: every character in lower case.
-std::wstring FoldedKey(const CString& key)
-{
-    std::wstring folded(key.GetString(), key.GetLength());
-    for (wchar_t& c : folded)
-        c = vl::str::ToLower(c);
-    return folded;
-}
-
-} // namespace
-
 int CGeocsCollection::Find(LPCTSTR key) const
 {
     const CString name = key ? key : L"";
@@ -168,18 +156,95 @@ void CGeocsCollection::RemoveAll()
     m_Systems.clear();
 }
 
-void CGeocsCollection::Keep(CGeoCoordSys* system, std::unordered_map<std::wstring, int>& held)
+// An open table of indexes into the systems, hashed by their keys folded
+// to lower case as they are read: an import of thousands of systems looks
+// each key up once, copying none.
+class CGeocsCollection::KeyTable {
+public:
+    explicit KeyTable(const std::vector<CGeoCoordSys*>& systems) : m_Systems(systems) {}
+
+    // The index of the first system held under the key, or -1; at is left
+    // on its slot, or on the free slot where the key goes.
+    int Find(const CString& key, std::size_t& at)
+    {
+        if (m_Slots.empty()) {
+            // The systems held before the first look-up, the first of a
+            // repeated key kept.
+            Grow(2 * m_Systems.size() + 2);
+            for (std::size_t i = 0; i < m_Systems.size(); ++i) {
+                std::size_t free = 0;
+                if (Find(m_Systems[i]->GetKeyName(), free) < 0)
+                    Add(free, static_cast<int>(i));
+            }
+        }
+        const std::size_t mask = m_Slots.size() - 1;
+        for (at = Hash(key) & mask; m_Slots[at] >= 0; at = (at + 1) & mask)
+            if (Same(m_Systems[m_Slots[at]]->GetKeyName(), key))
+                return m_Slots[at];
+        return -1;
+    }
+    // Holds the index of a system in the free slot Find left.
+    void Add(std::size_t at, int index)
+    {
+        m_Slots[at] = index;
+        if (2 * ++m_Count > m_Slots.size())
+            Grow(2 * m_Slots.size());
+    }
+
+private:
+    static std::uint64_t Hash(const CString& key)
+    {
+        std::uint64_t h = 0x9E3779B97F4A7C15ull;
+        for (int i = 0; i < key.GetLength(); ++i)
+            h = (h ^ static_cast<std::uint32_t>(vl::str::ToLower(key.GetString()[i]))) * 0xFF51AFD7ED558CCDull;
+        return h ^ h >> 29;
+    }
+    static bool Same(const CString& a, const CString& b)
+    {
+        if (a.GetLength() != b.GetLength())
+            return false;
+        for (int i = 0; i < a.GetLength(); ++i)
+            if (vl::str::ToLower(a.GetString()[i]) != vl::str::ToLower(b.GetString()[i]))
+                return false;
+        return true;
+    }
+    // At least the size, a power of two; the indexes held moved over.
+    void Grow(std::size_t size)
+    {
+        std::size_t slots = 64;
+        while (slots < size)
+            slots *= 2;
+        std::vector<int> held;
+        for (const int index : m_Slots)
+            if (index >= 0)
+                held.push_back(index);
+        m_Slots.assign(slots, -1);
+        const std::size_t mask = slots - 1;
+        for (const int index : held) {
+            std::size_t at = Hash(m_Systems[index]->GetKeyName()) & mask;
+            while (m_Slots[at] >= 0)
+                at = (at + 1) & mask;
+            m_Slots[at] = index;
+        }
+    }
+
+    const std::vector<CGeoCoordSys*>& m_Systems;
+    std::vector<int> m_Slots;   // -1 free
+    std::size_t m_Count = 0;
+};
+
+void CGeocsCollection::Keep(CGeoCoordSys* system, KeyTable& held)
 {
-    // The held keys are looked up in a map: an import of thousands of
+    // The held keys are looked up in a table: an import of thousands of
     // systems would otherwise compare every key with every other.
-    if (held.empty())
-        for (int i = 0; i < GetCount(); ++i)
-            held.emplace(FoldedKey(m_Systems[i]->GetKeyName()), i);
-    const auto [at, added] = held.emplace(FoldedKey(system->GetKeyName()), GetCount());
-    if (added)
-        m_Systems.push_back(system);
-    else
-        ReplaceAt(at->second, system);
+    std::size_t at = 0;
+    const int index = held.Find(system->GetKeyName(), at);
+    if (index >= 0) {
+        ReplaceAt(index, system);
+        return;
+    }
+    m_Systems.push_back(system);
+    held.Add(at, GetCount() - 1);
 }
 
 int CGeocsCollection::ListUserSystems(CStringArray& list)
@@ -279,7 +344,7 @@ int CGeocsCollection::ImportFile(LPCTSTR path, int overwriteAll, int* skipped)
     int answerForAll = -1;
     // Each dictionary is written once, after the last record.
     geoframe::DeferredSaves saves;
-    std::unordered_map<std::wstring, int> held;
+    KeyTable held(m_Systems);
     while (records++ < vl::limits::kUserSystems) {
         std::unique_ptr<CGeoCoordSys> system(new (std::nothrow) CGeoCoordSys);
         if (!system)

@@ -88,10 +88,11 @@ public:
 private:
     // AddSystem once the key is known not to be in the collection.
     int AddNewSystem(const CString& key);
-    // Holds the definition, replacing one with the same key; held maps the
-    // folded keys of the systems held (filled when empty) and is kept up to
-    // date.
-    void Keep(CGeoCoordSys* system, std::unordered_map<std::wstring, int>& held);
+    // The systems held, by key (compared without case).
+    class KeyTable;
+    // Holds the definition, replacing one with the same key; held finds the
+    // systems held and is kept up to date.
+    void Keep(CGeoCoordSys* system, KeyTable& held);
 
     std::vector<CGeoCoordSys*> m_Systems;
     CString m_strFolder;

@@ -14,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -300,6 +303,88 @@ TEST(TemplateFile, FieldReader)
     EXPECT_EQ(value, 0.0);
     EXPECT_EQ(CTemplateFile::GetNumberField(L"a,-12.25", 1, value), 1);
     EXPECT_EQ(value, -12.25);
+    // Numbers come out as the nearest double, however many digits they
+    // have; the text after a number is left.
+    struct NumberCase {
+        const wchar_t* line;
+        double value;
+    };
+    const NumberCase numbers[] = {
+        {L"a,4180000.1250", 4180000.125},
+        {L"a,0.1", 0.1},
+        {L"a,0.3", 0.3},
+        {L"a,512000.0700", 512000.07},
+        {L"a,0.30000000000000004", 0.30000000000000004},
+        {L"a,9007199254740993", 9007199254740993.0},
+        {L"a,90071992547409.93", 90071992547409.93},
+        {L"a,123456789012345678901", 123456789012345678901.0},
+        {L"a,0.0000000000000000000000123", 0.0000000000000000000000123},
+        {L"a,12.5e3", 12500.0},
+        {L"a,  +3.5 ", 3.5},
+        {L"a,1.", 1.0},
+        {L"a,.5", 0.5},
+        {L"a,-7.25x", -7.25},
+        {L"a,1.5.3", 1.5},
+        {L"a,1e400", 0.0},
+        {L"a,-", 0.0},
+    };
+    for (const NumberCase& c : numbers) {
+        EXPECT_EQ(CTemplateFile::GetNumberField(c.line, 1, value), 1);
+        EXPECT_EQ(value, c.value) << CStringA(c.line).GetString();
+    }
+    EXPECT_EQ(CTemplateFile::GetNumberField(L"a,-0.0", 1, value), 1);
+    EXPECT_TRUE(value == 0.0 && std::signbit(value));
+}
+
+// A file of many blocks is read as its bytes are: lines cut by the ends of
+// the blocks read, lines of the longest length allowed among them, and a
+// last line without its line feed.
+TEST(TemplateFile, LargeFileReadsAsItsBytes)
+{
+    std::string text = "Points_Start\n";
+    int id = 0;
+    char line[96];
+    for (int part = 0; part < 6; ++part) {
+        for (int i = 0; i < 2500 + 777 * part; ++i, ++id) {
+            std::snprintf(line, sizeof line, "  Point,Q%d,%d.%04d,%d.5,%d.25,kerb %d\n", id, 5000 + id, id % 10000,
+                          7000 - id, id % 50, id % 7);
+            text += line;
+        }
+        std::snprintf(line, sizeof line, "  Point,L%d,1,2,3,", part);
+        const std::size_t room = vl::limits::kLineChars - std::strlen(line);
+        text += line + std::string(room, static_cast<char>('a' + part)) + "\n";
+    }
+    text += "Points_End\n\nFigures_Start\n  Figure_Start\n    Node,Q1,Tangent\n    Node,L3,Spline\n"
+            "    Node,Q20000,Tangent\n  Figure_End";
+    const wchar_t path[] = L"\\VL Projects\\large.tpl";
+    std::filesystem::create_directories(vl::test::HostPath(L"\\VL Projects"));
+    std::ofstream(vl::test::HostPath(path), std::ios::binary | std::ios::trunc) << text;
+    CTemplateFile bytes(1), file(1);
+    bytes.ReadBytes(text);
+    ASSERT_EQ(file.Read(path), 1);
+    ASSERT_EQ(bytes.GetPointCount(), id + 6);
+    ASSERT_EQ(file.GetPointCount(), bytes.GetPointCount());
+    ASSERT_EQ(file.GetEntries().size(), bytes.GetEntries().size());
+    for (std::size_t i = 0; i < bytes.GetEntries().size(); ++i) {
+        ASSERT_EQ(file.GetEntries()[i]->kind, bytes.GetEntries()[i]->kind) << i;
+        if (bytes.GetEntries()[i]->kind != 0)
+            continue;
+        const CgPoint* a = bytes.GetEntries()[i]->source;
+        const CgPoint* b = file.GetEntries()[i]->source;
+        ASSERT_EQ(b->getName(), a->getName()) << i;
+        ASSERT_EQ(b->getDesc(), a->getDesc()) << i;
+        ASSERT_EQ(b->getNorthing(), a->getNorthing()) << i;
+        ASSERT_EQ(b->getEasting(), a->getEasting()) << i;
+        ASSERT_EQ(b->getElevation(), a->getElevation()) << i;
+    }
+    EXPECT_EQ(file.FindPoint(L"Q12345")->getNorthing(), 17345.2345);
+    EXPECT_EQ(file.FindPoint(L"L5")->getDesc().GetLength(), static_cast<int>(vl::limits::kLineChars) - 17);
+    ASSERT_EQ(file.GetFigureCount(), 1);
+    const std::vector<TplNode> nodes = NodesOf(FiguresOf(file)[0]);
+    ASSERT_EQ(nodes.size(), 3u);
+    EXPECT_EQ(nodes[1].id, L"L3");
+    EXPECT_EQ(nodes[2].id, L"Q20000");
+    std::filesystem::remove(vl::test::HostPath(path));
 }
 
 // Rotating by 90 degrees moves a point north of the base east of the

@@ -212,6 +212,10 @@ TEST_F(DictionaryLookupTest, StoredChangesReachTheFileInKeyOrder)
         store("0first", 2.0);
         remove("T1005");
         EXPECT_EQ(CS_eldef("T1004"), nullptr);
+        // A record removed right after it was stored is gone at once.
+        store("T2000", 5.0);
+        remove("T2000");
+        EXPECT_EQ(CS_eldef("T2000"), nullptr);
         ASSERT_TRUE(saves.Commit());
     }
     EXPECT_EQ(LookupFileBytes(path), model.File());

@@ -268,6 +268,32 @@ TEST_F(GeocsCollectionTest, FileRoundTrip)
     EXPECT_EQ(CGeocsCollection().ImportFile(L"\\data\\empty.csmap", 0), 0);
 }
 
+// An import keeps one definition a key in the collection: one it held
+// already (under any case) or one read before from the same file is
+// replaced by the one read last.
+TEST_F(GeocsCollectionTest, ImportKeepsOneDefinitionAKey)
+{
+    MakeUserSystem(L"ALPHA", L"First");
+    MakeUserSystem(L"BETA", L"Second");
+    ASSERT_EQ(ExportAll(L"\\data\\two.csmap"), 2);
+    const std::string two = vl::test::ReadHostFile(vl::test::HostPath(L"\\data\\two.csmap"));
+    ASSERT_EQ(two.size(), 5 + 2 * kRecordSize);
+    vl::test::WriteHostFile(vl::test::HostPath(L"\\data\\twice.csmap"),
+                            two.substr(0, 5 + kRecordSize) + two.substr(5));
+    CGeocsCollection collection;
+    ASSERT_EQ(collection.AddSystem(L"alpha:"), 1);
+    ASSERT_EQ(collection.AddSystem(L"UTM83-11"), 1);
+    EXPECT_EQ(collection.ImportFile(L"\\data\\twice.csmap", 1), 3);
+    ASSERT_EQ(collection.GetCount(), 3);
+    EXPECT_EQ(collection.GetAt(0)->GetKeyName().CompareNoCase(L"alpha:"), 0);
+    EXPECT_NE(collection.GetAt(0)->GetKeyName(), CString(L"alpha:"));
+    EXPECT_EQ(collection.GetAt(1)->GetKeyName(), CString(L"UTM83-11"));
+    EXPECT_EQ(collection.Find(L"beta:"), 2);
+    EXPECT_EQ(collection.ImportFile(L"\\data\\two.csmap", 1), 2);
+    EXPECT_EQ(collection.GetCount(), 3);
+    EXPECT_EQ(Description(L"ALPHA:"), CString(L"First"));
+}
+
 // Importing a backup into the dictionaries it came from stores nothing new:
 // no dictionary file is rewritten. One whose records the import changes is
 // rewritten (a new file renamed over the old), the others are left alone.

@@ -98,11 +98,10 @@ int CompareKey(const char* record, Kind kind, const std::string& key)
     return length < key.size() ? -1 : length > key.size() ? 1 : 0;
 }
 
-// The index of the first record of the image, from `from` on, whose key is
-// not below `key`.
-std::size_t LowerBound(const Dictionary& d, Kind kind, std::size_t from, const std::string& key)
+// The index of the first record of the image between low and high whose
+// key is not below `key` (high when there is none).
+std::size_t Search(const Dictionary& d, Kind kind, std::size_t low, std::size_t high, const std::string& key)
 {
-    std::size_t low = from, high = d.image.size() / d.recordSize;
     while (low < high) {
         const std::size_t middle = low + (high - low) / 2;
         if (CompareKey(d.image.data() + middle * d.recordSize, kind, key) < 0)
@@ -113,11 +112,36 @@ std::size_t LowerBound(const Dictionary& d, Kind kind, std::size_t from, const s
     return low;
 }
 
+// The index of the first record of the image whose key is not below `key`.
+std::size_t LowerBound(const Dictionary& d, Kind kind, const std::string& key)
+{
+    return Search(d, kind, 0, d.image.size() / d.recordSize, key);
+}
+
+// The same for a key at or a little after `from`, as the pending changes
+// of a walk are: the records after `from` are probed at growing steps
+// before the search between the last two probes, so that a run of new keys
+// that all fall between the same two records costs one comparison each,
+// not a search over the image (whose records are then far apart in memory).
+std::size_t LowerBoundNear(const Dictionary& d, Kind kind, std::size_t from, const std::string& key)
+{
+    const std::size_t count = d.image.size() / d.recordSize;
+    // Every record before low is below the key; the record at high is not
+    // (or high is past the end).
+    std::size_t low = from, high = from, step = 1;
+    while (high < count && CompareKey(d.image.data() + high * d.recordSize, kind, key) < 0) {
+        low = high + 1;
+        high = low + step;
+        step *= 2;
+    }
+    return Search(d, kind, low, std::min(high, count), key);
+}
+
 // The image's record under an upper-case key (null when it has none),
 // whatever the pending changes hold.
 const char* InImage(const Dictionary& d, Kind kind, const std::string& key)
 {
-    const std::size_t at = LowerBound(d, kind, 0, key);
+    const std::size_t at = LowerBound(d, kind, key);
     const char* record = d.image.data() + at * d.recordSize;
     return at < d.image.size() / d.recordSize && CompareKey(record, kind, key) == 0 ? record : nullptr;
 }
@@ -127,6 +151,8 @@ const char* InImage(const Dictionary& d, Kind kind, const std::string& key)
 const char* FindLoaded(Kind kind, const std::string& key)
 {
     const Dictionary& d = g_Dictionaries[kind];
+    if (d.lastRecord && d.lastKey == key)
+        return d.lastRecord->data();
     if (!d.pending.empty()) {
         const auto it = d.pending.find(key);
         if (it != d.pending.end())
@@ -144,7 +170,7 @@ void Walk(const Dictionary& d, Kind kind, Emit emit)
     const std::size_t size = d.recordSize, count = d.image.size() / size;
     std::size_t from = 0;
     for (const auto& [key, record] : d.pending) {
-        const std::size_t at = LowerBound(d, kind, from, key);
+        const std::size_t at = LowerBoundNear(d, kind, from, key);
         if (at > from)
             emit(d.image.data() + from * size, (at - from) * size);
         from = at < count && CompareKey(d.image.data() + at * size, kind, key) == 0 ? at + 1 : at;
@@ -163,6 +189,7 @@ void Merge(Dictionary& d, Kind kind)
     Walk(d, kind, [&](const char* bytes, std::size_t size) { merged.append(bytes, size); });
     d.image.swap(merged);
     d.pending.clear();
+    d.lastRecord = nullptr;
 }
 
 // The stamp of a file; false when it cannot be read.
@@ -256,6 +283,7 @@ bool OpenHeader(Kind kind, int fd, const std::string& path, Dictionary& into)
     into.count = (stamp.size - 16) / size;
     into.image.clear();
     into.pending.clear();
+    into.lastRecord = nullptr;
     into.loaded = false;
     return true;
 }
@@ -463,9 +491,10 @@ int Update(Kind kind, const unsigned char* bytes)
     for (int each = 0; each < 3; ++each)
         if (!LoadedDictionary(static_cast<Kind>(each)))
             return -1;
-    std::string record(reinterpret_cast<const char*>(bytes), kRecordSizes[kind]);
-    const std::string key = RecordKey(record, kind);
+    const char* record = reinterpret_cast<const char*>(bytes);
+    const std::size_t size = kRecordSizes[kind];
     char name[KEY_SIZE + 1];
+    const std::string key = UpperKey(GetText(bytes, kKeyOffsets[kind], KEY_SIZE, name));
     std::strncpy(name, key.c_str(), KEY_SIZE);
     name[KEY_SIZE] = 0;
     if (key.empty() || CS_nampp(name) != 0)
@@ -497,20 +526,25 @@ int Update(Kind kind, const unsigned char* bytes)
     auto at = d.pending.lower_bound(key);
     const bool pending = at != d.pending.end() && at->first == key;
     const char* existing = pending ? (at->second.empty() ? nullptr : at->second.data()) : InImage(d, kind, key);
-    if (existing && std::memcmp(existing, record.data(), record.size()) == 0)
+    if (existing && std::memcmp(existing, record, size) == 0)
         return 0;
+    d.lastRecord = nullptr;
     // Deferred, the change waits for the end of the deferral, which reloads
-    // the file when the save fails; otherwise it is saved now and undone
-    // when that fails.
+    // the file when the save fails (a pending record is then overwritten
+    // in its room); otherwise it is saved now and undone when that fails.
     std::string previous;
-    if (pending) {
+    if (pending && g_DeferDepth > 0) {
+        at->second.assign(record, size);
+    } else if (pending) {
         previous = std::move(at->second);
-        at->second = std::move(record);
+        at->second.assign(record, size);
     } else {
-        at = d.pending.emplace_hint(at, key, std::move(record));
+        at = d.pending.emplace_hint(at, key, std::string(record, size));
     }
     if (g_DeferDepth > 0) {
         g_Unsaved[kind] = true;
+        d.lastKey = key;
+        d.lastRecord = &at->second;
     } else if (!SaveDictionary(kind)) {
         if (pending)
             at->second = std::move(previous);
@@ -535,6 +569,7 @@ int Delete(Kind kind, const unsigned char* bytes)
     Dictionary& d = g_Dictionaries[kind];
     if (!FindLoaded(kind, key))
         return Fail(cs_CS_NOT_FND + static_cast<int>(kind), "\"" + key + "\" is not in the dictionary.");
+    d.lastRecord = nullptr;
     // An empty pending record hides the image's record; a record that is
     // only pending goes.
     auto at = d.pending.find(key);

@@ -34,6 +34,12 @@ struct Dictionary {
     // the image's records, and merges them into the image once they
     // outnumber its records.
     std::map<std::string, std::string> pending;
+    // The pending change stored last while saves are deferred, found
+    // without a search (an import stores a system after the datum and
+    // ellipsoid it looks up): its key and record. Cleared by every other
+    // change of the pending changes.
+    std::string lastKey;
+    const std::string* lastRecord = nullptr;
     // False while only the file's header has been checked: records are
     // then read from the file one look-up at a time (LoadedDictionary reads
     // them all).
