@@ -215,9 +215,9 @@ void CgPointsVL::StartSync()
 
 void CgPointsVL::AfterLoad(CgPoint* point)
 {
-    if (point->getCode().IsEmpty() && !point->getDesc().IsEmpty())
-        point->setCode(point->getDesc());
-    point->setFeatureControl(AutomapCollectionVL::FeatureForCode(point->getCode()));
+    if (point->getCodeRef().IsEmpty() && !point->getDescRef().IsEmpty())
+        point->setCode(point->getDescRef());
+    point->setFeatureControl(AutomapCollectionVL::FeatureForCode(point->getCodeRef()));
     point->DrawCoord();
 }
 

@@ -106,17 +106,29 @@ CgPoint::~CgPoint()
         Unshare(m_pExtra->code);
 }
 
-CString CgPoint::getDesc() const { return m_pDesc ? m_pDesc->text : CString(); }
+namespace {
+const CString& NoText()
+{
+    static const CString empty;
+    return empty;
+}
+} // namespace
 
-CString CgPoint::getCode() const
+CString CgPoint::getDesc() const { return getDescRef(); }
+
+CString CgPoint::getCode() const { return getCodeRef(); }
+
+const CString& CgPoint::getDescRef() const { return m_pDesc ? m_pDesc->text : NoText(); }
+
+const CString& CgPoint::getCodeRef() const
 {
     switch (m_CodeIs) {
     case CODE_IS_DESC:
-        return getDesc();
+        return m_pDesc->text;
     case CODE_OWN:
         return m_pExtra->code->text;
     default:
-        return CString();
+        return NoText();
     }
 }
 
@@ -211,7 +223,17 @@ void CgPoint::setDesc(LPCTSTR desc)
     Unshare(old);
 }
 
-void CgPoint::setCode(LPCTSTR code) { SetCodeText(Share(code)); }
+void CgPoint::setCode(LPCTSTR code)
+{
+    // The description's own text (a code made the description, as loading
+    // does for every point without a code) needs no look-up in the pool.
+    if (m_pDesc && code == m_pDesc->text.GetString()) {
+        SetCodeText(nullptr);
+        m_CodeIs = CODE_IS_DESC;
+        return;
+    }
+    SetCodeText(Share(code));
+}
 
 void CgPoint::setNote(LPCTSTR note)
 {

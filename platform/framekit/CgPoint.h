@@ -44,6 +44,9 @@ public:
     CString getDesc() const;
     void setDesc(LPCTSTR desc);
     CString getCode() const;
+    // The same texts without a copy, valid until the point's text changes.
+    const CString& getDescRef() const;
+    const CString& getCodeRef() const;
     void setCode(LPCTSTR code);
     CString getNote() const { return m_pExtra ? m_pExtra->note : CString(); }
     void setNote(LPCTSTR note);

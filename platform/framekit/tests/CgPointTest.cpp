@@ -169,6 +169,18 @@ TEST(CgPointTest, EqualTextsOfManyPoints)
     EXPECT_EQ(c.getCode(), CString(L"TOPO"));
     CgPoint d(L"4", 0.0, 0.0, 0.0, L"TOPO");   // the text made again
     EXPECT_EQ(d.getDesc(), CString(L"TOPO"));
+    // The code made the description from the point's own text, as loading
+    // does, and each text then set from the other's.
+    d.setCode(d.getDescRef());
+    EXPECT_EQ(d.getCodeRef(), CString(L"TOPO"));
+    d.setDesc(L"kerb");
+    EXPECT_EQ(d.getCode(), CString(L"TOPO"));
+    d.setDesc(d.getCodeRef());
+    EXPECT_EQ(d.getDescRef(), CString(L"TOPO"));
+    d.setCode(L"wall");
+    d.setDesc(d.getCodeRef());
+    EXPECT_EQ(d.getDesc(), CString(L"wall"));
+    EXPECT_EQ(d.getCode(), CString(L"wall"));
 }
 
 // Survey numbers read back as set, small or not (a number too large for
