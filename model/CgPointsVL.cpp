@@ -125,14 +125,14 @@ CgPoint* CgPointsVL::AddPoint(std::unique_ptr<CgPoint> point)
 {
     if (!point)
         return nullptr;
-    const CString name = point->getName();
-    if (CgPoint* old = m_Map.Find(name)) {
+    CgPoint* p = point.release();
+    p->SetOwner(this);
+    // A point of the same name is replaced in its place, then destroyed
+    // (the map reads it while replacing it).
+    if (CgPoint* old = m_Map.Put(p)) {
         RemoveMarker(old);
         delete old;
     }
-    CgPoint* p = point.release();
-    p->SetOwner(this);
-    m_Map.SetAt(name, p);
     p->DrawCoord();
     return p;
 }

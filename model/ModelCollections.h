@@ -362,7 +362,9 @@ private:
 // ReleaseKeyName while the map holds it so: an element renamed meanwhile
 // keeps the name it was entered under for the map); the map holds a key of
 // its own only for an entry whose key is not its element's (entered under
-// another spelling, or with no element).
+// another spelling, or with no element). So an element must stay alive while
+// it is entered: take it out, or put its successor in its place, before
+// destroying it.
 template <class T>
 class NamedPtrMap {
 public:

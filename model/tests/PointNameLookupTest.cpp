@@ -95,8 +95,9 @@ TEST(PointNameLookup, MapsWalkInTheOrderNamesWereEntered)
     for (const wchar_t* name : {L"9", L"10", L"A", L"1"})
         MapSetPoint(map, name, new CgPoint(name, 0, 0, 0));
     CgPoint* again = new CgPoint(L"10", 1, 1, 1);
-    delete map.Find(L"10");
+    CgPoint* first = map.Find(L"10");
     MapSetPoint(map, L"10", again);   // replaced in place
+    delete first;
     std::vector<std::wstring> order;
     for (const auto& entry : map)
         order.emplace_back(entry.first.GetString());
