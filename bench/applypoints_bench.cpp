@@ -120,7 +120,7 @@ void BM_StorePointAlone(benchmark::State& state)
     CSvPnts& store = BenchApp().m_Store;
     std::vector<Pnt> values;
     values.reserve(kApplyPoints);
-    for (auto& entry : project.points->GetMap())
+    for (const auto& entry : project.points->GetMap())
         if (entry.second)
             values.push_back(entry.second->getPnt());
     for (auto _ : state) {

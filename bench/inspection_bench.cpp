@@ -189,7 +189,7 @@ void BM_PointWalkAndProj(benchmark::State& state)
         x.clear();
         y.clear();
         z.clear();
-        for (auto& [name, point] : b.app->m_Doc.m_Points.GetMap()) {
+        for (const auto& [name, point] : b.app->m_Doc.m_Points.GetMap()) {
             x.push_back(point->getEasting());
             y.push_back(point->getNorthing());
             z.push_back(point->getElevation());
@@ -210,7 +210,7 @@ void BM_ConverterAlone(benchmark::State& state)
     InspBench& b = Bench();
     for (auto _ : state) {
         double sum = 0.0;
-        for (auto& [name, point] : b.app->m_Doc.m_Points.GetMap()) {
+        for (const auto& [name, point] : b.app->m_Doc.m_Points.GetMap()) {
             double lat = 0.0, lon = 0.0, h = 0.0;
             b.position.GridToGeodetic(point->getNorthing(), point->getEasting(), point->getElevation(), &lat, &lon, &h);
             sum += lat;
@@ -227,7 +227,7 @@ void BM_ConverterRun(benchmark::State& state)
     for (auto _ : state) {
         CGPSPosition::GeodeticRun run(b.position);
         double sum = 0.0;
-        for (auto& [name, point] : b.app->m_Doc.m_Points.GetMap()) {
+        for (const auto& [name, point] : b.app->m_Doc.m_Points.GetMap()) {
             double lat = 0.0, lon = 0.0, h = 0.0;
             run.GridToGeodetic(point->getNorthing(), point->getEasting(), point->getElevation(), &lat, &lon, &h);
             sum += lat;

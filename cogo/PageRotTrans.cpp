@@ -504,7 +504,7 @@ std::vector<CgPoint*> CPageRotTrans::ChosenPoints()
                 chosen.push_back(found);
         }
     } else {
-        for (auto& entry : points->GetMap())
+        for (const auto& entry : points->GetMap())
             if (entry.second && CPntNames::IsInRange(entry.first, m_Range))
                 chosen.push_back(entry.second);
     }

@@ -244,7 +244,7 @@ int ConstInspManager::CollectEventPoints(const CString& eventId)
         return 1;
     const TextSet nodes = FigureNodeIds();
     const CodeTable codes;
-    for (auto& [name, point] : points->GetMap()) {
+    for (const auto& [name, point] : points->GetMap()) {
         if (!point || nodes.find(ViewOf(name)) != nodes.end())
             continue;
         if (point->getEventID() != eventId)

@@ -125,14 +125,14 @@ CgPoint* CgPointsVL::AddPoint(std::unique_ptr<CgPoint> point)
 {
     if (!point)
         return nullptr;
-    const CString name = point->getName();
-    if (CgPoint* old = m_Map.Find(name)) {
+    CgPoint* p = point.release();
+    p->SetOwner(this);
+    // A point of the same name is replaced in its place, then destroyed
+    // (the map reads it while replacing it).
+    if (CgPoint* old = m_Map.Put(p)) {
         RemoveMarker(old);
         delete old;
     }
-    CgPoint* p = point.release();
-    p->SetOwner(this);
-    m_Map.SetAt(name, p);
     p->DrawCoord();
     return p;
 }
@@ -215,9 +215,9 @@ void CgPointsVL::StartSync()
 
 void CgPointsVL::AfterLoad(CgPoint* point)
 {
-    if (point->getCode().IsEmpty() && !point->getDesc().IsEmpty())
-        point->setCode(point->getDesc());
-    point->setFeatureControl(AutomapCollectionVL::FeatureForCode(point->getCode()));
+    if (point->getCodeRef().IsEmpty() && !point->getDescRef().IsEmpty())
+        point->setCode(point->getDescRef());
+    point->setFeatureControl(AutomapCollectionVL::FeatureForCode(point->getCodeRef()));
     point->DrawCoord();
 }
 
@@ -244,14 +244,11 @@ int CgPointsVL::LoadFromDatabase()
     long lastStep = 0;
     int result = 1;
     auto take = [&](CgPoint* point) {
-        const CString& name = point->getNameRef();
-        CgPoint*& slot = m_Map.Slot(name);
-        if (slot) {
+        if (CgPoint* old = m_Map.Put(point)) {
             // A second record of a name: the later one is the set's point.
-            RemoveMarker(slot);
-            delete slot;
+            RemoveMarker(old);
+            delete old;
         }
-        slot = point;
         AfterLoad(point);
         ++loaded;
         const long percent = loaded * 100 / count;
@@ -366,8 +363,13 @@ int CgPointsVL::RenameRecord(CgPoint* point, LPCTSTR newName)
         return 0;
     if (!m_pDB->RecFind(point->getName()))
         return 0;
+    // A record that cannot be written leaves the point as it was.
+    const CString oldName = point->getName();
     point->setName(newName);
-    return m_pDB->RecUpdate(*point, m_Flush);
+    const int result = m_pDB->RecUpdate(*point, m_Flush);
+    if (result != 1)
+        point->setName(oldName);
+    return result;
 }
 
 void CgPointsVL::DeletePoint(CgPoint* point)
@@ -388,7 +390,8 @@ void CgPointsVL::DeletePoint(CgPoint* point, long recNo)
     if (!point)
         return;
     DeleteRecord(recNo);
-    const CString& name = point->getName();
+    // The name the map holds it under (its name unless renamed in place).
+    const CString& name = point->GetKeyName();
     m_Map.RemoveIfSame(std::wstring_view(name.GetString(), static_cast<std::size_t>(name.GetLength())), point);
     RemoveMarker(point);
     delete point;
@@ -468,7 +471,7 @@ CgPoint* CgPointsVL::FindPointAt(double tolerance, double northing, double easti
     if (!m_pGrid) {
         m_pGrid = std::make_unique<PointGrid>();
         m_pGrid->where.reserve(m_Map.GetCount() + m_Map.GetCount() / 4 + 64);
-        for (auto& entry : m_Map)
+        for (const auto& entry : m_Map)
             if (entry.second)
                 m_pGrid->Place(entry.second);
     }
@@ -489,7 +492,7 @@ CgPoint* CgPointsVL::FindPointAt(double tolerance, double northing, double easti
                       PointGrid::CellOf(easting + tolerance, northing + tolerance, &x1, &y1) &&
                       static_cast<double>(x1 - x0 + 1) * static_cast<double>(y1 - y0 + 1) <= PointGrid::kMaxCells;
     if (!near) {
-        for (auto& entry : m_Map)
+        for (const auto& entry : m_Map)
             if (entry.second)
                 consider(entry.second);
         return best;
@@ -536,7 +539,7 @@ CgPoint* CgPointsVL::FindPointBySegment(long key) const
 
 void CgPointsVL::RefreshFeatureControls()
 {
-    for (auto& entry : m_Map)
+    for (const auto& entry : m_Map)
         if (CgPoint* p = entry.second) {
             p->setFeatureControl(AutomapCollectionVL::FeatureForCode(p->getCode()));
             p->DrawCoord();
@@ -569,7 +572,7 @@ void CgPointsVL::toXml(FStream& s)
         s.write("\"");
     }
     s.write(">");
-    for (auto& entry : m_Map)
+    for (const auto& entry : m_Map)
         if (entry.second)
             entry.second->toXml(s);
     s.write("</CgPoints>");

@@ -14,6 +14,9 @@
 #include "WinString.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <iterator>
 #include <list>
 #include <memory>
 #include <new>
@@ -105,6 +108,28 @@ public:
 
     std::shared_ptr<MapNodePool> m_Pool;
 };
+
+// Frees slot at of a linearly probed table (a power of two in size) whose
+// slots carry a hash (tagOf: 0 for a free slot, its low bits the slot the
+// name probes from): the names probed past it move back into the gap, so
+// that no slot is left marked deleted.
+template <class Slot, class TagOf>
+void ProbedTableErase(std::vector<Slot>& slots, std::size_t at, TagOf tagOf)
+{
+    const std::size_t mask = slots.size() - 1;
+    std::size_t gap = at;
+    for (std::size_t next = (gap + 1) & mask; tagOf(slots[next]) != 0; next = (next + 1) & mask) {
+        const std::size_t home = tagOf(slots[next]) & mask;
+        // The name stays when its home lies cyclically after the gap, up
+        // to its own slot.
+        const bool stays = gap <= next ? (gap < home && home <= next) : (gap < home || home <= next);
+        if (stays)
+            continue;
+        slots[gap] = slots[next];
+        gap = next;
+    }
+    slots[gap] = Slot{};
+}
 
 // A CString-keyed map of element pointers that walks in insertion order.
 // Removing a key does not destroy its element; DeleteAll does.
@@ -314,19 +339,7 @@ private:
     void EraseAt(std::size_t at)
     {
         m_Entries.erase(m_Slots[at].entry);
-        const std::size_t mask = m_Slots.size() - 1;
-        std::size_t gap = at;
-        for (std::size_t next = (gap + 1) & mask; m_Slots[next].tag != 0; next = (next + 1) & mask) {
-            const std::size_t home = m_Slots[next].tag & mask;
-            // The name stays when its home lies cyclically after the gap, up
-            // to its own slot.
-            const bool stays = gap <= next ? (gap < home && home <= next) : (gap < home || home <= next);
-            if (stays)
-                continue;
-            m_Slots[gap] = m_Slots[next];
-            gap = next;
-        }
-        m_Slots[gap] = IndexSlot{};
+        ProbedTableErase(m_Slots, at, [](const IndexSlot& slot) { return slot.tag; });
         --m_Used;
     }
 
@@ -335,8 +348,344 @@ private:
     std::size_t m_Used = 0;
 };
 
+// A map of elements that carry their own names, walking in insertion
+// order: the point name map of a point set, where a million names are
+// usual.
+//
+// The elements are kept in a vector in the order their names were first
+// entered; a removal leaves a hole there, and the holes are squeezed out
+// when they outnumber the elements. The name index is an open-addressing
+// table of 8-byte slots (the name's 32-bit hash and the element's place in
+// the vector), at most 70 % full, probed linearly; an erase moves the names
+// after it back so that no slot is left marked deleted. The key is read
+// from the element itself (T::GetKeyName(), told by HoldKeyName and
+// ReleaseKeyName while the map holds it so: an element renamed meanwhile
+// keeps the name it was entered under for the map); the map holds a key of
+// its own only for an entry whose key is not its element's (entered under
+// another spelling, or with no element). So an element must stay alive while
+// it is entered: take it out, or put its successor in its place, before
+// destroying it.
+template <class T>
+class NamedPtrMap {
+public:
+    // What a walk gives: the entry's key and its element.
+    struct EntryRef {
+        const CString& first;
+        T* second;
+    };
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = EntryRef;
+        using difference_type = std::ptrdiff_t;
+        using reference = EntryRef;
+        struct pointer {
+            EntryRef ref;
+            const EntryRef* operator->() const { return &ref; }
+        };
+
+        const_iterator() = default;
+        const_iterator(const NamedPtrMap* map, std::size_t at) : m_pMap(map), m_At(at) { Skip(); }
+        EntryRef operator*() const { return EntryRef{m_pMap->KeyAt(m_At), m_pMap->m_Items[m_At]}; }
+        pointer operator->() const { return pointer{**this}; }
+        const_iterator& operator++()
+        {
+            ++m_At;
+            Skip();
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator before = *this;
+            ++*this;
+            return before;
+        }
+        // The end compares equal to every iterator past the last entry, so
+        // that a walk also reaches the entries added while it runs.
+        bool operator==(const const_iterator& other) const { return Place() == other.Place(); }
+
+    private:
+        std::size_t Place() const
+        {
+            const std::size_t size = m_pMap ? m_pMap->m_Items.size() : 0;
+            return m_At < size ? m_At : size;
+        }
+        void Skip()
+        {
+            while (m_pMap && m_At < m_pMap->m_Items.size() && m_pMap->m_Items[m_At] == Hole())
+                ++m_At;
+        }
+        const NamedPtrMap* m_pMap = nullptr;
+        std::size_t m_At = 0;
+    };
+    using iterator = const_iterator;
+
+    NamedPtrMap() = default;
+    NamedPtrMap(const NamedPtrMap&) = delete;
+    NamedPtrMap& operator=(const NamedPtrMap&) = delete;
+
+    bool Lookup(const CString& key, T*& value) const
+    {
+        const std::size_t at = FindSlot(Key(key));
+        if (at == kNone)
+            return false;
+        value = m_Items[m_Slots[at].index];
+        return true;
+    }
+    T* Find(const CString& key) const { return FindView(Key(key)); }
+    T* FindView(std::wstring_view key) const
+    {
+        const std::size_t at = FindSlot(key);
+        return at == kNone ? nullptr : m_Items[m_Slots[at].index];
+    }
+    // Adds the entry, or gives a present key its new element (in place).
+    void SetAt(const CString& key, T* value) { Put(Key(key), value); }
+    // Enters the element under its own name; the element the name had
+    // before (in place of which it now stands), or null.
+    T* Put(T* value) { return Put(Key(value->getNameRef()), value); }
+    bool RemoveKey(const CString& key)
+    {
+        const std::size_t at = FindSlot(Key(key));
+        if (at == kNone)
+            return false;
+        EraseAt(at);
+        return true;
+    }
+    // Takes the named entry out of the map and gives its element (the
+    // caller's to destroy), null when the name is not there: one look-up.
+    T* Take(std::wstring_view key)
+    {
+        const std::size_t at = FindSlot(key);
+        if (at == kNone)
+            return nullptr;
+        T* value = m_Items[m_Slots[at].index];
+        EraseAt(at);
+        return value;
+    }
+    // Removes the key only while it names this element (one look-up);
+    // false when it names another or none.
+    bool RemoveIfSame(std::wstring_view key, const T* value)
+    {
+        const std::size_t at = FindSlot(key);
+        if (at == kNone || m_Items[m_Slots[at].index] != value)
+            return false;
+        EraseAt(at);
+        return true;
+    }
+    // Asks the processor to fetch what a look-up of the name reads, one
+    // step of it at a time, so that a walk that will look up many names can
+    // ask for the same step of each before it waits for any: step 0 the
+    // name's slot; step 1 (reading the slot) its place in the element
+    // vector; step 2 (reading that) the element. Steps 1 and 2 take the
+    // first slot whose hash matches. Nothing is changed.
+    void Prefetch(std::wstring_view key, int step) const
+    {
+        if (m_Slots.empty())
+            return;
+        const std::uint32_t hash = Hash(key);
+        const std::size_t mask = m_Slots.size() - 1;
+        if (step == 0) {
+            __builtin_prefetch(&m_Slots[hash & mask]);
+            return;
+        }
+        for (std::size_t at = hash & mask; m_Slots[at].hash != 0; at = (at + 1) & mask) {
+            if (m_Slots[at].hash != hash)
+                continue;
+            if (step == 1)
+                __builtin_prefetch(&m_Items[m_Slots[at].index]);
+            else
+                __builtin_prefetch(m_Items[m_Slots[at].index]);
+            return;
+        }
+    }
+    void RemoveAll()
+    {
+        for (std::size_t i = 0; i < m_Items.size(); ++i)
+            if (m_Items[i] != Hole() && !HasOwnKey(i))
+                m_Items[i]->ReleaseKeyName();
+        Clear();
+    }
+    // Destroys every element and empties the map.
+    void DeleteAll()
+    {
+        std::vector<T*> items;
+        items.swap(m_Items);
+        Clear();
+        for (T* e : items)
+            if (e != Hole())
+                delete e;
+    }
+    int GetCount() const { return static_cast<int>(m_Used); }
+    bool IsEmpty() const { return m_Used == 0; }
+    // Room for n names in all without growing.
+    void Reserve(std::size_t n)
+    {
+        if (n < m_Used)
+            n = m_Used;
+        if (n > Capacity(m_Slots.size()))
+            Rehash(n);
+        if (m_Holes == 0)
+            m_Items.reserve(n);
+    }
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, m_Items.size()); }
+
+private:
+    // A used slot holds its name's hash (never 0) and the element's place
+    // in m_Items; hash 0 is a free slot.
+    struct IndexSlot {
+        std::uint32_t hash = 0;
+        std::uint32_t index = 0;
+    };
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    static T* Hole() { return reinterpret_cast<T*>(alignof(T)); }
+    static std::wstring_view Key(const CString& s)
+    {
+        return std::wstring_view(s.GetString(), static_cast<std::size_t>(s.GetLength()));
+    }
+    static std::uint32_t Hash(std::wstring_view key)
+    {
+        const std::size_t h = std::hash<std::wstring_view>()(key);
+        const auto folded = static_cast<std::uint32_t>(h ^ (h >> 32));
+        return folded != 0 ? folded : 1;
+    }
+    // Names a table of this many slots holds (70 %).
+    static std::size_t Capacity(std::size_t slots) { return slots / 10 * 7; }
+
+    void Clear()
+    {
+        std::vector<T*>().swap(m_Items);
+        std::vector<IndexSlot>().swap(m_Slots);
+        m_OwnKeys.clear();
+        m_Used = 0;
+        m_Holes = 0;
+    }
+    bool HasOwnKey(std::size_t index) const { return !m_OwnKeys.empty() && m_OwnKeys.count(index) != 0; }
+    const CString& KeyAt(std::size_t index) const
+    {
+        if (!m_OwnKeys.empty()) {
+            const auto own = m_OwnKeys.find(index);
+            if (own != m_OwnKeys.end())
+                return own->second;
+        }
+        return m_Items[index]->GetKeyName();
+    }
+    std::size_t FindSlot(std::wstring_view key) const { return FindSlot(key, Hash(key)); }
+    std::size_t FindSlot(std::wstring_view key, std::uint32_t hash) const
+    {
+        if (m_Slots.empty())
+            return kNone;
+        const std::size_t mask = m_Slots.size() - 1;
+        for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+            const IndexSlot& slot = m_Slots[at];
+            if (slot.hash == 0)
+                return kNone;
+            if (slot.hash == hash && Key(KeyAt(slot.index)) == key)
+                return at;
+        }
+    }
+    // Gives the entry its element: the key is kept in the entry only when
+    // the element does not carry it.
+    void Enter(std::size_t index, std::wstring_view key, T* value)
+    {
+        m_Items[index] = value;
+        if (value && Key(value->GetKeyName()) == key) {
+            if (!m_OwnKeys.empty())
+                m_OwnKeys.erase(index);
+            value->HoldKeyName();
+        } else {
+            m_OwnKeys[index] = CString(key);
+        }
+    }
+    T* Put(std::wstring_view key, T* value)
+    {
+        const std::uint32_t hash = Hash(key);
+        const std::size_t at = FindSlot(key, hash);
+        if (at != kNone) {
+            const std::size_t index = m_Slots[at].index;
+            T* old = m_Items[index];
+            if (!HasOwnKey(index))
+                old->ReleaseKeyName();
+            Enter(index, key, value);
+            return old;
+        }
+        if (m_Holes >= 64 && m_Holes > m_Used)
+            Compact();
+        if (m_Used + 1 > Capacity(m_Slots.size()))
+            Rehash(m_Used + 1);
+        const std::size_t index = m_Items.size();
+        m_Items.push_back(nullptr);
+        Enter(index, key, value);
+        Place(IndexSlot{hash, static_cast<std::uint32_t>(index)});
+        ++m_Used;
+        return nullptr;
+    }
+    void Place(IndexSlot slot)
+    {
+        const std::size_t mask = m_Slots.size() - 1;
+        std::size_t at = slot.hash & mask;
+        while (m_Slots[at].hash != 0)
+            at = (at + 1) & mask;
+        m_Slots[at] = slot;
+    }
+    // Room for n names at most 70 % full (at least 16 slots).
+    void Rehash(std::size_t n)
+    {
+        std::size_t size = 16;
+        while (Capacity(size) < n)
+            size *= 2;
+        std::vector<IndexSlot> old(size);
+        old.swap(m_Slots);
+        for (const IndexSlot& slot : old)
+            if (slot.hash != 0)
+                Place(slot);
+    }
+    // Squeezes the holes out of the element vector (the order kept) and
+    // gives each slot and own key its element's new place.
+    void Compact()
+    {
+        std::vector<std::uint32_t> moved(m_Items.size());
+        std::size_t to = 0;
+        for (std::size_t from = 0; from < m_Items.size(); ++from) {
+            moved[from] = static_cast<std::uint32_t>(to);
+            if (m_Items[from] != Hole())
+                m_Items[to++] = m_Items[from];
+        }
+        m_Items.resize(to);
+        for (IndexSlot& slot : m_Slots)
+            if (slot.hash != 0)
+                slot.index = moved[slot.index];
+        std::unordered_map<std::size_t, CString> keys;
+        for (auto& [index, key] : m_OwnKeys)
+            keys.emplace(moved[index], std::move(key));
+        m_OwnKeys.swap(keys);
+        m_Holes = 0;
+    }
+    // Leaves a hole for the slot's element and takes the slot out of the
+    // table.
+    void EraseAt(std::size_t at)
+    {
+        const std::size_t index = m_Slots[at].index;
+        if (!HasOwnKey(index))
+            m_Items[index]->ReleaseKeyName();
+        else
+            m_OwnKeys.erase(index);
+        m_Items[index] = Hole();
+        ++m_Holes;
+        ProbedTableErase(m_Slots, at, [](const IndexSlot& slot) { return std::size_t(slot.hash); });
+        --m_Used;
+    }
+
+    std::vector<T*> m_Items;            // in entry order; Hole() for a removed entry
+    std::vector<IndexSlot> m_Slots;     // size 0 or a power of two
+    std::unordered_map<std::size_t, CString> m_OwnKeys;   // by place in m_Items
+    std::size_t m_Used = 0;
+    std::size_t m_Holes = 0;
+};
+
 // The point name map of a point set (no Object part): it owns its points.
-class CgPointCollectionVL : public OrderedPtrMap<CgPoint> {
+class CgPointCollectionVL : public NamedPtrMap<CgPoint> {
 public:
     CgPointCollectionVL() = default;
     ~CgPointCollectionVL();

@@ -346,7 +346,7 @@ bool SurfaceVL::BuildFromPoints(CWnd* parent)
     }
     std::size_t index = 0;
     if (points)
-        for (auto& entry : points->GetMap()) {
+        for (const auto& entry : points->GetMap()) {
             const CgPoint* p = entry.second;
             if (++index % 100 == 0 && shown) {
                 progress.StepIt();

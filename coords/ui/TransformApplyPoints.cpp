@@ -211,7 +211,7 @@ bool MoveSelectedPoints(PointMover& mover)
     CString trimmed = range;
     trimmed.Trim();
     if (points && !trimmed.IsEmpty()) {
-        for (auto& entry : points->GetMap()) {
+        for (const auto& entry : points->GetMap()) {
             if (progress)
                 progress->StepIt();
             if (entry.second && CPntNames::IsInRange(entry.first, range) == 1)

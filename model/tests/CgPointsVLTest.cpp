@@ -133,13 +133,22 @@ TEST_F(CgPointsVLTest, LoadingGivesCodelessPointsTheirDescriptionAndDrawsThem)
         b.code = L"TREE";
         b.east = 612346.5;
         ASSERT_EQ(db.RecAdd(b), 1);
+        // Text beyond ASCII between plain fields.
+        CgPointRecord c = a;
+        c.name = L"3";
+        c.desc = L"B\u00f6schung oben";
+        c.code = L"B1";
+        ASSERT_EQ(db.RecAdd(c), 1);
     }
     OpenProject();
     ASSERT_EQ(m_points->LoadFromDatabase(), 1);
-    ASSERT_EQ(m_points->GetCount(), 2u);
+    ASSERT_EQ(m_points->GetCount(), 3u);
     EXPECT_EQ(m_points->FindByName(L"1")->getCode(), CString(L"FENCE"));
     EXPECT_EQ(m_points->FindByName(L"2")->getCode(), CString(L"TREE"));
-    EXPECT_EQ(m_points->GetPointCount(), 2);
+    EXPECT_EQ(m_points->FindByName(L"2")->getDesc(), CString(L"FENCE"));
+    EXPECT_EQ(m_points->FindByName(L"3")->getDesc(), CString(L"B\u00f6schung oben"));
+    EXPECT_EQ(m_points->FindByName(L"3")->getCode(), CString(L"B1"));
+    EXPECT_EQ(m_points->GetPointCount(), 3);
 
     // Each point has a marker at its position relative to the map's origin,
     // and the marker's key finds the point.

@@ -39,7 +39,7 @@ inline std::string Dump(LXDocVL& doc)
               << s->getAngularUnit() << " " << s->getDirectionUnit() << "\n";
     for (auto& g : doc.GetCgPointsCollection()->GetMap()) {
         o << "points " << U8(g.first) << " desc=" << U8(g.second->getDesc()) << "\n";
-        for (auto& p : g.second->GetMap())
+        for (const auto& p : g.second->GetMap())
             o << "  " << U8(p.first) << " " << Num(p.second->getNorthing()) << " " << Num(p.second->getEasting())
               << " " << Num(p.second->getElevation()) << " desc=" << U8(p.second->getDesc())
               << " code=" << U8(p.second->getCode()) << " time=" << U8(p.second->getTimeStamp()) << "\n";

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -94,8 +95,9 @@ TEST(PointNameLookup, MapsWalkInTheOrderNamesWereEntered)
     for (const wchar_t* name : {L"9", L"10", L"A", L"1"})
         MapSetPoint(map, name, new CgPoint(name, 0, 0, 0));
     CgPoint* again = new CgPoint(L"10", 1, 1, 1);
-    delete map.Find(L"10");
+    CgPoint* first = map.Find(L"10");
     MapSetPoint(map, L"10", again);   // replaced in place
+    delete first;
     std::vector<std::wstring> order;
     for (const auto& entry : map)
         order.emplace_back(entry.first.GetString());
@@ -148,6 +150,83 @@ TEST(PointNameLookup, ManyNamesRemovedAndAddedAgain)
     map.SetAt(names[1], &values[1]);
     EXPECT_EQ(map.Find(names[1]), &values[1]);
     EXPECT_EQ(map.GetCount(), 1);
+}
+
+// The point map reads its keys from the points: a point entered under
+// another spelling keeps that key, a point renamed while entered is still
+// taken out by its old name, and many removals followed by additions
+// (the holes they leave squeezed out) keep every name found and the walk
+// in the order names were entered.
+TEST(PointNameLookup, PointMapKeysFromThePoints)
+{
+    CgPointCollectionVL map;
+    std::vector<CgPoint*> points;
+    for (int i = 0; i < 3000; ++i) {
+        points.push_back(new CgPoint((L"P" + std::to_wstring(i)).c_str(), i, 0, 0));
+        map.SetAt(points.back()->getNameRef(), points.back());
+    }
+    // Point 1 under another key, with no point under it too.
+    auto* other = new CgPoint(L"other", 0, 0, 0);
+    MapSetPoint(map, L"P1", other);
+    delete points[1];
+    points[1] = other;
+    MapSetPoint(map, L"none", nullptr);
+    // Point 2 renamed while in the map.
+    points[2]->setName(L"Q2");
+    EXPECT_EQ(map.Find(L"P2"), points[2]);
+    EXPECT_TRUE(map.RemoveIfSame(L"P2", points[2]));
+    EXPECT_EQ(map.Find(L"Q2"), nullptr);
+    MapSetPoint(map, L"Q2", points[2]);
+
+    const auto kept = [](int i) { return i < 3 || i % 3 == 0; };
+    for (int i = 3; i < 3000; ++i)
+        if (!kept(i)) {
+            const CString name = points[static_cast<std::size_t>(i)]->getName();
+            EXPECT_EQ(map.Take(std::wstring_view(name.GetString())), points[static_cast<std::size_t>(i)]);
+            delete points[static_cast<std::size_t>(i)];
+        }
+    for (int i = 3000; i < 3100; ++i) {
+        points.push_back(new CgPoint((L"P" + std::to_wstring(i)).c_str(), i, 0, 0));
+        EXPECT_EQ(map.Put(points.back()), nullptr);
+    }
+    auto* again = new CgPoint(L"P3", 0, 0, 0);
+    EXPECT_EQ(map.Put(again), points[3]);   // in the old one's place
+    delete points[3];
+    points[3] = again;
+
+    std::vector<std::wstring> expected{L"P0", L"P1"};
+    for (int i = 3; i < 3000; ++i)
+        if (kept(i))
+            expected.push_back(L"P" + std::to_wstring(i));
+    expected.push_back(L"none");
+    expected.push_back(L"Q2");
+    for (int i = 3000; i < 3100; ++i)
+        expected.push_back(L"P" + std::to_wstring(i));
+    std::vector<std::wstring> walked;
+    std::vector<CgPoint*> elements;
+    for (const auto& [key, point] : map) {
+        walked.emplace_back(key.GetString());
+        elements.push_back(point);
+    }
+    EXPECT_EQ(walked, expected);
+    EXPECT_EQ(map.GetCount(), static_cast<int>(expected.size()));
+    EXPECT_EQ(elements[1], other);
+    EXPECT_EQ(map.Find(L"P1"), other);
+    EXPECT_EQ(map.Find(L"other"), nullptr);
+    EXPECT_EQ(elements[static_cast<std::size_t>(std::find(walked.begin(), walked.end(), L"none") - walked.begin())],
+              nullptr);
+    CgPoint* none = points[0];
+    EXPECT_TRUE(map.Lookup(L"none", none));
+    EXPECT_EQ(none, nullptr);
+    for (int i = 0; i < 3100; ++i) {
+        const CString name = (L"P" + std::to_wstring(i)).c_str();
+        const bool present = i != 2 && (i >= 3000 || kept(i));
+        EXPECT_EQ(map.Find(name) != nullptr, present) << i;
+    }
+    EXPECT_EQ(map.Find(L"Q2"), points[2]);
+    map.DeleteAll();
+    EXPECT_EQ(map.GetCount(), 0);
+    EXPECT_TRUE(map.begin() == map.end());
 }
 
 TEST(ModelCollections, SurfaceFilesCoordinateGeometryAndFileCollections)

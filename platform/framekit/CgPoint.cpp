@@ -5,6 +5,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -41,14 +45,154 @@ CString UnpackStamp(std::uint64_t v)
     return CString(text);
 }
 
-// Empties the text and gives its room back.
-void Release(CString& text)
+} // namespace
+
+// A text shared by the points that hold it. The pool keeps one copy of
+// each distinct text while any point holds it; points on any thread take
+// and give back copies under the pool's lock. The pool itself is never
+// destroyed, so that points destroyed at exit still find it.
+struct CgPoint::SharedText {
+    CString text;
+    std::size_t holders = 0;
+};
+
+struct CgPoint::TextPool {
+    std::mutex lock;
+    std::unordered_map<std::wstring_view, SharedText*> texts;
+};
+
+CgPoint::TextPool& CgPoint::Pool()
 {
-    CString empty;
-    std::swap(text, empty);
+    static TextPool* pool = new TextPool;
+    return *pool;
 }
 
+const CgPoint::SharedText* CgPoint::Share(const wchar_t* text)
+{
+    if (!text || *text == 0)
+        return nullptr;
+    const std::wstring_view key(text);
+    TextPool& pool = Pool();
+    std::lock_guard<std::mutex> hold(pool.lock);
+    const auto at = pool.texts.find(key);
+    SharedText* shared = at != pool.texts.end() ? at->second : nullptr;
+    if (!shared) {
+        auto made = std::make_unique<SharedText>(SharedText{CString(key), 0});
+        // Keyed by the pooled copy, which lives as long as its entry.
+        pool.texts.emplace(std::wstring_view(made->text.GetString(), key.size()), made.get());
+        shared = made.release();
+    }
+    ++shared->holders;
+    return shared;
+}
+
+void CgPoint::Unshare(const SharedText* text)
+{
+    if (!text)
+        return;
+    TextPool& pool = Pool();
+    std::lock_guard<std::mutex> hold(pool.lock);
+    auto* shared = const_cast<SharedText*>(text);
+    if (--shared->holders != 0)
+        return;
+    pool.texts.erase(std::wstring_view(shared->text.GetString(), static_cast<std::size_t>(shared->text.GetLength())));
+    delete shared;
+}
+
+CgPoint::~CgPoint()
+{
+    Unshare(m_pDesc);
+    if (m_pExtra)
+        Unshare(m_pExtra->code);
+}
+
+namespace {
+const CString& NoText()
+{
+    static const CString empty;
+    return empty;
+}
 } // namespace
+
+CString CgPoint::getDesc() const { return getDescRef(); }
+
+CString CgPoint::getCode() const { return getCodeRef(); }
+
+const CString& CgPoint::getDescRef() const { return m_pDesc ? m_pDesc->text : NoText(); }
+
+const CString& CgPoint::getCodeRef() const
+{
+    switch (m_CodeIs) {
+    case CODE_IS_DESC:
+        return m_pDesc->text;
+    case CODE_OWN:
+        return m_pExtra->code->text;
+    default:
+        return NoText();
+    }
+}
+
+void CgPoint::SetCodeText(const SharedText* code)
+{
+    if (m_pExtra) {
+        Unshare(m_pExtra->code);
+        m_pExtra->code = nullptr;
+    }
+    if (!code)
+        m_CodeIs = CODE_NONE;
+    else if (code == m_pDesc) {
+        Unshare(code);
+        m_CodeIs = CODE_IS_DESC;
+    } else {
+        try {
+            TakeExtra().code = code;
+        } catch (...) {
+            Unshare(code);
+            m_CodeIs = CODE_NONE;
+            throw;
+        }
+        m_CodeIs = CODE_OWN;
+    }
+}
+
+namespace {
+constexpr unsigned kKeyHoldsTop = 63;
+} // namespace
+
+void CgPoint::setName(LPCTSTR name)
+{
+    const wchar_t* text = name ? name : _T("");
+    if (m_KeyHolds != 0) {
+        if (!(m_pExtra && m_pExtra->hasKeyName)) {
+            if (m_Name != text) {
+                Extra& e = TakeExtra();
+                e.keyName = std::move(m_Name);
+                e.hasKeyName = true;
+            }
+        } else if (m_pExtra->keyName == text) {
+            // Named again as the maps hold it.
+            m_pExtra->hasKeyName = false;
+            m_pExtra->keyName = CString();
+        }
+    }
+    m_Name = text;
+}
+
+void CgPoint::HoldKeyName()
+{
+    if (m_KeyHolds < kKeyHoldsTop)
+        ++m_KeyHolds;
+}
+
+void CgPoint::ReleaseKeyName()
+{
+    if (m_KeyHolds == 0 || m_KeyHolds == kKeyHoldsTop)
+        return;   // past the top the count is no longer known: the key name stays
+    if (--m_KeyHolds == 0 && m_pExtra && m_pExtra->hasKeyName) {
+        m_pExtra->hasKeyName = false;
+        m_pExtra->keyName = CString();
+    }
+}
 
 CgPoint::Extra& CgPoint::TakeExtra()
 {
@@ -59,27 +203,36 @@ CgPoint::Extra& CgPoint::TakeExtra()
 
 void CgPoint::setDesc(LPCTSTR desc)
 {
-    if (m_CodeIsDesc) {
-        m_Code = m_Desc;   // the code stays what it was
-        m_CodeIsDesc = false;
+    const SharedText* text = Share(desc);
+    const SharedText* old = m_pDesc;
+    m_pDesc = text;
+    if (m_CodeIs == CODE_IS_DESC && old != text) {
+        // The code stays what it was: the point's holding of the old
+        // description passes to it.
+        m_CodeIs = CODE_NONE;
+        SetCodeText(old);
+        return;
     }
-    m_Desc = desc ? desc : _T("");
-    if (!m_Code.IsEmpty() && m_Code == m_Desc) {
-        Release(m_Code);
-        m_CodeIsDesc = true;
+    // Equal texts share one copy: a code equal to the new description
+    // becomes it.
+    if (m_CodeIs == CODE_OWN && m_pExtra->code == text) {
+        Unshare(m_pExtra->code);
+        m_pExtra->code = nullptr;
+        m_CodeIs = CODE_IS_DESC;
     }
+    Unshare(old);
 }
 
 void CgPoint::setCode(LPCTSTR code)
 {
-    const wchar_t* text = code ? code : _T("");
-    if (*text != 0 && m_Desc == text) {
-        Release(m_Code);
-        m_CodeIsDesc = true;
+    // The description's own text (a code made the description, as loading
+    // does for every point without a code) needs no look-up in the pool.
+    if (m_pDesc && code == m_pDesc->text.GetString()) {
+        SetCodeText(nullptr);
+        m_CodeIs = CODE_IS_DESC;
         return;
     }
-    m_CodeIsDesc = false;
-    m_Code = text;
+    SetCodeText(Share(code));
 }
 
 void CgPoint::setNote(LPCTSTR note)
@@ -124,13 +277,13 @@ void CgPoint::SetGeodetic(double lat, double lon, double hgt, double latSd, doub
 }
 
 CgPoint::CgPoint(LPCTSTR name, double easting, double northing, double elevation, LPCTSTR desc)
-    : m_Name(name ? name : _T("")), m_Desc(desc ? desc : _T("")), m_x(easting), m_y(northing), m_z(elevation)
+    : m_Name(name ? name : _T("")), m_pDesc(Share(desc)), m_x(easting), m_y(northing), m_z(elevation)
 {
 }
 
 void CgPoint::Init(const Pnt& value, int /*flag*/)
 {
-    m_Name = value.GetIdTxt();
+    setName(value.GetIdTxt());
     setDesc(value.GetDesc());
     setCode(value.GetDesc());
     setNote(value.GetNote());
@@ -144,7 +297,7 @@ void CgPoint::getPnt(Pnt& out)
     out.m_pPoint = this;
     out.m_Stored = 1;
     out.SetIdTxt(m_Name);
-    out.SetDesc(m_Desc);
+    out.SetDesc(getDesc());
     out.SetNote(getNote());
     out.x = m_x;
     out.y = m_y;
@@ -230,7 +383,7 @@ void CgPoint::ReadAttributes(const char** attributes)
 {
     CString value;
     if (xmlGetAttr(attributes, "name", &value))
-        m_Name = value;
+        setName(value);
     if (xmlGetAttr(attributes, "desc", &value))
         setDesc(value);
     if (xmlGetAttr(attributes, "code", &value))
@@ -265,7 +418,7 @@ void CgPoint::toXmlAs(FStream& s, const char* element)
     s.write("<");
     s.write(element);
     attribute("name", m_Name);
-    attribute("desc", m_Desc);
+    attribute("desc", getDesc());
     attribute("code", getCode());
     attribute("timeStamp", getTimeStamp());
     s.write(">");

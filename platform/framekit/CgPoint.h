@@ -4,11 +4,14 @@
 // unset value -99999999.0 when missing. Its segment key is the key of its
 // marker in the map scene (0 while it is not drawn).
 //
-// A large project holds a million points, so a point is kept small: a code
-// equal to the description is kept once, a time stamp of the usual form as
-// one number, and what few points have (a note, an event id, a geodetic
-// position, a time stamp of another form) in a side record made when first
-// set.
+// A large project holds a million points, so a point is kept small: its
+// description is one shared copy of the text (a project has a few hundred
+// distinct descriptions and codes), a code equal to the description is kept
+// once, a time stamp of the usual form as one number, the survey numbers in
+// a byte or two each where they fit, and what few points have (a code of its
+// own, a note, an event id, a geodetic position, a time stamp of another
+// form, a survey number too large for its place) in a side record made when
+// first needed.
 #pragma once
 
 #include "Object.h"
@@ -17,6 +20,7 @@
 #include "WinTypes.h"
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 class CgPoint : public Object {
@@ -25,14 +29,24 @@ public:
 
     explicit CgPoint(Object* owner = nullptr) : Object(owner) {}
     CgPoint(LPCTSTR name, double easting, double northing, double elevation, LPCTSTR desc = nullptr);
-    ~CgPoint() override = default;
+    ~CgPoint() override;
 
     CString getName() const { return m_Name; }
     const CString& getNameRef() const { return m_Name; }
-    void setName(LPCTSTR name) { m_Name = name ? name : _T(""); }
-    CString getDesc() const { return m_Desc; }
+    void setName(LPCTSTR name);
+    // The name a point map entered the point under: its name, or the name
+    // it had when it was first renamed while a map held it by its name
+    // (kept until no map holds it so). The maps say when they take and
+    // give back such a holding.
+    const CString& GetKeyName() const { return m_pExtra && m_pExtra->hasKeyName ? m_pExtra->keyName : m_Name; }
+    void HoldKeyName();
+    void ReleaseKeyName();
+    CString getDesc() const;
     void setDesc(LPCTSTR desc);
-    CString getCode() const { return m_CodeIsDesc ? m_Desc : m_Code; }
+    CString getCode() const;
+    // The same texts without a copy, valid until the point's text changes.
+    const CString& getDescRef() const;
+    const CString& getCodeRef() const;
     void setCode(LPCTSTR code);
     CString getNote() const { return m_pExtra ? m_pExtra->note : CString(); }
     void setNote(LPCTSTR note);
@@ -74,16 +88,16 @@ public:
     // none; 2 keeps the point out of surfaces),
     // survey point type, geometry (2 a point on a curve, which chains run an
     // arc through; 0 or 1 an ordinary point), zone number and event id.
-    virtual int getRole() const { return m_Role; }
-    virtual void setRole(int role) { m_Role = role; }
-    virtual int getDTMAttribute() const { return m_DTMAttribute; }
-    virtual void setDTMAttribute(int attribute) { m_DTMAttribute = attribute; }
-    virtual int getPntSurv() const { return m_PntSurv; }
-    virtual void setPntSurv(int type) { m_PntSurv = type; }
-    virtual int getPointGeometry() const { return m_PointGeometry; }
-    virtual void setPointGeometry(int geometry) { m_PointGeometry = geometry; }
-    virtual int getZoneNumber() const { return m_ZoneNumber; }
-    virtual void setZoneNumber(int zone) { m_ZoneNumber = zone; }
+    virtual int getRole() const { return Get(m_Role, &Extra::role); }
+    virtual void setRole(int role) { Set(m_Role, &Extra::role, role); }
+    virtual int getDTMAttribute() const { return Get(m_DTMAttribute, &Extra::dtmAttribute); }
+    virtual void setDTMAttribute(int attribute) { Set(m_DTMAttribute, &Extra::dtmAttribute, attribute); }
+    virtual int getPntSurv() const { return Get(m_PntSurv, &Extra::pntSurv); }
+    virtual void setPntSurv(int type) { Set(m_PntSurv, &Extra::pntSurv, type); }
+    virtual int getPointGeometry() const { return Get(m_PointGeometry, &Extra::pointGeometry); }
+    virtual void setPointGeometry(int geometry) { Set(m_PointGeometry, &Extra::pointGeometry, geometry); }
+    virtual int getZoneNumber() const { return Get(m_ZoneNumber, &Extra::zoneNumber); }
+    virtual void setZoneNumber(int zone) { Set(m_ZoneNumber, &Extra::zoneNumber, zone); }
     virtual CString getEventID() const { return m_pExtra ? m_pExtra->eventId : CString(); }
     virtual void setEventID(LPCTSTR id);
     // Position on the staking list (0: not on it).
@@ -132,19 +146,59 @@ public:
     void CalcTraverse(CgPoint& out, double distance, double azimuth) const;
 
 private:
+    // One shared, unchanging copy of a text, counted by the points that hold
+    // it (see CgPoint.cpp).
+    struct SharedText;
+    struct TextPool;
+    static TextPool& Pool();
     // What few points have.
     struct Extra {
+        const SharedText* code = nullptr;   // a code other than the description
         CString note;
         CString eventId;
         CString stamp;   // a time stamp not of the packed form
         int hasGeodetic = 0;
         double lat = 0.0, lon = 0.0, hgt = 0.0, latSd = 0.0, lonSd = 0.0, hgtSd = 0.0;
+        // Survey numbers that do not fit their places in the point.
+        int role = 0, dtmAttribute = 0, pntSurv = 0, pointGeometry = 0, zoneNumber = 0;
+        bool hasKeyName = false;
+        CString keyName;   // see GetKeyName
     };
     Extra& TakeExtra();
+    // The shared copy of a text (one more holder), null for null or empty
+    // text; and giving one back.
+    static const SharedText* Share(const wchar_t* text);
+    static void Unshare(const SharedText* text);
+    // Takes over one holding of code (null: no code).
+    void SetCodeText(const SharedText* code);
 
+    // A survey number kept in a small signed place; the place's lowest
+    // value says the number is in the side record.
+    template <class Small>
+    int Get(Small place, int Extra::*wide) const
+    {
+        return place != std::numeric_limits<Small>::min() ? place : (*m_pExtra).*wide;
+    }
+    template <class Small>
+    void Set(Small& place, int Extra::*wide, int value)
+    {
+        if (value > std::numeric_limits<Small>::min() && value <= std::numeric_limits<Small>::max()) {
+            place = static_cast<Small>(value);
+            return;
+        }
+        TakeExtra().*wide = value;
+        place = std::numeric_limits<Small>::min();
+    }
+
+    enum : std::uint8_t { CODE_NONE, CODE_IS_DESC, CODE_OWN };
+    // These first three fill the end of the object part (no padding).
+    std::uint8_t m_CodeIs : 2 = CODE_NONE;   // CODE_OWN: the code is in the side record
+    // Point maps holding the point by its key name (saturates at the top).
+    std::uint8_t m_KeyHolds : 6 = 0;
+    std::int8_t m_Role = 0;
+    std::int8_t m_DTMAttribute = -1;     // -1: the point has none
     CString m_Name;
-    CString m_Desc;
-    CString m_Code;            // empty while the code is the description
+    const SharedText* m_pDesc = nullptr;   // null: no description
     void* m_pFeatureControl = nullptr;
     std::unique_ptr<Extra> m_pExtra;
     // A time stamp "yyyy-MM-ddTHH:mm:ss" of digits as one number (0: none,
@@ -153,11 +207,8 @@ private:
     double m_x = kUnset;   // easting
     double m_y = kUnset;   // northing
     double m_z = kUnset;   // elevation
-    int m_Role = 0;
-    int m_DTMAttribute = -1;   // -1: the point has none
-    int m_PntSurv = 0;
-    int m_PointGeometry = 0;
-    int m_ZoneNumber = 0;
+    std::int8_t m_PntSurv = 0;
+    std::int8_t m_PointGeometry = 0;
+    std::int16_t m_ZoneNumber = 0;
     int m_StakeOrder = 0;
-    bool m_CodeIsDesc = false;
 };

@@ -930,12 +930,21 @@ int CCgPointDB::RecReadAll(const std::function<bool(CgPoint*)>& take)
     };
     bool stopped = false;
     // Plain ASCII (the usual case) widens byte by byte; anything else is
-    // decoded (UTF-8 when valid, else the system code page).
-    auto text = [](std::string_view bytes) {
-        for (unsigned char c : bytes)
-            if (c >= 0x80)
-                return CString(vl::enc::FromNarrow(bytes));
-        return CString(std::wstring(bytes.begin(), bytes.end()));
+    // decoded (UTF-8 when valid, else the system code page). Each field is
+    // decoded into one buffer that the point's setter reads before the
+    // next field is decoded: no text is made on the heap only to be copied.
+    std::wstring field;
+    auto text = [&field](std::string_view bytes) -> const wchar_t* {
+        field.resize(bytes.size());
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            const auto c = static_cast<unsigned char>(bytes[i]);
+            if (c >= 0x80) {
+                field = vl::enc::FromNarrow(bytes);
+                break;
+            }
+            field[i] = static_cast<wchar_t>(c);
+        }
+        return field.c_str();
     };
     const bool read = ScanFile([&](long rec, const char* bytes) {
         if (scanning ? !TakeRecord(rec, bytes) : (bytes[0] == '*' || !isLive(rec)))

@@ -189,7 +189,7 @@ int CProjectRawFile::ProcessFile(int mode, CString outputName, int value)
         CSvPnts* pnts = app ? app->GetPnts() : nullptr;
         storing = pnts ? pnts->GetCollection() : nullptr;
         if (storing) {
-            for (auto& entry : storing->GetMap())
+            for (const auto& entry : storing->GetMap())
                 if (entry.second)
                     entry.second->setPntSurv(0);
             flushAfterRun = storing->GetFlush();

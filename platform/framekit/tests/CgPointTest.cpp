@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -141,6 +143,72 @@ TEST(CgPointTest, TextsReadBackAsSet)
     p.setNote(nullptr);
     EXPECT_TRUE(p.getNote().IsEmpty());
     EXPECT_EQ(p.getEventID(), CString(L"E12"));
+}
+
+// Points holding the same texts each read back their own, whichever of
+// them is changed or destroyed first.
+TEST(CgPointTest, EqualTextsOfManyPoints)
+{
+    auto a = std::make_unique<CgPoint>(L"1", 0.0, 0.0, 0.0, L"TOPO");
+    auto b = std::make_unique<CgPoint>(L"2", 0.0, 0.0, 0.0, L"TOPO");
+    CgPoint c(L"3", 0.0, 0.0, 0.0, L"FENCE");
+    a->setCode(L"TOPO");
+    b->setCode(L"FENCE");
+    c.setCode(L"TOPO");
+    a->setDesc(L"FENCE");   // a's code stays TOPO
+    a.reset();
+    EXPECT_EQ(b->getDesc(), CString(L"TOPO"));
+    EXPECT_EQ(b->getCode(), CString(L"FENCE"));
+    EXPECT_EQ(c.getCode(), CString(L"TOPO"));
+    b->setDesc(L"FENCE");   // b's code now equals its description
+    b->setCode(L"");
+    EXPECT_EQ(b->getDesc(), CString(L"FENCE"));
+    EXPECT_TRUE(b->getCode().IsEmpty());
+    b.reset();
+    EXPECT_EQ(c.getDesc(), CString(L"FENCE"));
+    EXPECT_EQ(c.getCode(), CString(L"TOPO"));
+    CgPoint d(L"4", 0.0, 0.0, 0.0, L"TOPO");   // the text made again
+    EXPECT_EQ(d.getDesc(), CString(L"TOPO"));
+    // The code made the description from the point's own text, as loading
+    // does, and each text then set from the other's.
+    d.setCode(d.getDescRef());
+    EXPECT_EQ(d.getCodeRef(), CString(L"TOPO"));
+    d.setDesc(L"kerb");
+    EXPECT_EQ(d.getCode(), CString(L"TOPO"));
+    d.setDesc(d.getCodeRef());
+    EXPECT_EQ(d.getDescRef(), CString(L"TOPO"));
+    d.setCode(L"wall");
+    d.setDesc(d.getCodeRef());
+    EXPECT_EQ(d.getDesc(), CString(L"wall"));
+    EXPECT_EQ(d.getCode(), CString(L"wall"));
+}
+
+// Survey numbers read back as set, small or not (a number too large for
+// its place in the point goes to the side record).
+TEST(CgPointTest, SurveyNumbersReadBackAsSet)
+{
+    const int values[] = {0, 1, -1, 2, 127, -127, 128, -128, -129, 255, 32767, -32768, 32768, 70000, INT_MAX, INT_MIN};
+    for (const int v : values) {
+        CgPoint p;
+        p.setRole(v);
+        p.setDTMAttribute(v);
+        p.setPntSurv(v);
+        p.setPointGeometry(v);
+        p.setZoneNumber(v);
+        p.SetStakeOrder(v);
+        EXPECT_EQ(p.getRole(), v);
+        EXPECT_EQ(p.getDTMAttribute(), v);
+        EXPECT_EQ(p.getPntSurv(), v);
+        EXPECT_EQ(p.getPointGeometry(), v);
+        EXPECT_EQ(p.getZoneNumber(), v);
+        EXPECT_EQ(p.GetStakeOrder(), v);
+        p.setZoneNumber(12);   // back in its place
+        p.setRole(3);
+        EXPECT_EQ(p.getZoneNumber(), 12);
+        EXPECT_EQ(p.getRole(), 3);
+        EXPECT_EQ(p.getDTMAttribute(), v);
+    }
+    EXPECT_EQ(CgPoint().getDTMAttribute(), -1);
 }
 
 // Time stamps of the stored form and of any other form read back unchanged.
