@@ -758,7 +758,7 @@ bool CCgPointDB::TakeRecord(long rec, const char* bytes) const
 {
     if (bytes[0] == '*')
         return false;
-    m_live.push_back(rec);
+    m_live.push_back(static_cast<std::uint32_t>(rec));
     const std::string_view raw = SpanText(bytes, FLD_NAME);
     if (std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
         m_names.SetName(rec, raw);
@@ -827,7 +827,7 @@ int CCgPointDB::GoPhysical(long physical)
     if (!Data())
         return 0;
     EnsureScanned();
-    const auto it = std::lower_bound(m_live.begin(), m_live.end(), physical);
+    const auto it = std::lower_bound(m_live.begin(), m_live.end(), static_cast<std::uint32_t>(physical));
     if (it == m_live.end() || *it != physical)
         return 0;
     if (d4go(m_data, physical) != r4success) {
@@ -1105,7 +1105,7 @@ int CCgPointDB::RecAdd(const CgPointRecord& record, int flush)
         return 0;
     m_sortKeys.clear();
     const long rec = d4recNo(m_data);
-    m_live.push_back(rec);
+    m_live.push_back(static_cast<std::uint32_t>(rec));
     m_cur = static_cast<long>(m_live.size()) - 1;
     m_names.SetName(rec, NameKey());
     if (m_indexOpen)
@@ -1209,7 +1209,7 @@ int CCgPointDB::RelateCreate()
     if (!Data())
         return 0;
     EnsureScanned();
-    m_rel = m_live;
+    m_rel.assign(m_live.begin(), m_live.end());
     return 1;
 }
 

@@ -66,6 +66,7 @@
 #include "WinString.h"
 #include "WinTypes.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -295,7 +296,10 @@ private:
     // The live records and the index are read from the file on first use
     // (RecReadAll reads them with the points in the same pass).
     mutable bool m_scanned = false;
-    mutable std::vector<long> m_live;        // engine record numbers of the live records
+    // Engine record numbers of the live records, in order. A table's record
+    // count is a 32-bit field of its header, so 32 bits hold any of them
+    // (4 MB a million records rather than 8).
+    mutable std::vector<std::uint32_t> m_live;
     mutable long m_cur = -1;                 // index into m_live
     mutable std::vector<FieldSpan> m_layout; // field places in the file's records
     bool m_indexOpen = true;

@@ -95,9 +95,8 @@ std::uint32_t PointNameIndex::Hash(std::string_view name)
 void PointNameIndex::ReserveIndex(std::size_t entries)
 {
     Settle();
-    // At most half full.
     std::size_t size = 16;
-    while (size < entries * 2)
+    while (!Fits(entries, size))
         size *= 2;
     if (size <= m_slots.size())
         return;
@@ -132,7 +131,7 @@ void PointNameIndex::InsertSoon(long rec)
     if (rec < 1 || static_cast<unsigned long>(rec) > 0xffffffffUL)
         return;
     const Slot slot{static_cast<std::uint32_t>(rec), Hash(Name(rec))};
-    if (m_soonCount == kSoon || (m_used + m_soonCount + 1) * 2 > m_slots.size()) {
+    if (m_soonCount == kSoon || !Fits(m_used + m_soonCount + 1, m_slots.size())) {
         Settle();
         Place(slot);
         return;
@@ -154,7 +153,7 @@ void PointNameIndex::Settle() const
 
 void PointNameIndex::Place(Slot slot)
 {
-    if ((m_used + 1) * 2 > m_slots.size())
+    if (!Fits(m_used + 1, m_slots.size()))
         Grow();
     const std::size_t mask = m_slots.size() - 1;
     std::size_t at = slot.hash & mask;

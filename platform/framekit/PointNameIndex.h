@@ -56,6 +56,10 @@ private:
         std::uint32_t hash = 0;
     };
     static std::uint32_t Hash(std::string_view name);
+    // Whether n entries fit a table of that many slots: at most 70 % full,
+    // where a probe for a name present reads about two slots, and a
+    // million points' table takes 2^21 slots (16 MB) rather than 2^22.
+    static bool Fits(std::size_t n, std::size_t slots) { return n * 10 <= slots * 7; }
     void Grow();
     void EraseSlot(std::size_t at);
     void Place(Slot slot);
