@@ -245,6 +245,8 @@ bool CopyName(const std::string& utf8, wchar_t (&out)[kModelNameSize])
 
 class Parser {
 public:
+    // keep false: every line is read and checked, no record is kept.
+    explicit Parser(bool keep) : m_keep(keep) {}
     bool Run(std::string_view text, InstrumentModelTable& table, std::string& error);
 
 private:
@@ -260,6 +262,8 @@ private:
     bool EndRecord();
 
     InstrumentModelTable m_table;
+    bool m_keep;
+    std::size_t m_models = 0, m_lasers = 0;
     enum class In { Nothing, Model, Laser } m_in = In::Nothing;
     Record m_record;
     LaserDeviceRecord m_laser;
@@ -397,11 +401,15 @@ bool Parser::EndRecord()
                 }() + " lacks " + std::string(required));
         if ((m_record.FrameMode == 2 || m_record.FrameMode == 4) && m_record.ReplyTerminators[0] == 0)
             return Fail("a model framed by terminators needs at least one");
-        m_table.Models.push_back(m_record);
+        if (m_keep)
+            m_table.Models.push_back(m_record);
+        ++m_models;
     } else {
         if (!m_given.count("Flags"))
             return Fail("a laser device record needs its Flags");
-        m_table.Lasers.push_back(m_laser);
+        if (m_keep)
+            m_table.Lasers.push_back(m_laser);
+        ++m_lasers;
     }
     m_in = In::Nothing;
     return true;
@@ -411,8 +419,10 @@ bool Parser::Run(std::string_view text, InstrumentModelTable& table, std::string
 {
     // The records are large: made once in place rather than moved at each
     // growth of the tables.
-    m_table.Models.reserve(kModelRecordCount);
-    m_table.Lasers.reserve(kLaserRecordCount);
+    if (m_keep) {
+        m_table.Models.reserve(kModelRecordCount);
+        m_table.Lasers.reserve(kLaserRecordCount);
+    }
     std::size_t start = 0;
     bool ok = true;
     while (ok && start <= text.size()) {
@@ -473,9 +483,9 @@ bool Parser::Run(std::string_view text, InstrumentModelTable& table, std::string
     }
     if (ok && m_in != In::Nothing)
         ok = Fail("the last record has no \"end\"");
-    if (ok && (m_table.Models.size() != kModelRecordCount || m_table.Lasers.size() != kLaserRecordCount))
-        ok = Fail("the table holds " + std::to_string(m_table.Models.size()) + " models and "
-                  + std::to_string(m_table.Lasers.size()) + " laser devices, not "
+    if (ok && (m_models != kModelRecordCount || m_lasers != kLaserRecordCount))
+        ok = Fail("the table holds " + std::to_string(m_models) + " models and "
+                  + std::to_string(m_lasers) + " laser devices, not "
                   + std::to_string(kModelRecordCount) + " and " + std::to_string(kLaserRecordCount));
     if (!ok) {
         error = m_error;
@@ -489,8 +499,15 @@ bool Parser::Run(std::string_view text, InstrumentModelTable& table, std::string
 
 bool ParseInstrumentModelTable(std::string_view text, InstrumentModelTable& table, std::string& error)
 {
-    Parser parser;
+    Parser parser(true);
     return parser.Run(text, table, error);
+}
+
+bool CheckInstrumentModelTable(std::string_view text, std::string& error)
+{
+    InstrumentModelTable none;
+    Parser parser(false);
+    return parser.Run(text, none, error);
 }
 
 const CommandSlot* FindCommandSlot(const InstrumentModelRecord& record, std::string_view name)

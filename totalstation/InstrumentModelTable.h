@@ -26,6 +26,9 @@ inline constexpr std::size_t kCommandTextMax = kSlotTextSize - 1;
 // repeated model id or a wrong number of records refuses the whole table
 // (false, with "line N: reason" in error) and leaves `table` untouched.
 bool ParseInstrumentModelTable(std::string_view text, InstrumentModelTable& table, std::string& error);
+// Reads and checks the table text as ParseInstrumentModelTable does but keeps
+// no record: true exactly when ParseInstrumentModelTable accepts the text.
+bool CheckInstrumentModelTable(std::string_view text, std::string& error);
 
 // The command slot of the record with that field name ("WakeCommand", ...);
 // null for another name.

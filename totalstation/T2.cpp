@@ -116,6 +116,7 @@ CRadio* T2::GetRadio()
 
 void T2::ActivateRecord(int laser)
 {
+    ReadModelTable();
     if (laser == 0) {
         if (ModelIndex >= 0 && ModelIndex < static_cast<int>(m_ModelTable.size()))
             Model = m_ModelTable[static_cast<std::size_t>(ModelIndex)];

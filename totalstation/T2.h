@@ -765,9 +765,12 @@ protected:
     std::atomic<int> LockState{0};
 
     // The model table (70 + 2 records) read from the resource library; a
-    // test may set it through SetModelTable.
-    std::vector<InstrumentModelRecord> m_ModelTable;
-    std::vector<LaserDeviceRecord> m_LaserTable;
+    // test may set it through SetModelTable. The library's table is checked
+    // when it is loaded and read into these rows when first needed
+    // (ReadModelTable), from whichever thread needs it first.
+    mutable std::vector<InstrumentModelRecord> m_ModelTable;
+    mutable std::vector<LaserDeviceRecord> m_LaserTable;
+    void ReadModelTable() const;
 
 private:
     struct ConnectScope;
@@ -951,14 +954,19 @@ private:
 public:
     // ---- Model table, profiles and configuration ----
     // Model table (T2Models.cpp). LoadResourceData reads the model data
-    // ("BINARY" resource 3118) of the base resource library into the table;
-    // 0 when the resource is missing or does not check.
+    // ("BINARY" resource 3118) of the base resource library and checks it;
+    // its rows are read when first needed. 0 when the resource is missing or
+    // does not check (the table in use stays).
     int LoadResourceData(const vl::res::ResourceLibrary* library);
     const std::string& GetResourceData() const { return m_ResourceData; }
     int LoadModelTable(const std::string& text, std::string* error);
     // The model table in use (tests and tools set their own records).
     void SetModelTable(std::vector<InstrumentModelRecord> models, std::vector<LaserDeviceRecord> lasers = {});
-    const std::vector<InstrumentModelRecord>& GetModelTable() const { return m_ModelTable; }
+    const std::vector<InstrumentModelRecord>& GetModelTable() const
+    {
+        ReadModelTable();
+        return m_ModelTable;
+    }
     const LaserDeviceRecord& GetLaserRecord() const { return Laser; }
     // 1 found (copied into the working record), 0 unknown id.
     int SelectModel(int modelId, int reinitialise);
@@ -1138,6 +1146,9 @@ private:
     bool HasModel() const;
     DistOffsets m_DistOffsets;
     std::string m_ResourceData;
+    // m_ResourceData is checked but not yet read into the model table.
+    mutable bool m_ModelTablePending = false;
+    mutable std::mutex m_ModelTableLock;
     std::vector<std::unique_ptr<CProfileT2>> ProfileList;
     // Names of the total-station profiles read from or written to the
     // settings file: a name missing from the list was deleted here.

@@ -70,8 +70,31 @@ int T2::LoadResourceData(const vl::res::ResourceLibrary* library)
     const std::string* data = library ? library->Binary(L"BINARY", kModelDataResource) : nullptr;
     if (!data)
         return 0;
+    // The table is checked whole now, but its 70 records (some kilobytes
+    // each) are only made when a model is chosen or listed.
+    std::string why;
+    if (!CheckInstrumentModelTable(*data, why))
+        return 0;
+    std::lock_guard<std::mutex> lock(m_ModelTableLock);
     m_ResourceData = *data;
-    return LoadModelTable(m_ResourceData, nullptr);
+    std::vector<InstrumentModelRecord>().swap(m_ModelTable);
+    std::vector<LaserDeviceRecord>().swap(m_LaserTable);
+    m_ModelTablePending = true;
+    return 1;
+}
+
+void T2::ReadModelTable() const
+{
+    std::lock_guard<std::mutex> lock(m_ModelTableLock);
+    if (!m_ModelTablePending)
+        return;
+    m_ModelTablePending = false;
+    InstrumentModelTable table;
+    std::string why;
+    if (ParseInstrumentModelTable(m_ResourceData, table, why)) {
+        m_ModelTable = std::move(table.Models);
+        m_LaserTable = std::move(table.Lasers);
+    }
 }
 
 int T2::LoadModelTable(const std::string& text, std::string* error)
@@ -89,6 +112,8 @@ int T2::LoadModelTable(const std::string& text, std::string* error)
 
 void T2::SetModelTable(std::vector<InstrumentModelRecord> models, std::vector<LaserDeviceRecord> lasers)
 {
+    std::lock_guard<std::mutex> lock(m_ModelTableLock);
+    m_ModelTablePending = false;
     m_ModelTable = std::move(models);
     m_LaserTable = std::move(lasers);
 }
@@ -127,6 +152,7 @@ std::vector<CommandSlot*> T2::AllSlots(InstrumentModelRecord& r)
 
 int T2::SelectModel(int modelId, int reinitialise)
 {
+    ReadModelTable();
     const auto id = static_cast<std::uint32_t>(modelId);
     const auto found = std::find_if(m_ModelTable.begin(), m_ModelTable.end(),
                                     [&](const InstrumentModelRecord& r) { return r.ModelId == id; });
@@ -175,6 +201,7 @@ std::uint32_t T2::GetModelId()
 
 CString T2::GetModelName(int modelId) const
 {
+    ReadModelTable();
     const auto id = static_cast<std::uint32_t>(modelId);
     for (const InstrumentModelRecord& r : m_ModelTable)
         if (r.ModelId == id)
@@ -216,11 +243,13 @@ int NextOfMake(const Records& records, std::uint32_t id)
 
 int T2::NextModelOfMake(int modelId) const
 {
+    ReadModelTable();
     return NextOfMake(m_ModelTable, static_cast<std::uint32_t>(modelId));
 }
 
 int T2::NextLaserModelOfMake(int modelId) const
 {
+    ReadModelTable();
     return NextOfMake(m_LaserTable, static_cast<std::uint32_t>(modelId));
 }
 

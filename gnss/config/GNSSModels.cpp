@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
+#include <functional>
+#include <optional>
 #include <set>
 
 const wchar_t* GNSSModelRecord::ServiceName(int group, int index) const
@@ -217,17 +219,9 @@ std::size_t FieldBytes(const FieldSpec& f)
 
 } // namespace
 
-bool ReceiverCatalogue::Load(std::string_view text, std::string& error)
+bool ReceiverCatalogue::Read(std::string_view text, std::string& error, std::vector<GNSSMake>& makes,
+                             const std::function<void(const GNSSModelRecord&)>& onModel)
 {
-    std::vector<GNSSMake> makes;
-    std::vector<GNSSModelRecord> models;
-    // A record is some kilobytes: room for every one is made once rather
-    // than the list being copied as it grows (a word "model" in a comment
-    // only adds a little room).
-    std::size_t modelWords = 0;
-    for (std::size_t at = text.find("model"); at != std::string_view::npos; at = text.find("model", at + 5))
-        ++modelWords;
-    models.reserve(modelWords);
     std::set<std::uint32_t> makeCodes, ids;
     GNSSModelRecord record;
     GNSSModelRecord expected;   // scratch for the "open" check below
@@ -236,6 +230,7 @@ bool ReceiverCatalogue::Load(std::string_view text, std::string& error)
     std::set<std::string> given;
     int lineNumber = 0;
     std::size_t start = 0;
+    std::size_t modelCount = 0;
     auto fail = [&](const std::string& why) {
         error = "line " + std::to_string(lineNumber) + ": " + why;
         return false;
@@ -293,7 +288,8 @@ bool ReceiverCatalogue::Load(std::string_view text, std::string& error)
             for (std::size_t i = 0; i < kNamedCount; ++i)
                 if (!named[i])
                     return fail(std::string("model without ") + kNamedFields[i].Name);
-            models.push_back(record);
+            onModel(record);
+            ++modelCount;
             inRecord = false;
         } else {
             if (!inRecord)
@@ -333,13 +329,52 @@ bool ReceiverCatalogue::Load(std::string_view text, std::string& error)
         return fail("model without end");
     if (makes.size() != kMakeCount)
         return fail("the table lists " + std::to_string(makes.size()) + " makes, not " + std::to_string(kMakeCount));
-    if (models.empty())
+    if (modelCount == 0)
         return fail("no models");
+    return true;
+}
+
+bool ReceiverCatalogue::Load(std::string_view text, std::string& error)
+{
+    std::vector<GNSSMake> makes;
+    std::vector<GNSSModelRecord> models;
+    // A record is some kilobytes: room for every one is made once rather
+    // than the list being copied as it grows.
+    std::size_t modelLines = text.substr(0, 6) == "model " ? 1 : 0;
+    for (std::size_t at = text.find("\nmodel "); at != std::string_view::npos; at = text.find("\nmodel ", at + 7))
+        ++modelLines;
+    models.reserve(modelLines);
+    if (!Read(text, error, makes, [&](const GNSSModelRecord& m) { models.push_back(m); }))
+        return false;
     m_Makes = std::move(makes);
     m_Models = std::move(models);
     m_Keys.clear();
     for (const GNSSModelRecord& m : m_Models)
         m_Keys.push_back({m.ModelId, m.Modes});
+    return true;
+}
+
+bool ReceiverCatalogue::FindInTable(std::string_view text, std::uint32_t id, int kindMask, GNSSModelRecord& out)
+{
+    // The same choice as Find on the read table: the first row of the id
+    // serving every kind bit, else the first of its make doing so. Only
+    // those two rows are kept while every row is read and checked.
+    const auto serves = [kindMask](int modes) { return (modes & kindMask) == kindMask; };
+    const bool byId = (id & 0xFFFFu) != 0;
+    std::optional<GNSSModelRecord> exact, ofMake;
+    std::vector<GNSSMake> makes;
+    std::string error;
+    const bool read = Read(text, error, makes, [&](const GNSSModelRecord& m) {
+        if (!serves(m.Modes))
+            return;
+        if (byId && !exact && m.ModelId == id)
+            exact = m;
+        else if (!ofMake && GetReceiverMake(m.ModelId) == GetReceiverMake(id))
+            ofMake = m;
+    });
+    if (!read || (!exact && !ofMake))
+        return false;
+    out = exact ? *exact : *ofMake;
     return true;
 }
 
@@ -377,13 +412,41 @@ std::mutex& ReceiverCatalogue::Lock()
     return lock;
 }
 
+namespace {
+
+const std::string* ProgramTable()
+{
+    const vl::res::ResourceLibrary* base = vl::res::Base();
+    return base ? base->Binary(L"BINARY", ReceiverCatalogue::kTableResource) : nullptr;
+}
+
+} // namespace
+
+bool ReceiverCatalogue::ProgramModel(std::uint32_t id, int kindMask, GNSSModelRecord& out)
+{
+    ReceiverCatalogue& catalogue = Program(false);
+    if (catalogue.IsLoaded()) {
+        const int index = catalogue.Find(id, kindMask);
+        if (index < 0)
+            return false;
+        out = catalogue.m_Models[static_cast<std::size_t>(index)];
+        return true;
+    }
+    const std::string* table = ProgramTable();
+    return table && FindInTable(*table, id, kindMask, out);
+}
+
 ReceiverCatalogue& ReceiverCatalogue::Program()
+{
+    return Program(true);
+}
+
+ReceiverCatalogue& ReceiverCatalogue::Program(bool read)
 {
     static ReceiverCatalogue catalogue;
     // Read on first need; the caller holds Lock().
-    if (!catalogue.IsLoaded()) {
-        const vl::res::ResourceLibrary* base = vl::res::Base();
-        const std::string* table = base ? base->Binary(L"BINARY", kTableResource) : nullptr;
+    if (read && !catalogue.IsLoaded()) {
+        const std::string* table = ProgramTable();
         std::string error;
         if (table)
             catalogue.Load(*table, error);

@@ -24,13 +24,14 @@ void AddEntry(CComboBox* combo, LPCTSTR text, DWORD_PTR data)
 
 GNSSModelRecord CGPSConfig::LookupModel(unsigned model)
 {
-    std::lock_guard<std::mutex> lock(ReceiverCatalogue::Lock());
-    const ReceiverCatalogue& catalogue = ReceiverCatalogue::Program();
-    const int index = catalogue.Find(model, 0);
-    if (index >= 0)
-        return catalogue.Models()[static_cast<std::size_t>(index)];
+    // A configuration is made at start: its one record is found without
+    // the whole catalogue being read.
     GNSSModelRecord record;
-    record.ModelId = model;
+    std::lock_guard<std::mutex> lock(ReceiverCatalogue::Lock());
+    if (!ReceiverCatalogue::ProgramModel(model, 0, record)) {
+        record = GNSSModelRecord();
+        record.ModelId = model;
+    }
     return record;
 }
 

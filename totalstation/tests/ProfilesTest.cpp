@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <thread>
 #include <tinyxml.h>
 
 namespace {
@@ -174,6 +175,42 @@ TEST_F(DriverProfiles, CapabilitiesOfModels)
     T2::ResetModelRecord(none);
     m_t2.GetModelRecord() = none;
     EXPECT_EQ(m_t2.CanSearch() + m_t2.HasAtr() + m_t2.CanTurn() + m_t2.IsRobotic() + m_t2.HasTrackPoll(), 0);
+}
+
+// The loaded table is read into rows when first needed, which may be on
+// several driver threads at once: each sees the table the reader gives.
+TEST_F(DriverProfiles, TheLoadedTableIsReadOnceWhenThreadsFirstNeedIt)
+{
+    InstrumentModelTable parsed;
+    std::string error;
+    ASSERT_TRUE(ParseInstrumentModelTable(*m_library->Binary(L"BINARY", 3118), parsed, error)) << error;
+    std::vector<std::vector<CString>> names(4);
+    std::vector<std::thread> threads;
+    for (auto& seen : names)
+        threads.emplace_back([&] {
+            for (const InstrumentModelRecord& r : parsed.Models)
+                seen.push_back(m_t2.GetModelName(static_cast<int>(r.ModelId)));
+            for (const LaserDeviceRecord& r : parsed.Lasers)
+                seen.push_back(m_t2.GetModelName(static_cast<int>(r.ModelId)));
+        });
+    for (std::thread& t : threads)
+        t.join();
+    for (const auto& seen : names) {
+        ASSERT_EQ(seen.size(), parsed.Models.size() + parsed.Lasers.size());
+        for (std::size_t i = 0; i < parsed.Models.size(); ++i)
+            EXPECT_EQ(seen[i], CString(parsed.Models[i].ModelName));
+        EXPECT_EQ(seen.back(), CString(parsed.Lasers.back().ModelName));
+    }
+    ASSERT_EQ(m_t2.GetModelTable().size(), parsed.Models.size());
+    for (std::size_t i = 0; i < parsed.Models.size(); ++i) {
+        const InstrumentModelRecord& got = m_t2.GetModelTable()[i];
+        const InstrumentModelRecord& want = parsed.Models[i];
+        EXPECT_EQ(got.ModelId, want.ModelId) << i;
+        EXPECT_EQ(got.BaudRate, want.BaudRate) << i;
+        EXPECT_EQ(got.AnglesCommand.Length, want.AnglesCommand.Length) << i;
+        EXPECT_STREQ(got.AnglesCommand.Text, want.AnglesCommand.Text) << i;
+        EXPECT_STREQ(got.EdmModes[0].LongName, want.EdmModes[0].LongName) << i;
+    }
 }
 
 TEST_F(DriverProfiles, ASlotWithTextButLengthZeroIsNoCommand)
