@@ -245,8 +245,13 @@ bool CopyName(const std::string& utf8, wchar_t (&out)[kModelNameSize])
 
 class Parser {
 public:
-    // keep false: every line is read and checked, no record is kept.
-    explicit Parser(bool keep) : m_keep(keep) {}
+    // keep false: every line is read and checked, no record is kept; rows:
+    // where each record begins is noted there. one: the text begins at a
+    // record of a checked table, and that record alone is read.
+    explicit Parser(bool keep, std::vector<InstrumentTableRow>* rows = nullptr, bool one = false)
+        : m_keep(keep), m_one(one), m_rows(rows)
+    {
+    }
     bool Run(std::string_view text, InstrumentModelTable& table, std::string& error);
 
 private:
@@ -263,6 +268,8 @@ private:
 
     InstrumentModelTable m_table;
     bool m_keep;
+    bool m_one;
+    std::vector<InstrumentTableRow>* m_rows;
     std::size_t m_models = 0, m_lasers = 0;
     enum class In { Nothing, Model, Laser } m_in = In::Nothing;
     Record m_record;
@@ -429,6 +436,7 @@ bool Parser::Run(std::string_view text, InstrumentModelTable& table, std::string
         const std::size_t end = text.find('\n', start);
         const std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos
                                                                                          : end - start);
+        const std::size_t lineAt = start;
         start = end == std::string_view::npos ? text.size() + 1 : end + 1;
         ++m_line;
         std::vector<Token> tokens;
@@ -462,17 +470,25 @@ bool Parser::Run(std::string_view text, InstrumentModelTable& table, std::string
                     m_record.ModelId = static_cast<std::uint32_t>(id);
                     if (!CopyName(tokens[2].Text, m_record.ModelName))
                         ok = Fail("a model name must have 1 to 149 characters");
+                    else if (m_rows)
+                        m_rows->push_back({m_record.ModelId, false, lineAt, m_record.ModelName});
                 } else {
                     m_in = In::Laser;
                     m_laser = LaserDeviceRecord {};
                     m_laser.ModelId = static_cast<std::uint32_t>(id);
                     if (!CopyName(tokens[2].Text, m_laser.ModelName))
                         ok = Fail("a model name must have 1 to 149 characters");
+                    else if (m_rows)
+                        m_rows->push_back({m_laser.ModelId, true, lineAt, m_laser.ModelName});
                 }
             }
         } else if (head == "end") {
             ok = m_in == In::Nothing ? Fail("\"end\" without a record") : tokens.size() == 1 ? EndRecord()
                                                                                               : Fail("\"end\" stands alone");
+            if (ok && m_one) {
+                table = std::move(m_table);
+                return true;
+            }
         } else if (m_in == In::Model) {
             ok = ModelLine(tokens);
         } else if (m_in == In::Laser) {
@@ -503,11 +519,39 @@ bool ParseInstrumentModelTable(std::string_view text, InstrumentModelTable& tabl
     return parser.Run(text, table, error);
 }
 
-bool CheckInstrumentModelTable(std::string_view text, std::string& error)
+bool CheckInstrumentModelTable(std::string_view text, std::string& error, std::vector<InstrumentTableRow>* rows)
 {
     InstrumentModelTable none;
-    Parser parser(false);
-    return parser.Run(text, none, error);
+    std::vector<InstrumentTableRow> found;
+    Parser parser(false, rows ? &found : nullptr);
+    if (!parser.Run(text, none, error))
+        return false;
+    if (rows)
+        *rows = std::move(found);
+    return true;
+}
+
+bool ReadInstrumentTableRecord(std::string_view text, const InstrumentTableRow& row, InstrumentModelRecord* model,
+                               LaserDeviceRecord* laser)
+{
+    if (row.At > text.size())
+        return false;
+    InstrumentModelTable one;
+    std::string error;
+    Parser parser(true, nullptr, true);
+    if (!parser.Run(text.substr(row.At), one, error))
+        return false;
+    if (!row.Laser && one.Models.size() == 1 && one.Models[0].ModelId == row.ModelId) {
+        if (model)
+            *model = one.Models[0];
+        return true;
+    }
+    if (row.Laser && one.Lasers.size() == 1 && one.Lasers[0].ModelId == row.ModelId) {
+        if (laser)
+            *laser = one.Lasers[0];
+        return true;
+    }
+    return false;
 }
 
 const CommandSlot* FindCommandSlot(const InstrumentModelRecord& record, std::string_view name)

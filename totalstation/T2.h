@@ -13,6 +13,7 @@
 #pragma once
 
 #include "InstrumentModel.h"
+#include "InstrumentModelTable.h"
 #include "InstrumentSettings.h"
 #include "ProfileT2.h"
 #include "Radio.h"
@@ -766,11 +767,18 @@ protected:
 
     // The model table (70 + 2 records) read from the resource library; a
     // test may set it through SetModelTable. The library's table is checked
-    // when it is loaded and read into these rows when first needed
-    // (ReadModelTable), from whichever thread needs it first.
+    // when it is loaded, and where each record begins is kept: choosing a
+    // model reads its record alone, and these rows are read when the whole
+    // table is needed (ReadModelTable), from whichever thread needs it.
     mutable std::vector<InstrumentModelRecord> m_ModelTable;
     mutable std::vector<LaserDeviceRecord> m_LaserTable;
     void ReadModelTable() const;
+    // The position of an id among the model (laser false) or laser device
+    // records; -1 when it is not there.
+    int RowOf(std::uint32_t id, bool laser) const;
+    // Copies the record at a position; false (out unchanged) outside.
+    bool CopyRow(int index, InstrumentModelRecord& out) const;
+    bool CopyRow(int index, LaserDeviceRecord& out) const;
 
 private:
     struct ConnectScope;
@@ -1146,8 +1154,10 @@ private:
     bool HasModel() const;
     DistOffsets m_DistOffsets;
     std::string m_ResourceData;
-    // m_ResourceData is checked but not yet read into the model table.
+    // m_ResourceData is checked but not yet read into the model table:
+    // where its model and laser device records begin.
     mutable bool m_ModelTablePending = false;
+    mutable std::vector<InstrumentTableRow> m_ModelRows, m_LaserRows;
     mutable std::mutex m_ModelTableLock;
     std::vector<std::unique_ptr<CProfileT2>> ProfileList;
     // Names of the total-station profiles read from or written to the

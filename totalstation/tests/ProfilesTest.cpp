@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <set>
 #include <thread>
 #include <tinyxml.h>
@@ -177,40 +179,71 @@ TEST_F(DriverProfiles, CapabilitiesOfModels)
     EXPECT_EQ(m_t2.CanSearch() + m_t2.HasAtr() + m_t2.CanTurn() + m_t2.IsRobotic() + m_t2.HasTrackPoll(), 0);
 }
 
-// The loaded table is read into rows when first needed, which may be on
-// several driver threads at once: each sees the table the reader gives.
-TEST_F(DriverProfiles, TheLoadedTableIsReadOnceWhenThreadsFirstNeedIt)
+// The record fields a chosen model is driven by, and every command slot.
+void ExpectSameRecord(InstrumentModelRecord got, InstrumentModelRecord want)
+{
+    EXPECT_EQ(got.ModelId, want.ModelId);
+    EXPECT_STREQ(got.ModelName, want.ModelName);
+    EXPECT_EQ(got.BaudRate, want.BaudRate);
+    EXPECT_EQ(got.FrameMode, want.FrameMode);
+    EXPECT_EQ(std::string(got.ReplyTerminators, 3), std::string(want.ReplyTerminators, 3));
+    const std::vector<CommandSlot*> gotSlots = T2::AllSlots(got), wantSlots = T2::AllSlots(want);
+    for (std::size_t i = 0; i < gotSlots.size(); ++i) {
+        EXPECT_EQ(gotSlots[i]->Length, wantSlots[i]->Length) << i;
+        EXPECT_EQ(std::memcmp(gotSlots[i]->Text, wantSlots[i]->Text, sizeof gotSlots[i]->Text), 0) << i;
+    }
+    for (int i = 0; i < kEdmModeCount; ++i) {
+        EXPECT_STREQ(got.EdmModes[i].LongName, want.EdmModes[i].LongName) << i;
+        EXPECT_EQ(got.EdmModes[i].Command.Length, want.EdmModes[i].Command.Length) << i;
+    }
+}
+
+// The loaded table's records are read one at a time as models are chosen,
+// possibly on several driver threads at once, and whole when the table is
+// listed: each way gives what the table reader gives.
+TEST_F(DriverProfiles, ChosenRecordsAndTheListedTableAreTheTableAsRead)
 {
     InstrumentModelTable parsed;
     std::string error;
     ASSERT_TRUE(ParseInstrumentModelTable(*m_library->Binary(L"BINARY", 3118), parsed, error)) << error;
     std::vector<std::vector<CString>> names(4);
+    std::vector<std::vector<int>> next(4);
     std::vector<std::thread> threads;
-    for (auto& seen : names)
-        threads.emplace_back([&] {
-            for (const InstrumentModelRecord& r : parsed.Models)
-                seen.push_back(m_t2.GetModelName(static_cast<int>(r.ModelId)));
+    for (std::size_t t = 0; t < names.size(); ++t)
+        threads.emplace_back([&, t] {
+            for (const InstrumentModelRecord& r : parsed.Models) {
+                names[t].push_back(m_t2.GetModelName(static_cast<int>(r.ModelId)));
+                next[t].push_back(m_t2.NextModelOfMake(static_cast<int>(r.ModelId)));
+            }
             for (const LaserDeviceRecord& r : parsed.Lasers)
-                seen.push_back(m_t2.GetModelName(static_cast<int>(r.ModelId)));
+                names[t].push_back(m_t2.GetModelName(static_cast<int>(r.ModelId)));
         });
     for (std::thread& t : threads)
         t.join();
-    for (const auto& seen : names) {
-        ASSERT_EQ(seen.size(), parsed.Models.size() + parsed.Lasers.size());
+    for (std::size_t t = 0; t < names.size(); ++t) {
+        ASSERT_EQ(names[t].size(), parsed.Models.size() + parsed.Lasers.size());
         for (std::size_t i = 0; i < parsed.Models.size(); ++i)
-            EXPECT_EQ(seen[i], CString(parsed.Models[i].ModelName));
-        EXPECT_EQ(seen.back(), CString(parsed.Lasers.back().ModelName));
+            EXPECT_EQ(names[t][i], CString(parsed.Models[i].ModelName));
+        EXPECT_EQ(names[t].back(), CString(parsed.Lasers.back().ModelName));
     }
+    for (const InstrumentModelRecord& r : parsed.Models) {
+        SCOPED_TRACE(testing::Message() << std::hex << r.ModelId);
+        ASSERT_EQ(m_t2.SelectModel(static_cast<int>(r.ModelId), 0), 1);
+        ExpectSameRecord(m_t2.GetModelRecord(), r);
+    }
+    ASSERT_EQ(m_t2.SelectModel(static_cast<int>(parsed.Lasers[0].ModelId), 0), 1);
+    EXPECT_STREQ(m_t2.GetLaserRecord().ModelName, parsed.Lasers[0].ModelName);
+    EXPECT_EQ(m_t2.SelectModel(0x7FFF0001, 0), 0);
+
     ASSERT_EQ(m_t2.GetModelTable().size(), parsed.Models.size());
     for (std::size_t i = 0; i < parsed.Models.size(); ++i) {
-        const InstrumentModelRecord& got = m_t2.GetModelTable()[i];
-        const InstrumentModelRecord& want = parsed.Models[i];
-        EXPECT_EQ(got.ModelId, want.ModelId) << i;
-        EXPECT_EQ(got.BaudRate, want.BaudRate) << i;
-        EXPECT_EQ(got.AnglesCommand.Length, want.AnglesCommand.Length) << i;
-        EXPECT_STREQ(got.AnglesCommand.Text, want.AnglesCommand.Text) << i;
-        EXPECT_STREQ(got.EdmModes[0].LongName, want.EdmModes[0].LongName) << i;
+        ExpectSameRecord(m_t2.GetModelTable()[i], parsed.Models[i]);
+        // The next model of a make is the same from the kept places as from
+        // the read rows.
+        for (const auto& seen : next)
+            EXPECT_EQ(seen[i], m_t2.NextModelOfMake(static_cast<int>(parsed.Models[i].ModelId))) << i;
     }
+    EXPECT_NE(std::count(next[0].begin(), next[0].end(), -1), static_cast<long>(next[0].size()));
 }
 
 TEST_F(DriverProfiles, ASlotWithTextButLengthZeroIsNoCommand)
