@@ -116,32 +116,47 @@ int T2::RowOf(std::uint32_t id, bool laser) const
     return laser ? position(m_LaserTable) : position(m_ModelTable);
 }
 
-bool T2::CopyRow(int index, InstrumentModelRecord& out) const
+namespace {
+
+bool ReadRecord(const std::string& text, const InstrumentTableRow& row, InstrumentModelRecord& out)
 {
-    std::lock_guard<std::mutex> lock(m_ModelTableLock);
+    return ReadInstrumentTableRecord(text, row, &out, nullptr);
+}
+
+bool ReadRecord(const std::string& text, const InstrumentTableRow& row, LaserDeviceRecord& out)
+{
+    return ReadInstrumentTableRecord(text, row, nullptr, &out);
+}
+
+// The record at a position: from the text's kept places while the table is
+// pending, else from the read rows.
+template <class Record>
+bool CopyRecord(bool pending, const std::string& text, const std::vector<InstrumentTableRow>& rows,
+                const std::vector<Record>& records, int index, Record& out)
+{
     if (index < 0)
         return false;
     const auto at = static_cast<std::size_t>(index);
-    if (m_ModelTablePending)
-        return at < m_ModelRows.size() && ReadInstrumentTableRecord(m_ResourceData, m_ModelRows[at], &out, nullptr);
-    if (at >= m_ModelTable.size())
+    if (pending)
+        return at < rows.size() && ReadRecord(text, rows[at], out);
+    if (at >= records.size())
         return false;
-    out = m_ModelTable[at];
+    out = records[at];
     return true;
+}
+
+} // namespace
+
+bool T2::CopyRow(int index, InstrumentModelRecord& out) const
+{
+    std::lock_guard<std::mutex> lock(m_ModelTableLock);
+    return CopyRecord(m_ModelTablePending, m_ResourceData, m_ModelRows, m_ModelTable, index, out);
 }
 
 bool T2::CopyRow(int index, LaserDeviceRecord& out) const
 {
     std::lock_guard<std::mutex> lock(m_ModelTableLock);
-    if (index < 0)
-        return false;
-    const auto at = static_cast<std::size_t>(index);
-    if (m_ModelTablePending)
-        return at < m_LaserRows.size() && ReadInstrumentTableRecord(m_ResourceData, m_LaserRows[at], nullptr, &out);
-    if (at >= m_LaserTable.size())
-        return false;
-    out = m_LaserTable[at];
-    return true;
+    return CopyRecord(m_ModelTablePending, m_ResourceData, m_LaserRows, m_LaserTable, index, out);
 }
 
 int T2::LoadModelTable(const std::string& text, std::string* error)
