@@ -32,12 +32,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     InstrumentModelTable table;
     table.Models.resize(1);
-    std::string error;
+    std::string error, checked;
+    const bool accepted = CheckInstrumentModelTable(text, checked);
     if (!ParseInstrumentModelTable(text, table, error)) {
+        VL_FUZZ_CHECK(!accepted && checked == error);
         VL_FUZZ_CHECK(error.rfind("line ", 0) == 0);
         VL_FUZZ_CHECK(table.Models.size() == 1 && table.Lasers.empty());
         return 0;
     }
+    VL_FUZZ_CHECK(accepted);
     VL_FUZZ_CHECK(table.Models.size() == kModelRecordCount && table.Lasers.size() == kLaserRecordCount);
     for (InstrumentModelRecord& r : table.Models) {
         VL_FUZZ_CHECK(Terminated(r.ModelName));

@@ -245,6 +245,13 @@ bool CopyName(const std::string& utf8, wchar_t (&out)[kModelNameSize])
 
 class Parser {
 public:
+    // keep false: every line is read and checked, no record is kept; rows:
+    // where each record begins is noted there. one: the text begins at a
+    // record of a checked table, and that record alone is read.
+    explicit Parser(bool keep, std::vector<InstrumentTableRow>* rows = nullptr, bool one = false)
+        : m_keep(keep), m_one(one), m_rows(rows)
+    {
+    }
     bool Run(std::string_view text, InstrumentModelTable& table, std::string& error);
 
 private:
@@ -260,6 +267,10 @@ private:
     bool EndRecord();
 
     InstrumentModelTable m_table;
+    bool m_keep;
+    bool m_one;
+    std::vector<InstrumentTableRow>* m_rows;
+    std::size_t m_models = 0, m_lasers = 0;
     enum class In { Nothing, Model, Laser } m_in = In::Nothing;
     Record m_record;
     LaserDeviceRecord m_laser;
@@ -397,11 +408,15 @@ bool Parser::EndRecord()
                 }() + " lacks " + std::string(required));
         if ((m_record.FrameMode == 2 || m_record.FrameMode == 4) && m_record.ReplyTerminators[0] == 0)
             return Fail("a model framed by terminators needs at least one");
-        m_table.Models.push_back(m_record);
+        if (m_keep)
+            m_table.Models.push_back(m_record);
+        ++m_models;
     } else {
         if (!m_given.count("Flags"))
             return Fail("a laser device record needs its Flags");
-        m_table.Lasers.push_back(m_laser);
+        if (m_keep)
+            m_table.Lasers.push_back(m_laser);
+        ++m_lasers;
     }
     m_in = In::Nothing;
     return true;
@@ -411,14 +426,17 @@ bool Parser::Run(std::string_view text, InstrumentModelTable& table, std::string
 {
     // The records are large: made once in place rather than moved at each
     // growth of the tables.
-    m_table.Models.reserve(kModelRecordCount);
-    m_table.Lasers.reserve(kLaserRecordCount);
+    if (m_keep) {
+        m_table.Models.reserve(kModelRecordCount);
+        m_table.Lasers.reserve(kLaserRecordCount);
+    }
     std::size_t start = 0;
     bool ok = true;
     while (ok && start <= text.size()) {
         const std::size_t end = text.find('\n', start);
         const std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos
                                                                                          : end - start);
+        const std::size_t lineAt = start;
         start = end == std::string_view::npos ? text.size() + 1 : end + 1;
         ++m_line;
         std::vector<Token> tokens;
@@ -452,17 +470,25 @@ bool Parser::Run(std::string_view text, InstrumentModelTable& table, std::string
                     m_record.ModelId = static_cast<std::uint32_t>(id);
                     if (!CopyName(tokens[2].Text, m_record.ModelName))
                         ok = Fail("a model name must have 1 to 149 characters");
+                    else if (m_rows)
+                        m_rows->push_back({m_record.ModelId, false, lineAt, m_record.ModelName});
                 } else {
                     m_in = In::Laser;
                     m_laser = LaserDeviceRecord {};
                     m_laser.ModelId = static_cast<std::uint32_t>(id);
                     if (!CopyName(tokens[2].Text, m_laser.ModelName))
                         ok = Fail("a model name must have 1 to 149 characters");
+                    else if (m_rows)
+                        m_rows->push_back({m_laser.ModelId, true, lineAt, m_laser.ModelName});
                 }
             }
         } else if (head == "end") {
             ok = m_in == In::Nothing ? Fail("\"end\" without a record") : tokens.size() == 1 ? EndRecord()
                                                                                               : Fail("\"end\" stands alone");
+            if (ok && m_one) {
+                table = std::move(m_table);
+                return true;
+            }
         } else if (m_in == In::Model) {
             ok = ModelLine(tokens);
         } else if (m_in == In::Laser) {
@@ -473,9 +499,9 @@ bool Parser::Run(std::string_view text, InstrumentModelTable& table, std::string
     }
     if (ok && m_in != In::Nothing)
         ok = Fail("the last record has no \"end\"");
-    if (ok && (m_table.Models.size() != kModelRecordCount || m_table.Lasers.size() != kLaserRecordCount))
-        ok = Fail("the table holds " + std::to_string(m_table.Models.size()) + " models and "
-                  + std::to_string(m_table.Lasers.size()) + " laser devices, not "
+    if (ok && (m_models != kModelRecordCount || m_lasers != kLaserRecordCount))
+        ok = Fail("the table holds " + std::to_string(m_models) + " models and "
+                  + std::to_string(m_lasers) + " laser devices, not "
                   + std::to_string(kModelRecordCount) + " and " + std::to_string(kLaserRecordCount));
     if (!ok) {
         error = m_error;
@@ -489,8 +515,43 @@ bool Parser::Run(std::string_view text, InstrumentModelTable& table, std::string
 
 bool ParseInstrumentModelTable(std::string_view text, InstrumentModelTable& table, std::string& error)
 {
-    Parser parser;
+    Parser parser(true);
     return parser.Run(text, table, error);
+}
+
+bool CheckInstrumentModelTable(std::string_view text, std::string& error, std::vector<InstrumentTableRow>* rows)
+{
+    InstrumentModelTable none;
+    std::vector<InstrumentTableRow> found;
+    Parser parser(false, rows ? &found : nullptr);
+    if (!parser.Run(text, none, error))
+        return false;
+    if (rows)
+        *rows = std::move(found);
+    return true;
+}
+
+bool ReadInstrumentTableRecord(std::string_view text, const InstrumentTableRow& row, InstrumentModelRecord* model,
+                               LaserDeviceRecord* laser)
+{
+    if (row.At > text.size())
+        return false;
+    InstrumentModelTable one;
+    std::string error;
+    Parser parser(true, nullptr, true);
+    if (!parser.Run(text.substr(row.At), one, error))
+        return false;
+    if (!row.Laser && one.Models.size() == 1 && one.Models[0].ModelId == row.ModelId) {
+        if (model)
+            *model = one.Models[0];
+        return true;
+    }
+    if (row.Laser && one.Lasers.size() == 1 && one.Lasers[0].ModelId == row.ModelId) {
+        if (laser)
+            *laser = one.Lasers[0];
+        return true;
+    }
+    return false;
 }
 
 const CommandSlot* FindCommandSlot(const InstrumentModelRecord& record, std::string_view name)

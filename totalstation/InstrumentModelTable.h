@@ -26,6 +26,24 @@ inline constexpr std::size_t kCommandTextMax = kSlotTextSize - 1;
 // repeated model id or a wrong number of records refuses the whole table
 // (false, with "line N: reason" in error) and leaves `table` untouched.
 bool ParseInstrumentModelTable(std::string_view text, InstrumentModelTable& table, std::string& error);
+// Where a record of the table text begins: its id, laser device or model,
+// the offset of its "model" or "laser" line, and its name.
+struct InstrumentTableRow {
+    std::uint32_t ModelId = 0;
+    bool Laser = false;
+    std::size_t At = 0;
+    std::wstring Name;
+};
+
+// Reads and checks the table text as ParseInstrumentModelTable does but keeps
+// no record: true exactly when ParseInstrumentModelTable accepts the text.
+// rows, when given, receives where each record begins, in table order.
+bool CheckInstrumentModelTable(std::string_view text, std::string& error,
+                               std::vector<InstrumentTableRow>* rows = nullptr);
+// Reads the one record of a checked table text that a row of its check
+// names into *model or *laser; false when it is not there.
+bool ReadInstrumentTableRecord(std::string_view text, const InstrumentTableRow& row, InstrumentModelRecord* model,
+                               LaserDeviceRecord* laser);
 
 // The command slot of the record with that field name ("WakeCommand", ...);
 // null for another name.

@@ -117,13 +117,11 @@ CRadio* T2::GetRadio()
 void T2::ActivateRecord(int laser)
 {
     if (laser == 0) {
-        if (ModelIndex >= 0 && ModelIndex < static_cast<int>(m_ModelTable.size()))
-            Model = m_ModelTable[static_cast<std::size_t>(ModelIndex)];
+        CopyRow(ModelIndex, Model);
         Laser = LaserDeviceRecord{};
         Laser.ModelId = kNoModelId;
     } else {
-        if (LaserIndex >= 0 && LaserIndex < static_cast<int>(m_LaserTable.size()))
-            Laser = m_LaserTable[static_cast<std::size_t>(LaserIndex)];
+        CopyRow(LaserIndex, Laser);
         Model.ModelId = kNoModelId;
     }
 }

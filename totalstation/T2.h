@@ -13,6 +13,7 @@
 #pragma once
 
 #include "InstrumentModel.h"
+#include "InstrumentModelTable.h"
 #include "InstrumentSettings.h"
 #include "ProfileT2.h"
 #include "Radio.h"
@@ -765,9 +766,19 @@ protected:
     std::atomic<int> LockState{0};
 
     // The model table (70 + 2 records) read from the resource library; a
-    // test may set it through SetModelTable.
-    std::vector<InstrumentModelRecord> m_ModelTable;
-    std::vector<LaserDeviceRecord> m_LaserTable;
+    // test may set it through SetModelTable. The library's table is checked
+    // when it is loaded, and where each record begins is kept: choosing a
+    // model reads its record alone, and these rows are read when the whole
+    // table is needed (ReadModelTable), from whichever thread needs it.
+    mutable std::vector<InstrumentModelRecord> m_ModelTable;
+    mutable std::vector<LaserDeviceRecord> m_LaserTable;
+    void ReadModelTable() const;
+    // The position of an id among the model (laser false) or laser device
+    // records; -1 when it is not there.
+    int RowOf(std::uint32_t id, bool laser) const;
+    // Copies the record at a position; false (out unchanged) outside.
+    bool CopyRow(int index, InstrumentModelRecord& out) const;
+    bool CopyRow(int index, LaserDeviceRecord& out) const;
 
 private:
     struct ConnectScope;
@@ -951,14 +962,19 @@ private:
 public:
     // ---- Model table, profiles and configuration ----
     // Model table (T2Models.cpp). LoadResourceData reads the model data
-    // ("BINARY" resource 3118) of the base resource library into the table;
-    // 0 when the resource is missing or does not check.
+    // ("BINARY" resource 3118) of the base resource library and checks it;
+    // its rows are read when first needed. 0 when the resource is missing or
+    // does not check (the table in use stays).
     int LoadResourceData(const vl::res::ResourceLibrary* library);
     const std::string& GetResourceData() const { return m_ResourceData; }
     int LoadModelTable(const std::string& text, std::string* error);
     // The model table in use (tests and tools set their own records).
     void SetModelTable(std::vector<InstrumentModelRecord> models, std::vector<LaserDeviceRecord> lasers = {});
-    const std::vector<InstrumentModelRecord>& GetModelTable() const { return m_ModelTable; }
+    const std::vector<InstrumentModelRecord>& GetModelTable() const
+    {
+        ReadModelTable();
+        return m_ModelTable;
+    }
     const LaserDeviceRecord& GetLaserRecord() const { return Laser; }
     // 1 found (copied into the working record), 0 unknown id.
     int SelectModel(int modelId, int reinitialise);
@@ -1138,6 +1154,11 @@ private:
     bool HasModel() const;
     DistOffsets m_DistOffsets;
     std::string m_ResourceData;
+    // m_ResourceData is checked but not yet read into the model table:
+    // where its model and laser device records begin.
+    mutable bool m_ModelTablePending = false;
+    mutable std::vector<InstrumentTableRow> m_ModelRows, m_LaserRows;
+    mutable std::mutex m_ModelTableLock;
     std::vector<std::unique_ptr<CProfileT2>> ProfileList;
     // Names of the total-station profiles read from or written to the
     // settings file: a name missing from the list was deleted here.

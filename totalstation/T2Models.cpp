@@ -70,8 +70,93 @@ int T2::LoadResourceData(const vl::res::ResourceLibrary* library)
     const std::string* data = library ? library->Binary(L"BINARY", kModelDataResource) : nullptr;
     if (!data)
         return 0;
+    // The table is checked whole now, but its 70 records (some kilobytes
+    // each) are only made when a model is chosen or listed.
+    std::string why;
+    std::vector<InstrumentTableRow> rows;
+    if (!CheckInstrumentModelTable(*data, why, &rows))
+        return 0;
+    std::lock_guard<std::mutex> lock(m_ModelTableLock);
     m_ResourceData = *data;
-    return LoadModelTable(m_ResourceData, nullptr);
+    m_ModelRows.clear();
+    m_LaserRows.clear();
+    for (InstrumentTableRow& row : rows)
+        (row.Laser ? m_LaserRows : m_ModelRows).push_back(std::move(row));
+    std::vector<InstrumentModelRecord>().swap(m_ModelTable);
+    std::vector<LaserDeviceRecord>().swap(m_LaserTable);
+    m_ModelTablePending = true;
+    return 1;
+}
+
+void T2::ReadModelTable() const
+{
+    std::lock_guard<std::mutex> lock(m_ModelTableLock);
+    if (!m_ModelTablePending)
+        return;
+    m_ModelTablePending = false;
+    m_ModelRows.clear();
+    m_LaserRows.clear();
+    InstrumentModelTable table;
+    std::string why;
+    if (ParseInstrumentModelTable(m_ResourceData, table, why)) {
+        m_ModelTable = std::move(table.Models);
+        m_LaserTable = std::move(table.Lasers);
+    }
+}
+
+int T2::RowOf(std::uint32_t id, bool laser) const
+{
+    std::lock_guard<std::mutex> lock(m_ModelTableLock);
+    const auto position = [id](const auto& records) {
+        const auto it = std::find_if(records.begin(), records.end(), [id](const auto& r) { return r.ModelId == id; });
+        return it == records.end() ? -1 : static_cast<int>(it - records.begin());
+    };
+    if (m_ModelTablePending)
+        return position(laser ? m_LaserRows : m_ModelRows);
+    return laser ? position(m_LaserTable) : position(m_ModelTable);
+}
+
+namespace {
+
+bool ReadRecord(const std::string& text, const InstrumentTableRow& row, InstrumentModelRecord& out)
+{
+    return ReadInstrumentTableRecord(text, row, &out, nullptr);
+}
+
+bool ReadRecord(const std::string& text, const InstrumentTableRow& row, LaserDeviceRecord& out)
+{
+    return ReadInstrumentTableRecord(text, row, nullptr, &out);
+}
+
+// The record at a position: from the text's kept places while the table is
+// pending, else from the read rows.
+template <class Record>
+bool CopyRecord(bool pending, const std::string& text, const std::vector<InstrumentTableRow>& rows,
+                const std::vector<Record>& records, int index, Record& out)
+{
+    if (index < 0)
+        return false;
+    const auto at = static_cast<std::size_t>(index);
+    if (pending)
+        return at < rows.size() && ReadRecord(text, rows[at], out);
+    if (at >= records.size())
+        return false;
+    out = records[at];
+    return true;
+}
+
+} // namespace
+
+bool T2::CopyRow(int index, InstrumentModelRecord& out) const
+{
+    std::lock_guard<std::mutex> lock(m_ModelTableLock);
+    return CopyRecord(m_ModelTablePending, m_ResourceData, m_ModelRows, m_ModelTable, index, out);
+}
+
+bool T2::CopyRow(int index, LaserDeviceRecord& out) const
+{
+    std::lock_guard<std::mutex> lock(m_ModelTableLock);
+    return CopyRecord(m_ModelTablePending, m_ResourceData, m_LaserRows, m_LaserTable, index, out);
 }
 
 int T2::LoadModelTable(const std::string& text, std::string* error)
@@ -89,6 +174,10 @@ int T2::LoadModelTable(const std::string& text, std::string* error)
 
 void T2::SetModelTable(std::vector<InstrumentModelRecord> models, std::vector<LaserDeviceRecord> lasers)
 {
+    std::lock_guard<std::mutex> lock(m_ModelTableLock);
+    m_ModelTablePending = false;
+    m_ModelRows.clear();
+    m_LaserRows.clear();
     m_ModelTable = std::move(models);
     m_LaserTable = std::move(lasers);
 }
@@ -128,24 +217,20 @@ std::vector<CommandSlot*> T2::AllSlots(InstrumentModelRecord& r)
 int T2::SelectModel(int modelId, int reinitialise)
 {
     const auto id = static_cast<std::uint32_t>(modelId);
-    const auto found = std::find_if(m_ModelTable.begin(), m_ModelTable.end(),
-                                    [&](const InstrumentModelRecord& r) { return r.ModelId == id; });
-    if (found == m_ModelTable.end()) {
-        const auto laser = std::find_if(m_LaserTable.begin(), m_LaserTable.end(),
-                                        [&](const LaserDeviceRecord& r) { return r.ModelId == id; });
-        if (laser == m_LaserTable.end())
+    const int row = RowOf(id, false);
+    if (row < 0 || !CopyRow(row, Model)) {
+        const int laser = RowOf(id, true);
+        if (laser < 0 || !CopyRow(laser, Laser))
             return 0;
-        LaserIndex = static_cast<int>(laser - m_LaserTable.begin());
-        Laser = *laser;
+        LaserIndex = laser;
         ResetModelRecord(Model);
         m_WorkingLaserProfile->Model = id;
         m_WorkingProfile->Model = kNoModelId;
         return 1;
     }
-    ModelIndex = static_cast<int>(found - m_ModelTable.begin());
+    ModelIndex = row;
     Laser = LaserDeviceRecord {};
     Laser.ModelId = kNoModelId;
-    Model = *found;
     if (IsDistoProfileModelId(id)) {
         m_WorkingLaserProfile->Model = id;
         m_WorkingProfile->Model = kNoModelId;
@@ -176,6 +261,14 @@ std::uint32_t T2::GetModelId()
 CString T2::GetModelName(int modelId) const
 {
     const auto id = static_cast<std::uint32_t>(modelId);
+    std::lock_guard<std::mutex> lock(m_ModelTableLock);
+    if (m_ModelTablePending) {
+        for (const auto* rows : {&m_ModelRows, &m_LaserRows})
+            for (const InstrumentTableRow& r : *rows)
+                if (r.ModelId == id)
+                    return CString(r.Name.c_str());
+        return CString();
+    }
     for (const InstrumentModelRecord& r : m_ModelTable)
         if (r.ModelId == id)
             return CString(r.ModelName);
@@ -216,12 +309,16 @@ int NextOfMake(const Records& records, std::uint32_t id)
 
 int T2::NextModelOfMake(int modelId) const
 {
-    return NextOfMake(m_ModelTable, static_cast<std::uint32_t>(modelId));
+    std::lock_guard<std::mutex> lock(m_ModelTableLock);
+    return m_ModelTablePending ? NextOfMake(m_ModelRows, static_cast<std::uint32_t>(modelId))
+                               : NextOfMake(m_ModelTable, static_cast<std::uint32_t>(modelId));
 }
 
 int T2::NextLaserModelOfMake(int modelId) const
 {
-    return NextOfMake(m_LaserTable, static_cast<std::uint32_t>(modelId));
+    std::lock_guard<std::mutex> lock(m_ModelTableLock);
+    return m_ModelTablePending ? NextOfMake(m_LaserRows, static_cast<std::uint32_t>(modelId))
+                               : NextOfMake(m_LaserTable, static_cast<std::uint32_t>(modelId));
 }
 
 CString T2::GetEdmLongName(int n) const

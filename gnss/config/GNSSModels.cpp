@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
+#include <functional>
 #include <set>
 
 const wchar_t* GNSSModelRecord::ServiceName(int group, int index) const
@@ -217,17 +218,9 @@ std::size_t FieldBytes(const FieldSpec& f)
 
 } // namespace
 
-bool ReceiverCatalogue::Load(std::string_view text, std::string& error)
+bool ReceiverCatalogue::Read(std::string_view text, std::string& error, std::vector<GNSSMake>& makes,
+                             const std::function<void(const GNSSModelRecord&, std::size_t)>& onModel, bool oneRow)
 {
-    std::vector<GNSSMake> makes;
-    std::vector<GNSSModelRecord> models;
-    // A record is some kilobytes: room for every one is made once rather
-    // than the list being copied as it grows (a word "model" in a comment
-    // only adds a little room).
-    std::size_t modelWords = 0;
-    for (std::size_t at = text.find("model"); at != std::string_view::npos; at = text.find("model", at + 5))
-        ++modelWords;
-    models.reserve(modelWords);
     std::set<std::uint32_t> makeCodes, ids;
     GNSSModelRecord record;
     GNSSModelRecord expected;   // scratch for the "open" check below
@@ -236,6 +229,8 @@ bool ReceiverCatalogue::Load(std::string_view text, std::string& error)
     std::set<std::string> given;
     int lineNumber = 0;
     std::size_t start = 0;
+    std::size_t modelCount = 0;
+    std::size_t recordAt = 0;   // where the current row's "model" line begins
     auto fail = [&](const std::string& why) {
         error = "line " + std::to_string(lineNumber) + ": " + why;
         return false;
@@ -245,6 +240,7 @@ bool ReceiverCatalogue::Load(std::string_view text, std::string& error)
         if (end == std::string_view::npos)
             end = text.size();
         std::string_view line = text.substr(start, end - start);
+        const std::size_t lineAt = start;
         start = end + 1;
         ++lineNumber;
         if (!line.empty() && line.back() == '\r')
@@ -278,11 +274,12 @@ bool ReceiverCatalogue::Load(std::string_view text, std::string& error)
             SkipBlanks(rest);
             if (!rest.empty())
                 return fail("more after the model name");
-            if (makeCodes.count(GetReceiverMake(id)) == 0)
+            if (!oneRow && makeCodes.count(GetReceiverMake(id)) == 0)
                 return fail("model of a make not listed");
             if (!ids.insert(id).second)
                 return fail("model id repeated");
             record.ModelId = id;
+            recordAt = lineAt;
             std::wmemcpy(record.Name, name.c_str(), name.size() + 1);
             inRecord = true;
             std::fill(std::begin(named), std::end(named), false);
@@ -293,8 +290,11 @@ bool ReceiverCatalogue::Load(std::string_view text, std::string& error)
             for (std::size_t i = 0; i < kNamedCount; ++i)
                 if (!named[i])
                     return fail(std::string("model without ") + kNamedFields[i].Name);
-            models.push_back(record);
+            onModel(record, recordAt);
+            ++modelCount;
             inRecord = false;
+            if (oneRow)
+                return true;
         } else {
             if (!inRecord)
                 return fail("field outside a model record");
@@ -333,14 +333,80 @@ bool ReceiverCatalogue::Load(std::string_view text, std::string& error)
         return fail("model without end");
     if (makes.size() != kMakeCount)
         return fail("the table lists " + std::to_string(makes.size()) + " makes, not " + std::to_string(kMakeCount));
-    if (models.empty())
+    if (modelCount == 0)
         return fail("no models");
+    return true;
+}
+
+bool ReceiverCatalogue::Load(std::string_view text, std::string& error)
+{
+    std::vector<GNSSMake> makes;
+    std::vector<GNSSModelRecord> models;
+    // A record is some kilobytes: room for every one is made once rather
+    // than the list being copied as it grows.
+    std::size_t modelLines = text.substr(0, 6) == "model " ? 1 : 0;
+    for (std::size_t at = text.find("\nmodel "); at != std::string_view::npos; at = text.find("\nmodel ", at + 7))
+        ++modelLines;
+    models.reserve(modelLines);
+    if (!Read(text, error, makes, [&](const GNSSModelRecord& m, std::size_t) { models.push_back(m); }, false))
+        return false;
     m_Makes = std::move(makes);
     m_Models = std::move(models);
     m_Keys.clear();
     for (const GNSSModelRecord& m : m_Models)
         m_Keys.push_back({m.ModelId, m.Modes});
+    m_RowAt.clear();
+    m_IndexedTable = nullptr;
     return true;
+}
+
+bool ReceiverCatalogue::Index(const std::string& text)
+{
+    std::vector<GNSSMake> makes;
+    std::vector<Key> keys;
+    std::vector<std::size_t> rowAt;
+    std::string error;
+    const bool read = Read(
+        text, error, makes,
+        [&](const GNSSModelRecord& m, std::size_t at) {
+            keys.push_back({m.ModelId, m.Modes});
+            rowAt.push_back(at);
+        },
+        false);
+    m_Models.clear();
+    m_Makes = read ? std::move(makes) : std::vector<GNSSMake>();
+    m_Keys = read ? std::move(keys) : std::vector<Key>();
+    m_RowAt = read ? std::move(rowAt) : std::vector<std::size_t>();
+    m_IndexedTable = &text;
+    m_IndexedSize = text.size();
+    return read;
+}
+
+bool ReceiverCatalogue::IndexedRow(int index, GNSSModelRecord& out) const
+{
+    if (!m_IndexedTable || index < 0 || static_cast<std::size_t>(index) >= m_RowAt.size())
+        return false;
+    const std::string_view text = std::string_view(*m_IndexedTable).substr(m_RowAt[static_cast<std::size_t>(index)]);
+    std::vector<GNSSMake> makes;
+    std::string error;
+    bool found = false;
+    const std::uint32_t id = m_Keys[static_cast<std::size_t>(index)].Id;
+    Read(
+        text, error, makes,
+        [&](const GNSSModelRecord& m, std::size_t) {
+            if (m.ModelId == id) {
+                out = m;
+                found = true;
+            }
+        },
+        true);
+    return found;
+}
+
+bool ReceiverCatalogue::FindInTable(const std::string& text, std::uint32_t id, int kindMask, GNSSModelRecord& out)
+{
+    ReceiverCatalogue rows;
+    return rows.Index(text) && rows.IndexedRow(rows.Find(id, kindMask), out);
 }
 
 int ReceiverCatalogue::Find(std::uint32_t id, int kindMask) const
@@ -377,13 +443,55 @@ std::mutex& ReceiverCatalogue::Lock()
     return lock;
 }
 
+namespace {
+
+const std::string* ProgramTable()
+{
+    const vl::res::ResourceLibrary* base = vl::res::Base();
+    return base ? base->Binary(L"BINARY", ReceiverCatalogue::kTableResource) : nullptr;
+}
+
+} // namespace
+
+bool ReceiverCatalogue::ProgramModel(std::uint32_t id, int kindMask, GNSSModelRecord& out)
+{
+    ReceiverCatalogue& catalogue = Program(false);
+    if (catalogue.IsLoaded()) {
+        const int index = catalogue.Find(id, kindMask);
+        if (index < 0)
+            return false;
+        out = catalogue.m_Models[static_cast<std::size_t>(index)];
+        return true;
+    }
+    // Unread: the table is checked once and where each row begins is kept,
+    // so a look-up reads only its row's lines.
+    const std::string* table = ProgramTable();
+    if (!table)
+        return false;
+    if (catalogue.m_IndexedTable != table || catalogue.m_IndexedSize != table->size())
+        catalogue.Index(*table);
+    const int index = catalogue.Find(id, kindMask);
+    if (index < 0)
+        return false;
+    if (catalogue.IndexedRow(index, out))
+        return true;
+    // The row is not where it was (another table at the same place): read
+    // the whole catalogue.
+    const bool loaded = Program(true).IsLoaded();
+    return loaded && ProgramModel(id, kindMask, out);
+}
+
 ReceiverCatalogue& ReceiverCatalogue::Program()
+{
+    return Program(true);
+}
+
+ReceiverCatalogue& ReceiverCatalogue::Program(bool read)
 {
     static ReceiverCatalogue catalogue;
     // Read on first need; the caller holds Lock().
-    if (!catalogue.IsLoaded()) {
-        const vl::res::ResourceLibrary* base = vl::res::Base();
-        const std::string* table = base ? base->Binary(L"BINARY", kTableResource) : nullptr;
+    if (read && !catalogue.IsLoaded()) {
+        const std::string* table = ProgramTable();
         std::string error;
         if (table)
             catalogue.Load(*table, error);

@@ -1,11 +1,14 @@
 // The receiver model catalogue: the record of one receiver model, the list
 // of makes and the catalogue table. The table is data (res/langbase/
 // gnssmodels.txt, compiled into the base library as binary resource 71700),
-// read and checked once into the rows kept here.
+// read and checked into the rows kept here when a list of them is first
+// needed; a single model's record is found in the table without keeping the
+// other rows.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -132,13 +135,36 @@ public:
     // Changes the instrument kinds a row serves.
     void SetModes(int index, int modes);
 
+    // The row Find would choose in a table text, read and checked whole as
+    // Load does but keeping only that row; false when the text is refused
+    // or there is no such row.
+    static bool FindInTable(const std::string& text, std::uint32_t id, int kindMask, GNSSModelRecord& out);
+
     // The program's catalogue, read from the base library the first time it
     // is needed (empty while the base library is not there).
     static ReceiverCatalogue& Program();
+    // The program's row Find would choose, from the read catalogue, or
+    // while it is not read, found in the base library's table without
+    // reading the catalogue. The caller holds Lock().
+    static bool ProgramModel(std::uint32_t id, int kindMask, GNSSModelRecord& out);
     // Guards the program's catalogue rows, which the debug rule changes.
     static std::mutex& Lock();
 
 private:
+    // Reads and checks a table text, giving each complete model row and
+    // where its "model" line begins to onModel in table order, and the makes
+    // in list order. oneRow: the text begins at a row of a checked table,
+    // and that row alone is read.
+    static bool Read(std::string_view text, std::string& error, std::vector<GNSSMake>& makes,
+                     const std::function<void(const GNSSModelRecord&, std::size_t)>& onModel, bool oneRow);
+    // Checks a table text and keeps its makes, the ids and kinds of its rows
+    // and where each row begins, but not the rows (IsLoaded stays false);
+    // false and no rows when the text is refused.
+    bool Index(const std::string& text);
+    // The row at a position of the index, read from the indexed text.
+    bool IndexedRow(int index, GNSSModelRecord& out) const;
+    static ReceiverCatalogue& Program(bool read);
+
     struct Key {
         std::uint32_t Id;
         int Modes;
@@ -146,4 +172,8 @@ private:
     std::vector<GNSSMake> m_Makes;
     std::vector<GNSSModelRecord> m_Models;
     std::vector<Key> m_Keys;   // ids and kinds of the rows, scanned by Find
+    // Indexed but unread: where each row begins in the indexed text.
+    std::vector<std::size_t> m_RowAt;
+    const std::string* m_IndexedTable = nullptr;
+    std::size_t m_IndexedSize = 0;
 };

@@ -24,13 +24,14 @@ void AddEntry(CComboBox* combo, LPCTSTR text, DWORD_PTR data)
 
 GNSSModelRecord CGPSConfig::LookupModel(unsigned model)
 {
-    std::lock_guard<std::mutex> lock(ReceiverCatalogue::Lock());
-    const ReceiverCatalogue& catalogue = ReceiverCatalogue::Program();
-    const int index = catalogue.Find(model, 0);
-    if (index >= 0)
-        return catalogue.Models()[static_cast<std::size_t>(index)];
+    // A configuration is made at start: its one record is found without
+    // the whole catalogue being read.
     GNSSModelRecord record;
-    record.ModelId = model;
+    std::lock_guard<std::mutex> lock(ReceiverCatalogue::Lock());
+    if (!ReceiverCatalogue::ProgramModel(model, 0, record)) {
+        record = GNSSModelRecord();
+        record.ModelId = model;
+    }
     return record;
 }
 
@@ -45,14 +46,14 @@ std::uint32_t CGPSConfig::SelectReceiverModel(std::uint32_t id, int kindMask)
     // The active record's lock first, then the catalogue's, as everywhere.
     auto active = LockActive();
     std::lock_guard<std::mutex> lock(ReceiverCatalogue::Lock());
-    ReceiverCatalogue& catalogue = ReceiverCatalogue::Program();
-    const int index = catalogue.Find(id, kindMask);
-    if (index < 0)
+    GNSSModelRecord chosen;
+    if (!ReceiverCatalogue::ProgramModel(id, kindMask, chosen))
         return kNoModel;
-    m_ActiveModel = catalogue.Models()[static_cast<std::size_t>(index)];
-    if (GetReceiverMake(m_ActiveModel.ModelId) == kNmeaMake) {
-        if (GnssServices::Get().GetViewDebug() != 0)
-            catalogue.SetModes(index, kNmeaReferenceModes);
+    m_ActiveModel = chosen;
+    if (GetReceiverMake(m_ActiveModel.ModelId) == kNmeaMake && GnssServices::Get().GetViewDebug() != 0) {
+        // The debug rule changes the catalogue's row, so the rows are read.
+        ReceiverCatalogue& catalogue = ReceiverCatalogue::Program();
+        catalogue.SetModes(catalogue.Find(id, kindMask), kNmeaReferenceModes);
     }
     return m_ActiveModel.ModelId;
 }

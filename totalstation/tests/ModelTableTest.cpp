@@ -409,6 +409,9 @@ end
         EXPECT_FALSE(ParseInstrumentModelTable(row.text, table, error)) << row.text;
         EXPECT_EQ(error, row.error) << row.text;
         EXPECT_EQ(table.Models.size(), 3u) << "a refused table changes nothing";
+        std::string checked;
+        EXPECT_FALSE(CheckInstrumentModelTable(row.text, checked)) << row.text;
+        EXPECT_EQ(checked, row.error) << "the check refuses as the reader does";
     }
 }
 

@@ -14,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <set>
+#include <thread>
 #include <tinyxml.h>
 
 namespace {
@@ -174,6 +177,73 @@ TEST_F(DriverProfiles, CapabilitiesOfModels)
     T2::ResetModelRecord(none);
     m_t2.GetModelRecord() = none;
     EXPECT_EQ(m_t2.CanSearch() + m_t2.HasAtr() + m_t2.CanTurn() + m_t2.IsRobotic() + m_t2.HasTrackPoll(), 0);
+}
+
+// The record fields a chosen model is driven by, and every command slot.
+void ExpectSameRecord(InstrumentModelRecord got, InstrumentModelRecord want)
+{
+    EXPECT_EQ(got.ModelId, want.ModelId);
+    EXPECT_STREQ(got.ModelName, want.ModelName);
+    EXPECT_EQ(got.BaudRate, want.BaudRate);
+    EXPECT_EQ(got.FrameMode, want.FrameMode);
+    EXPECT_EQ(std::string(got.ReplyTerminators, 3), std::string(want.ReplyTerminators, 3));
+    const std::vector<CommandSlot*> gotSlots = T2::AllSlots(got), wantSlots = T2::AllSlots(want);
+    for (std::size_t i = 0; i < gotSlots.size(); ++i) {
+        EXPECT_EQ(gotSlots[i]->Length, wantSlots[i]->Length) << i;
+        EXPECT_EQ(std::memcmp(gotSlots[i]->Text, wantSlots[i]->Text, sizeof gotSlots[i]->Text), 0) << i;
+    }
+    for (int i = 0; i < kEdmModeCount; ++i) {
+        EXPECT_STREQ(got.EdmModes[i].LongName, want.EdmModes[i].LongName) << i;
+        EXPECT_EQ(got.EdmModes[i].Command.Length, want.EdmModes[i].Command.Length) << i;
+    }
+}
+
+// The loaded table's records are read one at a time as models are chosen,
+// possibly on several driver threads at once, and whole when the table is
+// listed: each way gives what the table reader gives.
+TEST_F(DriverProfiles, ChosenRecordsAndTheListedTableAreTheTableAsRead)
+{
+    InstrumentModelTable parsed;
+    std::string error;
+    ASSERT_TRUE(ParseInstrumentModelTable(*m_library->Binary(L"BINARY", 3118), parsed, error)) << error;
+    std::vector<std::vector<CString>> names(4);
+    std::vector<std::vector<int>> next(4);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < names.size(); ++t)
+        threads.emplace_back([&, t] {
+            for (const InstrumentModelRecord& r : parsed.Models) {
+                names[t].push_back(m_t2.GetModelName(static_cast<int>(r.ModelId)));
+                next[t].push_back(m_t2.NextModelOfMake(static_cast<int>(r.ModelId)));
+            }
+            for (const LaserDeviceRecord& r : parsed.Lasers)
+                names[t].push_back(m_t2.GetModelName(static_cast<int>(r.ModelId)));
+        });
+    for (std::thread& t : threads)
+        t.join();
+    for (std::size_t t = 0; t < names.size(); ++t) {
+        ASSERT_EQ(names[t].size(), parsed.Models.size() + parsed.Lasers.size());
+        for (std::size_t i = 0; i < parsed.Models.size(); ++i)
+            EXPECT_EQ(names[t][i], CString(parsed.Models[i].ModelName));
+        EXPECT_EQ(names[t].back(), CString(parsed.Lasers.back().ModelName));
+    }
+    for (const InstrumentModelRecord& r : parsed.Models) {
+        SCOPED_TRACE(testing::Message() << std::hex << r.ModelId);
+        ASSERT_EQ(m_t2.SelectModel(static_cast<int>(r.ModelId), 0), 1);
+        ExpectSameRecord(m_t2.GetModelRecord(), r);
+    }
+    ASSERT_EQ(m_t2.SelectModel(static_cast<int>(parsed.Lasers[0].ModelId), 0), 1);
+    EXPECT_STREQ(m_t2.GetLaserRecord().ModelName, parsed.Lasers[0].ModelName);
+    EXPECT_EQ(m_t2.SelectModel(0x7FFF0001, 0), 0);
+
+    ASSERT_EQ(m_t2.GetModelTable().size(), parsed.Models.size());
+    for (std::size_t i = 0; i < parsed.Models.size(); ++i) {
+        ExpectSameRecord(m_t2.GetModelTable()[i], parsed.Models[i]);
+        // The next model of a make is the same from the kept places as from
+        // the read rows.
+        for (const auto& seen : next)
+            EXPECT_EQ(seen[i], m_t2.NextModelOfMake(static_cast<int>(parsed.Models[i].ModelId))) << i;
+    }
+    EXPECT_NE(std::count(next[0].begin(), next[0].end(), -1), static_cast<long>(next[0].size()));
 }
 
 TEST_F(DriverProfiles, ASlotWithTextButLengthZeroIsNoCommand)

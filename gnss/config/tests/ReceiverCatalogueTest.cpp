@@ -12,8 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -173,6 +176,34 @@ TEST_F(CatalogueTest, SelectingAModelFallsBackWithinItsMakeOrKeepsTheRecord)
     EXPECT_STREQ(m_config.GetActiveModel()->Name, L"ProPak-LB");
 }
 
+// A configuration made before the catalogue is read (as at start) finds its
+// one record in the table, the record the read catalogue gives, and leaves
+// the catalogue unread.
+TEST_F(CatalogueTest, AConfigurationMadeBeforeTheCatalogueIsReadLeavesItUnread)
+{
+    const std::uint32_t ids[] = {0x00400001, 0x100040, 0x400000, 0x12345678};
+    std::vector<GNSSModelRecord> fromRead;
+    for (std::uint32_t id : ids)
+        fromRead.push_back(CGPSConfig::LookupModel(id));
+    {
+        std::lock_guard<std::mutex> lock(ReceiverCatalogue::Lock());
+        ReceiverCatalogue::Program() = ReceiverCatalogue();
+    }
+    const CGPSConfig fresh;
+    for (std::size_t i = 0; i < std::size(ids); ++i) {
+        const GNSSModelRecord found = CGPSConfig::LookupModel(ids[i]);
+        EXPECT_EQ(std::memcmp(&found, &fromRead[i], sizeof found), 0) << std::hex << ids[i];
+    }
+    EXPECT_EQ(fresh.GetActiveModel()->ModelId, 0x00400001u);
+    EXPECT_STREQ(fresh.GetActiveModel()->Name, fromRead[0].Name);
+    EXPECT_EQ(fromRead[3].ModelId, 0x12345678u) << "no row: the id alone";
+    // Without the base library the catalogue cannot be read now: it is empty
+    // only if none of the above read it.
+    vl::res::SetBase(nullptr);
+    std::lock_guard<std::mutex> lock(ReceiverCatalogue::Lock());
+    EXPECT_FALSE(ReceiverCatalogue::Program().IsLoaded());
+}
+
 TEST_F(CatalogueTest, ViewDebugOpensTheChosenNmeaModelToReferenceProfiles)
 {
     m_config.GetActiveProfile()->Mode = 16;
@@ -315,10 +346,48 @@ TEST(ReceiverCatalogue, ABrokenTableIsRefusedWholeAndTheOldRowsStay)
         EXPECT_FALSE(catalogue.Load(c.text, error)) << c.what;
         EXPECT_NE(error.find(c.why), std::string::npos) << c.what << ": " << error;
         EXPECT_EQ(catalogue.Models().size(), rows) << c.what;
+        GNSSModelRecord one;
+        EXPECT_FALSE(ReceiverCatalogue::FindInTable(c.text, 0x00400001, 0, one)) << c.what;
     }
     // The longest text that fits is kept whole.
     ASSERT_TRUE(catalogue.Load(withBasicLine("PortNames \"Data Port\"", "PortNames \"" + std::string(19, 'y') + "\""),
                                error))
         << error;
     EXPECT_EQ(std::wstring(catalogue.Models()[0].PortNames[0]), std::wstring(19, L'y'));
+}
+
+// Finding one row in the table text chooses as Find does on the read rows,
+// for each kind: rows, make-only ids and rows that do not serve a kind.
+TEST(ReceiverCatalogue, FindingOneRowInTheTableGivesTheRowTheReadCatalogueChooses)
+{
+    static_assert(std::has_unique_object_representations_v<GNSSModelRecord>, "records compare as bytes");
+    const std::string source = CatalogueSource();
+    ReceiverCatalogue catalogue;
+    std::string error;
+    ASSERT_TRUE(catalogue.Load(source, error)) << error;
+    // Every make, the first row of each and every seventh row (each look-up
+    // reads the whole table).
+    std::set<std::uint32_t> ids = {0x12345678, 0x00400000, 0x0040FFFF};
+    for (std::size_t i = 0; i < catalogue.Models().size(); ++i) {
+        const std::uint32_t id = catalogue.Models()[i].ModelId;
+        if (ids.insert(GetReceiverMake(id)).second || i % 7 == 0)
+            ids.insert(id);
+    }
+    int chosen = 0, none = 0;
+    for (std::uint32_t id : ids)
+        for (int kind : {0, ReceiverCatalogue::kKindRover, ReceiverCatalogue::kKindReference, 20}) {
+            const int index = catalogue.Find(id, kind);
+            GNSSModelRecord found;
+            const bool any = ReceiverCatalogue::FindInTable(source, id, kind, found);
+            ASSERT_EQ(any, index >= 0) << std::hex << id << " " << kind;
+            if (!any) {
+                ++none;
+                continue;
+            }
+            ++chosen;
+            EXPECT_EQ(std::memcmp(&found, &catalogue.Models()[static_cast<std::size_t>(index)], sizeof found), 0)
+                << std::hex << id << " " << kind;
+        }
+    EXPECT_GT(chosen, 0);
+    EXPECT_GT(none, 0);
 }
