@@ -23,6 +23,7 @@
 #include "Prompt.h"
 #include "SaveRawHelperTraverseCtrl.h"
 #include "SelectPointToolbar.h"
+#include "SettingsDlgTaps.h"
 #include "Shot.h"
 #include "WavTestData.h"
 #include "WaveBackend.h"
@@ -46,6 +47,8 @@ using vl::ui::test::ModalScript;
 using vl::ui::test::ProcessEvents;
 
 const wchar_t kFolderE2E[] = L"\\VL Projects\\PtsP\\";
+// The title text of the Points page of the program settings.
+constexpr UINT kPointsSettingsPage = 28923;
 
 // Chooses a store kind in the store dialog's list as a tap in it would.
 void SelectStoreKindE2E(CWnd* dlg, int kind)
@@ -96,6 +99,17 @@ protected:
         vl::wave::SetBackend(nullptr);
         unsetenv(LumenoCamera::kTestSourceVariable);
         PointsFrameTest::TearDown();
+    }
+    // Menu, Settings, Program settings: the Points page's "Alphanumeric
+    // point names" ticked, OK.
+    void AllowAlphanumericNames()
+    {
+        CSettingsDlg* dlg = nullptr;
+        ASSERT_NO_FATAL_FAILURE(OpenSettingsFromMenu(m_app, dlg));
+        ASSERT_NO_FATAL_FAILURE(
+            SetSettingsCheckBoxByTap(dlg->GetTree(), kPointsSettingsPage, L"Alphanumeric point names", true));
+        ASSERT_NO_FATAL_FAILURE(CloseSettingsWithOk(dlg));
+        ASSERT_EQ(m_app.GetAlphaNumericIds(), 1);
     }
     static bool Exists(const CString& devicePath) { return vl::file::Exists(devicePath.GetString()); }
     CString Folder() const { return kFolderE2E; }
@@ -177,7 +191,7 @@ TEST_F(PointsEndToEndTest, StoreAverageReopenAndDelete)
 {
     MakeFrame(480, 640, {});
     ASSERT_EQ(m_app.GetProjectFolder(), CString(kFolderE2E));
-    m_app.SetAlphaNumericIds(1);
+    ASSERT_NO_FATAL_FAILURE(AllowAlphanumericNames());
     const std::string microphone = vl::test::DeviceRoot() + "/microphone.wav";
     vl::test::WriteHostFile(microphone, vl::test::WavFile(1, 11025, 8, vl::test::Ramp(3000)));
     auto fake = std::make_shared<vl::wave::FakeBackend>(microphone, vl::test::DeviceRoot() + "/sink.raw", 1000);
@@ -466,7 +480,7 @@ TEST_F(PointsEndToEndTest, StoreAverageReopenAndDelete)
 TEST_F(PointsEndToEndTest, AnAverageUnderANewIdIsPickedOnTheMapFromTheNearestPoint)
 {
     MakeFrame(480, 640, {{L"1", L"CP"}, {L"2", L"CP"}, {L"3", L"CP"}});
-    m_app.SetAlphaNumericIds(1);
+    ASSERT_NO_FATAL_FAILURE(AllowAlphanumericNames());
     // Point 2 lies at (kEast + 10, kNorth + 10), 101.
     Pnt measured(L"", kEast + 10.02, kNorth + 9.96, 101.04);
     AnswerNextModal(ModalScript()
