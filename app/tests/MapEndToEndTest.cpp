@@ -36,8 +36,6 @@ using vl::ui::test::ModalScript;
 namespace {
 
 const wchar_t kProjectsMapEndToEnd[] = L"\\VL Projects\\";
-// The title text of the map page of the program settings.
-constexpr UINT kMapSettingsPage = 28972;
 
 class MapEndToEndTest : public LangbaseTest {
 protected:

@@ -46,8 +46,6 @@ const wchar_t kJob[] = L"\\VL Projects\\Job1";
 const wchar_t kDbf[] = L"\\VL Projects\\Job1\\Job1.dbf";
 const wchar_t kAutomap[] = L"\\VL Projects\\Job1\\Job1_automap.csv";
 const wchar_t kRoad[] = L"\\VL Projects\\Job1\\road.xml";
-// The title text of the map page of the program settings.
-constexpr UINT kMapSettingsPage = 28972;
 
 class MapHost : public CFrameWnd {
 public:

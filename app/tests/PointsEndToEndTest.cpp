@@ -9,6 +9,7 @@
 #include "PointsFrameFixture.h"
 
 #include "CgPointDB.h"
+#include "ComboTestSupport.h"
 #include "CgPointDBFDlg.h"
 #include "CoordAvCollectionManager.h"
 #include "CoordAveragerDlg.h"
@@ -47,24 +48,6 @@ using vl::ui::test::ModalScript;
 using vl::ui::test::ProcessEvents;
 
 const wchar_t kFolderE2E[] = L"\\VL Projects\\PtsP\\";
-// The title text of the Points page of the program settings.
-constexpr UINT kPointsSettingsPage = 28923;
-
-// Chooses a store kind in the store dialog's list as a tap in it would.
-void SelectStoreKindE2E(CWnd* dlg, int kind)
-{
-    auto* combo = static_cast<CComboBox*>(dlg->GetDlgItem(CDlgEditPnts::IDC_STORE_KIND));
-    ASSERT_NE(combo, nullptr);
-    for (int i = 0; i < combo->GetCount(); ++i) {
-        if (static_cast<int>(combo->GetItemData(i)) == kind) {
-            combo->SetCurSel(i);
-            dlg->SendMessage(WM_COMMAND, static_cast<WPARAM>(MAKELONG(CDlgEditPnts::IDC_STORE_KIND, CBN_SELCHANGE)),
-                             reinterpret_cast<LPARAM>(combo->GetSafeHwnd()));
-            return;
-        }
-    }
-    ADD_FAILURE() << "no store kind " << kind;
-}
 
 // Every file under the device root: its size and last write time.
 std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> Files()
@@ -487,7 +470,7 @@ TEST_F(PointsEndToEndTest, AnAverageUnderANewIdIsPickedOnTheMapFromTheNearestPoi
                         .Run([](CWnd* dlg) {
                             ProcessEvents();
                             TypeOver(dlg, CDlgEditPnts::IDC_POINT_ID, L"9");
-                            SelectStoreKindE2E(dlg, CDlgEditPnts::KIND_AVERAGE);
+                            vl::test::ChooseByData(dlg, CDlgEditPnts::IDC_STORE_KIND, CDlgEditPnts::KIND_AVERAGE);
                             TapItem(dlg, IDOK);
                         })
                         .Keep());

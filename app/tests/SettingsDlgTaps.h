@@ -16,6 +16,10 @@
 
 #include <gtest/gtest.h>
 
+// The title texts of settings pages.
+inline constexpr UINT kMapSettingsPage = 28972;
+inline constexpr UINT kPointsSettingsPage = 28923;
+
 // The settings window once shown.
 inline void WaitForSettingsShown(CVeltranoApp& app, CSettingsDlg*& dlg)
 {
