@@ -173,7 +173,10 @@ TEST_F(MapEndToEndTest, AProjectIsDrawnPickedMeasuredOnAndZoomedBack)
 
     // Store: the store-point dialog takes the id; the point is in the set
     // and in the project's table.
-    AnswerNextModal(ModalScript().SetText(CDlgEditPnts::IDC_POINT_ID, L"5001").Press(IDOK));
+    AnswerNextModal(PersonStep([](CWnd* w) {
+        TypeAsPerson(w, CDlgEditPnts::IDC_POINT_ID, L"5001");
+        TapAsPerson(w->GetDlgItem(IDOK));
+    }));
     vl::ui::test::Tap(bar->GetDlgItem(CMapToolbar::IDC_STORE), POINT{4, 4});
     vl::ui::test::ProcessEvents();
     CgPoint* stored = points->FindByName(L"5001");
