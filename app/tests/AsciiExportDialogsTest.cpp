@@ -41,6 +41,8 @@ protected:
         std::filesystem::create_directories(vl::test::HostPath(L"\\Programs\\Veltrano"));
         m_frame.m_pDoc = &m_doc;
         m_app.m_pMainWnd = &m_frame;
+        // The program's dialogs take the layout of the screen they show on.
+        m_app.SetScreenSize(480, 640);
     }
     void TearDown() override
     {

@@ -4,6 +4,7 @@
 // then the system and the vertical datum are picked in their boxes.
 #pragma once
 
+#include "ComboTestSupport.h"
 #include "GeoPredefDlg.h"
 #include "GeoSelectDlg.h"
 #include "GeocsListDlg.h"
@@ -16,8 +17,8 @@
 
 #include <gtest/gtest.h>
 
-// Picks the entry with the text in a list box of the dialog (the dialog gets
-// the list's selection-change notice).
+// Picks the entry with the text in a drop-down list of the dialog: the list
+// tapped open, the entry tapped.
 inline void ChooseTextAsPerson(CWnd* dlg, int id, const wchar_t* text)
 {
     auto* combo = static_cast<CComboBox*>(dlg->GetDlgItem(id));
@@ -30,10 +31,7 @@ inline void ChooseTextAsPerson(CWnd* dlg, int id, const wchar_t* text)
             index = i;
     }
     ASSERT_GE(index, 0) << "list " << id << " has no entry " << CStringA(text).GetString();
-    combo->SetCurSel(index);
-    dlg->SendMessage(WM_COMMAND, MAKELONG(static_cast<WORD>(id), CBN_SELCHANGE),
-                     reinterpret_cast<LPARAM>(combo->GetSafeHwnd()));
-    vl::ui::test::ProcessEvents();
+    ASSERT_NO_FATAL_FAILURE(vl::test::TapComboEntry(combo, index));
 }
 
 // The entry of a system list ("key - name", or the key alone) that shows
@@ -51,17 +49,13 @@ inline int SystemEntryOf(CWnd* dlg, int id, const wchar_t* key)
     return -1;
 }
 
-// Picks the entry that shows the key in a system list of the dialog (the
-// dialog gets the list's selection-change notice).
+// Picks the entry that shows the key in a system list of the dialog: the
+// list tapped open, the entry tapped.
 inline void ChooseSystemEntryAsPerson(CWnd* dlg, int id, const wchar_t* key)
 {
     const int index = SystemEntryOf(dlg, id, key);
     ASSERT_GE(index, 0) << "the list has no system " << CStringA(key).GetString();
-    auto* combo = static_cast<CComboBox*>(dlg->GetDlgItem(id));
-    combo->SetCurSel(index);
-    dlg->SendMessage(WM_COMMAND, MAKELONG(static_cast<WORD>(id), CBN_SELCHANGE),
-                     reinterpret_cast<LPARAM>(combo->GetSafeHwnd()));
-    vl::ui::test::ProcessEvents();
+    ASSERT_NO_FATAL_FAILURE(vl::test::TapComboEntry(static_cast<CComboBox*>(dlg->GetDlgItem(id)), index));
 }
 
 // Picks the system with the key in the predefined-system picker as a person
@@ -130,7 +124,7 @@ inline void PickCoordSysAsPerson(CWnd* dlg, const wchar_t* group, const wchar_t*
         CString entry;
         box->GetLBText(i, entry);
         if (static_cast<int>(box->GetItemData(i)) == type && (type != 3 || entry.CompareNoCase(text.substr(colon + 1).c_str()) == 0)) {
-            ChooseTextAsPerson(dlg, CGeoSelectDlg::IDC_VERTICAL, entry);
+            ASSERT_NO_FATAL_FAILURE(ChooseTextAsPerson(dlg, CGeoSelectDlg::IDC_VERTICAL, entry));
             return;
         }
     }

@@ -14,6 +14,7 @@
 #include "NDCView.h"
 #include "NewProjEngine.h"
 #include "RenderHull.h"
+#include "SettingsDlgTaps.h"
 #include "SysMetrics.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"
@@ -111,6 +112,9 @@ TEST_F(MapEndToEndTest, AProjectIsDrawnPickedMeasuredOnAndZoomedBack)
             scene->AddPolylineVertex(e0 + i * 5.0, n0 + ((i % 2) ? 2.0 : 0.0), 100.0, 1);
         rh::CloseSegment();
     }
+    // The frame's bars for an open project, as the program's start sets them.
+    m_frame->RecalcBars(0);
+    m_frame->RecalcLayout();
     map->FitCamera(2);
     vl::ui::test::ProcessEvents();
     const std::string dir = vl::test::BuildDir() + "/screenshots";
@@ -122,10 +126,21 @@ TEST_F(MapEndToEndTest, AProjectIsDrawnPickedMeasuredOnAndZoomedBack)
         ink += c != map->GetWindowColor() ? 1 : 0;
     EXPECT_GT(ink, 5000u);
 
+    // The map's settings (the view bar's settings button): points are
+    // picked on the map and a tap on empty map opens the map toolbar.
+    {
+        CSettingsDlg* settings = nullptr;
+        ASSERT_NO_FATAL_FAILURE(OpenMapSettingsFromViewBar(m_app, settings));
+        COptionTree& tree = settings->GetTree();
+        ASSERT_NO_FATAL_FAILURE(SetSettingsCheckBoxByTap(tree, kMapSettingsPage, L"Select points on the map", true));
+        ASSERT_NO_FATAL_FAILURE(SetSettingsCheckBoxByTap(tree, kMapSettingsPage, L"Show map toolbar", true));
+        ASSERT_NO_FATAL_FAILURE(CloseSettingsWithOk(settings));
+        EXPECT_EQ(m_app.m_MapPointSelect, 1);
+        EXPECT_EQ(m_app.m_MapToolbar, 1);
+    }
+
     // A tap on a point: the frame's point tool shows it.
     CVeltranoView* wnd = m_frame->GetVeltranoView();
-    m_app.m_MapPointSelect = 1;
-    m_app.m_MapToolbar = 1;
     wnd->SetSelectMode(1);
     CgPoint* target = points->FindByName(L"421");   // row 10, column 0
     ASSERT_NE(target, nullptr);
@@ -158,7 +173,10 @@ TEST_F(MapEndToEndTest, AProjectIsDrawnPickedMeasuredOnAndZoomedBack)
 
     // Store: the store-point dialog takes the id; the point is in the set
     // and in the project's table.
-    AnswerNextModal(ModalScript().SetText(CDlgEditPnts::IDC_POINT_ID, L"5001").Press(IDOK));
+    AnswerNextModal(PersonStep([](CWnd* w) {
+        TypeAsPerson(w, CDlgEditPnts::IDC_POINT_ID, L"5001");
+        TapAsPerson(w->GetDlgItem(IDOK));
+    }));
     vl::ui::test::Tap(bar->GetDlgItem(CMapToolbar::IDC_STORE), POINT{4, 4});
     vl::ui::test::ProcessEvents();
     CgPoint* stored = points->FindByName(L"5001");
@@ -185,7 +203,9 @@ TEST_F(MapEndToEndTest, AProjectIsDrawnPickedMeasuredOnAndZoomedBack)
     double before[8];
     map->GetCamera(before);
     CViewControlDlg* control = m_frame->GetViewControlBar();
-    vl::ui::test::Tap(control->GetDlgItem(CViewControlDlg::IDC_ZOOMWINDOW), POINT{4, 4});
+    if (control->GetPage() != 0)
+        ASSERT_NO_FATAL_FAILURE(TapAsPerson(control->GetDlgItem(CViewControlDlg::IDC_PAGE)));
+    ASSERT_NO_FATAL_FAILURE(TapAsPerson(control->GetDlgItem(CViewControlDlg::IDC_ZOOMWINDOW)));
     vl::ui::test::ProcessEvents();
     const CPoint a = PixelOf(map, e0 + 20.0, n0 + 20.0), b = PixelOf(map, e0 + 60.0, n0 + 50.0);
     wnd->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, (static_cast<LPARAM>(a.y) << 16) | a.x);

@@ -12,6 +12,7 @@
 #include "CgPoint.h"
 #include "ControlsList.h"
 #include "CgPointDB.h"
+#include "ComboTestSupport.h"
 #include "DlgEditPnts.h"
 #include "FreshProgramTest.h"
 #include "GridCtrl.h"
@@ -194,11 +195,9 @@ protected:
             vl::ui::test::ProcessEvents();
             ASSERT_NE(dynamic_cast<CMultiSetSettingDlg*>(w), nullptr) << Log();
             TypeAsPerson(w, CMultiSetSettingDlg::IDC_SETS, L"2");
-            auto* orders = static_cast<CComboBox*>(w->GetDlgItem(CMultiSetSettingDlg::IDC_ORDER));
-            ASSERT_NE(orders, nullptr);
-            orders->SetCurSel(1);
-            w->SendMessage(WM_COMMAND, static_cast<WPARAM>(MAKELONG(CMultiSetSettingDlg::IDC_ORDER, CBN_SELCHANGE)),
-                           reinterpret_cast<LPARAM>(orders->GetSafeHwnd()));
+            const std::vector<long> orders = vl::test::ListData(w, CMultiSetSettingDlg::IDC_ORDER);
+            ASSERT_GE(orders.size(), 2u);
+            ASSERT_NO_FATAL_FAILURE(vl::test::ChooseByData(w, CMultiSetSettingDlg::IDC_ORDER, orders[1]));
             for (int box : {CMultiSetSettingDlg::IDC_AUTO_TURN, CMultiSetSettingDlg::IDC_AUTO_READ})
                 if (w->IsDlgButtonChecked(box) != BST_CHECKED)
                     TapAsPerson(w->GetDlgItem(box));

@@ -18,6 +18,7 @@
 #include "PointLabels.h"
 #include "ProjectFiles.h"
 #include "RenderHull.h"
+#include "SettingsDlgTaps.h"
 #include "SurveyUtilityBase.h"
 #include "SysMetrics.h"
 #include "Encoding.h"
@@ -197,10 +198,21 @@ TEST_F(PointGridEndToEnd, OpenDrawSortDeleteAndCheck)
     }
     road->RefreshElements();
 
-    // The map with labels, 480x640.
-    m_app.m_LabelID = 1;
-    m_app.m_LabelDesc = 1;
-    m_app.m_LabelLOD = 1;
+    // The map with labels, 480x640: names, descriptions and thinning ticked
+    // on the map page of the settings, which the view bar's settings button
+    // opens (this map is drawn in a window of its own, without the bar).
+    {
+        ASSERT_EQ(m_app.ShowSettingsDlg(SETTINGS_MAP_PAGE), 1);
+        CSettingsDlg* settings = nullptr;
+        ASSERT_NO_FATAL_FAILURE(WaitForSettingsShown(m_app, settings));
+        COptionTree& tree = settings->GetTree();
+        for (const wchar_t* label : {L"Label point names", L"Label descriptions", L"Thin labels when zoomed out"})
+            ASSERT_NO_FATAL_FAILURE(SetSettingsCheckBoxByTap(tree, kMapSettingsPage, label, true));
+        ASSERT_NO_FATAL_FAILURE(CloseSettingsWithOk(settings));
+        EXPECT_EQ(m_app.m_LabelID, 1);
+        EXPECT_EQ(m_app.m_LabelDesc, 1);
+        EXPECT_EQ(m_app.m_LabelLOD, 1);
+    }
     m_app.m_HUDFontChanged = 1;
     vl::ui::SetScreenSize(480, 640);
     auto* host = new MapHost;

@@ -9,6 +9,7 @@
 #include "PointsFrameFixture.h"
 
 #include "CgPointDB.h"
+#include "ComboTestSupport.h"
 #include "CgPointDBFDlg.h"
 #include "CoordAvCollectionManager.h"
 #include "CoordAveragerDlg.h"
@@ -23,6 +24,7 @@
 #include "Prompt.h"
 #include "SaveRawHelperTraverseCtrl.h"
 #include "SelectPointToolbar.h"
+#include "SettingsDlgTaps.h"
 #include "Shot.h"
 #include "WavTestData.h"
 #include "WaveBackend.h"
@@ -46,22 +48,6 @@ using vl::ui::test::ModalScript;
 using vl::ui::test::ProcessEvents;
 
 const wchar_t kFolderE2E[] = L"\\VL Projects\\PtsP\\";
-
-// Chooses a store kind in the store dialog's list as a tap in it would.
-void SelectStoreKindE2E(CWnd* dlg, int kind)
-{
-    auto* combo = static_cast<CComboBox*>(dlg->GetDlgItem(CDlgEditPnts::IDC_STORE_KIND));
-    ASSERT_NE(combo, nullptr);
-    for (int i = 0; i < combo->GetCount(); ++i) {
-        if (static_cast<int>(combo->GetItemData(i)) == kind) {
-            combo->SetCurSel(i);
-            dlg->SendMessage(WM_COMMAND, static_cast<WPARAM>(MAKELONG(CDlgEditPnts::IDC_STORE_KIND, CBN_SELCHANGE)),
-                             reinterpret_cast<LPARAM>(combo->GetSafeHwnd()));
-            return;
-        }
-    }
-    ADD_FAILURE() << "no store kind " << kind;
-}
 
 // Every file under the device root: its size and last write time.
 std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> Files()
@@ -96,6 +82,17 @@ protected:
         vl::wave::SetBackend(nullptr);
         unsetenv(LumenoCamera::kTestSourceVariable);
         PointsFrameTest::TearDown();
+    }
+    // Menu, Settings, Program settings: the Points page's "Alphanumeric
+    // point names" ticked, OK.
+    void AllowAlphanumericNames()
+    {
+        CSettingsDlg* dlg = nullptr;
+        ASSERT_NO_FATAL_FAILURE(OpenSettingsFromMenu(m_app, dlg));
+        ASSERT_NO_FATAL_FAILURE(
+            SetSettingsCheckBoxByTap(dlg->GetTree(), kPointsSettingsPage, L"Alphanumeric point names", true));
+        ASSERT_NO_FATAL_FAILURE(CloseSettingsWithOk(dlg));
+        ASSERT_EQ(m_app.GetAlphaNumericIds(), 1);
     }
     static bool Exists(const CString& devicePath) { return vl::file::Exists(devicePath.GetString()); }
     CString Folder() const { return kFolderE2E; }
@@ -177,7 +174,7 @@ TEST_F(PointsEndToEndTest, StoreAverageReopenAndDelete)
 {
     MakeFrame(480, 640, {});
     ASSERT_EQ(m_app.GetProjectFolder(), CString(kFolderE2E));
-    m_app.SetAlphaNumericIds(1);
+    ASSERT_NO_FATAL_FAILURE(AllowAlphanumericNames());
     const std::string microphone = vl::test::DeviceRoot() + "/microphone.wav";
     vl::test::WriteHostFile(microphone, vl::test::WavFile(1, 11025, 8, vl::test::Ramp(3000)));
     auto fake = std::make_shared<vl::wave::FakeBackend>(microphone, vl::test::DeviceRoot() + "/sink.raw", 1000);
@@ -466,14 +463,14 @@ TEST_F(PointsEndToEndTest, StoreAverageReopenAndDelete)
 TEST_F(PointsEndToEndTest, AnAverageUnderANewIdIsPickedOnTheMapFromTheNearestPoint)
 {
     MakeFrame(480, 640, {{L"1", L"CP"}, {L"2", L"CP"}, {L"3", L"CP"}});
-    m_app.SetAlphaNumericIds(1);
+    ASSERT_NO_FATAL_FAILURE(AllowAlphanumericNames());
     // Point 2 lies at (kEast + 10, kNorth + 10), 101.
     Pnt measured(L"", kEast + 10.02, kNorth + 9.96, 101.04);
     AnswerNextModal(ModalScript()
                         .Run([](CWnd* dlg) {
                             ProcessEvents();
                             TypeOver(dlg, CDlgEditPnts::IDC_POINT_ID, L"9");
-                            SelectStoreKindE2E(dlg, CDlgEditPnts::KIND_AVERAGE);
+                            vl::test::ChooseByData(dlg, CDlgEditPnts::IDC_STORE_KIND, CDlgEditPnts::KIND_AVERAGE);
                             TapItem(dlg, IDOK);
                         })
                         .Keep());

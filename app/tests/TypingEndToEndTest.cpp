@@ -6,22 +6,27 @@
 // coordinate typed. Every typed key reaches its box and no shortcut runs. A
 // window opened while the store dialog runs can be used and closed.
 #include "BackGndMgrDlg.h"
+#include "ComboTestSupport.h"
 #include "CgPoint.h"
 #include "CgPointDBFDlg.h"
 #include "DlgEditPnts.h"
 #include "DlgStart.h"
 #include "FreshProgramTest.h"
+#include "InstProfDlg.h"
 #include "KWDialog.h"
 #include "KeyRouting.h"
 #include "MainFrm.h"
 #include "Menu1Dlg.h"
+#include "MenuTapSupport.h"
 #include "NewProjNameDlg.h"
 #include "OrientateSetupDlg.h"
+#include "PersonInput.h"
 #include "Prompt.h"
 #include "SvPnts.h"
 #include "T2.h"
 #include "T2DialogBar.h"
 #include "TestSupport.h"
+#include "TopoToolbar1.h"
 #include "TraverseCtrl.h"
 #include "UiTestHooks.h"
 #include "VeltranoApp.h"
@@ -41,6 +46,8 @@ using vl::ui::test::ModalScript;
 using vl::ui::test::ProcessEvents;
 
 constexpr int kDemoInstrumentTyping = 3;
+// The main menu page's entry that connects an instrument.
+constexpr int kConnectEntryTyping = 9;
 
 CString TypedText(CWnd* dlg, int id)
 {
@@ -84,12 +91,12 @@ protected:
     // with Backspace); the demo instrument connected.
     void StartTyping(const std::wstring& keys)
     {
-        AnswerNextModal(ModalScript().Run([](CWnd* dlg) {
+        AnswerNextModal(PersonStep([](CWnd* dlg) {
             auto* page = dynamic_cast<CMenu1Dlg*>(dlg);
             ASSERT_NE(page, nullptr);
-            page->SelectItem(0);
+            TapMenuEntry(page, page->GetItemAction(0));
         }));
-        AnswerNextModal(ModalScript().Press(CDlgStart::IDC_NEW_PROJECT));
+        AnswerNextModal(PersonStep([](CWnd* dlg) { TapAsPerson(dlg->GetDlgItem(CDlgStart::IDC_NEW_PROJECT)); }));
         AnswerNextModal(ModalScript()
                             .Run([&](CWnd* dlg) {
                                 ProcessEvents();
@@ -100,19 +107,35 @@ protected:
                                 KeyboardType(keys.substr(2));
                                 m_typedName = TypedText(dlg, CNewProjNameDlg::IDC_NAME);
                                 m_modalsWhileTyping = vl::ui::test::ModalLog().size() - modals;
-                            })
-                            .Press(IDOK));
+                                TapAsPerson(dlg->GetDlgItem(IDOK));
+                            }));
         ASSERT_TRUE(m_app.InitInstance());
         ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_app.IsProjectOpen() == 1; }, 10000))
             << "no project after the deferred start";
         m_frame = dynamic_cast<CMainFrame*>(m_app.m_pMainWnd);
         ASSERT_NE(m_frame, nullptr);
-        m_app.SetInstrumentType(kDemoInstrumentTyping);
-        m_app.m_AutoReconnect = 1;   // connect at once, without asking
-        m_app.ConnectInstrument(nullptr, nullptr);
+        ASSERT_TRUE(vl::ui::test::PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+        ASSERT_NO_FATAL_FAILURE(ConnectDemoTotalStation());
+        ASSERT_EQ(m_app.GetInstrumentType(), kDemoInstrumentTyping);
         ASSERT_NE(m_app.GetT2(), nullptr);
         ASSERT_EQ(m_app.GetT2()->IsConnected(), 1);
         ProcessEvents();
+    }
+
+    // Menu, Connect: on the instrument dialog the demo choice, then its
+    // total-station entry, then Connect.
+    void ConnectDemoTotalStation()
+    {
+        AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), kConnectEntryTyping); }));
+        AnswerNextModal(PersonStep([](CWnd* w) {
+            auto* dialog = dynamic_cast<CInstProfDlg*>(w);
+            ASSERT_NE(dialog, nullptr) << "the menu's connect entry opened no instrument dialog";
+            TapAsPerson(dialog->GetDlgItem(CInstProfDlg::IDC_DEMO));
+            vl::test::ChooseByData(dialog, CInstProfDlg::IDC_PROFILES, CInstProfDlg::TYPE_TS_DEMO);
+            TapAsPerson(dialog->GetBottomButton(0));
+        }));
+        TapAsPerson(m_frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
+        ASSERT_TRUE(vl::ui::test::PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000));
     }
 
     // The map has the keyboard, as after a tap on it.
@@ -177,8 +200,8 @@ TEST_F(TypingEndToEndTest, TypedKeysReachTheirBoxAndRunNoShortcut)
                             typed.modals = vl::ui::test::ModalLog().size() - modals;
                             CBackGndMgrDlg* layers = m_app.GetBackgroundMgrDlg();
                             typed.layersShown = layers && layers->GetSafeHwnd() && layers->IsWindowVisible();
-                        })
-                        .Press(IDOK));
+                            TapAsPerson(dlg->GetDlgItem(IDOK));
+                        }));
     AnswerNextModal(IDCANCEL);   // the store loop's next point: none
     ASSERT_NO_FATAL_FAILURE(FocusMap());
     const std::size_t before = vl::ui::test::ModalLog().size();
@@ -234,8 +257,8 @@ TEST_F(TypingEndToEndTest, AWindowOverTheStoreDialogCanBeUsedAndClosed)
                             TapControlTyping(dlg, CDlgEditPnts::IDC_DESCRIPTION);
                             KeyboardType(L"WALL");
                             seen.code = TypedText(dlg, CDlgEditPnts::IDC_DESCRIPTION);
-                        })
-                        .Press(IDCANCEL));
+                            TapAsPerson(dlg->GetDlgItem(IDCANCEL));
+                        }));
     ASSERT_NO_FATAL_FAILURE(FocusMap());
     ASSERT_TRUE(KeyboardKey('W', L'w'));
     ProcessEvents();

@@ -263,7 +263,6 @@ TEST_P(JavadEndToEndTest, InternalUhfModemReadAndWrittenOnTheRadioPage)
         shownPower = selected(CPageGPSCfgRad::IDC_POWER);
         ReceiverShot(w, radioShot);
         ASSERT_NO_FATAL_FAILURE(TypeAsPerson(page, CPageGPSCfgRad::IDC_FREQUENCY, L"445.5"));
-        ASSERT_NO_FATAL_FAILURE(DesktopTapAsPerson(page->GetDlgItem(CPageGPSCfgRad::IDC_PROTOCOL)));
         ASSERT_NO_FATAL_FAILURE(vl::test::ChooseByData(page, CPageGPSCfgRad::IDC_PROTOCOL, 13));
         ASSERT_NO_FATAL_FAILURE(vl::test::ChooseByData(page, CPageGPSCfgRad::IDC_POWER, 1000));
         typedHertz = page->GetRadioRecord().Frequency;
