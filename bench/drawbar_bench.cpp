@@ -11,6 +11,7 @@
 // Run: build/bench/vl_bench_drawbar. The project is made in
 // "vl_bench_drawbar" under /tmp (VL_BENCH_ROOT overrides).
 #include "SysMetrics.h"
+#include "BenchMain.h"
 #include "BenchProjectFrame.h"
 #include "CgPointsVL.h"
 #include "Cogo.h"
@@ -127,13 +128,11 @@ BENCHMARK(BM_DrawBarArcStore)->Unit(benchmark::kMillisecond)->UseManualTime()->I
 
 } // namespace
 
+// The report's own line once the benchmarks have run; then every window
+// left open ends before the interface layer does.
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("target: \"beside\" (what the bar adds to the two point stores) under 5 ms\n");
-    return 0;
+    return RunBenchmarksThenEnd(argc, argv, [] {
+        std::printf("target: \"beside\" (what the bar adds to the two point stores) under 5 ms\n");
+    });
 }

@@ -11,6 +11,7 @@
 // Sizes shrink under AddressSanitizer or with VL_BENCH_SMALL.
 // Run: build/bench/vl_bench_surfacedlg. The project is made in
 // "vl_bench_surfacedlg" under /tmp (VL_BENCH_ROOT overrides).
+#include "BenchMain.h"
 #include "BenchProjectFrame.h"
 #include "BenchRatio.h"
 #include "BenchSurface.h"
@@ -158,18 +159,16 @@ BENCHMARK(BM_DialogBesideLibrary)->Unit(benchmark::kMillisecond)->UseManualTime(
 
 } // namespace
 
+// The report's own line once the benchmarks have run; then every window
+// left open ends before the interface layer does.
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_LibraryMs > 0.0)
-        std::printf("whole-surface volume through the dialog beside dfVolSurface alone: ours %.1f ms, theirs %.1f ms, "
-                    "ratio %.2f (target at most 1.1: %s)\n",
-                    g_DialogMs, g_LibraryMs, g_DialogMs / g_LibraryMs, g_DialogMs / g_LibraryMs <= 1.1 ? "met" : "NOT met");
-    else
-        std::printf("whole-surface volume through the dialog beside dfVolSurface alone: no ratio (not run)\n");
-    return 0;
+    return RunBenchmarksThenEnd(argc, argv, [] {
+        if (g_LibraryMs > 0.0)
+            std::printf("whole-surface volume through the dialog beside dfVolSurface alone: ours %.1f ms, theirs %.1f ms, "
+                        "ratio %.2f (target at most 1.1: %s)\n",
+                        g_DialogMs, g_LibraryMs, g_DialogMs / g_LibraryMs, g_DialogMs / g_LibraryMs <= 1.1 ? "met" : "NOT met");
+        else
+            std::printf("whole-surface volume through the dialog beside dfVolSurface alone: no ratio (not run)\n");
+    });
 }
