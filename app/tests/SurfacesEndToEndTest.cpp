@@ -828,7 +828,7 @@ TEST_P(SurfaceManagerEndToEnd, VolumeOfThePointSurfaceWholeAndInsideFourTappedPo
 
     // The log: the title line, then each report as shown.
     const std::string log = vl::test::ReadHostFile(vl::test::HostPath(L"\\VL Projects\\Grid\\CogoCalcs.txt"));
-    const CString title(CLoadStr(CSurfaceVolumeDlg::IDS_TITLE));
+    const CString title = CLoadStr(CSurfaceVolumeDlg::IDS_TITLE);
     for (const CString& report : {whole, inside}) {
         const CString logged = title + L"\r\n" + report;
         std::string bytes;   // the log's single-byte encoding
