@@ -322,6 +322,13 @@ void BlitRop(Surface& s, const QRect& imageRect, const QImage* src, DWORD rop, c
              quint32 pattern)
 {
     const quint32 code = (rop >> 16) & 0xFF;
+    // The operations that do not read the destination give the same value
+    // for every pixel (fills) or the source pixel itself where it is opaque
+    // (copies): those rows are written directly. Everything else, and a
+    // copy's partly transparent pixels, take the general path below.
+    const bool fill = !src && (code == 0xF0 || code == 0x00 || code == 0xFF);
+    const quint32 fillValue = 0xFF000000u | (Ternary(code, pattern, 0, 0) & 0xFFFFFF);
+    const bool copy = src && code == 0xCC;
     for (const QRect& band : clip) {
         const QRect r = band & imageRect & QRect(QPoint(0, 0), s.size);
         for (int y = r.top(); y <= r.bottom(); ++y) {
@@ -329,7 +336,21 @@ void BlitRop(Surface& s, const QRect& imageRect, const QImage* src, DWORD rop, c
             const QRgb* srow =
                 src ? reinterpret_cast<const QRgb*>(src->constScanLine(y - imageRect.top())) - imageRect.left()
                     : nullptr;
+            if (fill) {
+                std::fill(row + r.left(), row + r.right() + 1, fillValue);
+                continue;
+            }
             for (int x = r.left(); x <= r.right(); ++x) {
+                if (copy) {
+                    const QRgb sp = srow[x];
+                    const quint32 a = sp >> 24;
+                    if (a == 255) {
+                        row[x] = sp;
+                        continue;
+                    }
+                    if (a == 0)
+                        continue;
+                }
                 QRgb d = row[x];
                 if (s.opaque)
                     d |= 0xFF000000u;
@@ -366,15 +387,22 @@ QImage ReadArea(DcImpl& dc, const QRect& logical)
     if (logical.isEmpty() || !SurfaceOf(dc, s))
         return QImage();
     QImage out(logical.size(), QImage::Format_ARGB32_Premultiplied);
-    out.fill(Qt::transparent);
     const QRect imageRect = logical.translated(dc.Offset() + s.origin);
     const QRect inside = imageRect & QRect(QPoint(0, 0), s.size);
+    if (inside != imageRect)
+        out.fill(Qt::transparent);
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        const QRgb* row = s.Row(y);
-        auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y - imageRect.top()));
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            const QRgb v = row[x];
-            dst[x - imageRect.left()] = s.opaque ? (v | 0xFF000000u) : s.premultiplied ? v : qPremultiply(v);
+        const QRgb* row = s.Row(y) + inside.left();
+        auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y - imageRect.top())) + (inside.left() - imageRect.left());
+        const int n = inside.width();
+        if (s.opaque) {
+            for (int i = 0; i < n; ++i)
+                dst[i] = row[i] | 0xFF000000u;
+        } else if (s.premultiplied) {
+            std::copy(row, row + n, dst);
+        } else {
+            for (int i = 0; i < n; ++i)
+                dst[i] = qPremultiply(row[i]);
         }
     }
     return out;
@@ -1904,12 +1932,42 @@ void BlitWithPainter(DcImpl& dst, const QRect& logical, const QImage& src, DWORD
     p->drawImage(logical.topLeft(), image);
 }
 
+// A plain copy from an opaque surface (a compatible bitmap) into another
+// surface, row by row without an intermediate picture: what the general
+// path gives, since every source pixel is opaque. false, with nothing
+// written, when the case is not that one (no surfaces, the same pixels, a
+// source with alpha, or a source area reaching outside its surface).
+bool CopyOpaqueArea(DcImpl& dst, const QRect& target, DcImpl& src, const QPoint& from)
+{
+    Surface in, out;
+    if (!SurfaceOf(src, in) || !in.opaque || !SurfaceOf(dst, out) || in.bits == out.bits)
+        return false;
+    const QRect area = QRect(from, target.size()).translated(src.Offset() + in.origin);
+    if (!QRect(QPoint(0, 0), in.size).contains(area))
+        return false;
+    const QRect device = target.translated(dst.Offset());
+    const QRect imageRect = device.translated(out.origin);
+    for (const QRect& band : WritableClip(dst, out, device)) {
+        const QRect r = band & imageRect & QRect(QPoint(0, 0), out.size);
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            QRgb* row = out.Row(y) + r.left();
+            const QRgb* srow = in.Row(area.top() + (y - imageRect.top())) + area.left() + (r.left() - imageRect.left());
+            for (int i = 0, n = r.width(); i < n; ++i)
+                row[i] = srow[i] | 0xFF000000u;
+        }
+    }
+    return true;
+}
+
 BOOL Blt(DcImpl& dst, int x, int y, int width, int height, DcImpl* src, int xSrc, int ySrc, int srcWidth,
          int srcHeight, DWORD rop, std::optional<COLORREF> transparent)
 {
     if (width == 0 || height == 0)
         return TRUE;
     const QRect target = NormalRect(x, y, x + width, y + height);
+    if (rop == SRCCOPY && !transparent && width > 0 && height > 0 && srcWidth == width && srcHeight == height &&
+        src && src != &dst && CopyOpaqueArea(dst, target, *src, QPoint(xSrc, ySrc)))
+        return TRUE;
     QImage image;
     if (RopUsesSource(rop)) {
         if (!src || srcWidth == 0 || srcHeight == 0)

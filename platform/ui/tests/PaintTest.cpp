@@ -524,6 +524,23 @@ TEST_F(Paint, StretchedAndBlitAreasFollowClipOriginAndMirroring)
                                                        "......",
                                                    }));
 
+    // A plain copy from a bitmap keeps to the clip and the viewport origin,
+    // and reads the source area asked for.
+    Canvas o(6, 4, kRed);
+    o.dc.SetViewportOrg(1, 1);
+    o.dc.IntersectClipRect(0, 0, 3, 1);
+    ASSERT_TRUE(o.dc.BitBlt(0, 0, 2, 2, &sprite.dc, 0, 0, SRCCOPY));
+    o.dc.SetViewportOrg(0, 0);
+    EXPECT_EQ(o.Picture(CRect(0, 0, 6, 4), copy), (std::vector<std::string>{
+                                                       "......",
+                                                       ".#w...",
+                                                       "......",
+                                                       "......",
+                                                   }));
+    Canvas column(3, 2, kRed);
+    ASSERT_TRUE(column.dc.BitBlt(2, 0, 1, 2, &sprite.dc, 1, 0, SRCCOPY));
+    EXPECT_EQ(column.Picture(CRect(0, 0, 3, 2), copy), (std::vector<std::string>{"..w", "..b"}));
+
     // Reading past the source's edge leaves the destination as it was.
     Canvas e(4, 1, kRed);
     e.dc.BitBlt(0, 0, 4, 1, &sprite.dc, 0, 0, SRCCOPY);
