@@ -311,13 +311,32 @@ public:
     {
         const std::uint64_t end = m_now.load() + milliseconds;
         const auto givenUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStuckMs);
+        const bool interval = count == 1 && milliseconds != INFINITE;
+        if (interval)
+            ChangeIntervalWaits(1);
+        DWORD result = WAIT_TIMEOUT;
         for (;;) {
             const DWORD w = WaitForMultipleObjects(count, handles, FALSE, kLookMs);
-            if (w != WAIT_TIMEOUT)
-                return w;
+            if (w != WAIT_TIMEOUT) {
+                result = w;
+                break;
+            }
             if (milliseconds != INFINITE && (m_now.load() >= end || std::chrono::steady_clock::now() > givenUp))
-                return WAIT_TIMEOUT;
+                break;
         }
+        if (interval)
+            ChangeIntervalWaits(-1);
+        return result;
+    }
+    // Waits (real time, bounded) until a thread is inside a timed wait on a
+    // single handle (a worker's wait for its next interval, as against a
+    // wait for a reply and its abort) and has read that wait's start time.
+    // Moving the time on after this ends that wait; moved before the thread
+    // has begun it, the wait would count its interval from the moved time.
+    bool AwaitIntervalWait()
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        return m_waited.wait_for(lock, std::chrono::milliseconds(kStuckMs), [&] { return m_intervalWaits > 0; });
     }
     bool SleepUnlessStopped(DWORD, HANDLE stop) override
     {
@@ -347,11 +366,19 @@ public:
     }
 
 private:
+    void ChangeIntervalWaits(int by)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_intervalWaits += by;
+        m_waited.notify_all();
+    }
+
     static constexpr DWORD kLookMs = 10;
     std::atomic<std::uint64_t> m_now{0};
     std::mutex m_lock;
     std::condition_variable m_waited;
     int m_timedWaits = 0;
+    int m_intervalWaits = 0;
 };
 
 } // namespace vl::links::test

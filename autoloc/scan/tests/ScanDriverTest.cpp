@@ -80,6 +80,9 @@ protected:
 
     ScanSetupHost host;
     GeoComPeer peer{3};
+    // A test that pins the driver's clock uses this one: the status thread
+    // may still be inside a wait on it until the driver is disconnected.
+    vl::links::test::PinnedClock clock;
     T2 driver;
     CScanParameters parameters;
     CScanDriver* scan = nullptr;
@@ -224,13 +227,15 @@ TEST_F(ScanDriverTest, ProgressAndFileNameRepliesFillTheStatusLine)
 
 TEST_F(ScanDriverTest, StatusThreadPollsTwiceASecondWhileScanningOnly)
 {
-    vl::links::test::PinnedClock clock;
     driver.SetClock(&clock);
     parameters.SetType(CScanParameters::TypeFullDome);
     peer.SetValues(23816, ",5");
     ASSERT_EQ(scan->StartScan(), 1);
     const int start = peer.CountOf(23816);
+    // Each half second is given once the status thread has ended its pass
+    // and waits for the next one.
     for (int i = 1; i <= 120; ++i) {
+        ASSERT_TRUE(clock.AwaitIntervalWait()) << i;
         clock.Advance(500);
         ASSERT_TRUE(peer.WaitFor(23816, start + i)) << i;
     }
@@ -239,6 +244,7 @@ TEST_F(ScanDriverTest, StatusThreadPollsTwiceASecondWhileScanningOnly)
     EXPECT_LE(paused, start + 121);   // at most the pass running when the pause went out
     for (int i = 0; i < 10; ++i) {
         const long passes = driver.StatusPasses();
+        ASSERT_TRUE(clock.AwaitIntervalWait()) << i;
         clock.Advance(500);
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (driver.StatusPasses() == passes && std::chrono::steady_clock::now() < until)
