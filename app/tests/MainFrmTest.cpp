@@ -35,6 +35,7 @@
 
 #include "LangbaseTestSupport.h"
 
+#include <set>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -195,6 +196,59 @@ TEST_F(MainFrmTest, CreatesEveryBarInTheOrderOfTheScreen)
         frame->DestroyWindow();
         m_frame = nullptr;
     }
+}
+
+// A start makes the windows of all bars in their order but the controls of
+// the instrument bar and the bars above the map alone; reaching any other
+// bar first gives every bar its controls, the windows staying in their order.
+TEST_F(MainFrmTest, BarsGetTheirControlsWhenOneIsFirstReached)
+{
+    CMainFrame* frame = MakeFrame(480, 640, L"");
+    // The bars as the frame's windows show them, without reaching any.
+    auto windows = [frame] {
+        std::vector<CKWToolbar*> bars;
+        for (CWnd* c = frame->GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT))
+            if (auto* bar = dynamic_cast<CKWToolbar*>(c))
+                bars.push_back(bar);
+        return bars;
+    };
+    const std::vector<CKWToolbar*> before = windows();
+    ASSERT_EQ(before.size(), 34u);
+    const std::set<UINT> madeAtStart = {2059, 2065, 2992, 2636};
+    for (CKWToolbar* bar : before) {
+        const bool whole = madeAtStart.count(bar->GetBarTemplate()) > 0;
+        EXPECT_EQ(bar->AreControlsPending(), whole ? 0 : 1) << "template " << bar->GetBarTemplate();
+        EXPECT_EQ(bar->GetWindow(GW_CHILD) != nullptr, whole) << "template " << bar->GetBarTemplate();
+    }
+    // The stake bar (2076) reached: its show list exists, so do every other
+    // bar's controls, and the first topo bar was initialised.
+    CWnd* stake = frame->GetStakeBar();
+    ASSERT_TRUE(stake);
+    EXPECT_TRUE(stake->GetDlgItem(2759));
+    EXPECT_EQ(windows(), before);
+    for (CKWToolbar* bar : before) {
+        EXPECT_EQ(bar->AreControlsPending(), 0) << "template " << bar->GetBarTemplate();
+        EXPECT_TRUE(bar->GetWindow(GW_CHILD)) << "template " << bar->GetBarTemplate();
+    }
+    EXPECT_TRUE(frame->GetTopoToolbar()->IsInitialised());
+    frame->DestroyWindow();
+    m_frame = nullptr;
+}
+
+// A frame whose bars were never reached closes with them as they are.
+TEST_F(MainFrmTest, BarsNeverReachedCloseWithTheFrame)
+{
+    CMainFrame* frame = MakeFrame(640, 480, L"");
+    frame->SetCurrentMode(3);
+    frame->RecalcBars(1);
+    int pending = 0;
+    for (CWnd* c = frame->GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT))
+        if (auto* bar = dynamic_cast<CKWToolbar*>(c))
+            pending += bar->AreControlsPending();
+    EXPECT_EQ(pending, 30);
+    frame->DestroyWindow();
+    m_frame = nullptr;
+    EXPECT_FALSE(IsWindow(m_frameHwnd));
 }
 
 // ---- Modes and bars ----------------------------------------------------------------------
