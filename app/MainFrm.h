@@ -166,7 +166,7 @@ public:
     // order (nothing once all have them), when wanted is one of them or not
     // given. While the bars are being made, wanted is made at once (a bar
     // being set up reaches another).
-    void MakeBarControls(CKWToolbar* wanted = nullptr)
+    void MakeBarControls(CKWToolbar* wanted = nullptr) override
     {
         if (m_BarControlsPending)
             MakePendingBarControls(wanted);

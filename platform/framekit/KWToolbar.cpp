@@ -103,6 +103,16 @@ BOOL CKWToolbar::MakeControls()
     return CreateBarControls() && SetUpBar();
 }
 
+void CKWToolbar::Reach()
+{
+    if (!m_ControlsPending)
+        return;
+    if (auto* frame = dynamic_cast<CVLBaseMainFrame*>(GetParent()))
+        frame->MakeBarControls(this);
+    else
+        MakeControls();
+}
+
 BOOL CKWToolbar::Create(CWnd* pParentWnd, UINT nIDTemplate, UINT nStyle, UINT nID)
 {
     if (!CDialogBar::Create(pParentWnd, nIDTemplate, WithBorder(nStyle), nID))

@@ -45,6 +45,9 @@ public:
     BOOL CreateBarLater(CWnd* parent, UINT templateId, DWORD dockStyle, UINT windowId);
     BOOL MakeControls();
     int AreControlsPending() const { return m_ControlsPending; }
+    // For a bar reached other than through its frame (a bar's own instance
+    // pointer): has the frame make the pending controls, its own with them.
+    void Reach();
 
     // The bar's template number (0 before creation).
     UINT GetBarTemplate() const { return m_nIDTemplate; }
