@@ -136,6 +136,15 @@ void DestroyBar(T*& bar)
     delete bar;
     bar = nullptr;
 }
+
+// A bar that never got its controls goes as it is.
+template <class T>
+void DestroyBar(FrameBar<T>& bar)
+{
+    T* p = bar.Peek();
+    bar = nullptr;
+    DestroyBar(p);
+}
 } // namespace
 
 CMainFrame::~CMainFrame()
@@ -148,6 +157,8 @@ CMainFrame::~CMainFrame()
     delete m_pMeasureSubject;
     m_pMeasureSubject = nullptr;
 
+    // Bars that were never reached stay without controls while all go.
+    m_BarControlsPending = 0;
     DestroyBar(m_pT2Bar);
     DestroyBar(m_pMapPromptStrip);
     DestroyBar(m_pViewControlBar);
@@ -247,6 +258,8 @@ void CMainFrame::OnDestroy()
 {
     // Driver threads stop posting to a window that is going away.
     m_PostTarget = nullptr;
+    // Bars never reached go without their controls.
+    m_BarControlsPending = 0;
     CVeltranoApp* app = App();
     if (G2* g2 = app ? app->GetG2() : nullptr)
         g2->SetNotifyWindow(nullptr);
@@ -262,11 +275,14 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent)
 
 CKWToolbar* CMainFrame::GetCreatedBar(int index) const
 {
+    // A bar handed out is a whole one.
+    const_cast<CMainFrame*>(this)->MakeBarControls();
     return index >= 0 && index < m_BarCreateCount ? m_CreatedBars[index] : nullptr;
 }
 
 CKWToolbar* CMainFrame::GetCreatedBarByTemplate(UINT templateId) const
 {
+    const_cast<CMainFrame*>(this)->MakeBarControls();
     for (int i = 0; i < m_BarCreateCount; ++i)
         if (m_CreatedBars[i] && m_CreatedBars[i]->GetBarTemplate() == templateId)
             return m_CreatedBars[i];
@@ -317,10 +333,18 @@ void CMainFrame::CreateBars()
     m_pRoadTool = MakeBar<CRoadTool>();
     m_pGroupCodeToolbar = MakeBar<CGroupCodeToolbar>();
 
-    auto create = [this](CKWToolbar* bar, UINT templateId, DWORD dock, UINT windowId) {
+    // The bars a start without a project uses are made whole; the others
+    // get their window now, in their place, and their controls when any bar
+    // is first reached (see FrameBar).
+    auto create = [this](const auto& frameBar, UINT templateId, DWORD dock, UINT windowId) {
+        CKWToolbar* bar = frameBar.PeekBase();
         if (!bar)
             return;
-        bar->CreateBar(this, templateId, dock, windowId);
+        if (IsMadeAtStart(templateId)) {
+            bar->CreateBar(this, templateId, dock, windowId);
+        } else if (bar->CreateBarLater(this, templateId, dock, windowId)) {
+            m_BarControlsPending = 1;
+        }
         if (m_BarCreateCount < static_cast<int>(sizeof(m_CreatedBars) / sizeof(m_CreatedBars[0])))
             m_CreatedBars[m_BarCreateCount++] = bar;
     };
@@ -384,12 +408,60 @@ void CMainFrame::CreateBars()
     m_pMapPromptStrip = MakeBar<CMapPromptStrip>();
     m_pMapPromptStrip->CreateStrip(this, kMapPromptStripId);
 
-    if (m_pViewControlBar && m_pViewControlBar->GetSafeHwnd())
-        m_pViewControlBar->Init();
-    if (m_pTopoToolbar1 && m_pTopoToolbar1->GetSafeHwnd())
-        m_pTopoToolbar1->Init();
-    if (m_pTopoToolbar3 && m_pTopoToolbar3->GetSafeHwnd())
-        m_pTopoToolbar3->Init();
+    InitBars();
+}
+
+void CMainFrame::InitBars()
+{
+    // The bars that start from the project's state once all bars exist,
+    // each once its controls are made.
+    auto init = [this](const auto& bar, int bit) {
+        CKWToolbar* base = bar.PeekBase();
+        if (!(m_BarsToInit & bit) || !base || !base->GetSafeHwnd() || base->AreControlsPending())
+            return;
+        m_BarsToInit &= ~bit;
+        bar.Peek()->Init();
+    };
+    init(m_pViewControlBar, 1);
+    init(m_pTopoToolbar1, 2);
+    init(m_pTopoToolbar3, 4);
+}
+
+int CMainFrame::IsMadeAtStart(UINT templateId)
+{
+    // The instrument bar and the bars above the map: the driver and the
+    // view talk to them from the start.
+    return templateId == IDD_INSTRUMENT || templateId == IDD_VIEW_CONTROL || templateId == IDD_VIEW_CONTROL_1947 ||
+           templateId == IDD_OBSERVATION || templateId == IDD_SECTION_VIEW;
+}
+
+void CMainFrame::MakePendingBarControls(CKWToolbar* wanted)
+{
+    // A bar that has its controls is used as it is: the way from it to a
+    // bar without them leads through that one's FrameBar.
+    if (wanted && !wanted->AreControlsPending())
+        return;
+    // A bar without its controls was never shown: every showing makes them
+    // first. Once made it is hidden as the frame's last layout of the bars
+    // left it.
+    auto make = [this](CKWToolbar* bar) {
+        bar->MakeControls();
+        if (bar->GetSafeHwnd() && (bar->GetStyle() & WS_VISIBLE))
+            ShowControlBar(bar, FALSE, TRUE);
+    };
+    if (m_MakingBarControls) {
+        // A bar being set up reaches another: that one is made now.
+        if (wanted && wanted->AreControlsPending())
+            make(wanted);
+        return;
+    }
+    m_MakingBarControls = 1;
+    for (int i = 0; i < m_BarCreateCount; ++i)
+        if (CKWToolbar* bar = m_CreatedBars[i]; bar && bar->AreControlsPending())
+            make(bar);
+    m_BarControlsPending = 0;
+    InitBars();
+    m_MakingBarControls = 0;
 }
 
 void CMainFrame::ReapplyFrameRect()
@@ -470,6 +542,19 @@ void CMainFrame::SetViewControlState(int on)
 {
     if (m_pViewControlBar)
         m_pViewControlBar->SetHighlightMode(on);
+}
+
+template <class T>
+void CMainFrame::ApplyBar(const FrameBar<T>& bar, int show, int delay)
+{
+    // A bar without its controls is hidden and stays so until it is shown.
+    CKWToolbar* base = bar.PeekBase();
+    if (base && base->AreControlsPending()) {
+        if (!show)
+            return;
+        MakeBarControls(base);
+    }
+    ApplyBar(static_cast<CControlBar*>(base), show, delay);
 }
 
 void CMainFrame::ApplyBar(CControlBar* bar, int show, int delay)

@@ -77,6 +77,49 @@ class CControlBar;
 
 class CMapPromptStrip;
 
+class CMainFrame;
+
+// A bar of the frame whose controls may not be made yet. The frame makes the
+// windows of all its bars at start, in their order, and the controls of most
+// of them only when one of them is first reached: a use of a bar without its
+// controls (its pointer taken, a call through it) first has the frame make
+// the controls of every bar still without them, in the order the bars were
+// made, so that no code can reach a bar before it is set up (a bar reaches
+// another only through the other's FrameBar or the frame's bar list, which
+// does the same). Peek gives the bar as it is, for the frame's start-up,
+// layout and teardown, which need no controls.
+template <class T>
+class FrameBar {
+public:
+    explicit FrameBar(CMainFrame* frame) : m_frame(frame) {}
+    FrameBar(const FrameBar&) = delete;
+    FrameBar& operator=(const FrameBar&) = delete;
+    FrameBar& operator=(T* bar)
+    {
+        m_bar = bar;
+        m_base = bar;
+        return *this;
+    }
+    operator T*() const
+    {
+        Ready();
+        return m_bar;
+    }
+    T* operator->() const
+    {
+        Ready();
+        return m_bar;
+    }
+    T* Peek() const { return m_bar; }
+    CKWToolbar* PeekBase() const { return m_base; }
+
+private:
+    void Ready() const;
+    T* m_bar = nullptr;
+    CKWToolbar* m_base = nullptr;
+    CMainFrame* m_frame;
+};
+
 class CMainFrame : public CVLBaseMainFrame {
     DECLARE_DYNCREATE(CMainFrame)
 public:
@@ -119,6 +162,15 @@ public:
     // layout checks); the number of bars made.
     int GetBarCount() const { return m_BarCreateCount; }
     CKWToolbar* GetCreatedBar(int index) const;
+    // Makes the controls of the bars still without them, in the bars'
+    // order (nothing once all have them), when wanted is one of them or not
+    // given. While the bars are being made, wanted is made at once (a bar
+    // being set up reaches another).
+    void MakeBarControls(CKWToolbar* wanted = nullptr) override
+    {
+        if (m_BarControlsPending)
+            MakePendingBarControls(wanted);
+    }
     // The first bar made from the template, or null.
     CKWToolbar* GetCreatedBarByTemplate(UINT templateId) const;
     // The raw file viewer (made on first request) and the group-code panel.
@@ -359,6 +411,11 @@ private:
     // Enters the tool (its bar then starts with args) or leaves it, for the
     // tools whose switch needs nothing else.
     template <class Bar, class... Args>
+    void SwitchTool(int on, int& remembered, int toolMode, const FrameBar<Bar>& bar, Args... args)
+    {
+        SwitchTool(on, remembered, toolMode, static_cast<Bar*>(bar), args...);
+    }
+    template <class Bar, class... Args>
     void SwitchTool(int on, int& remembered, int toolMode, Bar* bar, Args... args)
     {
         if (on) {
@@ -383,40 +440,40 @@ private:
     int m_ChooserKeepsMenu = 0;
     CWnd* m_pActiveBar = nullptr;
 
-    CT2DialogBar* m_pT2Bar = nullptr;
-    CViewControlDlg* m_pViewControlBar = nullptr;
-    CObservationToolbar* m_pObservationBar = nullptr;
-    CTopoToolbar1* m_pTopoToolbar1 = nullptr;
-    CTopoToolbar2* m_pTopoToolbar2 = nullptr;
-    CTopoToolbar3* m_pTopoToolbar3 = nullptr;
-    CStakeBar* m_pStakeBar = nullptr;
-    CSelectPointToolbar* m_pSelectPointToolbar = nullptr;
-    CSelectLineToolbar* m_pSelectLineToolbar = nullptr;
-    CPointTool* m_pPointTool = nullptr;
-    CLineCmdBar* m_pLineCmdBar = nullptr;
-    CParcelTool* m_pParcelTool = nullptr;
-    CMapToolbar* m_pMapToolbar = nullptr;
-    CTravIntersect* m_pTravIntersect = nullptr;
-    CTangentCircleToolbar* m_pTangentCircleToolbar = nullptr;
-    COffsetX* m_pOffsetX = nullptr;
-    COffsetToolbar* m_pOffsetToolbar = nullptr;
-    CInvertTool* m_pInvertTool = nullptr;
-    CInverseToolbar* m_pInverseToolbar = nullptr;
-    CAreaToolbar* m_pAreaToolbar = nullptr;
-    CSurfaceToolbar* m_pSurfaceToolbar = nullptr;
-    CBaselineToolbar* m_pBaselineToolbar = nullptr;
-    C3DCtrlBar* m_p3DCtrlBar = nullptr;
-    CDrawToolbar* m_pDrawToolbar = nullptr;
-    CPatternToolbar* m_pPatternToolbar = nullptr;
-    CResectionToolbar* m_pResectionToolbar = nullptr;
-    CLinePartitionToolbar* m_pLinePartitionToolbar = nullptr;
-    CTemplateSaveToolbar* m_pTemplateSaveToolbar = nullptr;
-    CSTKSelectedAreaToolbar* m_pSelectedAreaToolbar = nullptr;
-    CTemplateOpenToolbar* m_pTemplateOpenToolbar = nullptr;
-    CMapViewBar* m_pMapViewBar = nullptr;
-    CNDCSectionViewbar* m_pSectionViewBar = nullptr;
-    CRoadTool* m_pRoadTool = nullptr;
-    CGroupCodeToolbar* m_pGroupCodeToolbar = nullptr;
+    FrameBar<CT2DialogBar> m_pT2Bar{this};
+    FrameBar<CViewControlDlg> m_pViewControlBar{this};
+    FrameBar<CObservationToolbar> m_pObservationBar{this};
+    FrameBar<CTopoToolbar1> m_pTopoToolbar1{this};
+    FrameBar<CTopoToolbar2> m_pTopoToolbar2{this};
+    FrameBar<CTopoToolbar3> m_pTopoToolbar3{this};
+    FrameBar<CStakeBar> m_pStakeBar{this};
+    FrameBar<CSelectPointToolbar> m_pSelectPointToolbar{this};
+    FrameBar<CSelectLineToolbar> m_pSelectLineToolbar{this};
+    FrameBar<CPointTool> m_pPointTool{this};
+    FrameBar<CLineCmdBar> m_pLineCmdBar{this};
+    FrameBar<CParcelTool> m_pParcelTool{this};
+    FrameBar<CMapToolbar> m_pMapToolbar{this};
+    FrameBar<CTravIntersect> m_pTravIntersect{this};
+    FrameBar<CTangentCircleToolbar> m_pTangentCircleToolbar{this};
+    FrameBar<COffsetX> m_pOffsetX{this};
+    FrameBar<COffsetToolbar> m_pOffsetToolbar{this};
+    FrameBar<CInvertTool> m_pInvertTool{this};
+    FrameBar<CInverseToolbar> m_pInverseToolbar{this};
+    FrameBar<CAreaToolbar> m_pAreaToolbar{this};
+    FrameBar<CSurfaceToolbar> m_pSurfaceToolbar{this};
+    FrameBar<CBaselineToolbar> m_pBaselineToolbar{this};
+    FrameBar<C3DCtrlBar> m_p3DCtrlBar{this};
+    FrameBar<CDrawToolbar> m_pDrawToolbar{this};
+    FrameBar<CPatternToolbar> m_pPatternToolbar{this};
+    FrameBar<CResectionToolbar> m_pResectionToolbar{this};
+    FrameBar<CLinePartitionToolbar> m_pLinePartitionToolbar{this};
+    FrameBar<CTemplateSaveToolbar> m_pTemplateSaveToolbar{this};
+    FrameBar<CSTKSelectedAreaToolbar> m_pSelectedAreaToolbar{this};
+    FrameBar<CTemplateOpenToolbar> m_pTemplateOpenToolbar{this};
+    FrameBar<CMapViewBar> m_pMapViewBar{this};
+    FrameBar<CNDCSectionViewbar> m_pSectionViewBar{this};
+    FrameBar<CRoadTool> m_pRoadTool{this};
+    FrameBar<CGroupCodeToolbar> m_pGroupCodeToolbar{this};
 
     CGroupCodePanel* m_pGroupCodePanel = nullptr;
     CMapPromptStrip* m_pMapPromptStrip = nullptr;
@@ -452,6 +509,16 @@ private:
     // Bars in window-creation order.
     CKWToolbar* m_CreatedBars[40] = {};
     int m_BarCreateCount = 0;
+    // Some bars have their window alone (see FrameBar); 1 while their
+    // controls are being made.
+    int m_BarControlsPending = 0;
+    int m_MakingBarControls = 0;
+    int m_BarsToInit = 7;   // the view control bar, the topo bar and the third topo bar
+    void MakePendingBarControls(CKWToolbar* wanted);
+    void InitBars();
+    static int IsMadeAtStart(UINT templateId);
+    template <class T>
+    void ApplyBar(const FrameBar<T>& bar, int show, int delay);
 
     // Mailboxes: each record with its own lock. A writer locks, copies in,
     // unlocks, then posts; the handler locks, copies out, unlocks, then acts.
@@ -485,3 +552,9 @@ private:
 
     DECLARE_MESSAGE_MAP()
 };
+
+template <class T>
+void FrameBar<T>::Ready() const
+{
+    m_frame->MakeBarControls(m_base);
+}

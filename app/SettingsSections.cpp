@@ -88,6 +88,11 @@ int CSettingsXML::Load(LPCTSTR path)
     if (path)
         vl::file::RemoveStaleTemporaries(path);
     const bool exists = path && GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES;
+    // The bytes as they are before the read: should the file change during
+    // it, the stamp is of the older bytes and the next look (at a save) finds
+    // the file changed, as it is.
+    FileStamp stamp = StampFile(path);
+    m_Loaded = FileStamp();
     const int found = OpenDocument(path, &version, &document, &root);
     if (!document)
         return 0;
@@ -156,6 +161,10 @@ int CSettingsXML::Load(LPCTSTR path)
     if (ts)
         ts->ApplySelectedProfile(1);
 
+    if (stamp.valid && !m_Damaged && ts) {
+        stamp.profilesReader = ts;
+        m_Loaded = stamp;
+    }
     delete document;
     return found;
 }

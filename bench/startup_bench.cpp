@@ -2,19 +2,31 @@
 // starts the real Veltrix from a program folder laid out as an installation
 // lays it out (the resource libraries and the coordinate-system dictionaries
 // in "\Programs\Veltrano"), on the offscreen platform, where it ends by
-// itself once its start page is up; then the bare window program. Both run
+// itself once its first page is up; then the bare window program. Both run
 // pinned to the same processor, one after the other, and each one's CPU time
 // (user + system, from the child's resource usage) and peak resident size
 // are counted.
+//
+// Two cases, each on its own device root:
+// - BM_FirstStart: a root where no language was ever chosen, so the start
+//   shows the "Select Language" menu (left with Back, unattended) and ends.
+// - BM_UsualStart: the start a surveyor sees on every later day, to the
+//   project start page. Its root is the one a first start leaves (the
+//   program run once on it writes "Tessar.ini", "Settings.xml" and the
+//   registry), with the one change the program makes when English is picked
+//   in the menu: "Tessar.ini" then holds "FirstLoadLanguage=0" in place of
+//   "FirstLoadLanguage=1" under [SETTINGS] (the language itself, "Language=",
+//   stays empty for English, the base library's language).
 //
 // Counters (means over the iterations): program_cpu_ms, bare_cpu_ms,
 // cpu_ratio (program / bare), program_rss_MiB, bare_rss_MiB. The reported
 // time is the program's CPU time.
 //
 // Run: build/bench/vl_bench_startup [--benchmark_repetitions=5]
-// (the device root is made under /tmp, VL_BENCH_ROOT overrides it;
-// VL_BENCH_CPU chooses the processor, else the one the benchmark starts on;
-// VL_BENCH_PROGRAM runs another build of the program from the same folder).
+// (the device roots are made under /tmp/vl_bench_startup, VL_BENCH_ROOT
+// chooses another folder for them; VL_BENCH_CPU chooses the processor, else
+// the one the benchmark starts on; VL_BENCH_PROGRAM runs another build of
+// the program from the same folders).
 #include <benchmark/benchmark.h>
 
 #include <sched.h>
@@ -22,6 +34,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -37,25 +50,20 @@ struct Usage {
     bool ok = false;
 };
 
-// The device root: the program folder holds every built resource library
+// A device root whose program folder holds every built resource library
 // and a copy of the built dictionaries, as scripts/run lays it out.
-const std::string& DeviceRoot()
+std::string LayOutRoot(const char* name)
 {
-    static const std::string root = [] {
-        const char* env = std::getenv("VL_BENCH_ROOT");
-        const std::string dir = env ? env : "/tmp/vl_bench_startup";
-        const fs::path program = fs::path(dir) / "Programs" / "Veltrano";
-        fs::create_directories(program);
-        const fs::path bin(VL_BENCH_PROGRAM_DIR);
-        for (const auto& entry : fs::directory_iterator(bin))
-            if (entry.path().extension() == ".dll")
-                fs::copy_file(entry.path(), program / entry.path().filename(),
-                              fs::copy_options::overwrite_existing);
-        fs::copy(bin / "mapping", program / "mapping",
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        return dir;
-    }();
-    return root;
+    const char* env = std::getenv("VL_BENCH_ROOT");
+    const std::string dir = std::string(env ? env : "/tmp/vl_bench_startup") + "/" + name;
+    const fs::path program = fs::path(dir) / "Programs" / "Veltrano";
+    fs::create_directories(program);
+    const fs::path bin(VL_BENCH_PROGRAM_DIR);
+    for (const auto& entry : fs::directory_iterator(bin))
+        if (entry.path().extension() == ".dll")
+            fs::copy_file(entry.path(), program / entry.path().filename(), fs::copy_options::overwrite_existing);
+    fs::copy(bin / "mapping", program / "mapping", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    return dir;
 }
 
 int Processor()
@@ -67,7 +75,7 @@ int Processor()
 }
 
 // Runs the program to its end on the given processor and returns what it used.
-Usage Run(const std::string& path, int cpu)
+Usage Run(const std::string& path, const std::string& root, int cpu)
 {
     Usage usage;
     const pid_t pid = ::fork();
@@ -79,7 +87,7 @@ Usage Run(const std::string& path, int cpu)
         CPU_SET(cpu, &set);
         ::sched_setaffinity(0, sizeof set, &set);
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        ::setenv("VELTRANO_ROOT", DeviceRoot().c_str(), 1);
+        ::setenv("VELTRANO_ROOT", root.c_str(), 1);
         ::unsetenv("VELTRANO_EXIT_WHEN_IDLE");
         // The start line and any message stay out of the benchmark's report.
         if (FILE* null = std::fopen("/dev/null", "w")) {
@@ -101,20 +109,64 @@ Usage Run(const std::string& path, int cpu)
     return usage;
 }
 
-void BM_StartToStartPage(benchmark::State& state)
+std::string ProgramPath()
 {
-    DeviceRoot();
-    const int cpu = Processor();
     const char* other = std::getenv("VL_BENCH_PROGRAM");
-    const std::string program = other ? other : std::string(VL_BENCH_PROGRAM_DIR) + "/Veltrix";
+    return other ? other : std::string(VL_BENCH_PROGRAM_DIR) + "/Veltrix";
+}
+
+// The root of a first start: nothing chosen yet.
+const std::string& FirstStartRoot()
+{
+    static const std::string root = LayOutRoot("first");
+    return root;
+}
+
+// The root after English was picked in the first start's menu (see the head
+// comment): a first start run on it, then its choice stored as the program
+// stores it.
+const std::string& UsualStartRoot()
+{
+    static const std::string root = [] {
+        const std::string dir = LayOutRoot("usual");
+        Run(ProgramPath(), dir, Processor());
+        const fs::path ini = fs::path(dir) / "Programs" / "Veltrano" / "Tessar.ini";
+        std::string text;
+        if (std::FILE* f = std::fopen(ini.c_str(), "rb")) {
+            char buffer[4096];
+            for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+                text.append(buffer, n);
+            std::fclose(f);
+        }
+        const std::string chooser = "\r\nFirstLoadLanguage=1\r\n";
+        if (const std::size_t at = text.find(chooser); at != std::string::npos) {
+            text.replace(at, chooser.size(), "\r\nFirstLoadLanguage=0\r\n");
+            if (std::FILE* f = std::fopen(ini.c_str(), "wb")) {
+                std::fwrite(text.data(), 1, text.size(), f);
+                std::fclose(f);
+            }
+        }
+        return text.find("\r\nFirstLoadLanguage=0\r\n") != std::string::npos ? dir : std::string();
+    }();
+    return root;
+}
+
+void MeasureStart(benchmark::State& state, const std::string& root)
+{
+    if (root.empty()) {
+        state.SkipWithError("the device root of the usual start could not be laid out");
+        return;
+    }
+    const int cpu = Processor();
+    const std::string program = ProgramPath();
     const std::string bare = VL_BENCH_BARE_WINDOW;
     // One start of each first: the files are then in the page cache for both.
-    Run(program, cpu);
-    Run(bare, cpu);
+    Run(program, root, cpu);
+    Run(bare, root, cpu);
     double programCpu = 0, bareCpu = 0, programRss = 0, bareRss = 0;
     for (auto _ : state) {
-        const Usage p = Run(program, cpu);
-        const Usage b = Run(bare, cpu);
+        const Usage p = Run(program, root, cpu);
+        const Usage b = Run(bare, root, cpu);
         if (!p.ok || !b.ok) {
             state.SkipWithError(p.ok ? "the bare window program failed" : "the program did not start and end");
             break;
@@ -134,7 +186,18 @@ void BM_StartToStartPage(benchmark::State& state)
     state.counters["program_rss_MiB"] = programRss / n;
     state.counters["bare_rss_MiB"] = bareRss / n;
 }
-BENCHMARK(BM_StartToStartPage)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+void BM_FirstStart(benchmark::State& state)
+{
+    MeasureStart(state, FirstStartRoot());
+}
+BENCHMARK(BM_FirstStart)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+void BM_UsualStart(benchmark::State& state)
+{
+    MeasureStart(state, UsualStartRoot());
+}
+BENCHMARK(BM_UsualStart)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

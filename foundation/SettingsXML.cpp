@@ -70,6 +70,28 @@ int CSettingsXML::OpenDocument(LPCTSTR path, double* version, TiXmlDocument** do
     return 1;
 }
 
+CSettingsXML::FileStamp CSettingsXML::StampFile(LPCTSTR path)
+{
+    FileStamp stamp;
+    std::string bytes;
+    if (!path || !vl::file::ReadAllBytes(path, bytes))
+        return stamp;
+    stamp.path = path;
+    stamp.size = bytes.size();
+    stamp.hash = std::hash<std::string_view>{}(bytes);
+    stamp.valid = true;
+    return stamp;
+}
+
+bool CSettingsXML::IsFileAsLoaded(LPCTSTR path, const void* profilesReader) const
+{
+    if (!m_Loaded.valid || !path || !profilesReader || m_Loaded.profilesReader != profilesReader ||
+        m_Loaded.path.CompareNoCase(path) != 0)
+        return false;
+    const FileStamp now = StampFile(path);
+    return now.valid && now.size == m_Loaded.size && now.hash == m_Loaded.hash;
+}
+
 void CSettingsXML::LoadInstrument(TiXmlElement* instrument)
 {
     int type = kDefaultSectionInstrumentType;

@@ -69,6 +69,11 @@ public:
     // After SaveTo: the system's error number when the file could not be
     // written (0 when it was).
     int GetLastSaveError() const { return m_LastSaveError; }
+    // Whether the file at path holds the very bytes the last Load read from
+    // it whole, with its total-station profiles handed to profilesReader:
+    // that reader then knows every profile the file has (nothing was added
+    // to the file since). False after a Load that read damaged bytes.
+    bool IsFileAsLoaded(LPCTSTR path, const void* profilesReader) const;
 
     // Owned objects; the target and Bluetooth collections and the group-code
     // engine are made on first request.
@@ -155,6 +160,17 @@ protected:
     // Loads the file; the document is made even when the file cannot be read.
     // 1 when the root "TSettings" was found (its Version read into version).
     int OpenDocument(LPCTSTR path, double* version, TiXmlDocument** document, TiXmlElement** root);
+    // The size and hash of the file's bytes as Load is about to read them,
+    // kept by Load once the file was read whole (see IsFileAsLoaded).
+    struct FileStamp {
+        CString path;
+        std::size_t size = 0;
+        std::size_t hash = 0;
+        const void* profilesReader = nullptr;
+        bool valid = false;
+    };
+    static FileStamp StampFile(LPCTSTR path);
+    FileStamp m_Loaded;
     // A new document with the declaration and the root carrying Version "2.2".
     int NewDocument(LPCTSTR path, TiXmlDocument** document, TiXmlElement** root);
     int SaveDocument(LPCTSTR path, TiXmlDocument* document);

@@ -392,10 +392,15 @@ void T2::ApplySelectedProfile(int toActive)
 void T2::StoreSettings()
 {
     CVLBaseApp* app = GetVLBaseApp();
-    if (app)
-        AdoptProfilesAddedToFile(app->GetExeDir() + L"\\Settings.xml");
+    CSettingsXML* store = app ? app->GetSettingsXML() : nullptr;
+    // A file as this driver read it has no profile it does not know.
+    if (app) {
+        const CString path = app->GetExeDir() + L"\\Settings.xml";
+        if (!store || !store->IsFileAsLoaded(path, this))
+            AdoptProfilesAddedToFile(path);
+    }
     PrepareProfilesForSave();
-    if (CSettingsXML* store = app ? app->GetSettingsXML() : nullptr)
+    if (store)
         store->Save();
 }
 

@@ -9,6 +9,8 @@
 #include "MainFrmServices.h"
 
 #include "CgPoint.h"
+#include "MapToolbar.h"
+#include "3DCtrlBar.h"
 #include "ControlsEdit.h"
 #include "DocView.h"
 #include "EditEx.h"
@@ -35,6 +37,7 @@
 
 #include "LangbaseTestSupport.h"
 
+#include <set>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -195,6 +198,73 @@ TEST_F(MainFrmTest, CreatesEveryBarInTheOrderOfTheScreen)
         frame->DestroyWindow();
         m_frame = nullptr;
     }
+}
+
+// A start makes the windows of all bars in their order but the controls of
+// the instrument bar and the bars above the map alone; reaching any other
+// bar, through the frame or through the bar's own instance pointer, first
+// gives every bar its controls, the windows staying in their order.
+TEST_F(MainFrmTest, BarsGetTheirControlsWhenOneIsFirstReached)
+{
+    struct Way {
+        const char* what;
+        std::function<CWnd*(CMainFrame*)> reach;
+        UINT control;   // a control of the bar reached
+    };
+    const Way ways[] = {
+        {"the stake bar from the frame", [](CMainFrame* f) -> CWnd* { return f->GetStakeBar(); }, 2759},
+        {"the 3D bar's instance", [](CMainFrame*) -> CWnd* { return C3DCtrlBar::Instance(); }, 0},
+        {"the map bar's instance", [](CMainFrame*) -> CWnd* { return CMapToolbar::Instance(); }, 0},
+    };
+    const std::set<UINT> madeAtStart = {2059, 2065, 2992, 2636};
+    for (const Way& way : ways) {
+        CMainFrame* frame = MakeFrame(480, 640, L"");
+        // The bars as the frame's windows show them, without reaching any.
+        auto windows = [frame] {
+            std::vector<CKWToolbar*> bars;
+            for (CWnd* c = frame->GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT))
+                if (auto* bar = dynamic_cast<CKWToolbar*>(c))
+                    bars.push_back(bar);
+            return bars;
+        };
+        const std::vector<CKWToolbar*> before = windows();
+        ASSERT_EQ(before.size(), 34u);
+        for (CKWToolbar* bar : before) {
+            const bool whole = madeAtStart.count(bar->GetBarTemplate()) > 0;
+            EXPECT_EQ(bar->AreControlsPending(), whole ? 0 : 1) << "template " << bar->GetBarTemplate();
+            EXPECT_EQ(bar->GetWindow(GW_CHILD) != nullptr, whole) << "template " << bar->GetBarTemplate();
+        }
+        CWnd* reached = way.reach(frame);
+        ASSERT_TRUE(reached) << way.what;
+        EXPECT_TRUE(reached->GetWindow(GW_CHILD)) << way.what;
+        if (way.control)
+            EXPECT_TRUE(reached->GetDlgItem(static_cast<int>(way.control))) << way.what;
+        EXPECT_EQ(windows(), before) << way.what;
+        for (CKWToolbar* bar : before) {
+            EXPECT_EQ(bar->AreControlsPending(), 0) << way.what << ": template " << bar->GetBarTemplate();
+            EXPECT_TRUE(bar->GetWindow(GW_CHILD)) << way.what << ": template " << bar->GetBarTemplate();
+            EXPECT_FALSE(bar->IsWindowVisible()) << way.what << ": template " << bar->GetBarTemplate();
+        }
+        EXPECT_TRUE(frame->GetTopoToolbar()->IsInitialised()) << way.what;
+        frame->DestroyWindow();
+        m_frame = nullptr;
+    }
+}
+
+// A frame whose bars were never reached closes with them as they are.
+TEST_F(MainFrmTest, BarsNeverReachedCloseWithTheFrame)
+{
+    CMainFrame* frame = MakeFrame(640, 480, L"");
+    frame->SetCurrentMode(3);
+    frame->RecalcBars(1);
+    int pending = 0;
+    for (CWnd* c = frame->GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT))
+        if (auto* bar = dynamic_cast<CKWToolbar*>(c))
+            pending += bar->AreControlsPending();
+    EXPECT_EQ(pending, 30);
+    frame->DestroyWindow();
+    m_frame = nullptr;
+    EXPECT_FALSE(IsWindow(m_frameHwnd));
 }
 
 // ---- Modes and bars ----------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // store's own sections, sections kept for owners not built yet, and the save.
 #include "GroupCodeEngine.h"
 #include "SettingsXML.h"
+#include "T2.h"
 
 #include "G2.h"
 #include "../../foundation/tests/SettingsTestSupport.h"
@@ -303,6 +304,38 @@ TEST_P(SettingsStore, StoreValuesReadBackAfterASave)
     EXPECT_EQ(other.Load(kSettings), 1);
     EXPECT_EQ(m_app.GetInstrumentType(), 256);
     EXPECT_EQ(other.m_strCameraName, L"Kamera S\u00FCd <1> & \"2\"");
+}
+
+// A file holding the bytes a load read whole is known to the driver that
+// took its profiles: any change (even of the same length), another reader or
+// a damaged read means it must be read again.
+TEST_P(SettingsStore, TheFileAsLoadedIsKnownUntilItChanges)
+{
+    ASSERT_EQ(m_store.SaveTo(kSettings), 1);
+    const std::string saved = ReadDeviceFile(kSettings);
+    T2* driver = m_app.GetT2();
+    ASSERT_TRUE(driver);
+    EXPECT_FALSE(m_store.IsFileAsLoaded(kSettings, driver)) << "not loaded yet";
+    EXPECT_EQ(m_store.Load(kSettings), 1);
+    EXPECT_TRUE(m_store.IsFileAsLoaded(kSettings, driver));
+    EXPECT_TRUE(m_store.IsFileAsLoaded(L"\\programs\\veltrano\\settings.xml", driver));
+    EXPECT_FALSE(m_store.IsFileAsLoaded(kSettings, &m_store)) << "another reader";
+    EXPECT_FALSE(m_store.IsFileAsLoaded(L"\\Programs\\Veltrano\\Other.xml", driver));
+
+    std::string edited = saved;
+    const std::size_t at = edited.find("<Selected_TS>");
+    ASSERT_NE(at, std::string::npos) << saved;
+    char& digit = edited[at + 13];
+    digit = digit == '0' ? '1' : '0';
+    WriteDeviceFile(kSettings, edited);
+    EXPECT_FALSE(m_store.IsFileAsLoaded(kSettings, driver)) << "same length, other bytes";
+    WriteDeviceFile(kSettings, saved);
+    EXPECT_TRUE(m_store.IsFileAsLoaded(kSettings, driver));
+
+    WriteDeviceFile(kSettings, saved.substr(0, saved.size() / 2));
+    m_store.Load(kSettings);
+    ASSERT_TRUE(m_store.WasDamaged());
+    EXPECT_FALSE(m_store.IsFileAsLoaded(kSettings, driver)) << "read damaged";
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, SettingsStore, ::testing::Values("C", vl::test::kCommaLocale),

@@ -66,22 +66,62 @@ BOOL CKWToolbar::CreateBar(CWnd* parent, UINT templateId, DWORD dockStyle, UINT 
     return Create(parent, templateId, dockStyle, windowId);
 }
 
+namespace {
+
+// Bars without a border bit of their own get the line on the edge that faces
+// the view.
+UINT WithBorder(UINT style)
+{
+    if (style & CBRS_BORDER_ANY)
+        return style;
+    if (style & CBRS_ALIGN_TOP)
+        return style | CBRS_BORDER_BOTTOM;
+    if (style & CBRS_ALIGN_BOTTOM)
+        return style | CBRS_BORDER_TOP;
+    if (style & CBRS_ALIGN_LEFT)
+        return style | CBRS_BORDER_RIGHT;
+    if (style & CBRS_ALIGN_RIGHT)
+        return style | CBRS_BORDER_LEFT;
+    return style;
+}
+
+} // namespace
+
+BOOL CKWToolbar::CreateBarLater(CWnd* parent, UINT templateId, DWORD dockStyle, UINT windowId)
+{
+    if (!CreateBarWindow(parent, templateId, WithBorder(dockStyle), windowId))
+        return FALSE;
+    m_ControlsPending = 1;
+    return TRUE;
+}
+
+BOOL CKWToolbar::MakeControls()
+{
+    if (!m_ControlsPending)
+        return TRUE;
+    m_ControlsPending = 0;
+    return CreateBarControls() && SetUpBar();
+}
+
+void CKWToolbar::Reach()
+{
+    if (!m_ControlsPending)
+        return;
+    if (auto* frame = dynamic_cast<CVLBaseMainFrame*>(GetParent()))
+        frame->MakeBarControls(this);
+    else
+        MakeControls();
+}
+
 BOOL CKWToolbar::Create(CWnd* pParentWnd, UINT nIDTemplate, UINT nStyle, UINT nID)
 {
-    // Bars without a border bit of their own get the line on the edge that
-    // faces the view.
-    if (!(nStyle & CBRS_BORDER_ANY)) {
-        if (nStyle & CBRS_ALIGN_TOP)
-            nStyle |= CBRS_BORDER_BOTTOM;
-        else if (nStyle & CBRS_ALIGN_BOTTOM)
-            nStyle |= CBRS_BORDER_TOP;
-        else if (nStyle & CBRS_ALIGN_LEFT)
-            nStyle |= CBRS_BORDER_RIGHT;
-        else if (nStyle & CBRS_ALIGN_RIGHT)
-            nStyle |= CBRS_BORDER_LEFT;
-    }
-    if (!CDialogBar::Create(pParentWnd, nIDTemplate, nStyle, nID))
+    if (!CDialogBar::Create(pParentWnd, nIDTemplate, WithBorder(nStyle), nID))
         return FALSE;
+    return SetUpBar();
+}
+
+BOOL CKWToolbar::SetUpBar()
+{
     SetFont(GetBarFont(), FALSE);
     if (Scaling().IsHighDensity())
         AdjustForHighDensity();

@@ -37,6 +37,17 @@ public:
     // the template is missing or the window exists already.
     BOOL CreateBar(CWnd* parent, UINT templateId, DWORD dockStyle, UINT windowId);
     BOOL Create(CWnd* pParentWnd, UINT nIDTemplate, UINT nStyle, UINT nID) override;
+    // CreateBar in two steps, for a frame with bars that may never be shown
+    // in a run: CreateBarLater makes the bar's window alone (hidden, in its
+    // place among the frame's bars), MakeControls then its controls and the
+    // set-up CreateBar does (the bar is then as CreateBar leaves it).
+    // Until then nothing of the bar but its window may be used.
+    BOOL CreateBarLater(CWnd* parent, UINT templateId, DWORD dockStyle, UINT windowId);
+    BOOL MakeControls();
+    int AreControlsPending() const { return m_ControlsPending; }
+    // For a bar reached other than through its frame (a bar's own instance
+    // pointer): has the frame make the pending controls, its own with them.
+    void Reach();
 
     // The bar's template number (0 before creation).
     UINT GetBarTemplate() const { return m_nIDTemplate; }
@@ -130,6 +141,9 @@ protected:
     virtual void OnLayout(const CRect& client);
 
     void SetStarted(int started) { m_Started = started; }
+    // What CreateBar does once the controls exist: the bar font, the
+    // high-density adaptation, OnBarCreated and a layout pass.
+    BOOL SetUpBar();
     // Takes over the prompt line (text promptText) and the buttons of the
     // table; the default layout then places them.
     void SetupModeBar(UINT promptText, const BarButton* table, int count);
@@ -141,6 +155,7 @@ protected:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     int m_LayoutPending = 1;
+    int m_ControlsPending = 0;
     int m_Started = 0;
     int m_Active = 0;
     CFont* m_pBarFont = nullptr;

@@ -1,5 +1,7 @@
 #include "VLBaseMainFrame.h"
 
+#include "KWToolbar.h"
+
 IMPLEMENT_DYNAMIC(CVLBaseMainFrame, CFrameWnd)
 
 CVLBaseMainFrame::CVLBaseMainFrame() = default;
@@ -14,6 +16,12 @@ int CVLBaseMainFrame::GetCurrentMode()
 CWnd* CVLBaseMainFrame::GetActiveBar()
 {
     return nullptr;
+}
+
+void CVLBaseMainFrame::MakeBarControls(CKWToolbar* wanted)
+{
+    if (wanted)
+        wanted->MakeControls();
 }
 
 void CVLBaseMainFrame::ShowInverseToolbar(int, CgPoint*, CEditEx*, int) {}

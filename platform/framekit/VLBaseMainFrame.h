@@ -16,6 +16,7 @@
 class CEditEx;
 class CgPoint;
 class CKWDialog;
+class CKWToolbar;
 class FigInfo;
 class Object;
 class CSubject;
@@ -31,6 +32,10 @@ public:
     virtual int GetCurrentMode();
     // The bar of the current mode; null when the mode has none or it closed.
     virtual CWnd* GetActiveBar();
+    // Makes the controls of the frame's bars that have their window alone
+    // (CKWToolbar::CreateBarLater), wanted among them; a base frame makes
+    // none of its bars that way, and wanted's alone.
+    virtual void MakeBarControls(CKWToolbar* wanted);
     // The subject told of each new instrument observation ("T2_Measure");
     // a base frame has none.
     virtual CSubject* GetMeasureSubject() { return nullptr; }

@@ -97,7 +97,7 @@ CWnd* DefaultOwner(CWnd* parent, CWnd* self)
 // ---- creation from a template ---------------------------------------------------------------
 
 BOOL vl::ui::CreateFromTemplate(CWnd* wnd, UINT templateId, CWnd* parent, DWORD extraStyle, DWORD removeStyle,
-                                UINT childId)
+                                UINT childId, bool withControls)
 {
     const vl::res::DialogTemplate* t = FindDialogTemplate(templateId);
     if (!t || !wnd)
@@ -139,6 +139,17 @@ BOOL vl::ui::CreateFromTemplate(CWnd* wnd, UINT templateId, CWnd* parent, DWORD 
         rec->ownFont = font;
         wnd->SetFont(font.get(), FALSE);
     }
+    (void)visible;   // the caller shows the window once it is initialised
+    return withControls ? CreateTemplateControls(wnd, templateId) : TRUE;
+}
+
+BOOL vl::ui::CreateTemplateControls(CWnd* wnd, UINT templateId)
+{
+    const vl::res::DialogTemplate* t = FindDialogTemplate(templateId);
+    WindowRecord* rec = t && wnd ? RecordOf(wnd) : nullptr;
+    if (!rec)
+        return FALSE;
+    const std::shared_ptr<CFont> font = rec->ownFont;
     const HWND h = wnd->m_hWnd;
     for (const vl::res::DialogControl& c : t->controls) {
         vl::res::DialogControl scaled = c;
@@ -152,7 +163,6 @@ BOOL vl::ui::CreateFromTemplate(CWnd* wnd, UINT templateId, CWnd* parent, DWORD 
         if (ctrl && font)
             ctrl->SetFont(font.get(), FALSE);
     }
-    (void)visible;   // the caller shows the window once it is initialised
     return TRUE;
 }
 

@@ -64,8 +64,14 @@ namespace vl::ui {
 // Makes the window of a dialog or bar from a template: the window (child of
 // parent with WS_CHILD, else a top-level window owned by parent), its font and
 // its controls. FALSE when the template is missing.
+// withControls false makes the window and its font alone: the controls come
+// later from CreateTemplateControls.
 BOOL CreateFromTemplate(CWnd* wnd, UINT templateId, CWnd* parent, DWORD extraStyle, DWORD removeStyle,
-                        UINT childId = 0);
+                        UINT childId = 0, bool withControls = true);
+// The controls of template templateId in wnd, made from that template by
+// CreateFromTemplate without them, in the template's font. FALSE when the
+// template is missing or the window went while they were made.
+BOOL CreateTemplateControls(CWnd* wnd, UINT templateId);
 } // namespace vl::ui
 
 // ---- Exceptions (data exchange failures) ---------------------------------------------------

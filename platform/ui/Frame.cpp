@@ -368,23 +368,36 @@ CDialogBar::~CDialogBar() = default;
 
 BOOL CDialogBar::Create(CWnd* pParentWnd, UINT nIDTemplate, UINT nStyle, UINT nID)
 {
+    return CreateBarWindow(pParentWnd, nIDTemplate, nStyle, nID) && CreateBarControls();
+}
+
+BOOL CDialogBar::CreateBarWindow(CWnd* pParentWnd, UINT nIDTemplate, UINT nStyle, UINT nID)
+{
     const vl::res::DialogTemplate* t = FindDialogTemplate(nIDTemplate);
     if (!t || !pParentWnd || m_hWnd)
         return FALSE;
     m_nIDTemplate = nIDTemplate;
+    m_nCreateStyle = nStyle;
     m_dwStyle = nStyle & 0xFFFF;
     if (nStyle & CBRS_GRIPPER)
         m_dwStyle |= CBRS_GRIPPER;
     m_sizeDefault = CSize(vl::ui::ScaleForDpi(t->width), vl::ui::ScaleForDpi(t->height));
     if (!vl::ui::CreateFromTemplate(this, nIDTemplate, pParentWnd, WS_CHILD,
-                                    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_THICKFRAME, nID))
+                                    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_THICKFRAME, nID, false))
         return FALSE;
     SetOwner(pParentWnd);
+    return TRUE;
+}
+
+BOOL CDialogBar::CreateBarControls()
+{
+    if (!m_hWnd || !vl::ui::CreateTemplateControls(this, m_nIDTemplate))
+        return FALSE;
     const HWND h = m_hWnd;
     SendMessage(WM_INITDIALOG, 0, 0);
     if (!IsWindow(h))
         return FALSE;
-    if (nStyle & WS_VISIBLE)
+    if (m_nCreateStyle & WS_VISIBLE)
         ShowWindow(SW_SHOWNA);
     if (CFrameWnd* frame = GetDockingFrame())
         frame->DelayRecalcLayout();

@@ -171,5 +171,11 @@ public:
 
 protected:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Create in two steps: the bar's window alone (hidden, its place among
+    // the frame's bars taken), then its controls, WM_INITDIALOG and, with
+    // WS_VISIBLE in the style given first, the showing.
+    BOOL CreateBarWindow(CWnd* pParentWnd, UINT nIDTemplate, UINT nStyle, UINT nID);
+    BOOL CreateBarControls();
     UINT m_nIDTemplate = 0;
+    UINT m_nCreateStyle = 0;
 };

@@ -77,6 +77,9 @@ C3DCtrlBar::~C3DCtrlBar()
 
 C3DCtrlBar* C3DCtrlBar::Instance()
 {
+    // A bar reached this way is a whole one.
+    if (g_p3DCtrlBar)
+        g_p3DCtrlBar->Reach();
     return g_p3DCtrlBar;
 }
 

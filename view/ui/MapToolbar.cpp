@@ -65,6 +65,9 @@ CMapToolbar::~CMapToolbar()
 
 CMapToolbar* CMapToolbar::Instance()
 {
+    // A bar reached this way is a whole one.
+    if (g_pMapToolbar)
+        g_pMapToolbar->Reach();
     return g_pMapToolbar;
 }
 
