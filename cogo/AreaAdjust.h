@@ -28,6 +28,8 @@ struct structAreaRec {
     int kind = 0;    // 0 vertex, 1 centre (shorter arc), 2 centre (longer arc), 3 point on an arc
 };
 
+static_assert(sizeof(structAreaRec) == 56, "a boundary record: the point value and its kind");
+
 namespace area_adjust {
 
 // Bounds of the searches.

@@ -17,7 +17,10 @@
 #include "WinString.h"
 #include "WinTypes.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 inline constexpr double kCogoUnset = -99999999.0;
 inline constexpr double kDegToRad = 0.01745329251994;
@@ -164,21 +167,24 @@ void CogoAreaAccumulator::LinesLoop(It first, It last, PointOf& pointOf)
 {
     // As LineTo, point by point: a straight shorter than a nanometre adds no
     // segment. The points' usability is gathered without branching and
-    // judged after the loop (a failed figure keeps nothing of its sums).
+    // judged after the loop (a failed figure keeps nothing of its sums): the
+    // unset value by its bits, and a coordinate that is not finite by the
+    // square of the step to it, which is then infinite or not a number (the
+    // point before being finite; a step beyond 1e154 fails as well).
     constexpr double kSameSpotSquare = 1e-18;
+    constexpr double kEndless = std::numeric_limits<double>::infinity();
+    constexpr std::uint64_t kUnsetBits = std::bit_cast<std::uint64_t>(kCogoUnset);
     const double x0 = m_X0, y0 = m_Y0;
     double x = m_X, y = m_Y, twice = 0.0, perimeter = 0.0;
-    // 0 while every coordinate is finite, NaN after any that is not.
-    double nonFinite = 0.0;
-    bool unset = false;
+    bool spoilt = false;
     int segments = 0;
     for (; first != last; ++first) {
         const auto& p = pointOf(*first);
-        unset |= (p.x == kCogoUnset) | (p.y == kCogoUnset);
-        nonFinite += p.x * 0.0 + p.y * 0.0;
+        spoilt |= (std::bit_cast<std::uint64_t>(p.x) == kUnsetBits) | (std::bit_cast<std::uint64_t>(p.y) == kUnsetBits);
         const double px = p.x - x0, py = p.y - y0;
         const double dx = px - x, dy = py - y;
         const double square = dx * dx + dy * dy;
+        spoilt |= !(square < kEndless);
         if (square > kSameSpotSquare) {
             twice += x * py - px * y;
             if constexpr (kPerimeter)
@@ -188,7 +194,7 @@ void CogoAreaAccumulator::LinesLoop(It first, It last, PointOf& pointOf)
         x = px;
         y = py;
     }
-    if (unset || nonFinite != 0.0) {
+    if (spoilt) {
         m_Failed = true;
         return;
     }

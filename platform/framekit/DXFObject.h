@@ -20,16 +20,22 @@ class FigInfo;
 // segment that starts here (0 when nothing is drawn). The sequence is the node's
 // 1-based place in its figure; with the figure number it keys the node's
 // record in the figures table.
+//
+// The members a walk along the figure reads (the link to the next node, the
+// kind and the point's coordinates) come first, in the node's first 40 bytes,
+// so that a walk touches as few cache lines as it can.
 struct SegmentPnt {
-    SegmentPnt* prev = nullptr;
     SegmentPnt* next = nullptr;
-    FigInfo* owner = nullptr;
-    Pnt point;
     short nodeKind = 0;
     short calcType = 0;
     int sequence = 0;
+    Pnt point;
+    SegmentPnt* prev = nullptr;
+    FigInfo* owner = nullptr;
     long key = 0;
 };
+
+static_assert(sizeof(SegmentPnt) == 88, "a figure node: the point value and 40 bytes of links and kinds");
 
 // A figure: its number (unique in the project, 0 for none), its index among
 // the figures of its feature code, its source (0 stored points, 6 a

@@ -289,6 +289,12 @@ TEST(CogoAreaTest, UnsetPointsSpoilTheFigureAndDegenerateArcsStayFinite)
              const Pnt run[] = {endless, AreaPt(0, 5)};
              return a.AddLines(std::begin(run), std::end(run), [](const Pnt& p) -> const Pnt& { return p; });
          }},
+        {"a coordinate not a number, last in a run", [&](CogoAreaAccumulator& a) {
+             Pnt notANumber = AreaPt(0, 5);
+             notANumber.x = NAN;
+             const Pnt run[] = {AreaPt(10, 5), notANumber};
+             return a.AddLines(std::begin(run), std::end(run), [](const Pnt& p) -> const Pnt& { return p; });
+         }},
     };
     for (const Spoiler& s : spoilers) {
         CogoAreaAccumulator acc;
