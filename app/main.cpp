@@ -26,6 +26,15 @@
 #include <cstring>
 #include <string>
 
+#ifdef VL_PACKED_RELOCATIONS
+// The program is linked with packed relative relocations (DT_RELR), which
+// the C library processes only for a program that names its
+// GLIBC_ABI_DT_RELR version: this reference to the version's one symbol
+// makes the linker name it.
+extern "C" const char GLIBC_ABI_DT_RELR[];
+[[gnu::used]] static const void* const kPackedRelocationsVersion = GLIBC_ABI_DT_RELR;
+#endif
+
 namespace {
 
 // "Veltrix <version>: loaded <library> (<n> texts) from <host path>"

@@ -2,17 +2,14 @@
 #define VL_GST_LOADER
 #include "GstLibrary.h"
 
-#include <dlfcn.h>
+#include "LoadedOnce.h"
 
-#include <atomic>
-#include <mutex>
+#include <dlfcn.h>
 
 namespace vl::gst {
 namespace {
 
-std::mutex g_LoadLock;
-std::atomic<const Functions*> g_Loaded{nullptr};
-std::string g_LoadError;   // under g_LoadLock
+vl::lib::LoadedOnce<Functions> g_Library;
 
 template <class Fn>
 void Find(void* const* handles, std::size_t count, const char* name, Fn& out, std::string& missing)
@@ -25,15 +22,8 @@ void Find(void* const* handles, std::size_t count, const char* name, Fn& out, st
         missing = name;
 }
 
-} // namespace
-
-bool GstLoad()
+bool LoadLibraries(Functions& f, std::string& error)
 {
-    if (g_Loaded.load(std::memory_order_acquire))
-        return true;
-    std::lock_guard<std::mutex> guard(g_LoadLock);
-    if (g_Loaded.load(std::memory_order_relaxed))
-        return true;
     constexpr std::size_t count = sizeof kLibraries / sizeof kLibraries[0];
     void* handles[count] = {};
     for (std::size_t i = 0; i < count; ++i) {
@@ -42,41 +32,43 @@ bool GstLoad()
         handles[i] = ::dlopen(kLibraries[i], RTLD_NOW | RTLD_LOCAL);
         if (!handles[i]) {
             const char* why = ::dlerror();
-            g_LoadError = std::string("The camera library ") + kLibraries[i] + " cannot be loaded (" +
-                          (why ? why : "not found") +
-                          "), so no camera can be used. Install GStreamer (the packages libgstreamer1.0-0 and "
-                          "libgstreamer-plugins-base1.0-0).";
+            error = std::string("The camera library ") + kLibraries[i] + " cannot be loaded (" +
+                    (why ? why : "not found") +
+                    "), so no camera can be used. Install GStreamer (the packages libgstreamer1.0-0 and "
+                    "libgstreamer-plugins-base1.0-0).";
             for (std::size_t j = 0; j < i; ++j)
                 ::dlclose(handles[j]);
             return false;
         }
     }
-    auto* f = new Functions{};
     std::string missing;
-#define VL_GST_FIND(name) Find(handles, count, #name, f->name, missing);
+#define VL_GST_FIND(name) Find(handles, count, #name, f.name, missing);
     VL_GST_FUNCTIONS(VL_GST_FIND)
 #undef VL_GST_FIND
-    Find(handles, count, "_gst_debug_min", f->debug_min, missing);
+    Find(handles, count, "_gst_debug_min", f.debug_min, missing);
     if (!missing.empty()) {
-        g_LoadError = std::string("The camera library ") + kLibraries[0] + " has no " + missing +
-                      ", so no camera can be used: the installed GStreamer is too old.";
-        delete f;
+        error = std::string("The camera library ") + kLibraries[0] + " has no " + missing +
+                ", so no camera can be used: the installed GStreamer is too old.";
         return false;
     }
-    g_LoadError.clear();
-    g_Loaded.store(f, std::memory_order_release);   // kept until exit, as the libraries are
     return true;
+}
+
+} // namespace
+
+bool GstLoad()
+{
+    return g_Library.Get(LoadLibraries);
 }
 
 std::string GstLoadError()
 {
-    std::lock_guard<std::mutex> guard(g_LoadLock);
-    return g_LoadError;
+    return g_Library.Error();
 }
 
 const Functions& Gst()
 {
-    return *g_Loaded.load(std::memory_order_acquire);
+    return g_Library.Table();
 }
 
 } // namespace vl::gst

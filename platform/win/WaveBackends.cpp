@@ -1,10 +1,9 @@
 #include "WaveBackend.h"
 
+#include "AlsaLibrary.h"
 #include "Encoding.h"
 #include "WaveFile.h"
 #include "WinRegistry.h"
-
-#include <alsa/asoundlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -121,6 +120,14 @@ public:
 
     std::unique_ptr<Stream> Open(bool capture, const Format& f, MMRESULT* error) override
     {
+        // Without the sound library there is no sound device: said once on
+        // the standard error, with what to install.
+        if (!vl::alsa::AlsaLoad()) {
+            static std::once_flag told;
+            std::call_once(told, [] { std::fprintf(stderr, "%s\n", vl::alsa::AlsaLoadError().c_str()); });
+            Refused(error, MMSYSERR_NODRIVER);
+            return nullptr;
+        }
         snd_pcm_t* pcm = nullptr;
         int e = snd_pcm_open(&pcm, m_device.c_str(), capture ? SND_PCM_STREAM_CAPTURE : SND_PCM_STREAM_PLAYBACK,
                              SND_PCM_NONBLOCK);

@@ -1,3 +1,7 @@
+// The sound library's entries are named here as members of the loaded
+// table, not redirected to it.
+#define VL_ALSA_LOADER
+#include "AlsaLibrary.h"
 #include "ThreadMessages.h"
 #include "WaveAudio.h"
 #include "WaveBackend.h"
@@ -322,6 +326,34 @@ TEST_F(WaveDevices, AlsaNullDeviceRecordsAndPlays)
 
     vl::wave::SetBackend(vl::wave::AlsaBackend("no-such-device"));
     EXPECT_EQ(waveOutOpen(&out, WAVE_MAPPER, &f, GetCurrentThreadId(), 0, CALLBACK_THREAD), MMSYSERR_NODRIVER);
+}
+
+// The sound library is loaded on first use; a missing library, or one
+// without an entry the back-end calls, is refused with what to do about it.
+TEST(AlsaLibrary, LoadsTheSoundLibraryAndNamesWhatIsMissing)
+{
+    struct Case {
+        const char* library;
+        bool loads;
+        const char* says;
+    };
+    const Case cases[] = {
+        {vl::alsa::kLibrary, true, ""},
+        {"libno-such-sound-library.so.0", false, "cannot be loaded"},
+        {"libc.so.6", false, "has no snd_pcm_close"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.library);
+        vl::alsa::Functions f{};
+        std::string error;
+        EXPECT_EQ(vl::alsa::AlsaLoadFrom(c.library, f, &error), c.loads);
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        EXPECT_EQ(f.snd_pcm_writei != nullptr, c.loads);
+        if (!c.loads) {
+            EXPECT_NE(error.find(c.library), std::string::npos) << error;
+            EXPECT_NE(error.find("no sound can be played or recorded"), std::string::npos) << error;
+        }
+    }
 }
 
 } // namespace
