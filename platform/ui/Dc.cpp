@@ -1836,18 +1836,28 @@ BOOL CDC::GradientFill(TRIVERTEX* vertices, ULONG vertexCount, void* mesh, ULONG
         const int from = horizontal ? a.x : a.y;
         const int to = horizontal ? b.x : b.y;
         const int origin = horizontal ? r.left() : r.top();
-        QImage strip(horizontal ? n : 1, horizontal ? 1 : n, QImage::Format_RGB32);
-        for (int i = 0; i < n; ++i) {
+        // Each band of pixels that share a colour is one solid fill: no
+        // picture is made and scaled (the bars paint their gradient on every
+        // erase).
+        auto colourAt = [&](int i) {
             // The colour at pixel i runs from a's colour at a's edge towards b's.
             const double t = to == from ? 0.0 : static_cast<double>(origin + i - from) / (to - from);
             auto mix = [t](COLOR16 c1, COLOR16 c2) {
                 const double v = (c1 >> 8) + ((c2 >> 8) - (c1 >> 8)) * std::clamp(t, 0.0, 1.0);
                 return std::clamp(static_cast<int>(v), 0, 255);
             };
-            strip.setPixel(horizontal ? i : 0, horizontal ? 0 : i,
-                           qRgb(mix(a.Red, b.Red), mix(a.Green, b.Green), mix(a.Blue, b.Blue)));
+            return qRgb(mix(a.Red, b.Red), mix(a.Green, b.Green), mix(a.Blue, b.Blue));
+        };
+        for (int i = 0; i < n;) {
+            const QRgb colour = colourAt(i);
+            int end = i + 1;
+            while (end < n && colourAt(end) == colour)
+                ++end;
+            const QRect band = horizontal ? QRect(r.left() + i, r.top(), end - i, r.height())
+                                          : QRect(r.left(), r.top() + i, r.width(), end - i);
+            p->fillRect(band, QColor(colour));
+            i = end;
         }
-        p->drawImage(r, strip);
     }
     return TRUE;
 }
