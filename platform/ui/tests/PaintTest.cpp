@@ -692,6 +692,24 @@ TEST_F(Paint, FramesBevelsFocusAndGradients)
         EXPECT_EQ(h.dc.GetPixel(1, 2 + row), rows[row]) << "row " << row;
         EXPECT_EQ(h.dc.GetPixel(2, 2 + row), rows[row]) << "row " << row;
     }
+
+    // Both kinds keep to the context's clip and its window origin.
+    Canvas clipped(12, 12, kWhite);
+    clipped.dc.SetViewportOrg(2, 1);
+    clipped.dc.IntersectClipRect(0, 0, 4, 4);
+    for (ULONG kind : {GRADIENT_FILL_RECT_H, GRADIENT_FILL_RECT_V}) {
+        clipped.dc.FillSolidRect(-2, -1, 12, 12, kWhite);
+        v[0].x = 0;
+        v[0].y = 0;
+        v[1].x = 10;
+        v[1].y = 10;
+        ASSERT_TRUE(clipped.dc.GradientFill(v, 2, &mesh, 1, kind));
+        SCOPED_TRACE(kind);
+        EXPECT_EQ(clipped.dc.GetPixel(0, 0), RGB(0, 0, 64));
+        EXPECT_EQ(clipped.dc.GetPixel(3, 3), RGB(1, 0, 64));
+        EXPECT_EQ(clipped.dc.GetPixel(4, 3), kWhite);
+        EXPECT_EQ(clipped.dc.GetPixel(3, 4), kWhite);
+    }
 }
 
 // ---- state -------------------------------------------------------------------------------
