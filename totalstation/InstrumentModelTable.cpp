@@ -274,7 +274,7 @@ private:
     enum class In { Nothing, Model, Laser } m_in = In::Nothing;
     Record m_record;
     LaserDeviceRecord m_laser;
-    std::set<std::string> m_given;
+    std::set<std::string, std::less<>> m_given;
     std::set<std::uint32_t> m_ids;
     int m_line = 0;
     std::string m_error;
@@ -400,7 +400,7 @@ bool Parser::EndRecord()
 {
     if (m_in == In::Model) {
         for (std::string_view required : kRequired)
-            if (!m_given.count(std::string(required)))
+            if (!m_given.count(required))
                 return Fail("the record of 0x" + [&] {
                     char hex[16];
                     std::snprintf(hex, sizeof hex, "%08X", m_record.ModelId);
@@ -432,6 +432,8 @@ bool Parser::Run(std::string_view text, InstrumentModelTable& table, std::string
     }
     std::size_t start = 0;
     bool ok = true;
+    // One token list for all lines: its room is kept from line to line.
+    std::vector<Token> tokens;
     while (ok && start <= text.size()) {
         const std::size_t end = text.find('\n', start);
         const std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos
@@ -439,7 +441,7 @@ bool Parser::Run(std::string_view text, InstrumentModelTable& table, std::string
         const std::size_t lineAt = start;
         start = end == std::string_view::npos ? text.size() + 1 : end + 1;
         ++m_line;
-        std::vector<Token> tokens;
+        tokens.clear();
         std::string why;
         if (!Tokenize(line, tokens, why)) {
             ok = Fail(why);

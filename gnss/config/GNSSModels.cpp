@@ -6,6 +6,7 @@
 #include "WinString.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cstring>
 #include <cwchar>
 #include <functional>
@@ -107,6 +108,14 @@ const FieldSpec kOtherFields[] = {
 #undef VL_TEXTS
 
 constexpr std::size_t kNamedCount = sizeof(kNamedFields) / sizeof(kNamedFields[0]);
+constexpr std::size_t kFieldCount = kNamedCount + sizeof(kOtherFields) / sizeof(kOtherFields[0]);
+
+// A field's place among all fields (named ones first), for marking which a
+// record gave.
+std::size_t FieldIndex(const FieldSpec* f, std::size_t namedIndex)
+{
+    return namedIndex < kNamedCount ? namedIndex : kNamedCount + static_cast<std::size_t>(f - kOtherFields);
+}
 
 const FieldSpec* FindField(std::string_view name, std::size_t* namedIndex)
 {
@@ -226,7 +235,7 @@ bool ReceiverCatalogue::Read(std::string_view text, std::string& error, std::vec
     GNSSModelRecord expected;   // scratch for the "open" check below
     bool inRecord = false;
     bool named[kNamedCount] = {};
-    std::set<std::string> given;
+    std::bitset<kFieldCount> given;
     int lineNumber = 0;
     std::size_t start = 0;
     std::size_t modelCount = 0;
@@ -283,7 +292,7 @@ bool ReceiverCatalogue::Read(std::string_view text, std::string& error, std::vec
             std::wmemcpy(record.Name, name.c_str(), name.size() + 1);
             inRecord = true;
             std::fill(std::begin(named), std::end(named), false);
-            given.clear();
+            given.reset();
         } else if (word == "end") {
             if (!inRecord || !rest.empty())
                 return fail("end without model");
@@ -302,8 +311,10 @@ bool ReceiverCatalogue::Read(std::string_view text, std::string& error, std::vec
             const FieldSpec* f = FindField(word, &namedIndex);
             if (!f)
                 return fail("unknown field " + std::string(word));
-            if (!given.insert(std::string(word)).second)
+            const std::size_t fieldIndex = FieldIndex(f, namedIndex);
+            if (given.test(fieldIndex))
                 return fail("field given twice");
+            given.set(fieldIndex);
             // "open" at the end marks a value no source gives: it must be
             // the conservative default.
             bool open = false;

@@ -31,6 +31,7 @@
 #include <optional>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 using namespace vl::ui::detail;
 
@@ -1822,21 +1823,31 @@ BOOL CDC::GradientFill(TRIVERTEX* vertices, ULONG vertexCount, void* mesh, ULONG
     if (!dc || !vertices || !mesh || (mode != GRADIENT_FILL_RECT_H && mode != GRADIENT_FILL_RECT_V))
         return FALSE;
     const auto* rects = static_cast<const GRADIENT_RECT*>(mesh);
-    PainterOp p(*dc, PainterOp::Fill);
+    // The bars paint their gradient at every erase: where the context's
+    // pixels can be written directly, each row is written in place (an opaque
+    // fill over the context's clip is what the painter would do, much
+    // slower through a clipped widget painter); else each band of one colour
+    // is one solid fill.
+    Surface s;
+    const bool direct = SurfaceOf(*dc, s);
+    std::optional<PainterOp> p;
+    if (!direct)
+        p.emplace(*dc, PainterOp::Fill);
+    std::vector<QRgb> colours;
     for (ULONG m = 0; m < meshCount; ++m) {
         if (rects[m].UpperLeft >= vertexCount || rects[m].LowerRight >= vertexCount)
             return FALSE;
         const TRIVERTEX& a = vertices[rects[m].UpperLeft];
         const TRIVERTEX& b = vertices[rects[m].LowerRight];
         const QRect r = NormalRect(a.x, a.y, b.x, b.y);
-        if (r.isEmpty() || !p)
+        if (r.isEmpty() || (!direct && !*p))
             continue;
         const bool horizontal = mode == GRADIENT_FILL_RECT_H;
         const int n = horizontal ? r.width() : r.height();
         const int from = horizontal ? a.x : a.y;
         const int to = horizontal ? b.x : b.y;
         const int origin = horizontal ? r.left() : r.top();
-        QImage strip(horizontal ? n : 1, horizontal ? 1 : n, QImage::Format_RGB32);
+        colours.resize(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i) {
             // The colour at pixel i runs from a's colour at a's edge towards b's.
             const double t = to == from ? 0.0 : static_cast<double>(origin + i - from) / (to - from);
@@ -1844,10 +1855,31 @@ BOOL CDC::GradientFill(TRIVERTEX* vertices, ULONG vertexCount, void* mesh, ULONG
                 const double v = (c1 >> 8) + ((c2 >> 8) - (c1 >> 8)) * std::clamp(t, 0.0, 1.0);
                 return std::clamp(static_cast<int>(v), 0, 255);
             };
-            strip.setPixel(horizontal ? i : 0, horizontal ? 0 : i,
-                           qRgb(mix(a.Red, b.Red), mix(a.Green, b.Green), mix(a.Blue, b.Blue)));
+            colours[static_cast<std::size_t>(i)] = qRgb(mix(a.Red, b.Red), mix(a.Green, b.Green), mix(a.Blue, b.Blue));
         }
-        p->drawImage(r, strip);
+        if (direct) {
+            const QRect device = r.translated(dc->Offset());
+            const QPoint first = device.topLeft() + s.origin;   // pixel 0 in the image
+            for (const QRect& band : WritableClip(*dc, s, device)) {
+                for (int y = band.top(); y <= band.bottom(); ++y) {
+                    QRgb* row = s.Row(y);
+                    if (horizontal)
+                        std::copy_n(colours.begin() + (band.left() - first.x()), band.width(), row + band.left());
+                    else
+                        std::fill_n(row + band.left(), band.width(), colours[static_cast<std::size_t>(y - first.y())]);
+                }
+            }
+            continue;
+        }
+        for (int i = 0; i < n;) {
+            int end = i + 1;
+            while (end < n && colours[static_cast<std::size_t>(end)] == colours[static_cast<std::size_t>(i)])
+                ++end;
+            const QRect band = horizontal ? QRect(r.left() + i, r.top(), end - i, r.height())
+                                          : QRect(r.left(), r.top() + i, r.width(), end - i);
+            (*p)->fillRect(band, QColor(colours[static_cast<std::size_t>(i)]));
+            i = end;
+        }
     }
     return TRUE;
 }

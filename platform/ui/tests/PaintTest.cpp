@@ -668,6 +668,48 @@ TEST_F(Paint, FramesBevelsFocusAndGradients)
     EXPECT_EQ(g.dc.GetPixel(5, 0), RGB(100, 0x80, 0x7F));
     EXPECT_EQ(g.dc.GetPixel(9, 1), RGB(180, 0x80, 25));
     EXPECT_EQ(g.dc.GetPixel(10, 0), kWhite);
+
+    // A vertical one runs down its rectangle, each row in one colour, from
+    // the rectangle's top (not the canvas's); rows that round to the same
+    // colour stay each at their own place.
+    Canvas h(3, 12, kWhite);
+    v[0].x = 1;
+    v[0].y = 2;
+    v[0].Red = 0x0000;
+    v[0].Green = 0x0000;
+    v[0].Blue = 0x4000;
+    v[1].x = 3;
+    v[1].y = 12;
+    v[1].Red = 0x0500;
+    v[1].Green = 0x0000;
+    v[1].Blue = 0x4000;
+    ASSERT_TRUE(h.dc.GradientFill(v, 2, &mesh, 1, GRADIENT_FILL_RECT_V));
+    EXPECT_EQ(h.dc.GetPixel(0, 5), kWhite);
+    EXPECT_EQ(h.dc.GetPixel(1, 1), kWhite);
+    const COLORREF rows[] = {RGB(0, 0, 64), RGB(0, 0, 64), RGB(1, 0, 64), RGB(1, 0, 64), RGB(2, 0, 64),
+                             RGB(2, 0, 64), RGB(3, 0, 64), RGB(3, 0, 64), RGB(4, 0, 64), RGB(4, 0, 64)};
+    for (int row = 0; row < 10; ++row) {
+        EXPECT_EQ(h.dc.GetPixel(1, 2 + row), rows[row]) << "row " << row;
+        EXPECT_EQ(h.dc.GetPixel(2, 2 + row), rows[row]) << "row " << row;
+    }
+
+    // Both kinds keep to the context's clip and its window origin.
+    Canvas clipped(12, 12, kWhite);
+    clipped.dc.SetViewportOrg(2, 1);
+    clipped.dc.IntersectClipRect(0, 0, 4, 4);
+    for (ULONG kind : {GRADIENT_FILL_RECT_H, GRADIENT_FILL_RECT_V}) {
+        clipped.dc.FillSolidRect(-2, -1, 12, 12, kWhite);
+        v[0].x = 0;
+        v[0].y = 0;
+        v[1].x = 10;
+        v[1].y = 10;
+        ASSERT_TRUE(clipped.dc.GradientFill(v, 2, &mesh, 1, kind));
+        SCOPED_TRACE(kind);
+        EXPECT_EQ(clipped.dc.GetPixel(0, 0), RGB(0, 0, 64));
+        EXPECT_EQ(clipped.dc.GetPixel(3, 3), RGB(1, 0, 64));
+        EXPECT_EQ(clipped.dc.GetPixel(4, 3), kWhite);
+        EXPECT_EQ(clipped.dc.GetPixel(3, 4), kWhite);
+    }
 }
 
 // ---- state -------------------------------------------------------------------------------
