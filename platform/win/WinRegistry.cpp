@@ -472,7 +472,23 @@ bool WriteAll(int fd, const std::string& bytes)
     return true;
 }
 
+// Makes the folder's entry for the file durable: after a rename, the new
+// name reaches the disk only when the folder is synced.
+void SyncFolder(const fs::path& folder)
+{
+    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
 // Rewrites the file: temporary file, flush, rename over the old one. Lock held.
+// The temporary's bytes are synced before the rename, so the file is always
+// either the old or the new whole text; the rename itself is made durable by
+// RegFlushKey, as on the platform whose registry this is (a value set is on
+// disk for certain only after a flush). The program writes its running state
+// at every start and exit, and a folder sync for each doubles their cost.
 LONG Save(Store& s)
 {
     if (s.root.empty())
@@ -490,11 +506,6 @@ LONG Save(Store& s)
     if (!ok || ::rename(tmp.c_str(), file.c_str()) != 0) {
         ::unlink(tmp.c_str());
         return ERROR_WRITE_FAULT;
-    }
-    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
     }
     return ERROR_SUCCESS;
 }
@@ -748,7 +759,13 @@ LONG RegFlushKey(HKEY key)
     Sync(s);
     KeyRef ref;
     Node* node;
-    return Resolve(s, key, ref, node);
+    if (LONG rc = Resolve(s, key, ref, node))
+        return rc;
+    // Every save synced its bytes before its rename; what is left is the
+    // folder entry of the last rename.
+    if (!s.root.empty())
+        SyncFolder(fs::path(RegistryFile(s.root)).parent_path());
+    return ERROR_SUCCESS;
 }
 
 LONG RegEnumKeyEx(HKEY key, DWORD index, LPTSTR name, DWORD* nameLength, DWORD*, LPTSTR keyClass,
