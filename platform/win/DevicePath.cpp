@@ -304,22 +304,35 @@ Resolved ResolveImpl(std::wstring_view devicePath, bool followLast)
 
     RootInfo* root = PreparedRoot();
     std::string host = root->host;
-    bool exists = true;
+    // Most paths are spelt as they are on disk: when the whole path exists
+    // as written, every name in it matches exactly, which is what the walk
+    // below would find one name at a time.
+    std::string whole = host;
     for (std::wstring_view n : names) {
-        std::string exact = host + "/" + vl::enc::ToUtf8(n);
-        if (exists) {
-            struct stat st;
-            if (lstat(exact.c_str(), &st) == 0) {
-                host = std::move(exact);
-                continue;
+        whole += '/';
+        whole += vl::enc::ToUtf8(n);
+    }
+    struct stat wholeStat;
+    if (!names.empty() && lstat(whole.c_str(), &wholeStat) == 0) {
+        host = std::move(whole);
+    } else {
+        bool exists = true;
+        for (std::wstring_view n : names) {
+            std::string exact = host + "/" + vl::enc::ToUtf8(n);
+            if (exists) {
+                struct stat st;
+                if (lstat(exact.c_str(), &st) == 0) {
+                    host = std::move(exact);
+                    continue;
+                }
+                if (auto match = FindNoCase(host, n)) {
+                    host += "/" + *match;
+                    continue;
+                }
+                exists = false;
             }
-            if (auto match = FindNoCase(host, n)) {
-                host += "/" + *match;
-                continue;
-            }
-            exists = false;
+            host = std::move(exact);
         }
-        host = std::move(exact);
     }
 
     const std::string checked = followLast || names.empty() ? host : host.substr(0, host.rfind('/'));
