@@ -2,7 +2,6 @@
 
 #include "Encoding.h"
 
-#include <array>
 #include <cstdio>
 #include <limits>
 #include <stdexcept>
@@ -10,25 +9,6 @@
 
 namespace vl::res {
 namespace {
-
-// CRC-32 tables for eight bytes a step: table k gives a byte's remainder
-// after k more zero bytes (the library's checksum covers megabytes and is
-// taken at every start).
-constexpr std::array<std::array<std::uint32_t, 256>, 8> MakeCrcTables()
-{
-    std::array<std::array<std::uint32_t, 256>, 8> t{};
-    for (std::uint32_t i = 0; i < 256; ++i) {
-        std::uint32_t c = i;
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        t[0][i] = c;
-    }
-    for (std::size_t k = 1; k < 8; ++k)
-        for (std::size_t i = 0; i < 256; ++i)
-            t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
-    return t;
-}
-constexpr auto kCrcTables = MakeCrcTables();
 
 const char* SectionName(std::uint32_t kind)
 {
@@ -328,23 +308,6 @@ Reader EntryReader(std::string_view bytes, std::uint32_t end, std::uint32_t offs
 }
 
 } // namespace
-
-std::uint32_t Crc32(std::string_view bytes)
-{
-    const auto& t = kCrcTables;
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    std::size_t n = bytes.size();
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (; n >= 8; n -= 8, p += 8) {
-        const std::uint32_t lo = c ^ (std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-                                      std::uint32_t(p[3]) << 24);
-        c = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^ t[3][p[4]] ^
-            t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
-    }
-    for (; n > 0; --n, ++p)
-        c = t[0][(c ^ *p) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
 
 std::string Serialize(const LibraryContents& in)
 {

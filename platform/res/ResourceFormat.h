@@ -45,6 +45,7 @@
 // reported with the file's name, never by reading outside the buffer.
 #pragma once
 
+#include "Crc32.h"
 #include "ResourceTypes.h"
 
 #include <cstdint>
@@ -68,9 +69,6 @@ enum class SectionKind : std::uint32_t {
     Menus = 6,
     Binaries = 7,
 };
-
-// CRC-32 (polynomial 0xEDB88320, initial and final XOR 0xFFFFFFFF).
-std::uint32_t Crc32(std::string_view bytes);
 
 // Builds the container bytes of a library. Empty sections are left out.
 std::string Serialize(const LibraryContents& contents);

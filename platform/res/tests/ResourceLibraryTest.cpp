@@ -236,16 +236,6 @@ TEST(ResourceLibrary, CompileErrorsNameFileAndLine)
     }
 }
 
-// The container's checksum is the standard CRC-32 (the check values of the
-// common catalogue), whatever the length's remainder of eight.
-TEST(ResourceLibrary, ChecksumIsTheStandardCrc32)
-{
-    EXPECT_EQ(Crc32(""), 0u);
-    EXPECT_EQ(Crc32("a"), 0xE8B7BE43u);
-    EXPECT_EQ(Crc32("123456789"), 0xCBF43926u);
-    EXPECT_EQ(Crc32("The quick brown fox jumps over the lazy dog"), 0x414FA339u);
-}
-
 TEST(ResourceLibrary, RefusesDamagedContainersWithAClearReason)
 {
     ASSERT_EQ(Compile({{"a.vlr", "text 7 \"abc\"\ntext 8 \"def\"\n"}}, "good.dll").exitCode, 0);
