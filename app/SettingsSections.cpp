@@ -88,12 +88,11 @@ int CSettingsXML::Load(LPCTSTR path)
     if (path)
         vl::file::RemoveStaleTemporaries(path);
     const bool exists = path && GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES;
-    // The bytes as they are before the read: should the file change during
-    // it, the stamp is of the older bytes and the next look (at a save) finds
-    // the file changed, as it is.
-    FileStamp stamp = StampFile(path);
+    // The stamp is of the bytes parsed: should the file change after the
+    // read, the next look (at a save) finds it changed, as it is.
+    FileStamp stamp;
     m_Loaded = FileStamp();
-    const int found = OpenDocument(path, &version, &document, &root);
+    const int found = OpenDocument(path, &version, &document, &root, &stamp);
     if (!document)
         return 0;
     // A file that is there but cannot be read whole is kept aside before the

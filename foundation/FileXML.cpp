@@ -11,9 +11,12 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -187,63 +190,148 @@ namespace {
 
 // AttributeTooLong when a quoted value inside a tag, or the text between two
 // tags, is longer than the limit (TinyXML would hold it several times over).
+// The runs between the characters that end them are skipped with memchr.
 vl::limits::Refusal LongestValueRefusal(std::string_view xml)
 {
     constexpr std::size_t kLimit = vl::limits::kAttributeBytes;
+    const char* const data = xml.data();
+    const std::size_t size = xml.size();
+    const auto next = [&](char c, std::size_t from) {
+        const void* at = from < size ? std::memchr(data + from, c, size - from) : nullptr;
+        return at ? static_cast<std::size_t>(static_cast<const char*>(at) - data) : size;
+    };
+    // A run [from, end) that began at runStart is too long when its last
+    // character lies more than the limit past runStart.
+    const auto tooLong = [](std::size_t runStart, std::size_t from, std::size_t end) {
+        return end > from && end - 1 - runStart > kLimit;
+    };
     std::size_t runStart = 0;   // where the current text or value began
-    bool inTag = false;
-    char quote = 0;
-    for (std::size_t i = 0; i < xml.size(); ++i) {
-        const char c = xml[i];
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-            else if (i - runStart > kLimit)
-                return vl::limits::Refusal::AttributeTooLong;
-        } else if (inTag) {
-            if (c == '"' || c == '\'') {
-                quote = c;
-                runStart = i + 1;
-            } else if (c == '>') {
-                inTag = false;
-                runStart = i + 1;
-            }
-        } else if (c == '<') {
-            inTag = true;
-        } else if (i - runStart > kLimit) {
+    std::size_t i = 0;
+    while (i < size) {
+        // Text up to the next tag.
+        const std::size_t open = next('<', i);
+        if (tooLong(runStart, i, open))
             return vl::limits::Refusal::AttributeTooLong;
+        if (open == size)
+            break;
+        // The tag, its quoted values included, up to its '>'.
+        i = open + 1;
+        while (i < size) {
+            const char c = data[i];
+            if (c == '"' || c == '\'') {
+                runStart = i + 1;
+                const std::size_t close = next(c, runStart);
+                if (tooLong(runStart, runStart, close))
+                    return vl::limits::Refusal::AttributeTooLong;
+                i = close + 1;
+            } else if (c == '>') {
+                runStart = ++i;
+                break;
+            } else {
+                ++i;
+            }
         }
     }
     return vl::limits::Refusal::None;
+}
+
+// Parses the bytes, followed by four line ends, as TiXmlDocument::LoadFile
+// (FILE*) does once it has read them: the document is emptied, the text ends
+// at its first zero byte, CR LF and a lone CR become LF, and the result is
+// parsed with the encoding detected (a UTF-8 byte-order mark or the
+// declaration). The bytes are checked for depth first; their values too
+// unless the caller checked them already.
+bool ParseBytes(TiXmlDocument& document, std::string_view bytes, bool valuesChecked)
+{
+    if (NestsTooDeeply(bytes) || (!valuesChecked && LongestValueRefusal(bytes) != vl::limits::Refusal::None)) {
+        document.SetError(TiXmlBase::TIXML_ERROR, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
+        return false;
+    }
+    document.Clear();
+    const void* zero = std::memchr(bytes.data(), '\0', bytes.size());
+    const std::size_t end = zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - bytes.data()) : bytes.size();
+    std::string text;
+    text.reserve(end + 4);
+    for (std::size_t i = 0; i < end;) {
+        const void* cr = std::memchr(bytes.data() + i, '\r', end - i);
+        const std::size_t at = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - bytes.data()) : end;
+        text.append(bytes.data() + i, at - i);
+        if (at == end)
+            break;
+        text.push_back('\n');
+        i = at + 1 < end && bytes[at + 1] == '\n' ? at + 2 : at + 1;
+    }
+    // TinyXML steps over a UTF-8 sequence by the length its lead byte
+    // announces; a damaged file ending in a lead byte would make it step over
+    // the end of its buffer and read the memory behind it. Line ends after
+    // the document change nothing that it reads and keep every step inside;
+    // behind a zero byte, which ends the text, zero bytes do the same. (A CR
+    // ending the bytes took the first line end with it.)
+    if (zero)
+        text.append(4, '\0');
+    else
+        text.append(end > 0 && bytes[end - 1] == '\r' ? 3 : 4, '\n');
+    document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+    return !document.Error();
 }
 
 } // namespace
 
 bool LoadDocument(TiXmlDocument& document, std::wstring_view devicePath, vl::limits::Refusal* refusal)
 {
+    return LoadDocument(document, devicePath, refusal, nullptr);
+}
+
+bool LoadDocument(TiXmlDocument& document, std::wstring_view devicePath, vl::limits::Refusal* refusal,
+                  std::string* bytesRead)
+{
     if (refusal)
         *refusal = vl::limits::Refusal::None;
+    if (bytesRead)
+        bytesRead->clear();
     const std::string host = vl::path::ToHost(devicePath);
     if (host.empty())
         return false;
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(host.c_str(), "rb"), &std::fclose);
-    if (!file)
+    const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return false;
     // A larger file is refused unread; one that grows meanwhile is read up
     // to one byte past the limit.
     struct stat st {};
-    const bool tooLarge = fstat(fileno(file.get()), &st) == 0 && st.st_size > 0 &&
+    const bool known = fstat(fd, &st) == 0;
+    const bool tooLarge = known && st.st_size > 0 &&
                           static_cast<unsigned long long>(st.st_size) > vl::limits::kXmlFileBytes;
     std::string bytes;
-    char buf[16384];
-    std::size_t n;
-    while (!tooLarge && bytes.size() <= vl::limits::kXmlFileBytes &&
-           (n = std::fread(buf, 1, sizeof buf, file.get())) > 0)
-        bytes.append(buf, n);
-    if (std::ferror(file.get()))
+    bool failed = false;
+    if (!tooLarge) {
+        // Room for the whole file and one byte more, so that a file read
+        // whole ends with a read of nothing.
+        std::size_t room = known && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 16384;
+        bytes.resize(room);
+        std::size_t have = 0;
+        while (have <= vl::limits::kXmlFileBytes) {
+            if (have == bytes.size())
+                bytes.resize(std::min<std::size_t>(bytes.size() * 2, vl::limits::kXmlFileBytes + 1));
+            const ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                failed = true;
+            if (n <= 0)
+                break;
+            have += static_cast<std::size_t>(n);
+        }
+        bytes.resize(have);
+    }
+    ::close(fd);
+    if (failed)
         return false;
-    if (bytes.empty() && !tooLarge)
-        return document.LoadFile(file.get(), TIXML_DEFAULT_ENCODING);   // its "document empty" error
+    if (bytes.empty() && !tooLarge) {
+        // Its "document empty" error.
+        document.Clear();
+        document.SetError(TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
+        return false;
+    }
     vl::limits::Refusal why = tooLarge || bytes.size() > vl::limits::kXmlFileBytes ? vl::limits::Refusal::FileTooLarge
                                                                                    : LongestValueRefusal(bytes);
     if (why != vl::limits::Refusal::None) {
@@ -252,24 +340,15 @@ bool LoadDocument(TiXmlDocument& document, std::wstring_view devicePath, vl::lim
         document.SetError(TiXmlBase::TIXML_ERROR, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
         return false;
     }
-    return ParseDocument(document, std::move(bytes));
+    const bool parsed = ParseBytes(document, bytes, true);
+    if (bytesRead)
+        *bytesRead = std::move(bytes);
+    return parsed;
 }
 
 bool ParseDocument(TiXmlDocument& document, std::string bytes)
 {
-    if (NestsTooDeeply(bytes) || LongestValueRefusal(bytes) != vl::limits::Refusal::None) {
-        document.SetError(TiXmlBase::TIXML_ERROR, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
-        return false;
-    }
-    // TinyXML steps over a UTF-8 sequence by the length its lead byte
-    // announces; a damaged file ending in a lead byte would make it step over
-    // the end of its buffer and read the memory behind it. Line ends after
-    // the document change nothing that it reads and keep every step inside.
-    bytes.append(4, '\n');
-    std::unique_ptr<FILE, int (*)(FILE*)> memory(fmemopen(bytes.data(), bytes.size(), "rb"), &std::fclose);
-    if (!memory)
-        return false;
-    return document.LoadFile(memory.get(), TIXML_DEFAULT_ENCODING);
+    return ParseBytes(document, bytes, false);
 }
 
 std::string PrintDocument(const TiXmlDocument& document)
@@ -312,8 +391,21 @@ bool SaveDocument(const TiXmlDocument& document, std::wstring_view devicePath, b
     if (devicePath.empty())
         return false;
     const std::string bytes = PrintDocument(document);
+    const std::wstring path(devicePath);
+    // A save of what the file already holds (settings are written back at
+    // every exit, mostly unchanged) leaves it alone: the file on the disk is
+    // read and compared before any temporary file is made.
+    if (vl::file::HoldsBytes(path.c_str(), bytes)) {
+        // The file is left readable by its owner only, as a write leaves it.
+        if (!ownerOnly)
+            return true;
+        const std::string host = vl::path::ToHost(devicePath);
+        struct stat st {};
+        return stat(host.c_str(), &st) == 0 &&
+               ((st.st_mode & (S_IRWXG | S_IRWXO)) == 0 || chmod(host.c_str(), S_IRUSR | S_IWUSR) == 0);
+    }
     vl::file::AtomicFile file;
-    FILE* stream = file.Open(std::wstring(devicePath).c_str(), L"wb");
+    FILE* stream = file.Open(path.c_str(), L"wb");
     if (!stream)
         return false;
     if (ownerOnly && fchmod(vl::file::detail::DescriptorOf(stream), S_IRUSR | S_IWUSR) != 0) {

@@ -108,6 +108,10 @@ bool EqualsNoCaseAscii(std::string_view a, std::string_view b);
 // (false) without being held whole; refusal, when given, says which.
 bool LoadDocument(TiXmlDocument& document, std::wstring_view devicePath,
                   vl::limits::Refusal* refusal = nullptr);
+// The same, handing back the bytes that were read (empty when the file could
+// not be read, or was refused): the caller needs not read the file again.
+bool LoadDocument(TiXmlDocument& document, std::wstring_view devicePath, vl::limits::Refusal* refusal,
+                  std::string* bytesRead);
 
 // Parses the bytes of a file as LoadDocument does: a document nested too
 // deeply is refused, and a damaged last character cannot make the parser
@@ -118,7 +122,8 @@ bool ParseDocument(TiXmlDocument& document, std::string bytes);
 std::string PrintDocument(const TiXmlDocument& document);
 
 // Writes the printed document to a device path, replacing any file there
-// only once the new content is complete on disk. With ownerOnly the file may
+// only once the new content is complete on disk. When the file already holds
+// exactly those bytes nothing is written (no temporary file, no sync). With ownerOnly the file may
 // be read and written by its owner only (it holds passwords).
 bool SaveDocument(const TiXmlDocument& document, std::wstring_view devicePath, bool ownerOnly = false);
 

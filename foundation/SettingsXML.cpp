@@ -52,15 +52,22 @@ CVLBaseApp* App()
 
 // ---- Store ------------------------------------------------------------------
 
-int CSettingsXML::OpenDocument(LPCTSTR path, double* version, TiXmlDocument** document, TiXmlElement** root)
+int CSettingsXML::OpenDocument(LPCTSTR path, double* version, TiXmlDocument** document, TiXmlElement** root,
+                               FileStamp* stamp)
 {
     *version = 0.0;
     *root = nullptr;
     *document = new TiXmlDocument;
+    if (stamp)
+        *stamp = FileStamp();
     // A file that is missing or cannot be parsed to its end still leaves
-    // whatever the library kept.
-    if (path)
-        vl::xml::LoadDocument(**document, path);
+    // whatever the library kept. The stamp is of the very bytes parsed.
+    if (path) {
+        std::string bytes;
+        vl::xml::LoadDocument(**document, path, nullptr, &bytes);
+        if (stamp && !bytes.empty())
+            *stamp = StampBytes(path, bytes);
+    }
     *root = (*document)->FirstChildElement("TSettings");
     if (!*root)
         return 0;
@@ -70,17 +77,22 @@ int CSettingsXML::OpenDocument(LPCTSTR path, double* version, TiXmlDocument** do
     return 1;
 }
 
-CSettingsXML::FileStamp CSettingsXML::StampFile(LPCTSTR path)
+CSettingsXML::FileStamp CSettingsXML::StampBytes(LPCTSTR path, std::string_view bytes)
 {
     FileStamp stamp;
-    std::string bytes;
-    if (!path || !vl::file::ReadAllBytes(path, bytes))
-        return stamp;
     stamp.path = path;
     stamp.size = bytes.size();
     stamp.hash = std::hash<std::string_view>{}(bytes);
     stamp.valid = true;
     return stamp;
+}
+
+CSettingsXML::FileStamp CSettingsXML::StampFile(LPCTSTR path)
+{
+    std::string bytes;
+    if (!path || !vl::file::ReadAllBytes(path, bytes))
+        return FileStamp();
+    return StampBytes(path, bytes);
 }
 
 bool CSettingsXML::IsFileAsLoaded(LPCTSTR path, const void* profilesReader) const

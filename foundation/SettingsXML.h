@@ -28,6 +28,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 class CTargetCollection;
 class CBTDeviceCollection;
@@ -157,11 +158,8 @@ public:
     CString m_strCameraName;
 
 protected:
-    // Loads the file; the document is made even when the file cannot be read.
-    // 1 when the root "TSettings" was found (its Version read into version).
-    int OpenDocument(LPCTSTR path, double* version, TiXmlDocument** document, TiXmlElement** root);
-    // The size and hash of the file's bytes as Load is about to read them,
-    // kept by Load once the file was read whole (see IsFileAsLoaded).
+    // The size and hash of the file's bytes as Load read them, kept by Load
+    // once the file was read whole (see IsFileAsLoaded).
     struct FileStamp {
         CString path;
         std::size_t size = 0;
@@ -170,6 +168,13 @@ protected:
         bool valid = false;
     };
     static FileStamp StampFile(LPCTSTR path);
+    static FileStamp StampBytes(LPCTSTR path, std::string_view bytes);
+    // Loads the file, reading it once; the document is made even when the
+    // file cannot be read. 1 when the root "TSettings" was found (its
+    // Version read into version). stamp, when given, is of the bytes read
+    // (not valid when none could be read).
+    int OpenDocument(LPCTSTR path, double* version, TiXmlDocument** document, TiXmlElement** root,
+                     FileStamp* stamp = nullptr);
     FileStamp m_Loaded;
     // A new document with the declaration and the root carrying Version "2.2".
     int NewDocument(LPCTSTR path, TiXmlDocument** document, TiXmlElement** root);

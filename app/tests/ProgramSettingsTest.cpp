@@ -840,6 +840,9 @@ TEST_F(ProgramSettingsTest, LoadingRemovesWhatKilledSavesLeft)
                 names.push_back(e.path().filename().string());
         return names;
     };
+    // A save of unchanged settings writes nothing; these saves have a
+    // longer camera name to write.
+    app->GetSettingsXML()->m_strCameraName = L"Camera named after the first save";
     for (const std::uint64_t written : {std::uint64_t{1}, xmlSize / 2, xmlSize - 1})
         ASSERT_TRUE(vl::test::RunKilledAtFileSize(written, [&] { app->SaveProgramSettings(); })) << written;
     ASSERT_EQ(temporaries().size(), 3u);

@@ -6,7 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
+#include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using vl::test::Host;
 using vl::test::ReadDeviceFile;
@@ -200,6 +205,91 @@ TEST(FileXML, ParseStopsAtTheEndOfBytesThatEndInALeadByte)
     TiXmlDocument doc;
     ASSERT_TRUE(vl::xml::ParseDocument(doc, "<R><V>\xF0\x9F\x93\x90</V></R>"));
     EXPECT_STREQ(doc.RootElement()->FirstChildElement("V")->GetText(), "\xF0\x9F\x93\x90");
+}
+
+// The bytes of a file parsed in memory give the very document, and the very
+// error, that TinyXML's own file load gives for them (the bytes behind four
+// line ends, as the parse has always seen them): line ends, byte-order mark,
+// encodings, a zero byte and errors with their places.
+TEST(FileXML, ParseOfTheBytesMatchesTheLibraryFileLoad)
+{
+    const std::string cases[] = {
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<R>\n    <V>a\xC3\xA9</V>\n</R>\n",
+        "\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<R>\r\n  <V>a\xC3\xA9</V>\r\n</R>\r\n",
+        "<R>\r<V>mac\rline\r\n</V></R>\r",
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<R a=\"\xE9t\xE9\"><V>\xC4\xD6</V></R>\n",
+        "<R><V>x</V></R>\n<More/>\n",
+        std::string("<R><V>cut", 9) + std::string("\0</V></R>", 9),
+        "<R>\n  <V>open\n</R>\n",
+        "<R a=\"1\" a=\"2\"/>",
+        "\n\n<R><!-- note --><![CDATA[<x>]]></R>",
+        "",
+        "not xml at all",
+    };
+    for (const std::string& bytes : cases) {
+        TiXmlDocument expected;
+        std::string padded = bytes + "\n\n\n\n";
+        std::unique_ptr<FILE, int (*)(FILE*)> memory(fmemopen(padded.data(), padded.size(), "rb"), &std::fclose);
+        ASSERT_TRUE(memory);
+        expected.LoadFile(memory.get());
+
+        TiXmlDocument parsed;
+        EXPECT_EQ(vl::xml::ParseDocument(parsed, bytes), !expected.Error()) << bytes;
+        EXPECT_EQ(vl::xml::PrintDocument(parsed), vl::xml::PrintDocument(expected)) << bytes;
+        EXPECT_EQ(parsed.ErrorId(), expected.ErrorId()) << bytes;
+        EXPECT_EQ(parsed.ErrorRow(), expected.ErrorRow()) << bytes;
+        EXPECT_EQ(parsed.ErrorCol(), expected.ErrorCol()) << bytes;
+
+        // From a file: the same document, and the bytes handed back as read.
+        if (bytes.empty())
+            continue;
+        WriteDeviceFile(kFile, bytes);
+        TiXmlDocument loaded;
+        std::string read;
+        EXPECT_EQ(vl::xml::LoadDocument(loaded, kFile, nullptr, &read), !expected.Error()) << bytes;
+        EXPECT_EQ(vl::xml::PrintDocument(loaded), vl::xml::PrintDocument(expected)) << bytes;
+        EXPECT_EQ(loaded.ErrorRow(), expected.ErrorRow()) << bytes;
+        EXPECT_EQ(read, bytes);
+    }
+}
+
+// A save of the bytes the file holds writes nothing: no temporary file is
+// made and the file keeps its inode and time (a file holding passwords that
+// is open to others is closed to them, as a write would leave it). Other
+// bytes replace it.
+TEST(FileXML, SaveOfTheBytesTheFileHoldsWritesNothing)
+{
+    ASSERT_TRUE(vl::file::CreateDirectories(L"\\Data"));
+    TiXmlDocument document;
+    ASSERT_TRUE(vl::xml::ParseDocument(document, "<R><V>1</V></R>"));
+    ASSERT_TRUE(vl::xml::SaveDocument(document, kFile, true));
+    const std::string host = Host(kFile);
+    const timespec old[2] = {{1000, 0}, {1000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, host.c_str(), old, 0), 0);
+    struct stat before {};
+    ASSERT_EQ(stat(host.c_str(), &before), 0);
+
+    vl::test::FolderCreations made(Host(L"\\Data"));
+    const unsigned long syncs = vl::file::detail::StreamSyncCount();
+    ASSERT_TRUE(vl::xml::SaveDocument(document, kFile, true));
+    struct stat after {};
+    ASSERT_EQ(stat(host.c_str(), &after), 0);
+    EXPECT_TRUE(made.Made().empty());
+    EXPECT_EQ(vl::file::detail::StreamSyncCount(), syncs);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_sec, 1000);
+
+    ASSERT_EQ(chmod(host.c_str(), 0644), 0);
+    ASSERT_TRUE(vl::xml::SaveDocument(document, kFile, true));
+    EXPECT_TRUE(made.Made().empty());
+    ASSERT_EQ(stat(host.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 0777, 0600u);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+
+    document.RootElement()->FirstChildElement("V")->FirstChild()->SetValue("2");
+    ASSERT_TRUE(vl::xml::SaveDocument(document, kFile, true));
+    EXPECT_EQ(made.Made().size(), 1u);
+    EXPECT_EQ(ReadDeviceFile(kFile), "<R>\n    <V>2</V>\n</R>\n");
 }
 
 } // namespace

@@ -52,7 +52,7 @@ struct IniState {
     std::vector<Group> groups;
     std::unordered_map<std::wstring, std::size_t> index;   // groups by folded name
     FILE* input = nullptr;
-    std::unique_ptr<vl::file::AtomicFile> output;
+    bool writing = false;  // config_openIniFileForWrite was called
     int unreadable = 0;    // lines of the last load that could not be read
     int writeError = 0;    // errno of the last failed write
 };
@@ -365,24 +365,20 @@ void config_setItemDblValue(LPCTSTR group, LPCTSTR key, double value)
 int config_openIniFileForWrite()
 {
     IniState& s = State();
-    s.output.reset();
+    s.writing = false;
     if (s.fileName.empty())
         return 0;
     s.writeError = 0;
-    auto out = std::make_unique<vl::file::AtomicFile>();
-    if (!out->Open(s.fileName.c_str(), L"w,ccs=UTF-8")) {
-        s.writeError = errno ? errno : EIO;
-        return 0;
-    }
-    s.output = std::move(out);
+    s.writing = true;
     return 1;
 }
 
 int config_wrtAllGroupsToIniFile()
 {
     IniState& s = State();
-    if (!s.output || !s.output->Stream())
+    if (!s.writing)
         return 0;
+    s.writing = false;
     std::wstring text;
     bool first = true;
     for (const Group& g : s.groups) {
@@ -393,14 +389,20 @@ int config_wrtAllGroupsToIniFile()
         for (const Item& item : g.items)
             text += item.key + L"=" + item.value + L"\n";
     }
-    // The stream is a text stream: "\n" reaches the file as CR LF.
-    errno = 0;
-    bool ok = _fputts(text.c_str(), s.output->Stream()) == 0 && s.output->Commit();
-    if (!ok) {
-        s.writeError = errno ? errno : EIO;
-        s.output->Abort();
+    // The bytes of a UTF-8 text file: the byte-order mark, then the text
+    // with "\n" as CR LF. A file that holds them already is not written.
+    const std::string utf8 = vl::enc::ToUtf8(text);
+    std::string bytes(vl::enc::kBomUtf8);
+    bytes.reserve(bytes.size() + utf8.size() + utf8.size() / 16);
+    for (const char c : utf8) {
+        if (c == '\n')
+            bytes += '\r';
+        bytes += c;
     }
-    s.output.reset();
+    errno = 0;
+    const bool ok = vl::file::WriteFileAtomically(s.fileName.c_str(), bytes);
+    if (!ok)
+        s.writeError = errno ? errno : EIO;
     return ok ? 1 : 0;
 }
 
@@ -417,8 +419,5 @@ void config_closeFile()
         fclose(s.input);
         s.input = nullptr;
     }
-    if (s.output) {
-        s.output->Abort();
-        s.output.reset();
-    }
+    s.writing = false;
 }

@@ -70,11 +70,14 @@ void config_setItemIntValue(LPCTSTR group, LPCTSTR key, int value);
 void config_setItemLongValue(LPCTSTR group, LPCTSTR key, LONG value);
 void config_setItemDblValue(LPCTSTR group, LPCTSTR key, double value);
 
-// Prepares writing the named file; 1 when the temporary file could be made.
+// Prepares writing the named file; 1 when a file is named. Nothing is made
+// on the disk until the groups are written.
 int config_openIniFileForWrite();
 
-// Writes all groups in memory and replaces the named file with them; 1 when
-// the file was replaced, 0 when anything failed (the old file then stays).
+// Writes all groups in memory and replaces the named file with them (a
+// temporary file beside it renamed over it); 1 when the file was replaced or
+// already held exactly these bytes (it is then left as it is, and no
+// temporary file is made), 0 when anything failed (the old file then stays).
 int config_wrtAllGroupsToIniFile();
 
 // Drops the groups in memory.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include <iconv.h>
@@ -54,9 +55,17 @@ char32_t NextCodePoint(std::wstring_view text, size_t& i)
 
 std::wstring FromUtf8(std::string_view s)
 {
-    std::wstring out;
-    out.reserve(s.size());
+    // Names and numbers are ASCII: the run of ASCII at the start is widened
+    // at once.
     size_t i = 0;
+    while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80)
+        ++i;
+    std::wstring out(i, L'\0');
+    for (size_t k = 0; k < i; ++k)
+        out[k] = static_cast<wchar_t>(static_cast<unsigned char>(s[k]));
+    if (i == s.size())
+        return out;
+    out.reserve(s.size());
     while (i < s.size()) {
         unsigned char b = static_cast<unsigned char>(s[i]);
         if (b < 0x80) {
@@ -94,9 +103,16 @@ std::wstring FromUtf8(std::string_view s)
 
 std::string ToUtf8(std::wstring_view text)
 {
-    std::string out;
-    out.reserve(text.size());
+    // The run of ASCII at the start is narrowed at once (see FromUtf8).
     size_t i = 0;
+    while (i < text.size() && static_cast<std::uint32_t>(text[i]) < 0x80)
+        ++i;
+    std::string out(i, '\0');
+    for (size_t k = 0; k < i; ++k)
+        out[k] = static_cast<char>(text[k]);
+    if (i == text.size())
+        return out;
+    out.reserve(text.size());
     while (i < text.size()) {
         char32_t cp = NextCodePoint(text, i);
         if (cp < 0x80) {

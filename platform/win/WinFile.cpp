@@ -1222,8 +1222,48 @@ void AtomicFile::Abort()
     m_temp.clear();
 }
 
+bool HoldsBytes(const wchar_t* devicePath, std::string_view bytes)
+{
+    if (!devicePath || bytes.size() > static_cast<std::size_t>(kCompareLimit))
+        return false;
+    const vl::path::Resolved r = vl::path::Resolve(devicePath);
+    if (!r.ok)
+        return false;
+    const int fd = open(r.hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool same = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) == bytes.size();
+    // One byte more than expected is asked for, so that a file that grew
+    // since the stat is not taken for the same.
+    std::string held;
+    if (same) {
+        held.resize(bytes.size() + 1);
+        std::size_t have = 0;
+        for (;;) {
+            const ssize_t n = read(fd, held.data() + have, held.size() - have);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                same = n == 0;
+                break;
+            }
+            have += static_cast<std::size_t>(n);
+            if (have == held.size())
+                break;
+        }
+        same = same && have == bytes.size() && std::memcmp(held.data(), bytes.data(), bytes.size()) == 0;
+    }
+    close(fd);
+    return same;
+}
+
 bool WriteFileAtomically(const wchar_t* devicePath, std::string_view bytes)
 {
+    // What the file already holds is not written again: no temporary file,
+    // no sync, no rename.
+    if (HoldsBytes(devicePath, bytes))
+        return true;
     AtomicFile file;
     FILE* f = file.Open(devicePath, L"wb");
     if (!f) return false;

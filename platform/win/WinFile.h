@@ -247,7 +247,14 @@ private:
     std::string m_temp;
 };
 
+// The bytes written as by AtomicFile, opened "wb"; when the file already
+// holds exactly these bytes nothing is done (no temporary file is made).
 bool WriteFileAtomically(const wchar_t* devicePath, std::string_view bytes);
+
+// Whether the device path names a regular file holding exactly these bytes,
+// read from the disk now (files of up to 4 MiB are compared; a larger one is
+// never the same). Saves ask this before they make a temporary file.
+bool HoldsBytes(const wchar_t* devicePath, std::string_view bytes);
 
 // Removes the temporary files that earlier saves of this file left behind
 // (a save that failed or was killed): ".<name>.<16 hex digits>.tmp" in the

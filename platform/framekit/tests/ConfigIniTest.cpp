@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -245,6 +247,36 @@ TEST_F(ConfigIniTest, MissingFileDoesNotOpenAndUnfinishedWriteKeepsTheOldFile)
     config_setItemValue(L"A", L"Key", L"new");
     EXPECT_EQ(Write(L"\\Programs\\Veltrano\\Folder.ini"), 0);
     EXPECT_TRUE(fs::is_directory(Host(L"\\Programs\\Veltrano\\Folder.ini")));
+}
+
+// The file is written as a UTF-8 text file (byte-order mark, CR LF); a write
+// of the groups the file already holds makes no temporary file and leaves
+// the file as it is, a changed value replaces it.
+TEST_F(ConfigIniTest, WriteOfTheGroupsTheFileHoldsLeavesItAlone)
+{
+    auto fill = [](const wchar_t* value) {
+        config_setItemValue(L"A", L"Key", value);
+        config_setItemValue(L"B", L"Name", L"\u00E9t\u00E9");
+    };
+    fill(L"1");
+    ASSERT_EQ(Write(kFile), 1);
+    const std::string written = kBom + "[A]\r\nKey=1\r\n\r\n[B]\r\nName=\xC3\xA9t\xC3\xA9\r\n";
+    ASSERT_EQ(vl::test::ReadHostFile(Host(kFile)), written);
+    struct stat before {};
+    ASSERT_EQ(::stat(Host(kFile).c_str(), &before), 0);
+
+    vl::test::FolderCreations made(Host(L"\\Programs\\Veltrano"));
+    fill(L"1");
+    ASSERT_EQ(Write(kFile), 1);
+    EXPECT_TRUE(made.Made().empty());
+    struct stat after {};
+    ASSERT_EQ(::stat(Host(kFile).c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+
+    fill(L"2");
+    ASSERT_EQ(Write(kFile), 1);
+    EXPECT_EQ(made.Made().size(), 1u);
+    EXPECT_EQ(vl::test::ReadHostFile(Host(kFile)), kBom + "[A]\r\nKey=2\r\n\r\n[B]\r\nName=\xC3\xA9t\xC3\xA9\r\n");
 }
 
 TEST_F(ConfigIniTest, NumbersUseThePointUnderACommaDecimalLocale)

@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -163,6 +164,39 @@ bool RunKilledAtFileSize(std::uint64_t bytes, const std::function<void()>& work)
             return false;
     }
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+FolderCreations::FolderCreations(const std::string& hostFolder)
+    : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+{
+    if (m_fd < 0 || inotify_add_watch(m_fd, hostFolder.c_str(), IN_CREATE) < 0)
+        throw std::runtime_error("cannot watch " + hostFolder);
+}
+
+FolderCreations::~FolderCreations()
+{
+    if (m_fd >= 0)
+        close(m_fd);
+}
+
+std::vector<std::string> FolderCreations::Made()
+{
+    // The kernel queues an event before the call that made the file
+    // returns, so everything made so far is there to read now.
+    std::vector<std::string> names;
+    alignas(inotify_event) char buf[4096];
+    for (;;) {
+        const ssize_t n = read(m_fd, buf, sizeof buf);
+        if (n <= 0)
+            break;
+        for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+            if (e->len > 0 && (e->mask & IN_CREATE))
+                names.emplace_back(e->name);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+        }
+    }
+    return names;
 }
 
 } // namespace vl::test

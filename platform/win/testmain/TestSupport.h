@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace vl::test {
 
@@ -51,5 +52,20 @@ private:
 // write. True when the child was killed so; false when it ended by itself
 // (it never wrote that far), hung for 30 s or could not start.
 bool RunKilledAtFileSize(std::uint64_t bytes, const std::function<void()>& work);
+
+// Names of the files made in a host folder (not below it) while alive, as
+// the kernel reports them (inotify): a temporary file made and removed again
+// is seen too. Each call of Made gives the names reported since the last.
+class FolderCreations {
+public:
+    explicit FolderCreations(const std::string& hostFolder);
+    ~FolderCreations();
+    FolderCreations(const FolderCreations&) = delete;
+    FolderCreations& operator=(const FolderCreations&) = delete;
+    std::vector<std::string> Made();
+
+private:
+    int m_fd = -1;
+};
 
 } // namespace vl::test

@@ -645,6 +645,41 @@ TEST(File, AtomicFileLeavesAnUnchangedFileAlone)
     EXPECT_EQ(ReadHostFile(host), "k=22\n");
 }
 
+// The bytes a file holds are found by reading it, so a write of them makes
+// no temporary file at all; anything else (another length, other bytes of
+// the same length, a folder, a missing file) does not count as held.
+TEST(File, AtomicWriteOfTheBytesTheFileHoldsMakesNoTemporary)
+{
+    const std::string host = FileHostPath("Programs/held.bin");
+    WriteHostFile(host, "k=1\r\n");
+    fs::create_directories(FileHostPath("Programs/folder.bin"));
+    const struct {
+        const wchar_t* path;
+        const char* bytes;
+        bool held;
+    } cases[] = {
+        {L"\\Programs\\held.bin", "k=1\r\n", true},
+        {L"\\Programs\\held.bin", "k=2\r\n", false},
+        {L"\\Programs\\held.bin", "k=1\n", false},
+        {L"\\Programs\\held.bin", "k=1\r\nk=2", false},
+        {L"\\Programs\\folder.bin", "", false},
+        {L"\\Programs\\missing.bin", "", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(vl::file::HoldsBytes(c.path, c.bytes), c.held) << c.bytes;
+
+    vl::test::FolderCreations made(FileHostPath("Programs"));
+    struct stat before {}, after {};
+    ::stat(host.c_str(), &before);
+    EXPECT_TRUE(vl::file::WriteFileAtomically(L"\\Programs\\held.bin", "k=1\r\n"));
+    EXPECT_TRUE(made.Made().empty());
+    ::stat(host.c_str(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_TRUE(vl::file::WriteFileAtomically(L"\\Programs\\held.bin", "k=2\r\n"));
+    EXPECT_EQ(made.Made().size(), 1u);
+    EXPECT_EQ(ReadHostFile(host), "k=2\r\n");
+}
+
 TEST(File, FailedSavesLeaveNoTemporaryFilesOfTheirTarget)
 {
     const std::string stale = "Programs/.settings.ini.0123456789abcdef.tmp";
