@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QColorSpace>
 #include <QImage>
 #include <QImageReader>
 
@@ -201,6 +202,10 @@ TEST(PngDecode, EveryLibraryPictureMatchesQtsReader)
         QImage ours;
         ASSERT_TRUE(vl::ui::detail::DecodePng(ours, png->data(), png->size())) << name;
         EXPECT_EQ(PngImageDifference(ours, qt), "") << name;
+        // The library's pictures have no colour-space or text chunks, so
+        // that Qt's reader sets neither (the direct reader never does).
+        EXPECT_EQ(ours.colorSpace(), qt.colorSpace()) << name;
+        EXPECT_EQ(ours.textKeys(), qt.textKeys()) << name;
     }
 }
 
