@@ -33,6 +33,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using namespace vl::ui::detail;
 
 // The access the context code needs to CDC's private members.
@@ -267,6 +271,24 @@ bool SurfaceOf(DcImpl& dc, Surface& s)
     s.origin = -DeviceBounds(dc).topLeft();
     s.writable = QRegion(image->rect());
     return true;
+}
+
+// Fills count pixels with one colour, four to a store where the processor
+// has SSE2: the compiler leaves a plain loop (std::fill_n's) one pixel to a
+// store, and a vertical gradient is rows of one colour each, the width of
+// the screen.
+void FillPixels(QRgb* row, int count, QRgb colour)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i four = _mm_set1_epi32(static_cast<int>(colour));
+    for (; i + 8 <= count; i += 8) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), four);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i + 4), four);
+    }
+#endif
+    for (; i < count; ++i)
+        row[i] = colour;
 }
 
 // The region of the surface a raster operation may write: the surface's own
@@ -1866,7 +1888,7 @@ BOOL CDC::GradientFill(TRIVERTEX* vertices, ULONG vertexCount, void* mesh, ULONG
                     if (horizontal)
                         std::copy_n(colours.begin() + (band.left() - first.x()), band.width(), row + band.left());
                     else
-                        std::fill_n(row + band.left(), band.width(), colours[static_cast<std::size_t>(y - first.y())]);
+                        FillPixels(row + band.left(), band.width(), colours[static_cast<std::size_t>(y - first.y())]);
                 }
             }
             continue;

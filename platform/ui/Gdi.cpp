@@ -1006,10 +1006,17 @@ bool DecodeBytes(QImage& image, const void* data, std::size_t size)
 {
     if (!data || size == 0 || size > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         return false;
-    // The reader is told the format and not to guess: guessing has every
-    // plugin loaded and asked, even when the format is given. Bytes of no
-    // known format (or that the named decoder refuses) still go to Qt's guess.
-    if (const char* format = PictureFormat(data, size)) {
+    // PNG, the resources' pictures, is read with libpng directly: any
+    // QImageReader builds Qt's image-plugin factory, which lists and opens
+    // every image-format plugin installed. Other formats, and PNGs libpng
+    // refuses, go to a reader told the format and not to guess: guessing
+    // has every plugin loaded and asked, even when the format is given.
+    // Bytes of no known format (or that the named decoder refuses) still go
+    // to Qt's guess.
+    const char* format = PictureFormat(data, size);
+    if (format && std::strcmp(format, "png") == 0 && DecodePng(image, data, size))
+        return true;
+    if (format) {
         QByteArray bytes = QByteArray::fromRawData(static_cast<const char*>(data), static_cast<qsizetype>(size));
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);

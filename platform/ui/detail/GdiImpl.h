@@ -168,6 +168,9 @@ void DrawImage(CDC* dc, const QImage& image, const QRect& dst);
 const char* PictureFormat(const void* data, std::size_t size);
 // Decodes an encoded picture (false when it is not one).
 bool DecodeBytes(QImage& image, const void* data, std::size_t size);
+// Decodes a PNG picture with libpng into the image Qt's PNG reader would
+// make of it; false for bytes it leaves to Qt (damaged, 16-bit, too large).
+bool DecodePng(QImage& image, const void* data, std::size_t size);
 // The picture's size read from its header alone (invalid when unknown).
 QSize PictureSize(const void* data, std::size_t size);
 

@@ -692,6 +692,17 @@ TEST_F(Paint, FramesBevelsFocusAndGradients)
         EXPECT_EQ(h.dc.GetPixel(1, 2 + row), rows[row]) << "row " << row;
         EXPECT_EQ(h.dc.GetPixel(2, 2 + row), rows[row]) << "row " << row;
     }
+    // Rows longer than the fill's stores of several pixels: each pixel of
+    // the rectangle in its row's colour, none beside it.
+    Canvas wide(26, 3, kWhite);
+    v[0].x = 3;
+    v[0].y = 0;
+    v[1].x = 24;
+    v[1].y = 3;
+    ASSERT_TRUE(wide.dc.GradientFill(v, 2, &mesh, 1, GRADIENT_FILL_RECT_V));
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 26; ++x)
+            EXPECT_EQ(wide.dc.GetPixel(x, y), x >= 3 && x < 24 ? RGB(y * 5 / 3, 0, 64) : kWhite) << x << ", " << y;
 
     // Both kinds keep to the context's clip and its window origin.
     Canvas clipped(12, 12, kWhite);
