@@ -33,9 +33,10 @@ const vl::lib::LibraryText kSslText = {"The TLS library", "no encrypted internet
 
 bool MbedCryptoLoadFrom(const char* library, CryptoFunctions& out, std::string* error)
 {
-    return vl::lib::LoadEntries(library, kCryptoText, out, error, [](vl::lib::EntryFinder& finder, CryptoFunctions& table) {
-        VL_MBED_CRYPTO_FUNCTIONS(VL_MBED_FIND)
-    });
+    return vl::lib::LoadEntries(library, kCryptoText, out, error,
+                                [](vl::lib::EntryFinder& finder, CryptoFunctions& table) {
+                                    VL_MBED_CRYPTO_FUNCTIONS(VL_MBED_FIND)
+                                });
 }
 
 bool MbedX509LoadFrom(const char* library, X509Functions& out, std::string* error)
