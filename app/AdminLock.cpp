@@ -15,10 +15,9 @@
 #include "VeltranoApp.h"
 
 #include "LoadStr.h"
+#include "MbedLibrary.h"
 #include "Prompt.h"
 
-#include <mbedtls/md.h>
-#include <mbedtls/pkcs5.h>
 #include <sha2.h>
 
 #include <cstdint>
@@ -90,9 +89,12 @@ constexpr unsigned long kPbkdf2MinIterations = 1000;
 constexpr unsigned long kPbkdf2MaxIterations = 10000000;
 constexpr std::size_t kKeyLength = 32;
 
-// Hex PBKDF2-HMAC-SHA-256 key of the lower-cased word; empty on failure.
+// Hex PBKDF2-HMAC-SHA-256 key of the lower-cased word; empty on failure
+// (also when mbedtls cannot be loaded: the word then does not unlock).
 std::string DeriveKey(const std::string& salt, LPCTSTR word, unsigned iterations)
 {
+    if (!vl::mbed::MbedCryptoReady())
+        return std::string();
     CString lower(word ? word : L"");
     lower.MakeLower();
     const std::string utf8 = lower.ToUtf8();
@@ -181,11 +183,14 @@ std::string NewSalt()
     return salt;
 }
 
-// The slow form of a word with a fresh salt.
+// The slow form of a word with a fresh salt; empty when the key cannot be
+// derived.
 CString SlowHash(LPCTSTR word)
 {
     const std::string salt = NewSalt();
     const std::string key = DeriveKey(salt, word, kPbkdf2Iterations);
+    if (key.empty())
+        return CString();
     const std::string text = std::string(kPbkdf2Tag) + "$" + std::to_string(kPbkdf2Iterations) + "$" +
                              ToHex(reinterpret_cast<const std::uint8_t*>(salt.data()), salt.size()) + "$" + key;
     return CString(text.c_str());
@@ -218,14 +223,21 @@ int CVeltranoApp::CheckAdminPassword(LPCTSTR text)
         stored.slow ? DeriveKey(stored.salt, text, stored.iterations) : HashWord(stored.salt, text);
     if (!digest.empty() && SameDigest(digest, stored.digest)) {
         m_AdminMode = 1;
-        // An older fast hash is replaced by the slow form of the same word.
+        // An older fast hash is replaced by the slow form of the same word
+        // (kept when the slow form cannot be made).
         if (!stored.slow)
-            m_AdminWordHash = SlowHash(text);
+            if (const CString slow = SlowHash(text); !slow.IsEmpty())
+                m_AdminWordHash = slow;
     }
     return m_AdminMode;
 }
 
-void CVeltranoApp::SetAdminWord(LPCTSTR word) { m_AdminWordHash = SlowHash(word); }
+void CVeltranoApp::SetAdminWord(LPCTSTR word)
+{
+    // The word in force stays when the new one cannot be hashed.
+    if (const CString slow = SlowHash(word); !slow.IsEmpty())
+        m_AdminWordHash = slow;
+}
 
 bool CVeltranoApp::IsReadableAdminWordHash(const CString& stored)
 {

@@ -12,14 +12,11 @@
 #include "GnssServices.h"
 #include "LinkClock.h"
 #include "LoadStr.h"
+#include "MbedLibrary.h"
 #include "WinSync.h"
 
-#include <mbedtls/ctr_drbg.h>
-#include <mbedtls/entropy.h>
 #include <mbedtls/error.h>
 #include <mbedtls/net_sockets.h>
-#include <mbedtls/ssl.h>
-#include <mbedtls/x509_crt.h>
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -415,6 +412,14 @@ int G2Internet::ConnectPlain(const std::string& hostText, unsigned short port)
 
 int G2Internet::TryTls(const std::string& hostText, unsigned short port)
 {
+    // Without mbedtls no connection is made: never one without encryption
+    // in place of one that could not be tried. This is the reason told.
+    if (!vl::mbed::MbedTlsLoad()) {
+        m_ConnectFailed = false;
+        if (!m_Quiet)
+            GnssServices::Get().SetWaitError(CString(vl::mbed::MbedTlsLoadError().c_str()));
+        return -1;
+    }
     if (!ConnectPlain(hostText, port))
         return -1;
     auto tls = std::make_unique<Tls>();

@@ -10,12 +10,11 @@
 #include "ProjectFigures.h"
 #include "Prompt.h"
 #include "SurveyUtility.h"
+#include "ShpLibrary.h"
 #include "SvPnts.h"
 #include "VLBaseApp.h"
 #include "Vaultrec.h"
 #include "WinFile.h"
-
-#include <shapefil.h>
 
 #include <algorithm>
 #include <cmath>
@@ -80,7 +79,7 @@ bool CreateOutput(const char* tablePath, int shapeType, ShapeOutput& out)
     const std::wstring outFolder = folder + kExportFolder;
     vl::file::CreateDirectories(outFolder.c_str());
     const std::string host = vl::path::ToHost(outFolder + L"\\" + base);
-    if (host.empty())
+    if (host.empty() || !vl::shp::ShpLoad())
         return false;
     out.shp = SHPCreate(host.c_str(), shapeType);
     out.dbf = DBFCreate(host.c_str());
@@ -453,10 +452,30 @@ int CFeatureDB::FigureVertices(const FigInfo& figure, std::vector<Pnt>& out)
 
 // ---- The run ----------------------------------------------------------------
 
+namespace {
+
+// The notice that ends an export run: done, or why nothing was written.
+void ShowFinalNotice(const CString& text)
+{
+    CPrompt prompt(CString(CLoadStr(IDS_EXPORT_TITLE)), nullptr, kPromptSound, 0);
+    prompt.SetHelpTopic(L"shape_file_export.htm");
+    prompt.ShowSingleButton(text, CString(), nullptr, CSurveyUtility::IDI_PROMPT_OK,
+                            CSurveyUtility::IDI_PROMPT_OK_DISABLED);
+}
+
+} // namespace
+
 int ExportShapefiles(CFeatureDB* db, int kind, int finalNotice)
 {
     if (!db || (kind != vl::io::SHAPE_POINTS && kind != vl::io::SHAPE_FIGURES))
         return 0;
+    // Without shapelib nothing is written: the run's final notice says why
+    // in place of the notice that the export is done.
+    if (!vl::shp::ShpLoad()) {
+        if (finalNotice == 1)
+            ShowFinalNotice(CString(vl::shp::ShpLoadError().c_str()));
+        return 0;
+    }
     CWaitCursor wait;
     const bool points = kind == vl::io::SHAPE_POINTS;
     std::vector<FeatureDef> entries;
@@ -508,11 +527,7 @@ int ExportShapefiles(CFeatureDB* db, int kind, int finalNotice)
         if (openedHere)
             db->CloseFeatureTable(copy);
     }
-    if (finalNotice == 1) {
-        CPrompt prompt(CString(CLoadStr(IDS_EXPORT_TITLE)), nullptr, kPromptSound, 0);
-        prompt.SetHelpTopic(L"shape_file_export.htm");
-        prompt.ShowSingleButton(CString(CLoadStr(IDS_EXPORT_DONE)), CString(), nullptr, CSurveyUtility::IDI_PROMPT_OK,
-                                CSurveyUtility::IDI_PROMPT_OK_DISABLED);
-    }
+    if (finalNotice == 1)
+        ShowFinalNotice(CString(CLoadStr(IDS_EXPORT_DONE)));
     return 1;
 }

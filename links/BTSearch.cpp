@@ -6,6 +6,7 @@
 #include "BTDeviceCollection.h"
 #include "App.h"
 #include "BTDeviceDlg.h"
+#include "BluetoothBackend.h"
 #include "LoadStr.h"
 #include "Menu1Dlg.h"
 #include "ProgressWnd.h"
@@ -24,10 +25,25 @@ enum : int { IDI_OK = 594, IDI_OK_DISABLED = 628, IDI_DEVICE = 594 };
 constexpr int kPromptSound = 4;
 constexpr int kButtonsOkCancel = 3;
 
-void Tell(CWnd* parent, UINT text)
+void Tell(CWnd* parent, const CString& text)
 {
     CPrompt prompt(CString(CLoadStr(IDS_SEARCH_TITLE)), parent, kPromptSound, 0);
-    prompt.ShowOk(CString(CLoadStr(text)), CString(), nullptr, IDI_OK, IDI_OK_DISABLED);
+    prompt.ShowOk(text, CString(), nullptr, IDI_OK, IDI_OK_DISABLED);
+}
+
+void Tell(CWnd* parent, UINT text)
+{
+    Tell(parent, CString(CLoadStr(text)));
+}
+
+// A failed search: why the stack cannot be used when that is known.
+void TellFailed(CWnd* parent)
+{
+    const std::string why = vl::links::GetBluetoothBackend()->Unavailable();
+    if (why.empty())
+        Tell(parent, IDS_SEARCH_FAILED);
+    else
+        Tell(parent, CString(why.c_str()));
 }
 } // namespace
 
@@ -53,7 +69,7 @@ int CGPSSerial::SearchBluetoothDevices(CBTDevice** device, int seconds, CProgres
             ok = DiscoverDevices(found, seconds);
         }
         if (!ok)
-            Tell(parent, IDS_SEARCH_FAILED);
+            TellFailed(parent);
         else if (found.empty())
             Tell(parent, IDS_NONE_FOUND);
 

@@ -99,4 +99,16 @@ int LoopbackBluetooth::Inquire(int lengthUnits, int maxDevices, std::vector<BTFo
     return 1;
 }
 
+void LoopbackBluetooth::SetUnavailable(std::string why)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_unavailable = std::move(why);
+}
+
+std::string LoopbackBluetooth::Unavailable()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_unavailable;
+}
+
 } // namespace vl::links

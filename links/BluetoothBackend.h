@@ -31,6 +31,9 @@ public:
     // Inquiry of `lengthUnits` x 1.28 s for at most `maxDevices` devices;
     // names are asked for (empty when a device gave none). 1 on success.
     virtual int Inquire(int lengthUnits, int maxDevices, std::vector<BTFoundDevice>& found) = 0;
+    // Why the back-end cannot work at all (its library cannot be loaded), for
+    // the surveyor; empty when it can.
+    virtual std::string Unavailable() { return std::string(); }
 };
 
 // The back-end in use: BlueZ unless another was installed.
@@ -50,6 +53,8 @@ class LoopbackBluetooth : public BluetoothBackend {
 public:
     void MapDevice(std::uint64_t address, int tcpPort);
     void SetInquiry(std::vector<BTFoundDevice> devices, bool fail = false);
+    // What Unavailable answers, as a back-end without its library would.
+    void SetUnavailable(std::string why);
     // The PIN offered on the last connect to the address ("" when none was);
     // false when the address was never connected.
     bool LastPin(std::uint64_t address, std::string* pin) const;
@@ -58,6 +63,7 @@ public:
 
     int Connect(std::uint64_t address, int channel, const std::string& pin, int* error) override;
     int Inquire(int lengthUnits, int maxDevices, std::vector<BTFoundDevice>& found) override;
+    std::string Unavailable() override;
 
 private:
     mutable std::mutex m_lock;
@@ -66,6 +72,7 @@ private:
     std::vector<int> m_channels;
     std::vector<BTFoundDevice> m_devices;
     bool m_fail = false;
+    std::string m_unavailable;
 };
 
 } // namespace vl::links

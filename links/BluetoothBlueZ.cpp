@@ -9,20 +9,18 @@
 // the PIN to BlueZ for the device being connected only. Without a system
 // bus or BlueZ's agent manager the connect goes ahead without the agent and
 // pairing is left to whatever agent the system has.
+#include "BlueZLibrary.h"
 #include "BluetoothAgent.h"
 #include "BluetoothBackend.h"
 
-#include <bluetooth/bluetooth.h>
-#include <bluetooth/hci.h>
-#include <bluetooth/hci_lib.h>
 #include <bluetooth/rfcomm.h>
-#include <bluetooth/sdp.h>
-#include <bluetooth/sdp_lib.h>
 #include <dbus/dbus.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -45,6 +43,17 @@ std::uint64_t FromBdaddr(const bdaddr_t& b)
     for (int i = 5; i >= 0; --i)
         address = address << 8 | b.b[i];
     return address;
+}
+
+// Loads the library (BlueZLoad); the first time it cannot, says why on the
+// standard error, for the callers that have no text of their own to show.
+bool LoadOrSay()
+{
+    if (vl::bluez::BlueZLoad())
+        return true;
+    static std::once_flag told;
+    std::call_once(told, [] { std::fprintf(stderr, "%s\n", vl::bluez::BlueZLoadError().c_str()); });
+    return false;
 }
 
 // The RFCOMM channel of the device's serial-port service, 0 when none.
@@ -118,6 +127,12 @@ class BlueZ : public BluetoothBackend {
 public:
     int Connect(std::uint64_t address, int channel, const std::string& pin, int* error) override
     {
+        // A given channel needs only the socket; finding one needs BlueZ's
+        // service discovery.
+        if (channel == 0 && !LoadOrSay()) {
+            *error = ELIBACC;
+            return -1;
+        }
         // Service discovery and the connect may both start pairing.
         const SystemBus bus(!pin.empty());
         const PairingAgentScope pairing(bus.Get(), address, pin);
@@ -146,6 +161,8 @@ public:
 
     int Inquire(int lengthUnits, int maxDevices, std::vector<BTFoundDevice>& found) override
     {
+        if (!vl::bluez::BlueZLoad())
+            return 0;   // the search tells why (Unavailable)
         const int adapter = hci_get_route(nullptr);
         if (adapter < 0)
             return 0;
@@ -170,6 +187,11 @@ public:
         ::close(sock);
         return 1;
     }
+
+    std::string Unavailable() override
+    {
+        return vl::bluez::BlueZLoad() ? std::string() : vl::bluez::BlueZLoadError();
+    }
 };
 
 } // namespace
@@ -182,7 +204,7 @@ BluetoothBackend* BlueZBackend()
 
 bool HasBluetoothAdapter()
 {
-    return hci_get_route(nullptr) >= 0;
+    return vl::bluez::BlueZLoad() && hci_get_route(nullptr) >= 0;
 }
 
 } // namespace vl::links

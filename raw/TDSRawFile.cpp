@@ -158,6 +158,10 @@ int CTDSRaw::Open(int append, bool commit)
     if (m_strFile.IsEmpty())
         return 0;
     const bool enciphered = IsEnciphered() != 0;
+    // Without the cipher's library an enciphered file is neither read nor
+    // written (nor emptied by a fresh open): the open fails.
+    if (enciphered && !m_pCipher && !CBlowFish::Available())
+        return 0;
     CString mode = enciphered ? (append ? L"ab+" : L"wb+") : (append ? L"a+" : L"w+");
     if (commit)
         mode += L"c";
@@ -605,7 +609,7 @@ int CTDSRaw::SaveEdited(CGridCtrl* grid)
 int CTDSRaw::SaveEditedLines(const std::vector<CString>& lines)
 {
     Close();
-    if (m_strFile.IsEmpty())
+    if (m_strFile.IsEmpty() || (IsEnciphered() && !CBlowFish::Available()))
         return 0;
     // The first free numbered backup: job1.raw -> job1_bak1.raw, _bak2, ...
     const int dot = m_strFile.ReverseFind(L'.');

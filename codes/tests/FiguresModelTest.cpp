@@ -9,6 +9,7 @@
 #include "AutomapFile.h"
 #include "CgPoint.h"
 #include "CgPointsVL.h"
+#include "Encoding.h"
 #include "FStream.h"
 #include "FigureDB.h"
 #include "LangbaseTestSupport.h"
@@ -16,13 +17,14 @@
 #include "PointsServices.h"
 #include "Prompt.h"
 #include "ServiceSlot.h"
+#include "ShpLibrary.h"
 #include "SvPnts.h"
 #include "TestSupport.h"
+#include "Vaultrec.h"
 #include "WinFile.h"
 #include "../../foundation/tests/FoundationTestApp.h"
 
 #include <gtest/gtest.h>
-#include <shapefil.h>
 
 #include <cstdio>
 #include <memory>
@@ -487,6 +489,7 @@ TEST_F(FiguresModelTest, TablesAreCreatedUpgradedOrReported)
     // A version 2 table as another xBase writer makes it.
     const std::string host = vl::test::HostPath(kFigTablePath);
     std::remove(host.c_str());
+    ASSERT_TRUE(vl::shp::ShpLoad()) << vl::shp::ShpLoadError();
     DBFHandle dbf = DBFCreate(host.c_str());
     ASSERT_NE(dbf, nullptr);
     DBFAddField(dbf, "FIG_NUM", FTInteger, 9, 0);
@@ -526,10 +529,12 @@ TEST_F(FiguresModelTest, TablesAreCreatedUpgradedOrReported)
     SegmentRec r = FigRecord(1, 1, 0, L"1");
     WriteTable({r});
     {
-        DBFHandle newer = DBFOpen(host.c_str(), "r+b");
-        ASSERT_NE(newer, nullptr);
-        DBFWriteIntegerAttribute(newer, 0, DBFGetFieldIndex(newer, "VERSION"), 4);
-        DBFClose(newer);
+        Code4 cb;
+        DATA4* newer = d4open(&cb, vl::enc::ToUtf8(kFigTablePath).c_str());
+        ASSERT_NE(newer, nullptr) << cb.errorText;
+        ASSERT_EQ(d4go(newer, 1), r4success);
+        f4assignInt(d4field(newer, "VERSION"), 4);
+        ASSERT_EQ(d4close(newer), r4success);
     }
     CPrompt::ScriptAnswer(0);
     EXPECT_EQ(m_figures.LoadFiguresTable(&m_store, kFigProjectDbf), 0);

@@ -250,6 +250,15 @@ TEST_F(LinksDialogTest, SearchWithoutDevicesStillShowsTheList)
     AnswerNextModal(ModalScript().End(IDCANCEL));
     EXPECT_EQ(port.SearchBluetoothDevices(&device, 5, nullptr, nullptr), 0);
     EXPECT_EQ(CPrompt::Shown().back().message, CString(CLoadStr(27089)));
+
+    // A stack whose library cannot be loaded says so in place of the advice
+    // to switch Bluetooth on.
+    const std::string why = "The Bluetooth library libbluetooth.so.3 cannot be loaded (gone)";
+    loopback.SetUnavailable(why);
+    CPrompt::ScriptAnswer(1);
+    AnswerNextModal(ModalScript().End(IDCANCEL));
+    EXPECT_EQ(port.SearchBluetoothDevices(&device, 5, nullptr, nullptr), 0);
+    EXPECT_EQ(CPrompt::Shown().back().message, CString(why.c_str()));
     vl::links::SetBluetoothBackend(previous);
 }
 

@@ -1,6 +1,8 @@
 // Bluetooth links over the loopback back-end (and over BlueZ where the host
-// has an adapter).
+// has an adapter); BlueZ's library loaded on first use.
+#include "BlueZLibrary.h"
 #include "LinkTestSupport.h"
+#include "LoaderTestSupport.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -112,6 +114,15 @@ TEST(BlueZ, InquiryWithAnAdapter)
     std::vector<BTFoundDevice> found;
     EXPECT_EQ(vl::links::BlueZBackend()->Inquire(3, 50, found), 1);
     EXPECT_LE(found.size(), 50u);
+}
+
+// BlueZ's library loads with every entry the back-end calls, or is refused
+// with what is missing; the back-end is usable once it is loaded.
+TEST(BlueZ, LoadsTheLibraryAndNamesWhatIsMissing)
+{
+    vl::test::ExpectLoaderNamesWhatIsMissing<vl::bluez::Functions>(vl::bluez::BlueZLoadFrom, vl::bluez::kLibrary,
+                                                                   "libbluetooth3", "bt_free");
+    EXPECT_EQ(vl::links::BlueZBackend()->Unavailable(), "");
 }
 
 } // namespace

@@ -1,8 +1,7 @@
 #include "BlowFish.h"
 
 #include "Encoding.h"
-
-#include <mbedtls/blowfish.h>
+#include "MbedLibrary.h"
 
 #include <cstdint>
 #include <cstring>
@@ -13,15 +12,20 @@ struct CBlowFish::Impl {
     ~Impl() { mbedtls_blowfish_free(&ctx); }
 };
 
+bool CBlowFish::Available()
+{
+    return vl::mbed::MbedCryptoReady();
+}
+
 CBlowFish::CBlowFish(const unsigned char* key, int keyLength, unsigned int chain0, unsigned int chain1)
-    : m_impl(std::make_unique<Impl>())
+    : m_impl(Available() ? std::make_unique<Impl>() : nullptr)
 {
     // The chaining block's two words, high byte first as Blowfish takes them.
     for (int i = 0; i < 4; ++i) {
         m_iv[i] = static_cast<unsigned char>(chain0 >> (24 - 8 * i));
         m_iv[4 + i] = static_cast<unsigned char>(chain1 >> (24 - 8 * i));
     }
-    m_valid = key && keyLength > 0 &&
+    m_valid = m_impl && key && keyLength > 0 &&
               mbedtls_blowfish_setkey(&m_impl->ctx, key, static_cast<unsigned int>(keyLength) * 8) == 0;
 }
 

@@ -1,7 +1,8 @@
-// Blowfish cipher of the raw file's enciphered records, over mbedtls. Records
-// are enciphered in CBC mode with a chaining block that starts at zero for
-// every call, so each record deciphers on its own. Text travels as UTF-8;
-// bytes that are not valid UTF-8 read back as Windows-1252.
+// Blowfish cipher of the raw file's enciphered records, over mbedtls (loaded
+// when a cipher is first made, MbedLibrary.h). Records are enciphered in CBC
+// mode with a chaining block that starts at zero for every call, so each
+// record deciphers on its own. Text travels as UTF-8; bytes that are not
+// valid UTF-8 read back as Windows-1252.
 #pragma once
 
 #include "WinTypes.h"
@@ -24,8 +25,13 @@ public:
     CBlowFish(const CBlowFish&) = delete;
     CBlowFish& operator=(const CBlowFish&) = delete;
 
-    // False when the key could not be taken (wrong length).
+    // False when the key could not be taken (wrong length) or the cipher's
+    // library cannot be loaded.
     bool IsValid() const { return m_valid; }
+
+    // Whether the cipher's library (mbedtls' libmbedcrypto) is loaded or
+    // can be; the first time it cannot, why is said on the standard error.
+    static bool Available();
 
     // Enciphers or deciphers length bytes in place (length a multiple of
     // 8). Mode 0 is CBC from the chaining block given at construction; the

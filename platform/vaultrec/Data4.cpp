@@ -8,8 +8,7 @@
 #include "DbfHeader.h"
 #include "DevicePath.h"
 #include "Encoding.h"
-
-#include <shapefil.h>
+#include "ShpLibrary.h"
 
 #include <algorithm>
 #include <atomic>
@@ -695,6 +694,10 @@ DATA4* OpenHost(Code4* cb, const std::string& host, const std::string& fileName,
         Fail(cb, e4data, fileName + ": " + why);
         return nullptr;
     }
+    if (!vl::shp::ShpLoad()) {
+        Fail(cb, e4open, fileName + ": " + vl::shp::ShpLoadError());
+        return nullptr;
+    }
     bool readOnly = false;
     DBFHandle h = DBFOpenLL(host.c_str(), "rb+", Hooks());
     if (!h) {
@@ -970,6 +973,10 @@ static DATA4* CreateTable(Code4* cb, const char* name, const FIELD4INFO* fields,
     }
     if (cb->safety && FileExists(r.hostPath)) {
         Fail(cb, e4create, fileName + ": the file exists already");
+        return nullptr;
+    }
+    if (!vl::shp::ShpLoad()) {
+        Fail(cb, e4create, fileName + ": " + vl::shp::ShpLoadError());
         return nullptr;
     }
     t_ioFailed = false;

@@ -1,7 +1,9 @@
 // The raw file's Blowfish cipher: a known vector, records enciphered on
 // their own, the zero fill, and text as UTF-8 with Windows-1252 read back
-// for bytes that are not UTF-8.
+// for bytes that are not UTF-8; mbedtls' three libraries loaded on first use.
 #include "BlowFish.h"
+#include "LoaderTestSupport.h"
+#include "MbedLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +51,26 @@ TEST(BlowFish, FillAndText)
     EXPECT_EQ(CBlowFish::Convert2(L"ää", buffer, 3), 2);   // cut at a character boundary
     const unsigned char ansi[] = {'S', 't', 'r', 'a', 0xDF, 'e', 0x80};
     EXPECT_EQ(CBlowFish::Convert1(ansi, 7), std::wstring(L"Straße€"));
+}
+
+// Each of mbedtls' libraries loads with its entries or is refused with what
+// is missing; the cipher's and the connections' loads take them together.
+TEST(MbedLibrary, LoadsEachLibraryAndNamesWhatIsMissing)
+{
+    using namespace vl::mbed;
+    vl::test::ExpectLoaderNamesWhatIsMissing<CryptoFunctions>(MbedCryptoLoadFrom, kCryptoLibrary, "libmbedcrypto7",
+                                                              "mbedtls_blowfish_crypt_cbc");
+    vl::test::ExpectLoaderNamesWhatIsMissing<X509Functions>(MbedX509LoadFrom, kX509Library, "libmbedx509-1",
+                                                            "mbedtls_x509_crt_free");
+    vl::test::ExpectLoaderNamesWhatIsMissing<SslFunctions>(MbedSslLoadFrom, kSslLibrary, "libmbedtls14",
+                                                           "mbedtls_ssl_close_notify");
+    ASSERT_TRUE(MbedTlsLoad()) << MbedTlsLoadError();
+    EXPECT_TRUE(MbedCryptoLoad());
+    EXPECT_TRUE(MbedTlsLoadError().empty());
+    EXPECT_TRUE(vl::test::EveryEntryFound(MbedCrypto()));
+    EXPECT_TRUE(vl::test::EveryEntryFound(MbedX509()));
+    EXPECT_TRUE(vl::test::EveryEntryFound(MbedSsl()));
+    EXPECT_TRUE(CBlowFish::Available());
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 // The xBase engine: tables written and read back byte for byte, damaged
-// headers refused, packing, the sorter.
+// headers refused, packing, the sorter; shapelib loaded on first use.
 #include "Vaultrec.h"
 
 #include "DevicePath.h"
+#include "LoaderTestSupport.h"
+#include "ShpLibrary.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -515,6 +517,14 @@ TEST(Vaultrec, SorterGivesKeyOrderAndKeepsEqualKeysInPutOrder)
     EXPECT_EQ(order, (std::vector<long>{5, 2, 4, 3, 1}));
     EXPECT_EQ(sort4get(&sort, &rec, &key, &info), r4done);
     EXPECT_EQ(sort4free(&sort), r4success);
+}
+
+// shapelib loads with every entry the engine and the export call, or is
+// refused with what is missing.
+TEST(ShpLibrary, LoadsShapelibAndNamesWhatIsMissing)
+{
+    vl::test::ExpectLoaderNamesWhatIsMissing<vl::shp::Functions>(vl::shp::ShpLoadFrom, vl::shp::kLibrary, "libshp2",
+                                                                 "DBFAddField");
 }
 
 } // namespace
