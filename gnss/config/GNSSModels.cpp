@@ -341,8 +341,9 @@ bool ReceiverCatalogue::Read(std::string_view text, std::string& error, std::vec
             if (inRecord)
                 return fail("model without end");
             // A row handed on whole starts from an empty record; while the
-            // table is only checked, each field is cleared as it is read
-            // and only the id and kinds are handed on.
+            // table is only checked, the record is only written to (a field
+            // marked open is cleared before it is compared) and only its id,
+            // kinds and name are handed on.
             if (mode != ReadMode::Check)
                 std::memset(static_cast<void*>(&record), 0, sizeof record);
             std::uint32_t id = 0;
