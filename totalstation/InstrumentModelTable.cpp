@@ -3,12 +3,15 @@
 #include "Encoding.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <iterator>
 #include <charconv>
 #include <cmath>
+#include <bitset>
 #include <map>
 #include <set>
+#include <utility>
 #include <variant>
 
 namespace {
@@ -27,110 +30,187 @@ struct SlotField {
     CommandSlot Record::*Member;
 };
 using Field = std::variant<IntField, DoubleField, SlotField>;
+struct NamedField {
+    std::string_view Name;
+    Field Value;
+};
 
-const std::map<std::string_view, Field>& Fields()
+// Places for marking the fields a model record gave: the fields of the list
+// below by their place in it, then the three character fields read
+// apart.
+enum : std::size_t { kSeparatorPlace = 100, kPauseMarkerPlace, kTerminatorsPlace, kPlaceCount };
+
+constexpr NamedField kFieldList[] = {
+    {"BaudRate", IntField {&Record::BaudRate, 300, 115200}},
+    {"DataBits", IntField {&Record::DataBits, 7, 8}},
+    {"StopBits", IntField {&Record::StopBits, 1, 2}},
+    {"Parity", IntField {&Record::Parity, 0, 2}},
+    {"IsRangefinder", IntField {&Record::IsRangefinder, 0, 1}},
+    {"FrameMode", IntField {&Record::FrameMode, 0, 13}},
+    {"ReadIntervalTimeout", IntField {&Record::ReadIntervalTimeout, -1, 60000}},
+    {"PostWriteDelay", DoubleField {&Record::PostWriteDelay, 0.0, 10.0}},
+    {"ReplyTimeout", IntField {&Record::ReplyTimeout, 1, 60}},
+    {"SendAttempts", IntField {&Record::SendAttempts, 0, 10}},
+    {"PauseMs", IntField {&Record::PauseMs, 0, 60000}},
+    {"WakeCommand", SlotField {&Record::WakeCommand}},
+    {"WakeDelay", IntField {&Record::WakeDelay, 0, 60}},
+    {"WakeAttempts", IntField {&Record::WakeAttempts, 0, 10}},
+    {"WakePulse", IntField {&Record::WakePulse, 0, 60}},
+    {"WakeCommand2", SlotField {&Record::WakeCommand2}},
+    {"WakeDelay2", IntField {&Record::WakeDelay2, 0, 60}},
+    {"WakeAttempts2", IntField {&Record::WakeAttempts2, 0, 10}},
+    {"WakePulse2", IntField {&Record::WakePulse2, 0, 60}},
+    {"SetupCommand", SlotField {&Record::SetupCommand}},
+    {"SetupCommand2", SlotField {&Record::SetupCommand2}},
+    {"LevelSingleCommand", SlotField {&Record::LevelSingleCommand}},
+    {"LevelSingleTimeout", IntField {&Record::LevelSingleTimeout, 0, 600}},
+    {"LevelReadCommand", SlotField {&Record::LevelReadCommand}},
+    {"LevelStartCommand", SlotField {&Record::LevelStartCommand}},
+    {"LevelStopCommand", SlotField {&Record::LevelStopCommand}},
+    {"AnglesForTracking", IntField {&Record::AnglesForTracking, 0, 1}},
+    {"AnglesCommand", SlotField {&Record::AnglesCommand}},
+    {"AnglesTimeout", IntField {&Record::AnglesTimeout, 0, 600}},
+    {"DistanceStartCommand", SlotField {&Record::DistanceStartCommand}},
+    {"DistanceCommand", SlotField {&Record::DistanceCommand}},
+    {"DistanceTimeout", IntField {&Record::DistanceTimeout, 0, 600}},
+    {"DistanceResend", IntField {&Record::DistanceResend, 0, 1}},
+    {"DistanceDelay", DoubleField {&Record::DistanceDelay, 0.0, 10.0}},
+    {"ClearCommand", SlotField {&Record::ClearCommand}},
+    {"MeasureCommand", SlotField {&Record::MeasureCommand}},
+    {"MeasureTimeout", IntField {&Record::MeasureTimeout, 0, 600}},
+    {"LaserPointerOffCommand", SlotField {&Record::LaserPointerOffCommand}},
+    {"LaserPointerOnCommand", SlotField {&Record::LaserPointerOnCommand}},
+    {"GuideLightCommand0", SlotField {&Record::GuideLightCommand0}},
+    {"GuideLightCommand1", SlotField {&Record::GuideLightCommand1}},
+    {"GuideLightCommand2", SlotField {&Record::GuideLightCommand2}},
+    {"GuideLightCommand3", SlotField {&Record::GuideLightCommand3}},
+    {"SearchSetupCommand", SlotField {&Record::SearchSetupCommand}},
+    {"SearchCommand", SlotField {&Record::SearchCommand}},
+    {"SearchTimeout", IntField {&Record::SearchTimeout, 0, 600}},
+    {"SearchResend", IntField {&Record::SearchResend, 0, 1}},
+    {"StopCommand", SlotField {&Record::StopCommand}},
+    {"SearchWindowCommand", SlotField {&Record::SearchWindowCommand}},
+    {"SearchRangeCommand", SlotField {&Record::SearchRangeCommand}},
+    {"SearchOptions", IntField {&Record::SearchOptions, 0, 0xFFFF}},
+    {"LockOffCommand", SlotField {&Record::LockOffCommand}},
+    {"LockOnCommand", SlotField {&Record::LockOnCommand}},
+    {"LockTimeout", IntField {&Record::LockTimeout, 0, 600}},
+    {"LockStatusCommand", SlotField {&Record::LockStatusCommand}},
+    {"AtrOffCommand", SlotField {&Record::AtrOffCommand}},
+    {"AtrOnCommand", SlotField {&Record::AtrOnCommand}},
+    {"AtrStatusCommand", SlotField {&Record::AtrStatusCommand}},
+    {"FineAdjustCommand", SlotField {&Record::FineAdjustCommand}},
+    {"TurnCommand", SlotField {&Record::TurnCommand}},
+    {"TurnTimeout", IntField {&Record::TurnTimeout, 0, 600}},
+    {"TurnResend", IntField {&Record::TurnResend, 0, 1}},
+    {"SetAngleCommand", SlotField {&Record::SetAngleCommand}},
+    {"SingleModeCommand", SlotField {&Record::SingleModeCommand}},
+    {"ContinuousModeCommand", SlotField {&Record::ContinuousModeCommand}},
+    {"TrackMeasureCommand", SlotField {&Record::TrackMeasureCommand}},
+    {"TrackPollCommand", SlotField {&Record::TrackPollCommand}},
+    {"EdmModeAlwaysSend", IntField {&Record::EdmModeAlwaysSend, 0, 1}},
+    {"PrismTargetCommand", SlotField {&Record::PrismTargetCommand}},
+    {"ReflectorlessTargetCommand", SlotField {&Record::ReflectorlessTargetCommand}},
+    {"PrismConstantCommand", SlotField {&Record::PrismConstantCommand}},
+    {"PrismConstantDelay", DoubleField {&Record::PrismConstantDelay, 0.0, 10.0}},
+    {"PrismConstantOnRequestOnly", IntField {&Record::PrismConstantOnRequestOnly, 0, 1}},
+    {"ReportsTilt", IntField {&Record::ReportsTilt, 0, 1}},
+    {"IsRobotic", IntField {&Record::IsRobotic, 0, 1}},
+    {"IdentityCommand", SlotField {&Record::IdentityCommand}},
+    {"IdentityTimeout", IntField {&Record::IdentityTimeout, 0, 600}},
+    {"SyncSettingsOnConnect", IntField {&Record::SyncSettingsOnConnect, 0, 1}},
+    {"CloseCommand", SlotField {&Record::CloseCommand}},
+    {"CloseCommand2", SlotField {&Record::CloseCommand2}},
+    {"CompensatorOffCommand", SlotField {&Record::CompensatorOffCommand}},
+    {"CompensatorOnCommand", SlotField {&Record::CompensatorOnCommand}},
+    {"InstrumentHeightCommand", SlotField {&Record::InstrumentHeightCommand}},
+    {"InstrumentHeightQueryCommand", SlotField {&Record::InstrumentHeightQueryCommand}},
+};
+static_assert(std::size(kFieldList) <= kSeparatorPlace, "every field has a place");
+
+// The fields by a hash of their names, in a table several times their
+// number: a look-up probes from the name's slot until it meets the name or an
+// empty slot, mostly one comparison. A slot holds a field's place in
+// kFieldList, or -1.
+constexpr std::size_t kNameSlots = 512;
+static_assert(std::size(kFieldList) * 4 <= kNameSlots, "the name table stays mostly empty");
+
+std::size_t NameSlot(std::string_view name)
 {
-    static const std::map<std::string_view, Field> fields = {
-        {"BaudRate", IntField {&Record::BaudRate, 300, 115200}},
-        {"DataBits", IntField {&Record::DataBits, 7, 8}},
-        {"StopBits", IntField {&Record::StopBits, 1, 2}},
-        {"Parity", IntField {&Record::Parity, 0, 2}},
-        {"IsRangefinder", IntField {&Record::IsRangefinder, 0, 1}},
-        {"FrameMode", IntField {&Record::FrameMode, 0, 13}},
-        {"ReadIntervalTimeout", IntField {&Record::ReadIntervalTimeout, -1, 60000}},
-        {"PostWriteDelay", DoubleField {&Record::PostWriteDelay, 0.0, 10.0}},
-        {"ReplyTimeout", IntField {&Record::ReplyTimeout, 1, 60}},
-        {"SendAttempts", IntField {&Record::SendAttempts, 0, 10}},
-        {"PauseMs", IntField {&Record::PauseMs, 0, 60000}},
-        {"WakeCommand", SlotField {&Record::WakeCommand}},
-        {"WakeDelay", IntField {&Record::WakeDelay, 0, 60}},
-        {"WakeAttempts", IntField {&Record::WakeAttempts, 0, 10}},
-        {"WakePulse", IntField {&Record::WakePulse, 0, 60}},
-        {"WakeCommand2", SlotField {&Record::WakeCommand2}},
-        {"WakeDelay2", IntField {&Record::WakeDelay2, 0, 60}},
-        {"WakeAttempts2", IntField {&Record::WakeAttempts2, 0, 10}},
-        {"WakePulse2", IntField {&Record::WakePulse2, 0, 60}},
-        {"SetupCommand", SlotField {&Record::SetupCommand}},
-        {"SetupCommand2", SlotField {&Record::SetupCommand2}},
-        {"LevelSingleCommand", SlotField {&Record::LevelSingleCommand}},
-        {"LevelSingleTimeout", IntField {&Record::LevelSingleTimeout, 0, 600}},
-        {"LevelReadCommand", SlotField {&Record::LevelReadCommand}},
-        {"LevelStartCommand", SlotField {&Record::LevelStartCommand}},
-        {"LevelStopCommand", SlotField {&Record::LevelStopCommand}},
-        {"AnglesForTracking", IntField {&Record::AnglesForTracking, 0, 1}},
-        {"AnglesCommand", SlotField {&Record::AnglesCommand}},
-        {"AnglesTimeout", IntField {&Record::AnglesTimeout, 0, 600}},
-        {"DistanceStartCommand", SlotField {&Record::DistanceStartCommand}},
-        {"DistanceCommand", SlotField {&Record::DistanceCommand}},
-        {"DistanceTimeout", IntField {&Record::DistanceTimeout, 0, 600}},
-        {"DistanceResend", IntField {&Record::DistanceResend, 0, 1}},
-        {"DistanceDelay", DoubleField {&Record::DistanceDelay, 0.0, 10.0}},
-        {"ClearCommand", SlotField {&Record::ClearCommand}},
-        {"MeasureCommand", SlotField {&Record::MeasureCommand}},
-        {"MeasureTimeout", IntField {&Record::MeasureTimeout, 0, 600}},
-        {"LaserPointerOffCommand", SlotField {&Record::LaserPointerOffCommand}},
-        {"LaserPointerOnCommand", SlotField {&Record::LaserPointerOnCommand}},
-        {"GuideLightCommand0", SlotField {&Record::GuideLightCommand0}},
-        {"GuideLightCommand1", SlotField {&Record::GuideLightCommand1}},
-        {"GuideLightCommand2", SlotField {&Record::GuideLightCommand2}},
-        {"GuideLightCommand3", SlotField {&Record::GuideLightCommand3}},
-        {"SearchSetupCommand", SlotField {&Record::SearchSetupCommand}},
-        {"SearchCommand", SlotField {&Record::SearchCommand}},
-        {"SearchTimeout", IntField {&Record::SearchTimeout, 0, 600}},
-        {"SearchResend", IntField {&Record::SearchResend, 0, 1}},
-        {"StopCommand", SlotField {&Record::StopCommand}},
-        {"SearchWindowCommand", SlotField {&Record::SearchWindowCommand}},
-        {"SearchRangeCommand", SlotField {&Record::SearchRangeCommand}},
-        {"SearchOptions", IntField {&Record::SearchOptions, 0, 0xFFFF}},
-        {"LockOffCommand", SlotField {&Record::LockOffCommand}},
-        {"LockOnCommand", SlotField {&Record::LockOnCommand}},
-        {"LockTimeout", IntField {&Record::LockTimeout, 0, 600}},
-        {"LockStatusCommand", SlotField {&Record::LockStatusCommand}},
-        {"AtrOffCommand", SlotField {&Record::AtrOffCommand}},
-        {"AtrOnCommand", SlotField {&Record::AtrOnCommand}},
-        {"AtrStatusCommand", SlotField {&Record::AtrStatusCommand}},
-        {"FineAdjustCommand", SlotField {&Record::FineAdjustCommand}},
-        {"TurnCommand", SlotField {&Record::TurnCommand}},
-        {"TurnTimeout", IntField {&Record::TurnTimeout, 0, 600}},
-        {"TurnResend", IntField {&Record::TurnResend, 0, 1}},
-        {"SetAngleCommand", SlotField {&Record::SetAngleCommand}},
-        {"SingleModeCommand", SlotField {&Record::SingleModeCommand}},
-        {"ContinuousModeCommand", SlotField {&Record::ContinuousModeCommand}},
-        {"TrackMeasureCommand", SlotField {&Record::TrackMeasureCommand}},
-        {"TrackPollCommand", SlotField {&Record::TrackPollCommand}},
-        {"EdmModeAlwaysSend", IntField {&Record::EdmModeAlwaysSend, 0, 1}},
-        {"PrismTargetCommand", SlotField {&Record::PrismTargetCommand}},
-        {"ReflectorlessTargetCommand", SlotField {&Record::ReflectorlessTargetCommand}},
-        {"PrismConstantCommand", SlotField {&Record::PrismConstantCommand}},
-        {"PrismConstantDelay", DoubleField {&Record::PrismConstantDelay, 0.0, 10.0}},
-        {"PrismConstantOnRequestOnly", IntField {&Record::PrismConstantOnRequestOnly, 0, 1}},
-        {"ReportsTilt", IntField {&Record::ReportsTilt, 0, 1}},
-        {"IsRobotic", IntField {&Record::IsRobotic, 0, 1}},
-        {"IdentityCommand", SlotField {&Record::IdentityCommand}},
-        {"IdentityTimeout", IntField {&Record::IdentityTimeout, 0, 600}},
-        {"SyncSettingsOnConnect", IntField {&Record::SyncSettingsOnConnect, 0, 1}},
-        {"CloseCommand", SlotField {&Record::CloseCommand}},
-        {"CloseCommand2", SlotField {&Record::CloseCommand2}},
-        {"CompensatorOffCommand", SlotField {&Record::CompensatorOffCommand}},
-        {"CompensatorOnCommand", SlotField {&Record::CompensatorOnCommand}},
-        {"InstrumentHeightCommand", SlotField {&Record::InstrumentHeightCommand}},
-        {"InstrumentHeightQueryCommand", SlotField {&Record::InstrumentHeightQueryCommand}},
-    };
-    return fields;
+    const auto at = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(name[i])); };
+    return (name.size() * 131 + at(0) * 31 + at(name.size() / 2) * 7 + at(name.size() - 1)) % kNameSlots;
+}
+
+const std::array<int, kNameSlots>& FieldSlots()
+{
+    static const std::array<int, kNameSlots> slots = [] {
+        std::array<int, kNameSlots> t;
+        t.fill(-1);
+        for (std::size_t i = 0; i < std::size(kFieldList); ++i) {
+            std::size_t slot = NameSlot(kFieldList[i].Name);
+            while (t[slot] >= 0)
+                slot = (slot + 1) % kNameSlots;
+            t[slot] = static_cast<int>(i);
+        }
+        return t;
+    }();
+    return slots;
+}
+
+// The field of that name, or null.
+const NamedField* FindField(std::string_view name)
+{
+    if (name.empty())
+        return nullptr;
+    const std::array<int, kNameSlots>& slots = FieldSlots();
+    for (std::size_t slot = NameSlot(name); slots[slot] >= 0; slot = (slot + 1) % kNameSlots)
+        if (kFieldList[slots[slot]].Name == name)
+            return &kFieldList[slots[slot]];
+    return nullptr;
+}
+
+std::size_t PlaceOf(const NamedField& field)
+{
+    return static_cast<std::size_t>(&field - kFieldList);
 }
 
 // Fields every record must state.
 constexpr std::string_view kRequired[] = {"BaudRate", "DataBits", "StopBits", "Parity", "FrameMode",
                                           "ReplyTerminators", "ReplyTimeout", "CommandSeparator"};
 
+// The place of a field name a model record may give, the character fields
+// included; false for an unknown name.
+bool PlaceOf(std::string_view name, std::size_t& place)
+{
+    if (name == "CommandSeparator")
+        place = kSeparatorPlace;
+    else if (name == "PauseMarker")
+        place = kPauseMarkerPlace;
+    else if (name == "ReplyTerminators")
+        place = kTerminatorsPlace;
+    else if (const NamedField* field = FindField(name))
+        place = PlaceOf(*field);
+    else
+        return false;
+    return true;
+}
+
 // A line cut into tokens: words, and quoted texts with their escapes read.
+// A token's text is seen in the line, or, for a quoted text with escapes, in
+// the buffer Tokenize reads escapes into.
 struct Token {
-    std::string Text;
+    std::string_view Text;
     bool Quoted = false;
 };
 
-bool Tokenize(std::string_view line, std::vector<Token>& tokens, std::string& why)
+bool IsTokenEnd(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '#'; }
+
+// unescaped: room for the texts with escapes; it holds as many bytes as the
+// line, so the tokens seen in it stay where they are while the line is cut.
+bool Tokenize(std::string_view line, std::vector<Token>& tokens, std::string& unescaped, std::string& why)
 {
+    unescaped.clear();
+    unescaped.reserve(line.size());
     std::size_t i = 0;
     while (i < line.size()) {
         const char c = line[i];
@@ -142,14 +222,27 @@ bool Tokenize(std::string_view line, std::vector<Token>& tokens, std::string& wh
             break;
         Token token;
         if (c != '"') {
-            const std::size_t end = line.find_first_of(" \t\r#", i);
-            token.Text = std::string(line.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i));
-            i = end == std::string_view::npos ? line.size() : end;
-            tokens.push_back(std::move(token));
+            std::size_t end = i;
+            while (end < line.size() && !IsTokenEnd(line[end]))
+                ++end;
+            token.Text = line.substr(i, end - i);
+            i = end;
+            tokens.push_back(token);
             continue;
         }
         token.Quoted = true;
         ++i;
+        // A text without escapes is seen where it stands.
+        std::size_t close = i;
+        while (close < line.size() && line[close] != '"' && line[close] != '\\')
+            ++close;
+        if (close < line.size() && line[close] == '"') {
+            token.Text = line.substr(i, close - i);
+            i = close + 1;
+            tokens.push_back(token);
+            continue;
+        }
+        const std::size_t from = unescaped.size();
         for (;;) {
             if (i >= line.size()) {
                 why = "a quoted text is not closed";
@@ -159,7 +252,7 @@ bool Tokenize(std::string_view line, std::vector<Token>& tokens, std::string& wh
             if (q == '"')
                 break;
             if (q != '\\') {
-                token.Text += q;
+                unescaped += q;
                 continue;
             }
             if (i >= line.size()) {
@@ -168,11 +261,11 @@ bool Tokenize(std::string_view line, std::vector<Token>& tokens, std::string& wh
             }
             const char e = line[i++];
             switch (e) {
-            case 'r': token.Text += '\r'; break;
-            case 'n': token.Text += '\n'; break;
-            case 't': token.Text += '\t'; break;
-            case '"': token.Text += '"'; break;
-            case '\\': token.Text += '\\'; break;
+            case 'r': unescaped += '\r'; break;
+            case 'n': unescaped += '\n'; break;
+            case 't': unescaped += '\t'; break;
+            case '"': unescaped += '"'; break;
+            case '\\': unescaped += '\\'; break;
             case 'x': {
                 unsigned value = 0;
                 const auto r = i + 2 <= line.size() ? std::from_chars(line.data() + i, line.data() + i + 2, value, 16)
@@ -181,7 +274,7 @@ bool Tokenize(std::string_view line, std::vector<Token>& tokens, std::string& wh
                     why = "\\x needs two hexadecimal digits";
                     return false;
                 }
-                token.Text += static_cast<char>(value);
+                unescaped += static_cast<char>(value);
                 i += 2;
                 break;
             }
@@ -190,12 +283,13 @@ bool Tokenize(std::string_view line, std::vector<Token>& tokens, std::string& wh
                 return false;
             }
         }
-        tokens.push_back(std::move(token));
+        token.Text = std::string_view(unescaped).substr(from);
+        tokens.push_back(token);
     }
     return true;
 }
 
-bool ParseNumber(const std::string& text, long long& value)
+bool ParseNumber(std::string_view text, long long& value)
 {
     int base = 10;
     std::string_view digits = text;
@@ -207,7 +301,7 @@ bool ParseNumber(const std::string& text, long long& value)
     return !digits.empty() && r.ec == std::errc() && r.ptr == digits.data() + digits.size();
 }
 
-bool ParseReal(const std::string& text, double& value)
+bool ParseReal(std::string_view text, double& value)
 {
     const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
     return !text.empty() && r.ec == std::errc() && r.ptr == text.data() + text.size() && std::isfinite(value);
@@ -233,8 +327,15 @@ bool ParseChar(const Token& token, char& out)
 
 // A name into a fixed wide buffer with its terminating zero; false when it
 // does not fit.
-bool CopyName(const std::string& utf8, wchar_t (&out)[kModelNameSize])
+bool CopyName(std::string_view utf8, wchar_t (&out)[kModelNameSize])
 {
+    // ASCII is widened as it stands; other text is read as UTF-8.
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        if (utf8.size() >= kModelNameSize)
+            return false;
+        std::fill(std::copy(utf8.begin(), utf8.end(), out), std::end(out), L'\0');
+        return true;
+    }
     const std::wstring wide = vl::enc::FromUtf8(utf8);
     if (wide.size() >= kModelNameSize)
         return false;
@@ -263,7 +364,7 @@ private:
     bool ModelLine(std::vector<Token>& tokens);
     bool LaserLine(std::vector<Token>& tokens);
     bool EdmLine(std::vector<Token>& tokens);
-    bool SlotValue(const std::string& name, std::vector<Token>& tokens, CommandSlot& slot);
+    bool SlotValue(std::string_view name, std::vector<Token>& tokens, CommandSlot& slot);
     bool EndRecord();
 
     InstrumentModelTable m_table;
@@ -274,29 +375,33 @@ private:
     enum class In { Nothing, Model, Laser } m_in = In::Nothing;
     Record m_record;
     LaserDeviceRecord m_laser;
-    std::set<std::string, std::less<>> m_given;
+    // What the current record gave: its fields by place, its EDM modes and
+    // a laser device's Flags.
+    std::bitset<kPlaceCount> m_given;
+    std::bitset<kEdmModeCount> m_givenEdm;
+    bool m_givenFlags = false;
     std::set<std::uint32_t> m_ids;
     int m_line = 0;
     std::string m_error;
 };
 
-bool Parser::SlotValue(const std::string& name, std::vector<Token>& tokens, CommandSlot& slot)
+bool Parser::SlotValue(std::string_view field, std::vector<Token>& tokens, CommandSlot& slot)
 {
     // name "text" | name none | name built | name "text" built | name "text" <length 0>
     if (tokens.size() < 2 || tokens.size() > 3)
-        return Fail(name + " needs a text, none or built");
+        return Fail(std::string(field) + " needs a text, none or built");
     slot.Clear();
     if (!tokens[1].Quoted) {
         if (tokens.size() != 2)
-            return Fail(name + ": unexpected \"" + tokens[2].Text + "\"");
+            return Fail(std::string(field) + ": unexpected \"" + std::string(tokens[2].Text) + "\"");
         if (tokens[1].Text == "built")
             slot.Length = -1;
         else if (tokens[1].Text != "none")
-            return Fail(name + " needs a text, none or built");
+            return Fail(std::string(field) + " needs a text, none or built");
         return true;
     }
     if (tokens[1].Text.size() > kCommandTextMax)
-        return Fail(name + ": the text is longer than " + std::to_string(kCommandTextMax) + " bytes");
+        return Fail(std::string(field) + ": the text is longer than " + std::to_string(kCommandTextMax) + " bytes");
     slot.Set(tokens[1].Text.data(), static_cast<int>(tokens[1].Text.size()));
     if (tokens.size() == 3) {
         if (tokens[2].Text == "built")
@@ -304,9 +409,9 @@ bool Parser::SlotValue(const std::string& name, std::vector<Token>& tokens, Comm
         else if (tokens[2].Text == "0" && !tokens[2].Quoted)
             slot.Length = 0;
         else
-            return Fail(name + ": after the text only built or 0 may follow");
+            return Fail(std::string(field) + ": after the text only built or 0 may follow");
     } else if (tokens[1].Text.empty())
-        return Fail(name + ": an empty text (write none)");
+        return Fail(std::string(field) + ": an empty text (write none)");
     return true;
 }
 
@@ -318,8 +423,9 @@ bool Parser::EdmLine(std::vector<Token>& tokens)
     if (tokens.size() < 5 || tokens.size() > 6 || !ParseNumber(tokens[1].Text, index) || index < 0
         || index >= kEdmModeCount || !tokens[2].Quoted || !tokens[3].Quoted)
         return Fail("Edm needs an index 0-14, a long name, a short name and a command or built");
-    if (!m_given.insert("Edm " + std::to_string(index)).second)
+    if (m_givenEdm.test(static_cast<std::size_t>(index)))
         return Fail("EDM mode " + std::to_string(index) + " given twice");
+    m_givenEdm.set(static_cast<std::size_t>(index));
     EdmModeEntry& entry = m_record.EdmModes[static_cast<std::size_t>(index)];
     if (!CopyName(tokens[2].Text, entry.LongName) || tokens[2].Text.empty() || !CopyName(tokens[3].Text, entry.ShortName))
         return Fail("an EDM mode name must have 1 to 149 characters");
@@ -333,7 +439,7 @@ bool Parser::EdmLine(std::vector<Token>& tokens)
         return Fail("an EDM mode needs a command or built");
     if (tokens.size() == 6) {
         if (tokens[5].Quoted || tokens[5].Text != "reflectorless")
-            return Fail("unexpected \"" + tokens[5].Text + "\" after the EDM mode");
+            return Fail("unexpected \"" + std::string(tokens[5].Text) + "\" after the EDM mode");
         entry.IsReflectorless = 1;
     }
     return true;
@@ -341,51 +447,53 @@ bool Parser::EdmLine(std::vector<Token>& tokens)
 
 bool Parser::ModelLine(std::vector<Token>& tokens)
 {
-    const std::string name = tokens[0].Text;
-    if (name == "Edm")
+    const std::string_view fieldName = tokens[0].Text;
+    if (fieldName == "Edm")
         return EdmLine(tokens);
-    if (!m_given.insert(name).second)
-        return Fail(name + " given twice");
-    if (name == "CommandSeparator" || name == "PauseMarker") {
-        char& target = name == "CommandSeparator" ? m_record.CommandSeparator : m_record.PauseMarker;
+    std::size_t place = 0;
+    if (!PlaceOf(fieldName, place))
+        return Fail("unknown field \"" + std::string(fieldName) + "\"");
+    if (m_given.test(place))
+        return Fail(std::string(fieldName) + " given twice");
+    m_given.set(place);
+    if (place == kSeparatorPlace || place == kPauseMarkerPlace) {
+        char& target = place == kSeparatorPlace ? m_record.CommandSeparator : m_record.PauseMarker;
         if (tokens.size() != 2 || !ParseChar(tokens[1], target))
-            return Fail(name + " needs one character (NUL, CR, LF, ETX, ... or a quoted one)");
+            return Fail(std::string(fieldName) + " needs one character (NUL, CR, LF, ETX, ... or a quoted one)");
         return true;
     }
-    if (name == "ReplyTerminators") {
+    if (place == kTerminatorsPlace) {
         if (tokens.size() < 2 || tokens.size() > 4)
             return Fail("ReplyTerminators needs one to three characters");
         for (std::size_t i = 1; i < tokens.size(); ++i)
             if (!ParseChar(tokens[i], m_record.ReplyTerminators[i - 1]))
-                return Fail("ReplyTerminators: \"" + tokens[i].Text + "\" is not a character");
+                return Fail("ReplyTerminators: \"" + std::string(tokens[i].Text) + "\" is not a character");
         return true;
     }
-    const auto it = Fields().find(name);
-    if (it == Fields().end())
-        return Fail("unknown field \"" + name + "\"");
-    if (const auto* slot = std::get_if<SlotField>(&it->second))
-        return SlotValue(name, tokens, m_record.*(slot->Member));
+    const Field& kind = kFieldList[place].Value;
+    if (const auto* slot = std::get_if<SlotField>(&kind))
+        return SlotValue(fieldName, tokens, m_record.*(slot->Member));
     if (tokens.size() != 2 || tokens[1].Quoted)
-        return Fail(name + " needs one number");
-    if (const auto* field = std::get_if<IntField>(&it->second)) {
+        return Fail(std::string(fieldName) + " needs one number");
+    if (const auto* field = std::get_if<IntField>(&kind)) {
         long long value = 0;
         if (!ParseNumber(tokens[1].Text, value) || value < field->Min || value > field->Max)
-            return Fail(name + " must be a whole number from " + std::to_string(field->Min) + " to "
+            return Fail(std::string(fieldName) + " must be a whole number from " + std::to_string(field->Min) + " to "
                         + std::to_string(field->Max));
         m_record.*(field->Member) = static_cast<int>(value);
         return true;
     }
-    const auto& field = std::get<DoubleField>(it->second);
+    const auto& field = std::get<DoubleField>(kind);
     double value = 0;
     if (!ParseReal(tokens[1].Text, value) || value < field.Min || value > field.Max)
-        return Fail(name + " must be a number from " + std::to_string(field.Min) + " to " + std::to_string(field.Max));
+        return Fail(std::string(fieldName) + " must be a number from " + std::to_string(field.Min) + " to " + std::to_string(field.Max));
     m_record.*(field.Member) = value;
     return true;
 }
 
 bool Parser::LaserLine(std::vector<Token>& tokens)
 {
-    if (tokens[0].Text != "Flags" || tokens.size() != 5 || !m_given.insert("Flags").second)
+    if (tokens[0].Text != "Flags" || tokens.size() != 5 || std::exchange(m_givenFlags, true))
         return Fail("a laser device record holds one line \"Flags a b c d\"");
     for (int i = 0; i < 4; ++i) {
         long long v = 0;
@@ -399,8 +507,14 @@ bool Parser::LaserLine(std::vector<Token>& tokens)
 bool Parser::EndRecord()
 {
     if (m_in == In::Model) {
-        for (std::string_view required : kRequired)
-            if (!m_given.count(required))
+        static const std::array<std::size_t, std::size(kRequired)> requiredPlaces = [] {
+            std::array<std::size_t, std::size(kRequired)> places {};
+            for (std::size_t i = 0; i < places.size(); ++i)
+                PlaceOf(kRequired[i], places[i]);
+            return places;
+        }();
+        for (std::size_t i = 0; i < requiredPlaces.size(); ++i)
+            if (const std::string_view required = kRequired[i]; !m_given.test(requiredPlaces[i]))
                 return Fail("the record of 0x" + [&] {
                     char hex[16];
                     std::snprintf(hex, sizeof hex, "%08X", m_record.ModelId);
@@ -412,7 +526,7 @@ bool Parser::EndRecord()
             m_table.Models.push_back(m_record);
         ++m_models;
     } else {
-        if (!m_given.count("Flags"))
+        if (!m_givenFlags)
             return Fail("a laser device record needs its Flags");
         if (m_keep)
             m_table.Lasers.push_back(m_laser);
@@ -432,8 +546,10 @@ bool Parser::Run(std::string_view text, InstrumentModelTable& table, std::string
     }
     std::size_t start = 0;
     bool ok = true;
-    // One token list for all lines: its room is kept from line to line.
+    // One token list and one escape buffer for all lines: their room is
+    // kept from line to line.
     std::vector<Token> tokens;
+    std::string unescaped;
     while (ok && start <= text.size()) {
         const std::size_t end = text.find('\n', start);
         const std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos
@@ -443,7 +559,7 @@ bool Parser::Run(std::string_view text, InstrumentModelTable& table, std::string
         ++m_line;
         tokens.clear();
         std::string why;
-        if (!Tokenize(line, tokens, why)) {
+        if (!Tokenize(line, tokens, unescaped, why)) {
             ok = Fail(why);
             break;
         }
@@ -452,23 +568,31 @@ bool Parser::Run(std::string_view text, InstrumentModelTable& table, std::string
             tokens.pop_back();
         if (tokens.empty())
             continue;
-        const std::string& head = tokens[0].Text;
+        const std::string_view head = tokens[0].Text;
         if (tokens[0].Quoted) {
             ok = Fail("a line must begin with a field name");
         } else if (head == "model" || head == "laser") {
             long long id = 0;
             if (m_in != In::Nothing)
-                ok = Fail("\"" + head + "\" before the \"end\" of the previous record");
+                ok = Fail("\"" + std::string(head) + "\" before the \"end\" of the previous record");
             else if (tokens.size() != 3 || !ParseNumber(tokens[1].Text, id) || id < 0 || id > 0xFFFFFFFFLL
                      || !tokens[2].Quoted || tokens[2].Text.empty())
-                ok = Fail(head + " needs an id and a quoted name of 1 to 149 characters");
+                ok = Fail(std::string(head) + " needs an id and a quoted name of 1 to 149 characters");
             else if (!m_ids.insert(static_cast<std::uint32_t>(id)).second)
-                ok = Fail("model id " + tokens[1].Text + " appears twice");
+                ok = Fail("model id " + std::string(tokens[1].Text) + " appears twice");
             else {
-                m_given.clear();
+                m_given.reset();
+                m_givenEdm.reset();
+                m_givenFlags = false;
                 if (head == "model") {
                     m_in = In::Model;
-                    m_record = Record {};
+                    // A record that is kept starts empty; while the table is
+                    // only checked, the record is only written, but for the
+                    // terminators the framing check reads.
+                    if (m_keep)
+                        m_record = Record {};
+                    else
+                        std::fill(std::begin(m_record.ReplyTerminators), std::end(m_record.ReplyTerminators), '\0');
                     m_record.ModelId = static_cast<std::uint32_t>(id);
                     if (!CopyName(tokens[2].Text, m_record.ModelName))
                         ok = Fail("a model name must have 1 to 149 characters");
@@ -496,7 +620,7 @@ bool Parser::Run(std::string_view text, InstrumentModelTable& table, std::string
         } else if (m_in == In::Laser) {
             ok = LaserLine(tokens);
         } else {
-            ok = Fail("\"" + head + "\" outside a record");
+            ok = Fail("\"" + std::string(head) + "\" outside a record");
         }
     }
     if (ok && m_in != In::Nothing)
@@ -558,10 +682,10 @@ bool ReadInstrumentTableRecord(std::string_view text, const InstrumentTableRow& 
 
 const CommandSlot* FindCommandSlot(const InstrumentModelRecord& record, std::string_view name)
 {
-    const auto it = Fields().find(name);
-    if (it == Fields().end())
+    const NamedField* field = FindField(name);
+    if (!field)
         return nullptr;
-    const auto* slot = std::get_if<SlotField>(&it->second);
+    const auto* slot = std::get_if<SlotField>(&field->Value);
     return slot ? &(record.*(slot->Member)) : nullptr;
 }
 

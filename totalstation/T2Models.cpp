@@ -67,17 +67,19 @@ int DefaultSearchMode(std::uint32_t id)
 
 int T2::LoadResourceData(const vl::res::ResourceLibrary* library)
 {
-    const std::string* data = library ? library->Binary(L"BINARY", kModelDataResource) : nullptr;
-    if (!data)
+    // The table is read in place in the library's file and copied once,
+    // into the driver, which may outlive the library.
+    std::string_view data;
+    if (!library || !library->BinaryBytes(L"BINARY", kModelDataResource, data))
         return 0;
     // The table is checked whole now, but its 70 records (some kilobytes
     // each) are only made when a model is chosen or listed.
     std::string why;
     std::vector<InstrumentTableRow> rows;
-    if (!CheckInstrumentModelTable(*data, why, &rows))
+    if (!CheckInstrumentModelTable(data, why, &rows))
         return 0;
     std::lock_guard<std::mutex> lock(m_ModelTableLock);
-    m_ResourceData = *data;
+    m_ResourceData.assign(data);
     m_ModelRows.clear();
     m_LaserRows.clear();
     for (InstrumentTableRow& row : rows)

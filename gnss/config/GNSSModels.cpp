@@ -10,7 +10,9 @@
 #include <cstring>
 #include <cwchar>
 #include <functional>
+#include <iterator>
 #include <set>
+#include <type_traits>
 
 const wchar_t* GNSSModelRecord::ServiceName(int group, int index) const
 {
@@ -55,7 +57,7 @@ namespace {
 // A field of the record as the table names it: `count` integers, or `count`
 // texts of `size` characters each, at `offset`.
 struct FieldSpec {
-    const char* Name;
+    std::string_view Name;
     std::size_t Offset;
     int Count;
     int Size;                 // 0: integers
@@ -112,22 +114,58 @@ constexpr std::size_t kFieldCount = kNamedCount + sizeof(kOtherFields) / sizeof(
 
 // A field's place among all fields (named ones first), for marking which a
 // record gave.
-std::size_t FieldIndex(const FieldSpec* f, std::size_t namedIndex)
+struct FieldPlace {
+    const FieldSpec* Spec;
+    std::size_t Index;
+};
+
+// The fields by a hash of their names, in a table several times their
+// number: a look-up probes from the name's slot until it meets the name or an
+// empty slot, mostly one comparison.
+constexpr std::size_t kNameSlots = 512;
+
+std::size_t NameSlot(std::string_view name)
 {
-    return namedIndex < kNamedCount ? namedIndex : kNamedCount + static_cast<std::size_t>(f - kOtherFields);
+    const auto at = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(name[i])); };
+    return (name.size() * 131 + at(0) * 31 + at(name.size() / 2) * 7 + at(name.size() - 1)) % kNameSlots;
 }
 
-const FieldSpec* FindField(std::string_view name, std::size_t* namedIndex)
+static_assert(kFieldCount * 4 <= kNameSlots, "the name table stays mostly empty");
+
+struct FieldTable {
+    FieldPlace Slots[kNameSlots] = {};
+};
+
+const FieldTable& FieldsByName()
 {
-    for (std::size_t i = 0; i < kNamedCount; ++i)
-        if (name == kNamedFields[i].Name) {
-            *namedIndex = i;
-            return &kNamedFields[i];
+    static const FieldTable table = [] {
+        FieldTable t;
+        const auto add = [&](const FieldSpec& f, std::size_t index) {
+            std::size_t slot = NameSlot(f.Name);
+            while (t.Slots[slot].Spec)
+                slot = (slot + 1) % kNameSlots;
+            t.Slots[slot] = {&f, index};
+        };
+        for (std::size_t i = 0; i < kNamedCount; ++i)
+            add(kNamedFields[i], i);
+        for (const FieldSpec& f : kOtherFields)
+            add(f, kNamedCount + static_cast<std::size_t>(&f - kOtherFields));
+        return t;
+    }();
+    return table;
+}
+
+// The field of that name and its place; null when there is none.
+const FieldSpec* FindField(std::string_view name, std::size_t* index)
+{
+    if (name.empty())
+        return nullptr;
+    const FieldTable& table = FieldsByName();
+    for (std::size_t slot = NameSlot(name); table.Slots[slot].Spec; slot = (slot + 1) % kNameSlots)
+        if (table.Slots[slot].Spec->Name == name) {
+            *index = table.Slots[slot].Index;
+            return table.Slots[slot].Spec;
         }
-    *namedIndex = kNamedCount;
-    for (const FieldSpec& f : kOtherFields)
-        if (name == f.Name)
-            return &f;
     return nullptr;
 }
 
@@ -170,30 +208,51 @@ bool TakeNumber(std::string_view& s, std::uint32_t& out)
     return true;
 }
 
-// A quoted text ("\"" and "\\" escaped), in UTF-8; refused when it does not
-// fit a field of `size` characters with its terminating zero.
-bool TakeText(std::string_view& s, int size, std::wstring& out)
+// A quoted text ("\"" and "\\" escaped), in UTF-8, into a field of `size`
+// characters with its terminating zero; refused when it does not fit.
+bool TakeText(std::string_view& s, std::size_t size, wchar_t* out)
 {
     SkipBlanks(s);
     if (s.empty() || s.front() != '"')
         return false;
-    std::string bytes;
+    // Most texts are plain ASCII without escapes: they are widened as they
+    // stand. Others (an escape, a byte outside 1-127) are read as UTF-8 with
+    // the text cut at a zero, as a C string.
+    bool plain = true;
     std::size_t i = 1;
     for (;; ++i) {
         if (i >= s.size())
             return false;
-        if (s[i] == '"')
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c == '"')
             break;
-        if (s[i] == '\\') {
+        if (c == '\\') {
             if (i + 1 >= s.size() || (s[i + 1] != '"' && s[i + 1] != '\\'))
                 return false;
             ++i;
+            plain = false;
+        } else if (c == 0 || c >= 0x80) {
+            plain = false;
         }
-        bytes += s[i];
     }
+    const std::string_view quoted = s.substr(1, i - 1);
     s.remove_prefix(i + 1);
-    out = CString::FromUtf8(bytes).GetString();
-    return static_cast<int>(out.size()) < size;
+    if (plain) {
+        if (quoted.size() >= size)
+            return false;
+        for (std::size_t k = 0; k < quoted.size(); ++k)
+            out[k] = static_cast<wchar_t>(quoted[k]);
+        out[quoted.size()] = 0;
+        return true;
+    }
+    std::string bytes;
+    for (std::size_t k = 0; k < quoted.size(); ++k)
+        bytes += quoted[k] == '\\' ? quoted[++k] : quoted[k];
+    const std::wstring text = CString::FromUtf8(bytes).GetString();
+    if (text.size() >= size)
+        return false;
+    std::wmemcpy(out, text.c_str(), text.size() + 1);
+    return true;
 }
 
 // The values of a field into the record; false when they do not fit.
@@ -210,11 +269,9 @@ bool ReadValues(std::string_view s, const FieldSpec& f, GNSSModelRecord& record)
                 return false;
             reinterpret_cast<int*>(base)[n] = static_cast<int>(v);
         } else {
-            std::wstring text;
-            if (!TakeText(s, f.Size, text))
-                return false;
             wchar_t* slot = reinterpret_cast<wchar_t*>(base) + static_cast<std::size_t>(n) * f.Size;
-            std::wmemcpy(slot, text.c_str(), text.size() + 1);
+            if (!TakeText(s, static_cast<std::size_t>(f.Size), slot))
+                return false;
         }
     }
     return n > 0;
@@ -227,14 +284,21 @@ std::size_t FieldBytes(const FieldSpec& f)
 
 } // namespace
 
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+} // namespace
+
 bool ReceiverCatalogue::Read(std::string_view text, std::string& error, std::vector<GNSSMake>& makes,
-                             const std::function<void(const GNSSModelRecord&, std::size_t)>& onModel, bool oneRow)
+                             const std::function<void(const GNSSModelRecord&, std::size_t)>& onModel, ReadMode mode)
 {
+    static_assert(std::is_trivially_copyable_v<GNSSModelRecord>, "a record is cleared as bytes");
+    const bool oneRow = mode == ReadMode::OneRow;
     std::set<std::uint32_t> makeCodes, ids;
     GNSSModelRecord record;
     GNSSModelRecord expected;   // scratch for the "open" check below
     bool inRecord = false;
-    bool named[kNamedCount] = {};
     std::bitset<kFieldCount> given;
     int lineNumber = 0;
     std::size_t start = 0;
@@ -257,16 +321,17 @@ bool ReceiverCatalogue::Read(std::string_view text, std::string& error, std::vec
         SkipBlanks(line);
         if (line.empty() || line.front() == '#')
             continue;
-        const std::size_t gap = line.find_first_of(" \t");
+        std::size_t gap = 0;
+        while (gap < line.size() && !IsBlank(line[gap]))
+            ++gap;
         const std::string_view word = line.substr(0, gap);
-        std::string_view rest = gap == std::string_view::npos ? std::string_view() : line.substr(gap);
+        std::string_view rest = line.substr(gap);
         if (word == "make") {
             if (inRecord)
                 return fail("make inside a model record");
-            GNSSMake make;
             std::uint32_t code = 0;
-            std::wstring name;
-            if (!TakeNumber(rest, code) || (code & 0xFFFFu) != 0 || !TakeText(rest, 100, name))
+            wchar_t name[100];
+            if (!TakeNumber(rest, code) || (code & 0xFFFFu) != 0 || !TakeText(rest, std::size(name), name))
                 return fail("make");
             SkipBlanks(rest);
             if (!rest.empty() || !makeCodes.insert(code).second)
@@ -275,10 +340,14 @@ bool ReceiverCatalogue::Read(std::string_view text, std::string& error, std::vec
         } else if (word == "model") {
             if (inRecord)
                 return fail("model without end");
-            record = GNSSModelRecord();
+            // A row handed on whole starts from an empty record; while the
+            // table is only checked, the record is only written to (a field
+            // marked open is cleared before it is compared) and only its id,
+            // kinds and name are handed on.
+            if (mode != ReadMode::Check)
+                std::memset(static_cast<void*>(&record), 0, sizeof record);
             std::uint32_t id = 0;
-            std::wstring name;
-            if (!TakeNumber(rest, id) || (id & 0xFFFFu) == 0 || !TakeText(rest, 100, name))
+            if (!TakeNumber(rest, id) || (id & 0xFFFFu) == 0 || !TakeText(rest, std::size(record.Name), record.Name))
                 return fail("model id or name");
             SkipBlanks(rest);
             if (!rest.empty())
@@ -289,16 +358,14 @@ bool ReceiverCatalogue::Read(std::string_view text, std::string& error, std::vec
                 return fail("model id repeated");
             record.ModelId = id;
             recordAt = lineAt;
-            std::wmemcpy(record.Name, name.c_str(), name.size() + 1);
             inRecord = true;
-            std::fill(std::begin(named), std::end(named), false);
             given.reset();
         } else if (word == "end") {
             if (!inRecord || !rest.empty())
                 return fail("end without model");
             for (std::size_t i = 0; i < kNamedCount; ++i)
-                if (!named[i])
-                    return fail(std::string("model without ") + kNamedFields[i].Name);
+                if (!given.test(i))
+                    return fail(std::string("model without ") + std::string(kNamedFields[i].Name));
             onModel(record, recordAt);
             ++modelCount;
             inRecord = false;
@@ -307,36 +374,40 @@ bool ReceiverCatalogue::Read(std::string_view text, std::string& error, std::vec
         } else {
             if (!inRecord)
                 return fail("field outside a model record");
-            std::size_t namedIndex = kNamedCount;
-            const FieldSpec* f = FindField(word, &namedIndex);
+            std::size_t fieldIndex = 0;
+            const FieldSpec* f = FindField(word, &fieldIndex);
             if (!f)
                 return fail("unknown field " + std::string(word));
-            const std::size_t fieldIndex = FieldIndex(f, namedIndex);
             if (given.test(fieldIndex))
                 return fail("field given twice");
             given.set(fieldIndex);
             // "open" at the end marks a value no source gives: it must be
             // the conservative default.
             bool open = false;
-            const std::size_t last = rest.find_last_not_of(" \t");
-            if (last != std::string_view::npos && last >= 4 && rest.substr(last - 4, 5) == " open") {
+            std::size_t used = rest.size();
+            while (used > 0 && IsBlank(rest[used - 1]))
+                --used;
+            if (used >= 5 && rest.substr(used - 5, 5) == " open") {
                 open = true;
-                rest = rest.substr(0, last - 4);
+                rest = rest.substr(0, used - 5);
             }
+            // While the table is only checked, a field's bytes are compared
+            // only for "open", which needs the rest of the field empty.
+            char* field = reinterpret_cast<char*>(&record) + f->Offset;
+            if (mode == ReadMode::Check && open)
+                std::memset(field, 0, FieldBytes(*f));
             if (!ReadValues(rest, *f, record))
                 return fail("value of " + std::string(word));
             if (open) {
                 // Only the field is compared: it is cleared and read again
                 // from the default in a scratch record (a whole record is
                 // some kilobytes, not worth copying per field).
-                const char* base = reinterpret_cast<const char*>(&expected) + f->Offset;
-                std::memset(const_cast<char*>(base), 0, FieldBytes(*f));
+                char* base = reinterpret_cast<char*>(&expected) + f->Offset;
+                std::memset(base, 0, FieldBytes(*f));
                 if (!f->OpenDefault || !ReadValues(f->OpenDefault, *f, expected) ||
-                    std::memcmp(base, reinterpret_cast<const char*>(&record) + f->Offset, FieldBytes(*f)) != 0)
+                    std::memcmp(base, field, FieldBytes(*f)) != 0)
                     return fail("open value of " + std::string(word) + " is not the conservative default");
             }
-            if (namedIndex < kNamedCount)
-                named[namedIndex] = true;
         }
     }
     ++lineNumber;
@@ -359,7 +430,8 @@ bool ReceiverCatalogue::Load(std::string_view text, std::string& error)
     for (std::size_t at = text.find("\nmodel "); at != std::string_view::npos; at = text.find("\nmodel ", at + 7))
         ++modelLines;
     models.reserve(modelLines);
-    if (!Read(text, error, makes, [&](const GNSSModelRecord& m, std::size_t) { models.push_back(m); }, false))
+    if (!Read(text, error, makes, [&](const GNSSModelRecord& m, std::size_t) { models.push_back(m); },
+              ReadMode::Whole))
         return false;
     m_Makes = std::move(makes);
     m_Models = std::move(models);
@@ -367,11 +439,11 @@ bool ReceiverCatalogue::Load(std::string_view text, std::string& error)
     for (const GNSSModelRecord& m : m_Models)
         m_Keys.push_back({m.ModelId, m.Modes});
     m_RowAt.clear();
-    m_IndexedTable = nullptr;
+    m_IndexedTable = {};
     return true;
 }
 
-bool ReceiverCatalogue::Index(const std::string& text)
+bool ReceiverCatalogue::Index(std::string_view text)
 {
     std::vector<GNSSMake> makes;
     std::vector<Key> keys;
@@ -383,21 +455,20 @@ bool ReceiverCatalogue::Index(const std::string& text)
             keys.push_back({m.ModelId, m.Modes});
             rowAt.push_back(at);
         },
-        false);
+        ReadMode::Check);
     m_Models.clear();
     m_Makes = read ? std::move(makes) : std::vector<GNSSMake>();
     m_Keys = read ? std::move(keys) : std::vector<Key>();
     m_RowAt = read ? std::move(rowAt) : std::vector<std::size_t>();
-    m_IndexedTable = &text;
-    m_IndexedSize = text.size();
+    m_IndexedTable = text;
     return read;
 }
 
 bool ReceiverCatalogue::IndexedRow(int index, GNSSModelRecord& out) const
 {
-    if (!m_IndexedTable || index < 0 || static_cast<std::size_t>(index) >= m_RowAt.size())
+    if (m_IndexedTable.data() == nullptr || index < 0 || static_cast<std::size_t>(index) >= m_RowAt.size())
         return false;
-    const std::string_view text = std::string_view(*m_IndexedTable).substr(m_RowAt[static_cast<std::size_t>(index)]);
+    const std::string_view text = m_IndexedTable.substr(m_RowAt[static_cast<std::size_t>(index)]);
     std::vector<GNSSMake> makes;
     std::string error;
     bool found = false;
@@ -410,11 +481,11 @@ bool ReceiverCatalogue::IndexedRow(int index, GNSSModelRecord& out) const
                 found = true;
             }
         },
-        true);
+        ReadMode::OneRow);
     return found;
 }
 
-bool ReceiverCatalogue::FindInTable(const std::string& text, std::uint32_t id, int kindMask, GNSSModelRecord& out)
+bool ReceiverCatalogue::FindInTable(std::string_view text, std::uint32_t id, int kindMask, GNSSModelRecord& out)
 {
     ReceiverCatalogue rows;
     return rows.Index(text) && rows.IndexedRow(rows.Find(id, kindMask), out);
@@ -456,10 +527,15 @@ std::mutex& ReceiverCatalogue::Lock()
 
 namespace {
 
-const std::string* ProgramTable()
+// The base library's table, seen in place in the library (no data() while
+// there is none): it stays while the library is the base library.
+std::string_view ProgramTable()
 {
     const vl::res::ResourceLibrary* base = vl::res::Base();
-    return base ? base->Binary(L"BINARY", ReceiverCatalogue::kTableResource) : nullptr;
+    std::string_view table;
+    if (!base || !base->BinaryBytes(L"BINARY", ReceiverCatalogue::kTableResource, table))
+        return {};
+    return table;
 }
 
 } // namespace
@@ -476,11 +552,11 @@ bool ReceiverCatalogue::ProgramModel(std::uint32_t id, int kindMask, GNSSModelRe
     }
     // Unread: the table is checked once and where each row begins is kept,
     // so a look-up reads only its row's lines.
-    const std::string* table = ProgramTable();
-    if (!table)
+    const std::string_view table = ProgramTable();
+    if (table.data() == nullptr)
         return false;
-    if (catalogue.m_IndexedTable != table || catalogue.m_IndexedSize != table->size())
-        catalogue.Index(*table);
+    if (catalogue.m_IndexedTable.data() != table.data() || catalogue.m_IndexedTable.size() != table.size())
+        catalogue.Index(table);
     const int index = catalogue.Find(id, kindMask);
     if (index < 0)
         return false;
@@ -502,10 +578,10 @@ ReceiverCatalogue& ReceiverCatalogue::Program(bool read)
     static ReceiverCatalogue catalogue;
     // Read on first need; the caller holds Lock().
     if (read && !catalogue.IsLoaded()) {
-        const std::string* table = ProgramTable();
+        const std::string_view table = ProgramTable();
         std::string error;
-        if (table)
-            catalogue.Load(*table, error);
+        if (table.data() != nullptr)
+            catalogue.Load(table, error);
     }
     return catalogue;
 }

@@ -138,7 +138,7 @@ public:
     // The row Find would choose in a table text, read and checked whole as
     // Load does but keeping only that row; false when the text is refused
     // or there is no such row.
-    static bool FindInTable(const std::string& text, std::uint32_t id, int kindMask, GNSSModelRecord& out);
+    static bool FindInTable(std::string_view text, std::uint32_t id, int kindMask, GNSSModelRecord& out);
 
     // The program's catalogue, read from the base library the first time it
     // is needed (empty while the base library is not there).
@@ -151,16 +151,22 @@ public:
     static std::mutex& Lock();
 
 private:
-    // Reads and checks a table text, giving each complete model row and
-    // where its "model" line begins to onModel in table order, and the makes
-    // in list order. oneRow: the text begins at a row of a checked table,
-    // and that row alone is read.
+    // How Read hands on the rows. Whole: every row is read and checked and
+    // handed on complete. Check: every row is checked, but only a row's id,
+    // kinds and name are handed on (its other fields are left as the
+    // previous rows had them). OneRow: the text begins at a row of a checked
+    // table, and that row alone is read and handed on complete.
+    enum class ReadMode { Whole, Check, OneRow };
+    // Reads and checks a table text, giving each model row and where its
+    // "model" line begins to onModel in table order, and the makes in list
+    // order.
     static bool Read(std::string_view text, std::string& error, std::vector<GNSSMake>& makes,
-                     const std::function<void(const GNSSModelRecord&, std::size_t)>& onModel, bool oneRow);
+                     const std::function<void(const GNSSModelRecord&, std::size_t)>& onModel, ReadMode mode);
     // Checks a table text and keeps its makes, the ids and kinds of its rows
     // and where each row begins, but not the rows (IsLoaded stays false);
-    // false and no rows when the text is refused.
-    bool Index(const std::string& text);
+    // false and no rows when the text is refused. The text must stay while
+    // the index is used.
+    bool Index(std::string_view text);
     // The row at a position of the index, read from the indexed text.
     bool IndexedRow(int index, GNSSModelRecord& out) const;
     static ReceiverCatalogue& Program(bool read);
@@ -174,6 +180,6 @@ private:
     std::vector<Key> m_Keys;   // ids and kinds of the rows, scanned by Find
     // Indexed but unread: where each row begins in the indexed text.
     std::vector<std::size_t> m_RowAt;
-    const std::string* m_IndexedTable = nullptr;
-    std::size_t m_IndexedSize = 0;
+    // The indexed text: the base library's table, seen in place.
+    std::string_view m_IndexedTable;
 };

@@ -276,17 +276,42 @@ const std::string* ResourceLibrary::Sound(UINT id) const
     return impl_->Blob(impl_->sounds, impl_->index.sounds, id);
 }
 
-const std::string* ResourceLibrary::Binary(std::wstring_view type, UINT id) const
+namespace {
+
+// The position of a binary resource in the index, or npos.
+std::size_t FindBinary(const BinaryIndex& binaries, std::wstring_view type, UINT id)
 {
-    const BinaryIndex& binaries = impl_->index.binaries;
     const std::wstring canonical = CanonicalTypeName(type);
     const auto& e = binaries.entries;
     const auto it = std::lower_bound(e.begin(), e.end(), std::tie(canonical, id), [](const BinaryRef& r, const auto& key) {
         return std::tie(r.type, r.id) < key;
     });
     if (it == e.end() || it->type != canonical || it->id != id)
+        return std::string::npos;
+    return static_cast<std::size_t>(it - e.begin());
+}
+
+} // namespace
+
+const std::string* ResourceLibrary::Binary(std::wstring_view type, UINT id) const
+{
+    const BinaryIndex& binaries = impl_->index.binaries;
+    const std::size_t i = FindBinary(binaries, type, id);
+    if (i == std::string::npos)
         return nullptr;
-    return impl_->Blob(impl_->binaries, binaries.end, static_cast<std::size_t>(it - e.begin()), it->offset);
+    return impl_->Blob(impl_->binaries, binaries.end, i, binaries.entries[i].offset);
+}
+
+bool ResourceLibrary::BinaryBytes(std::wstring_view type, UINT id, std::string_view& out) const
+{
+    const BinaryIndex& binaries = impl_->index.binaries;
+    const std::size_t i = FindBinary(binaries, type, id);
+    std::string_view data;
+    // The load checked every entry, so reading one in place cannot fail.
+    if (i == std::string::npos || !ReadBlob(impl_->file.Bytes(), binaries.end, binaries.entries[i].offset, data))
+        return false;
+    out = data;
+    return true;
 }
 
 void SetBase(const ResourceLibrary* library)

@@ -46,6 +46,10 @@ public:
     const Menu* GetMenu(UINT id) const;
     // Binary resource by type name (ASCII case ignored) and number.
     const std::string* Binary(std::wstring_view type, UINT id) const;
+    // The same resource's bytes seen in place in the library's file, without
+    // a copy; they stay valid for the library's life. False (out unchanged)
+    // when the library has no such resource.
+    bool BinaryBytes(std::wstring_view type, UINT id, std::string_view& out) const;
 
     const std::wstring& VersionText() const { return version_; }
     // The path the library was loaded by: the device path for Load, the host

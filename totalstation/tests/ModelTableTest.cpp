@@ -401,6 +401,16 @@ end
         {"model 0x2 \"A\"\n  BaudRate 9600\nend\n", "line 3: the record of 0x00000002 lacks DataBits"},
         {"model 0x2 \"A\"\n", "line 2: the last record has no \"end\""},
         {"  BaudRate 9600\n", "line 1: \"BaudRate\" outside a record"},
+        {"model 0x2 \"A\"\n  CommandSeparator NUL\n  CommandSeparator CR\nend\n",
+         "line 3: CommandSeparator given twice"},
+        {"model 0x2 \"A\"\n  Edm 1 \"X\" \"X\" built\n  Edm 1 \"Y\" \"Y\" built\nend\n",
+         "line 3: EDM mode 1 given twice"},
+        {"laser 0x3 \"L\"\n  Flags 0 1 0 1\n  Flags 0 1 0 1\nend\n",
+         "line 3: a laser device record holds one line \"Flags a b c d\""},
+        {"laser 0x3 \"L\"\nend\n", "line 2: a laser device record needs its Flags"},
+        {good.substr(0, good.find("  ReplyTerminators")) + good.substr(good.find("  ReplyTimeout")),
+         "line 9: the record of 0x00000001 lacks ReplyTerminators"},
+        {"model 0x2 \"A\"\n  BaudRate \"9600\"\nend\n", "line 2: BaudRate needs one number"},
     };
     for (const auto& row : rows) {
         InstrumentModelTable table;
@@ -413,6 +423,37 @@ end
         EXPECT_FALSE(CheckInstrumentModelTable(row.text, checked)) << row.text;
         EXPECT_EQ(checked, row.error) << "the check refuses as the reader does";
     }
+}
+
+// Several texts with escapes on one line each keep their own bytes, read
+// whole and read as the one record of a checked table.
+TEST(ModelTable, EscapedTextsOnOneLineKeepTheirOwnBytes)
+{
+    std::wstring why;
+    auto library = vl::res::ResourceLibrary::LoadHost(vl::test::BuildDir() + "/bin/langbase.dll", &why);
+    ASSERT_TRUE(library);
+    const std::string* data = library->Binary(L"BINARY", 3118);
+    ASSERT_TRUE(data);
+    std::string text = *data;
+    const auto demoEnd = text.find("\nend", text.find("model 0x00000001")) + 1;
+    text.insert(demoEnd, "  Edm 14 \"L\\\"ong\" \"S\\\\h \xC2\xB5\" \"\\x02C\\r\" reflectorless\n");
+    InstrumentModelTable table;
+    std::string error;
+    ASSERT_TRUE(ParseInstrumentModelTable(text, table, error)) << error;
+    const EdmModeEntry& mode = table.Models[0].EdmModes[14];
+    EXPECT_STREQ(mode.LongName, L"L\"ong");
+    EXPECT_STREQ(mode.ShortName, L"S\\h \u00B5");
+    EXPECT_STREQ(mode.Command.Text, "\x02" "C\r");
+    EXPECT_EQ(mode.Command.Length, 3);
+
+    std::vector<InstrumentTableRow> rows;
+    ASSERT_TRUE(CheckInstrumentModelTable(text, error, &rows)) << error;
+    ASSERT_EQ(rows.size(), kModelRecordCount + kLaserRecordCount);
+    InstrumentModelRecord one;
+    ASSERT_TRUE(ReadInstrumentTableRecord(text, rows[0], &one, nullptr));
+    EXPECT_STREQ(one.EdmModes[14].LongName, mode.LongName);
+    EXPECT_STREQ(one.EdmModes[14].ShortName, mode.ShortName);
+    EXPECT_STREQ(one.EdmModes[14].Command.Text, mode.Command.Text);
 }
 
 TEST(ModelTable, TextWithLengthZeroIsKept)

@@ -391,3 +391,79 @@ TEST(ReceiverCatalogue, FindingOneRowInTheTableGivesTheRowTheReadCatalogueChoose
     EXPECT_GT(chosen, 0);
     EXPECT_GT(none, 0);
 }
+
+// A configuration made at start finds its row in the unread table: for every
+// row of the table, each kind and each make alone, the record is the one the
+// full read of the table holds, and the catalogue stays unread.
+TEST_F(CatalogueTest, EveryRowFoundInTheUnreadTableIsTheRowOfTheFullRead)
+{
+    ReceiverCatalogue full;
+    std::string error;
+    ASSERT_TRUE(full.Load(CatalogueSource(), error)) << error;
+    std::set<std::uint32_t> ids = {0x12345678};
+    for (const GNSSModelRecord& m : full.Models()) {
+        ids.insert(m.ModelId);
+        ids.insert(GetReceiverMake(m.ModelId));
+    }
+    std::lock_guard<std::mutex> lock(ReceiverCatalogue::Lock());
+    ReceiverCatalogue::Program() = ReceiverCatalogue();
+    int chosen = 0;
+    for (std::uint32_t id : ids)
+        for (int kind : {0, ReceiverCatalogue::kKindRover, ReceiverCatalogue::kKindReference, 20}) {
+            const int index = full.Find(id, kind);
+            GNSSModelRecord found;
+            ASSERT_EQ(ReceiverCatalogue::ProgramModel(id, kind, found), index >= 0) << std::hex << id << " " << kind;
+            if (index < 0)
+                continue;
+            ++chosen;
+            EXPECT_EQ(std::memcmp(&found, &full.Models()[static_cast<std::size_t>(index)], sizeof found), 0)
+                << std::hex << id << " " << kind;
+        }
+    EXPECT_GE(chosen, static_cast<int>(full.Models().size()));
+    // Without the base library the catalogue cannot be read now: it is empty
+    // only if none of the above read it.
+    vl::res::SetBase(nullptr);
+    EXPECT_FALSE(ReceiverCatalogue::Program().IsLoaded());
+}
+
+// Texts with escapes or letters outside ASCII are read as UTF-8 and measured
+// in characters, alike when the table is read whole and when one row is
+// found in it.
+TEST(ReceiverCatalogue, TextsWithEscapesAndOtherLettersReadAlikeWholeAndByRow)
+{
+    const std::string source = CatalogueSource();
+    const std::string basic = "model 0x00400001 \"Basic\"";
+    const std::size_t at = source.find(basic);
+    ASSERT_NE(at, std::string::npos);
+    const auto line = std::count(source.begin(), source.begin() + static_cast<std::ptrdiff_t>(at), '\n') + 1;
+    std::string e99, e100;
+    for (int i = 0; i < 99; ++i)
+        e99 += "\xC3\xA9";
+    e100 = e99 + "\xC3\xA9";
+    const struct {
+        std::string name;     // as written between the quotes
+        const wchar_t* read;  // null: refused
+    } cases[] = {
+        {"Say \\\"hi\\\" \\\\ ok", L"Say \"hi\" \\ ok"},
+        {"\xCE\xB1-GEO \xE2\x82\xAC", L"\u03b1-GEO \u20ac"},
+        {e99, nullptr},       // 99 letters of two bytes each fit
+        {e100, nullptr},      // 100 do not
+        {"bad \\n escape", nullptr},
+    };
+    for (const auto& c : cases) {
+        std::string text = source;
+        text.replace(at, basic.size(), "model 0x00400001 \"" + c.name + "\"");
+        ReceiverCatalogue catalogue;
+        std::string error;
+        const bool fits = c.read != nullptr || c.name == e99;
+        ASSERT_EQ(catalogue.Load(text, error), fits) << c.name << ": " << error;
+        GNSSModelRecord one;
+        ASSERT_EQ(ReceiverCatalogue::FindInTable(text, 0x00400001, 0, one), fits) << c.name;
+        if (!fits) {
+            EXPECT_EQ(error, "line " + std::to_string(line) + ": model id or name") << c.name;
+            continue;
+        }
+        EXPECT_EQ(std::memcmp(&one, &catalogue.Models()[0], sizeof one), 0) << c.name;
+        EXPECT_EQ(std::wstring(one.Name), c.read ? std::wstring(c.read) : std::wstring(99, L'\u00e9')) << c.name;
+    }
+}

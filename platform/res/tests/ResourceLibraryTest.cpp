@@ -157,6 +157,14 @@ TEST(ResourceLibrary, CompilesSourcesAndReadsEveryKindBack)
     EXPECT_EQ(*lib->Binary(L"TSMODELS", 3118), TestData("tsmodels.bin"));
     EXPECT_TRUE(lib->Binary(L"TsModels", 3118));
     EXPECT_EQ(lib->Binary(L"BINARY", 3118), nullptr);
+    // Seen in place: the same bytes, without a copy; out is kept when there
+    // is no such resource.
+    std::string_view inPlace;
+    ASSERT_TRUE(lib->BinaryBytes(L"tsmodels", 3118, inPlace));
+    EXPECT_EQ(inPlace, TestData("tsmodels.bin"));
+    EXPECT_NE(inPlace.data(), lib->Binary(L"TSMODELS", 3118)->data());
+    EXPECT_FALSE(lib->BinaryBytes(L"BINARY", 3118, inPlace));
+    EXPECT_EQ(inPlace.size(), TestData("tsmodels.bin").size());
 
     const Menu* menu = lib->GetMenu(200);
     ASSERT_TRUE(menu);
