@@ -360,6 +360,16 @@ bool IsValidUtf8(std::string_view s)
 {
     size_t i = 0;
     while (i < s.size()) {
+        // Runs of ASCII, which most texts are, eight bytes a step.
+        while (i + 8 <= s.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, s.data() + i, sizeof word);
+            if (word & 0x8080808080808080ull)
+                break;
+            i += 8;
+        }
+        if (i >= s.size())
+            break;
         unsigned char b = static_cast<unsigned char>(s[i]);
         if (b < 0x80) { ++i; continue; }
         int extra;

@@ -32,6 +32,37 @@ TEST(Encoding, SystemCodePageAndLatin1)
     EXPECT_EQ(FromNarrow("\xE9t\xE9"), L"\u00E9t\u00E9");
 }
 
+// Each sequence checked at every place in a run of ASCII, so that it falls
+// inside, at the edge of and after the eight-byte steps over plain text.
+TEST(Encoding, ValidUtf8AnywhereInARun)
+{
+    struct Case {
+        std::string bytes;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"\xC3\xA9", true},
+        {"\xE2\x82\xAC", true},
+        {"\xF0\x9F\x98\x80", true},
+        {"\xC3", false},                 // cut short
+        {"\xE2\x82", false},
+        {"\xC0\xAF", false},            // overlong
+        {"\xED\xA0\x80", false},       // a surrogate
+        {"\xF4\x90\x80\x80", false},  // past U+10FFFF
+        {"\x80", false},                 // a lone continuation byte
+        {"\xFF", false},
+        {std::string("\0", 1), true},
+    };
+    for (const Case& c : cases)
+        for (std::size_t before = 0; before <= 17; ++before)
+            for (std::size_t after : {0, 1, 7, 8, 9}) {
+                const std::string text = std::string(before, 'a') + c.bytes + std::string(after, 'z');
+                EXPECT_EQ(IsValidUtf8(text), c.valid) << before << " " << after;
+            }
+    EXPECT_EQ(IsValidUtf8(std::string(64, 'x')), true);
+}
+
 TEST(Encoding, DetectsByteOrderMarks)
 {
     EXPECT_EQ(DetectBom("\xEF\xBB\xBF" "abc"), Bom::Utf8);
