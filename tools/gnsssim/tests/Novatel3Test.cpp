@@ -207,8 +207,13 @@ TEST(Novatel3, PollsTheFiveRequestsEverySecondUntilStopped)
         EXPECT_GE(steps, 10) << cycle;
         ASSERT_TRUE(rig.receiver->WaitForCommand("log prtka,once", cycle, std::chrono::seconds(20))) << cycle;
     }
+    // Two whole rounds, each the five requests in their order. On a loaded
+    // machine the simulator can take a request in late, while the loop above
+    // still moves the clock on after the driver has ended its round; a
+    // third round may then begin before the list is taken, in the same
+    // order.
     sent = rig.Take();
-    ASSERT_EQ(sent.size(), 10u);
+    ASSERT_GE(sent.size(), 10u);
     for (std::size_t i = 0; i < sent.size(); ++i)
         EXPECT_EQ(sent[i], round[i % 5]) << i;
     // The answers reached the data: an RTK fix from "$PRTKA" (read by the
