@@ -184,6 +184,10 @@ TEST(Novatel3, PollsTheFiveRequestsEverySecondUntilStopped)
     ASSERT_EQ(rig.driver.Connect(), 1);
     // The prompt named the port the controller is cabled to.
     EXPECT_EQ(rig.driver.GetConnectedPortName(), "com2");
+    // The connection's last command ("unfix") goes without a reply: the
+    // commands are taken only once the simulator has read it, or it would
+    // be counted with the polling requests.
+    EXPECT_TRUE(rig.receiver->WaitForCommand("unfix", 1, std::chrono::milliseconds(5000)));
     std::vector<std::string> sent = rig.Take();
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.front(), "log vera,once");
@@ -207,13 +211,8 @@ TEST(Novatel3, PollsTheFiveRequestsEverySecondUntilStopped)
         EXPECT_GE(steps, 10) << cycle;
         ASSERT_TRUE(rig.receiver->WaitForCommand("log prtka,once", cycle, std::chrono::seconds(20))) << cycle;
     }
-    // Two whole rounds, each the five requests in their order. On a loaded
-    // machine the simulator can take a request in late, while the loop above
-    // still moves the clock on after the driver has ended its round; a
-    // third round may then begin before the list is taken, in the same
-    // order.
     sent = rig.Take();
-    ASSERT_GE(sent.size(), 10u);
+    ASSERT_EQ(sent.size(), 10u);
     for (std::size_t i = 0; i < sent.size(); ++i)
         EXPECT_EQ(sent[i], round[i % 5]) << i;
     // The answers reached the data: an RTK fix from "$PRTKA" (read by the

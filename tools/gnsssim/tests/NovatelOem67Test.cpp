@@ -560,6 +560,10 @@ TEST(NovatelOem7, RelayPausedAroundConfiguration)
     // The rest of a frame the close cut short goes in front of one request.
     rig.driver.SendTextCommand("log versiona once", 1, 1);
     rig.driver.SendTextCommand("log versiona once", 1, 1);
+    // The simulator reads on its own thread: the answered request (the
+    // board drops the first with the cut frame) is taken in before the
+    // fault is set, so that its answer does not use up a silence.
+    EXPECT_TRUE(rig.receiver->WaitForCommand("log versiona once", 1, std::chrono::seconds(20)));
     rig.Take();
 
     // A board that stops answering: ten one-second requests, then the
