@@ -282,10 +282,6 @@ std::size_t FieldBytes(const FieldSpec& f)
     return static_cast<std::size_t>(f.Count) * (f.Size == 0 ? sizeof(int) : f.Size * sizeof(wchar_t));
 }
 
-} // namespace
-
-namespace {
-
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 } // namespace

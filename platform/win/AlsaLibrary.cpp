@@ -2,43 +2,26 @@
 #define VL_ALSA_LOADER
 #include "AlsaLibrary.h"
 
+#include "LibraryEntries.h"
 #include "LoadedOnce.h"
-
-#include <dlfcn.h>
 
 namespace vl::alsa {
 namespace {
 
 vl::lib::LoadedOnce<Functions> g_Library;
 
+const vl::lib::LibraryText kText = {"The sound library", "no sound can be played or recorded", "ALSA", "libasound2"};
+
 } // namespace
 
 bool AlsaLoadFrom(const char* library, Functions& out, std::string* error)
 {
     // Kept loaded for the rest of the process once every entry is found.
-    void* handle = ::dlopen(library, RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char* why = ::dlerror();
-        if (error)
-            *error = std::string("The sound library ") + library + " cannot be loaded (" + (why ? why : "not found") +
-                     "), so no sound can be played or recorded. Install ALSA (the package libasound2).";
-        return false;
-    }
-    const char* missing = nullptr;
-#define VL_ALSA_FIND(name)                                                                                            \
-    out.name = reinterpret_cast<decltype(out.name)>(::dlsym(handle, #name));                                          \
-    if (!out.name && !missing)                                                                                        \
-        missing = #name;
-    VL_ALSA_FUNCTIONS(VL_ALSA_FIND)
+    return vl::lib::LoadEntries(library, kText, out, error, [](vl::lib::EntryFinder& finder, Functions& table) {
+#define VL_ALSA_FIND(name) finder.Find(table.name, #name);
+        VL_ALSA_FUNCTIONS(VL_ALSA_FIND)
 #undef VL_ALSA_FIND
-    if (missing) {
-        if (error)
-            *error = std::string("The sound library ") + library + " has no " + missing +
-                     ", so no sound can be played or recorded: the installed ALSA is too old.";
-        ::dlclose(handle);
-        return false;
-    }
-    return true;
+    });
 }
 
 bool AlsaLoad()
