@@ -6,9 +6,9 @@
 // - the sequential CR5 file of 1,000,000 numbered points beside an fwrite
 //   loop of the same 45-byte records from memory; target at most 2 times;
 // - KML of 100,000 points beside PROJ's cs2cs converting the same
-//   coordinates plus GDAL's ogr2ogr -f KML writing them; target at most 2;
+//   coordinates plus GDAL's ogr2ogr -f KML writing them; target at most 1;
 // - SIMA of 100,000 points beside iconv -f UTF-8 -t CP932 of the same text;
-//   target at most 3.
+//   target at most 2.
 // Each run is timed in CPU seconds of the program and of the tools it starts
 // (user and system), so that the other work of a loaded machine does not
 // count. Pinned to one core by the caller (taskset -c 2), the tools with it.
@@ -331,9 +331,9 @@ int main(int argc, char** argv)
             PrintBenchRatio(reporter, "BM_Cr5Sequential1M", "BM_FwriteRecords1M",
                             "sequential CR5 of 1,000,000 points against an fwrite loop", 2.0);
             PrintBenchRatio(reporter, "BM_Kml100k", "BM_Cs2csAndOgr2ogrKml100k",
-                            "KML of 100,000 points against cs2cs plus ogr2ogr -f KML", 2.0);
+                            "KML of 100,000 points against cs2cs plus ogr2ogr -f KML", 1.0);
             PrintBenchRatio(reporter, "BM_Sima100k", "BM_IconvCp932100k",
-                            "SIMA of 100,000 points against iconv -t CP932", 3.0);
+                            "SIMA of 100,000 points against iconv -t CP932", 2.0);
             BenchApp().m_Store.SetCollection(nullptr);
         },
         [] { std::filesystem::remove_all(Root() + "/VL Projects/Bench"); });

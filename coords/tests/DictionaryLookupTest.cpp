@@ -95,6 +95,28 @@ TEST_F(DictionaryLookupTest, FreshOpenFindsTheFilesEndsAnyCaseAndRefusesAMissing
     EXPECT_EQ(SystemKeyOf(last.c_str()), last);
 }
 
+// Look-ups of one open, each key asked twice and in no order: those the
+// open remembers, those past what it remembers (then read from the whole
+// file) and missing keys all answer as the file does.
+TEST_F(DictionaryLookupTest, RepeatedLookUpsOfManyKeysAnswerAsTheFile)
+{
+    const std::string bytes = LookupFileBytes(m_First + "/Map3_Systems");
+    std::vector<std::string> keys;
+    for (std::size_t at = 16; at + kSystemRecord <= bytes.size(); at += 7 * kSystemRecord)
+        keys.push_back(bytes.c_str() + at);
+    ASSERT_GT(keys.size(), 150u);
+    std::reverse(keys.begin(), keys.end());
+    m_Current = m_Second;
+    OpenFresh();
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            EXPECT_EQ(SystemKeyOf(keys[i].c_str()), keys[i]) << round << " " << i;
+            if (i % 40 == 0)
+                EXPECT_EQ(SystemKeyOf(("NOSUCH-" + std::to_string(i)).c_str()), "") << i;
+        }
+    }
+}
+
 // A file whose records are not in key order (not one this program writes)
 // is still searched whole; a file replaced after the open is read as it is
 // now, not as it was.

@@ -57,6 +57,9 @@ bool g_Unsaved[3] = {false, false, false};
 const char* const kFileNames[3] = {"Map3_Systems", "Map3_Datums", "Map3_Ellipsoids"};
 const std::size_t kRecordSizes[3] = {sizeof(cs_Csdef_), sizeof(cs_Dtdef_), sizeof(cs_Eldef_)};
 const int kKeyOffsets[3] = {CS_KEY, DT_KEY, EL_KEY};
+// Keys looked up in a file not read whole before it is read whole: a start
+// and a conversion locate a handful, a list of systems thousands.
+const std::size_t kMaxFileHits = 64;
 
 std::uint32_t ReadU32(const std::string& bytes, std::size_t at)
 {
@@ -193,26 +196,30 @@ void Merge(Dictionary& d, Kind kind)
 }
 
 // The stamp of a file; false when it cannot be read.
+Dictionary::Stamp StampOf(const struct stat& st)
+{
+    return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+            static_cast<unsigned long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
+            static_cast<long long>(st.st_mtim.tv_nsec), static_cast<long long>(st.st_ctim.tv_sec),
+            static_cast<long long>(st.st_ctim.tv_nsec)};
+}
+
 bool StampOf(int fd, Dictionary::Stamp& stamp)
 {
     struct stat st {};
     if (::fstat(fd, &st) != 0)
         return false;
-    stamp = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
-             static_cast<unsigned long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
-             static_cast<long long>(st.st_mtim.tv_nsec), static_cast<long long>(st.st_ctim.tv_sec),
-             static_cast<long long>(st.st_ctim.tv_nsec)};
+    stamp = StampOf(st);
     return true;
 }
 
 bool StampOf(const std::string& path, Dictionary::Stamp& stamp)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
         return false;
-    const bool ok = StampOf(fd, stamp);
-    ::close(fd);
-    return ok;
+    stamp = StampOf(st);
+    return true;
 }
 
 // Reads up to `size` bytes; false on a read error. Fewer bytes only at the
@@ -261,6 +268,27 @@ struct FileCloser {
     ~FileCloser() { ::close(fd); }
 };
 
+} // namespace
+
+Dictionary::KeptFile& Dictionary::KeptFile::operator=(KeptFile&& other) noexcept
+{
+    if (this != &other) {
+        if (fd >= 0)
+            ::close(fd);
+        fd = other.fd;
+        other.fd = -1;
+    }
+    return *this;
+}
+
+Dictionary::KeptFile::~KeptFile()
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
+namespace {
+
 // Checks the header of an open dictionary file and takes its stamp and
 // record count; the file is left after its header.
 bool OpenHeader(Kind kind, int fd, const std::string& path, Dictionary& into)
@@ -285,17 +313,20 @@ bool OpenHeader(Kind kind, int fd, const std::string& path, Dictionary& into)
     into.pending.clear();
     into.lastRecord = nullptr;
     into.loaded = false;
+    into.fileHits.clear();
     return true;
 }
 
 // Opens a dictionary for look-ups: its header checked, no record read.
 bool OpenDictionary(Kind kind, const std::string& path, Dictionary& into)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    Dictionary::KeptFile file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.fd < 0)
         return Fail(cs_DICT_MISSING, "The dictionary " + path + " cannot be opened."), false;
-    FileCloser closer{fd};
-    return OpenHeader(kind, fd, path, into);
+    if (!OpenHeader(kind, file.fd, path, into))
+        return false;
+    into.file = std::move(file);
+    return true;
 }
 
 // The file is read straight into the image: a file in key order, as the
@@ -367,12 +398,11 @@ bool KeysInOrder(Kind kind)
     Dictionary& d = g_Dictionaries[kind];
     if (d.inKeyOrder >= 0)
         return d.inKeyOrder == 1;
-    const int fd = ::open(d.path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = d.file.fd;
     if (fd < 0)
         return false;
-    FileCloser closer{fd};
     Dictionary::Stamp now;
-    if (!StampOf(fd, now) || !(now == d.stamp) || ::lseek(fd, 16, SEEK_SET) != 16)
+    if (!StampOf(d.path, now) || !(now == d.stamp) || ::lseek(fd, 16, SEEK_SET) != 16)
         return false;
     std::vector<char> block(std::max<std::size_t>(1, 65536 / d.recordSize) * d.recordSize);
     char buffer[KEY_SIZE + 1];
@@ -402,13 +432,14 @@ bool KeysInOrder(Kind kind)
 bool FindInFile(Kind kind, const std::string& wanted, std::string& record)
 {
     const Dictionary& d = g_Dictionaries[kind];
-    const int fd = ::open(d.path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = d.file.fd;
     if (fd < 0)
         return false;
-    FileCloser closer{fd};
     Dictionary::Stamp now;
-    // A file changed since it was opened is read whole instead.
-    if (!StampOf(fd, now) || !(now == d.stamp))
+    // A file changed or replaced since it was opened is read whole instead.
+    // The name's stamp equal to the open's shows the kept file is the one
+    // under the name, as it was.
+    if (!StampOf(d.path, now) || !(now == d.stamp))
         return false;
     record.resize(d.recordSize);
     char buffer[KEY_SIZE + 1];
@@ -457,11 +488,18 @@ const char* Find(Kind kind, const char* key)
         // reading its thousands of others into memory. What the search does
         // not find is not there when the file is in key order; otherwise (or
         // when the file changed meanwhile) the whole file is read.
-        static std::string found[3];
-        if (FindInFile(kind, wanted, found[kind]))
-            return found[kind].data();
-        if (KeysInOrder(kind))
-            return nullptr;
+        Dictionary& d = g_Dictionaries[kind];
+        if (const auto hit = d.fileHits.find(wanted); hit != d.fileHits.end())
+            return hit->second.empty() ? nullptr : hit->second.data();
+        if (d.fileHits.size() < kMaxFileHits) {
+            std::string record;
+            if (FindInFile(kind, wanted, record))
+                return d.fileHits.emplace(wanted, std::move(record)).first->second.data();
+            if (KeysInOrder(kind)) {
+                d.fileHits.emplace(wanted, std::string());
+                return nullptr;
+            }
+        }
         if (!LoadedDictionary(kind))
             return nullptr;
     }

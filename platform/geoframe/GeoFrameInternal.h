@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 
 namespace geoframe {
 
@@ -44,6 +45,26 @@ struct Dictionary {
     // then read from the file one look-up at a time (LoadedDictionary reads
     // them all).
     bool loaded = false;
+    // The file as opened, kept open while only its header is read: each
+    // look-up reads its records with pread instead of opening it again.
+    // Closed when the dictionary is read whole or replaced.
+    struct KeptFile {
+        int fd = -1;
+        KeptFile() = default;
+        explicit KeptFile(int f) : fd(f) {}
+        KeptFile(KeptFile&& other) noexcept : fd(other.fd) { other.fd = -1; }
+        KeptFile& operator=(KeptFile&& other) noexcept;
+        KeptFile(const KeptFile&) = delete;
+        KeptFile& operator=(const KeptFile&) = delete;
+        ~KeptFile();
+    } file;
+    // What look-ups of the unread file found, by upper-case key: the record,
+    // or an empty string for a key the file (in key order) does not hold.
+    // The same key looked up again (every conversion locates its systems)
+    // reads nothing, and keeps its record until the dictionaries are opened
+    // again or changed through this library; past a few dozen keys the file
+    // is read whole instead.
+    std::unordered_map<std::string, std::string> fileHits;
     std::size_t count = 0;   // records in the file as opened
     int inKeyOrder = -1;     // the file's records in key order: 1 yes, 0 no, -1 not yet known
     // The file as it was when read or last written (device, inode, size,
