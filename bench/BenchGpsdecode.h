@@ -1,8 +1,11 @@
 // gpsd's gpsdecode (Debian gpsd-clients) reading a file of the benchmark's
-// bytes, pinned to one core, as the reference the receiver benchmarks
-// compare with: each iteration's time is set by hand; the run is skipped
-// with a message when gpsdecode is missing or fails.
+// bytes, on the caller's core, as the reference the receiver benchmarks
+// compare with: each iteration's time is the tool's CPU time, set by hand,
+// as the drivers' runs set theirs; the run is skipped with a message when
+// gpsdecode is missing or fails.
 #pragma once
+
+#include "BenchCpu.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,14 +26,15 @@ inline bool TimeGpsdecode(benchmark::State& state, const std::string& file)
         state.SkipWithError("gpsdecode is not installed (Debian gpsd-clients; scripts/setup installs it)");
         return false;
     }
-    const std::string command = "taskset -c 0 gpsdecode < '" + file + "' > /dev/null";
+    const std::string command = OnCallerCore("gpsdecode < '" + file + "' > /dev/null");
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        if (std::system(command.c_str()) != 0) {
+        int status = 0;
+        const double seconds = ChildrenCpuSeconds([&] { status = std::system(command.c_str()); });
+        if (status != 0) {
             state.SkipWithError("gpsdecode failed");
             return false;
         }
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(seconds);
     }
     return true;
 }
@@ -70,25 +74,18 @@ inline std::vector<std::string> RepeatLines(const std::vector<std::string>& epoc
 }
 
 // Each iteration a fresh driver parses every line, one line per read as
-// the port hands them over.
+// the port hands them over; its time is the process's CPU time (register
+// the benchmark with UseManualTime).
 template <class Driver> void ParseLinesWithDriver(benchmark::State& state, const std::vector<std::string>& lines)
 {
     for (auto _ : state) {
-        Driver driver;
-        int verdict = 2;
-        for (const std::string& line : lines)
-            driver.ParseData(line.data(), int(line.size()), verdict);
-        driver.StopThreads();
+        state.SetIterationTime(OwnCpuSeconds([&] {
+            Driver driver;
+            int verdict = 2;
+            for (const std::string& line : lines)
+                driver.ParseData(line.data(), int(line.size()), verdict);
+            driver.StopThreads();
+        }));
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(lines.size()));
-}
-
-// Pins the benchmark to core 0, the core gpsdecode is given, so that the
-// driver and its reference run alike.
-inline void RunOnGpsdecodeCore()
-{
-    cpu_set_t core;
-    CPU_ZERO(&core);
-    CPU_SET(0, &core);
-    sched_setaffinity(0, sizeof core, &core);
 }

@@ -12,6 +12,7 @@
 // convbin (Debian rtklib) is skipped with a message when missing. Its input
 // file is written under $TMPDIR (default /tmp) and removed at the end.
 #include "AltusSim.h"
+#include "BenchCpu.h"
 #include "BenchMain.h"
 #include "FrameDelimiter.h"
 #include "G2Altus.h"
@@ -77,13 +78,6 @@ long AlParseStream(G2Base& driver, const std::string& bytes)
     return sink.frames;
 }
 
-double AlSeconds(const std::function<void()>& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void BM_AltusEpochFile(benchmark::State& state)
 {
     const std::string& bytes = AlEpochFile();
@@ -113,14 +107,14 @@ template <class Driver, bool kCellular> void AlAgainstConvbin(benchmark::State& 
         ours = 1e30;
         for (int i = 0; i < 3; ++i) {
             Driver driver;
-            ours = std::min(ours, AlSeconds([&] { AlParseStream(driver, bytes); }));
+            ours = std::min(ours, OwnCpuSeconds([&] { AlParseStream(driver, bytes); }));
         }
         for (int i = 0; i < 3; ++i) {
             // convbin may end badly on a stream without observations; its
             // time counts all the same.
-            const double t = AlSeconds([&] {
-                (void)std::system(("taskset -c 0 convbin -r sbf -o '" + path + ".obs' '" + path +
-                                   ".sbf' >/dev/null 2>&1 || true")
+            const double t = ChildrenCpuSeconds([&] {
+                (void)std::system(OnCallerCore("convbin -r sbf -o '" + path + ".obs' '" + path +
+                                               ".sbf' >/dev/null 2>&1 || true")
                                       .c_str());
             });
             theirs = theirs < 0 ? t : std::min(theirs, t);

@@ -64,7 +64,7 @@ std::string SicLongLine()
 }
 
 void BM_ArdenoStream(benchmark::State& state) { ParseLinesWithDriver<G2Ardeno>(state, SicLines()); }
-BENCHMARK(BM_ArdenoStream)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ArdenoStream)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 void BM_GpsdecodeArdenoStream(benchmark::State& state)
 {
@@ -78,7 +78,7 @@ void BM_ArdenoLongLine(benchmark::State& state)
     static const std::vector<std::string> lines(kSicLongLines, SicLongLine());
     ParseLinesWithDriver<G2Ardeno>(state, lines);
 }
-BENCHMARK(BM_ArdenoLongLine)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ArdenoLongLine)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // The chain's 34 substring searches, as plain std::string_view::find.
 void BM_ArdenoLongLineFinds(benchmark::State& state)
@@ -94,22 +94,24 @@ void BM_ArdenoLongLineFinds(benchmark::State& state)
         "GGA", "GST", "ZDA", "GSV", "GSA", "$PTNL"};
     const std::string line = SicLongLine();
     for (auto _ : state) {
-        std::size_t found = 0;
-        for (int i = 0; i < kSicLongLines; ++i) {
-            const std::string_view view(line);
-            for (const char* key : keys)
-                found += view.find(key) != std::string_view::npos;
-        }
-        benchmark::DoNotOptimize(found);
+        state.SetIterationTime(OwnCpuSeconds([&] {
+            std::size_t found = 0;
+            for (int i = 0; i < kSicLongLines; ++i) {
+                const std::string_view view(line);
+                for (const char* key : keys)
+                    found += view.find(key) != std::string_view::npos;
+            }
+            benchmark::DoNotOptimize(found);
+        }));
     }
 }
-BENCHMARK(BM_ArdenoLongLineFinds)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ArdenoLongLineFinds)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 }   // namespace
 
 int main(int argc, char** argv)
 {
-    RunOnGpsdecodeCore();
+    RunOnCallerCore();
     return RunBenchmarksWithRatios(
         argc, argv,
         [](const BenchRatioReporter& reporter) {

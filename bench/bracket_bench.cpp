@@ -9,6 +9,7 @@
 //   build/bench/vl_bench_bracket
 //
 // python3 is skipped with a message when missing.
+#include "BenchCpu.h"
 #include "BenchPointsApp.h"
 #include "BenchRatio.h"
 #include "FrameDelimiter.h"
@@ -167,11 +168,8 @@ BENCHMARK(BM_PythonCrcHqx)->Unit(benchmark::kMillisecond)->UseManualTime()->Iter
 
 int main(int argc, char** argv)
 {
-    // One core, as the target says.
-    cpu_set_t core;
-    CPU_ZERO(&core);
-    CPU_SET(0, &core);
-    sched_setaffinity(0, sizeof core, &core);
+    // One core, as the target says: the caller's, where Python runs too.
+    RunOnCallerCore();
     return RunBenchmarksWithRatios(argc, argv, [](const BenchRatioReporter& reporter) {
         PrintBenchRatio(reporter, "BM_BracketCrc16", "BM_PythonCrcHqx",
                         "the CRC-16 of one megabyte against binascii.crc_hqx", 1.0);

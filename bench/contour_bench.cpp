@@ -7,6 +7,7 @@
 //
 // Run: build/bench/vl_bench_contour (single-threaded; VL_BENCH_POINTS sets
 // the point count, 50,000 under AddressSanitizer or with VL_BENCH_SMALL).
+#include "BenchTemp.h"
 #include "BenchSurface.h"
 #include "DfSettings.h"
 #include "DfSurfaceStore.h"
@@ -71,7 +72,7 @@ void BM_MatplotlibTricontour(benchmark::State& state)
         data.insert(data.end(), {s.points[i].x, s.points[i].y, s.points[i].z});
     data.insert(data.end(), tris.begin(), tris.end());
     data.insert(data.end(), levels.begin(), levels.end());
-    const std::string in = "/tmp/vl_contour_tin.bin";
+    const std::string in = BenchTempPath("vl_contour_tin.bin");
     WriteBenchDoubles(in, data);
     const double ms = SurfaceNumpyMs("tricontour '" + in + "'");
     std::remove(in.c_str());

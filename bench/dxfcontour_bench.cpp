@@ -11,6 +11,7 @@
 // Run: build/bench/vl_bench_dxfcontour (single-threaded; VL_BENCH_POINTS
 // sets the point count, 20,000 under AddressSanitizer or with
 // VL_BENCH_SMALL).
+#include "BenchTemp.h"
 #include "BenchSurface.h"
 #include "DfSettings.h"
 #include "Mesaform.h"
@@ -28,8 +29,8 @@ constexpr int kLevels = 100;
 const char* const kHeader = " 0\nPOLYLINE\n 8\nCONTOUR\n 10\n0.0\n 20\n0.0\n 30\n%f\n 66\n1\n 70\n0\n";
 const char* const kEnd = " 0\nSEQEND\n 8\nCONTOUR\n";
 const char* const kVertex = " 0\nVERTEX\n 8\nCONTOUR\n 10\n%f\n 20\n%f\n 30\n%f\n 70\n0\n";
-const char* const kOurs = "/tmp/vl_dxfcontour_ours.dxf";
-const char* const kLoop = "/tmp/vl_dxfcontour_loop.dxf";
+const std::string kOurs = BenchTempPath("vl_dxfcontour_ours.dxf");
+const std::string kLoop = BenchTempPath("vl_dxfcontour_loop.dxf");
 
 double EnsureTin()
 {
@@ -74,13 +75,13 @@ double Run(const char* path, bool dxf)
     return ok ? t : -1.0;
 }
 
-void Measure(benchmark::State& state, const char* path, bool dxf)
+void Measure(benchmark::State& state, const std::string& path, bool dxf)
 {
     const double interval = EnsureTin();
     const double kept = dfGetContourInterval();
     dfSetContourInterval(interval);
     for (auto _ : state) {
-        const double t = Run(path, dxf);
+        const double t = Run(path.c_str(), dxf);
         if (t < 0) {
             state.SkipWithError(dfGetLastError());
             break;
@@ -100,8 +101,8 @@ void BM_FprintfLoop(benchmark::State& state)
     const std::string x{std::istreambuf_iterator<char>(a), {}}, y{std::istreambuf_iterator<char>(b), {}};
     state.counters["bytes"] = static_cast<double>(x.size());
     state.counters["same"] = !x.empty() && x == y ? 1.0 : 0.0;
-    std::remove(kOurs);
-    std::remove(kLoop);
+    std::remove(kOurs.c_str());
+    std::remove(kLoop.c_str());
 }
 BENCHMARK(BM_FprintfLoop)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 

@@ -10,6 +10,7 @@
 // Run: build/bench/vl_bench_gridcontour (single-threaded; VL_BENCH_NODES
 // sets the nodes of a side, 201 under AddressSanitizer or with
 // VL_BENCH_SMALL; needs gdal-bin).
+#include "BenchTemp.h"
 #include "BenchSurface.h"
 #include "DfContour.h"
 #include "DfSettings.h"
@@ -25,8 +26,8 @@
 namespace {
 
 const int kNodes = static_cast<int>(BenchSurfaceSize("VL_BENCH_NODES", 2001, 201));
-const char* const kGrid = "/tmp/vl_gridcontour.asc";
-const char* const kTinyGrid = "/tmp/vl_gridcontour_tiny.asc";
+const std::string kGrid = BenchTempPath("vl_gridcontour.asc");
+const std::string kTinyGrid = BenchTempPath("vl_gridcontour_tiny.asc");
 
 // The ground at 3 times its relief (about 100 levels at interval 1), over
 // [0, 1000] in both directions whatever the node count.
@@ -60,9 +61,9 @@ void EnsureGrid()
 
 // The AAIGrid of the surface's nodes (north row first, as the format has
 // them), each written as the float the surface holds.
-bool WriteAaiGrid(const char* path, int nodes, const vl::surf::Surface* s)
+bool WriteAaiGrid(const std::string& path, int nodes, const vl::surf::Surface* s)
 {
-    FILE* f = std::fopen(path, "w");
+    FILE* f = std::fopen(path.c_str(), "w");
     if (!f)
         return false;
     const double cell = s ? s->grid_cell_x : 1.0;
@@ -113,14 +114,15 @@ void BM_GdalContour(benchmark::State& state)
         state.SkipWithError("the AAIGrid could not be written");
         return;
     }
-    auto run = [](const char* grid) {
-        return std::string("rm -f /tmp/vl_gridcontour.csv && gdal_contour -q -a elev -i 1 -f CSV -lco GEOMETRY=AS_WKT '") +
-               grid + "' /tmp/vl_gridcontour.csv > /dev/null 2>&1";
+    auto run = [](const std::string& grid) {
+        const std::string csv = BenchTempPath("vl_gridcontour.csv");
+        return "rm -f '" + csv + "' && gdal_contour -q -a elev -i 1 -f CSV -lco GEOMETRY=AS_WKT '" + grid + "' '" +
+               csv + "' > /dev/null 2>&1";
     };
     const double seconds = PeerCpuPastStartup(run(kGrid), run(kTinyGrid), 3);
-    std::remove(kGrid);
-    std::remove(kTinyGrid);
-    std::remove("/tmp/vl_gridcontour.csv");
+    std::remove(kGrid.c_str());
+    std::remove(kTinyGrid.c_str());
+    std::remove(BenchTempPath("vl_gridcontour.csv").c_str());
     if (seconds < 0) {
         state.SkipWithError("gdal_contour failed (gdal-bin missing?)");
         return;

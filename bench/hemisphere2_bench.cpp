@@ -106,7 +106,7 @@ const std::vector<std::string>& Hs2Mixed()
 }
 
 void BM_Hemisphere2NmeaStream(benchmark::State& state) { ParseLinesWithDriver<G2Hemisphere2>(state, Hs2NmeaLines()); }
-BENCHMARK(BM_Hemisphere2NmeaStream)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Hemisphere2NmeaStream)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 void BM_GpsdecodeHemisphere2Stream(benchmark::State& state)
 {
@@ -116,16 +116,16 @@ void BM_GpsdecodeHemisphere2Stream(benchmark::State& state)
 BENCHMARK(BM_GpsdecodeHemisphere2Stream)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 void BM_Hemisphere2Block1(benchmark::State& state) { ParseLinesWithDriver<G2Hemisphere2>(state, Hs2Blocks()); }
-BENCHMARK(BM_Hemisphere2Block1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Hemisphere2Block1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 void BM_Hemisphere2MixedStream(benchmark::State& state) { ParseLinesWithDriver<G2Hemisphere2>(state, Hs2Mixed()); }
-BENCHMARK(BM_Hemisphere2MixedStream)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Hemisphere2MixedStream)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 }   // namespace
 
 int main(int argc, char** argv)
 {
-    RunOnGpsdecodeCore();
+    RunOnCallerCore();
     return RunBenchmarksWithRatios(
         argc, argv,
         [](const BenchRatioReporter& reporter) {

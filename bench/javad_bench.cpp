@@ -85,16 +85,18 @@ void BM_JavadRecords(benchmark::State& state)
 {
     const std::vector<std::string> epoch = JbRecords();
     for (auto _ : state) {
-        G2Javad driver;
-        int verdict = 2;
-        for (int i = 0; i < kEpochs; ++i)
-            for (const std::string& line : epoch)
-                driver.ParseData(line.data(), int(line.size()), verdict);
-        driver.StopThreads();
+        state.SetIterationTime(OwnCpuSeconds([&] {
+            G2Javad driver;
+            int verdict = 2;
+            for (int i = 0; i < kEpochs; ++i)
+                for (const std::string& line : epoch)
+                    driver.ParseData(line.data(), int(line.size()), verdict);
+            driver.StopThreads();
+        }));
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(kEpochs) * std::int64_t(epoch.size()));
 }
-BENCHMARK(BM_JavadRecords)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_JavadRecords)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 void BM_GpsdecodeSentences(benchmark::State& state)
 {
@@ -132,7 +134,7 @@ BENCHMARK(BM_JavadSplitReply64)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    RunOnGpsdecodeCore();
+    RunOnCallerCore();
     return RunBenchmarksWithRatios(
         argc, argv,
         [](const BenchRatioReporter& reporter) {

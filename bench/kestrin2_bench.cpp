@@ -98,13 +98,6 @@ void K2Feed(G2Kestrin2& driver, const std::string& bytes)
     }
 }
 
-double K2Seconds(const std::function<void()>& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // CPU seconds of this process for the work.
 double K2Cpu(const std::function<void()>& work)
 {
@@ -146,11 +139,11 @@ void BM_Kestrin2MixedStreamAgainstConvbin(benchmark::State& state)
     double ours = 0, theirs = -1;
     for (auto _ : state) {
         G2Kestrin2 driver;
-        ours = K2Seconds([&] { K2Feed(driver, stream.mixed); });
+        ours = K2Cpu([&] { K2Feed(driver, stream.mixed); });
         for (int i = 0; i < 3; ++i) {
-            const double t = K2Seconds([&] {
-                (void)std::system(("taskset -c 0 convbin -r nov -o '" + path + ".obs' '" + path +
-                                   "' >/dev/null 2>&1 || true")
+            const double t = ChildrenCpuSeconds([&] {
+                (void)std::system(OnCallerCore("convbin -r nov -o '" + path + ".obs' '" + path +
+                                               "' >/dev/null 2>&1 || true")
                                       .c_str());
             });
             if (theirs < 0 || t < theirs)

@@ -14,6 +14,7 @@
 // convbin (Debian rtklib) and gpsdecode (gpsd-clients) are skipped with a
 // message when missing. Their input files are written under $TMPDIR
 // (default /tmp) and removed at the end.
+#include "BenchCpu.h"
 #include "BenchMain.h"
 #include "FrameDelimiter.h"
 #include "G2Kestrin.h"
@@ -97,11 +98,10 @@ long KsParseStream(G2Kestrin& driver, const std::string& bytes)
     return frames;
 }
 
+// CPU seconds of this process for the work.
 double KsSeconds(const std::function<void()>& work)
 {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return OwnCpuSeconds(work);
 }
 
 class KsTempFile {
@@ -118,15 +118,15 @@ public:
     std::string path;
 };
 
-// Seconds one core's run of the command takes, the best of three; negative
-// when it failed.
+// CPU seconds of the command run on the caller's core, the best of three;
+// negative when it failed.
 double KsToolSeconds(const std::string& command)
 {
     double best = -1.0;
     for (int i = 0; i < 3; ++i) {
         double seconds = 0;
         bool ok = true;
-        seconds = KsSeconds([&] { ok = std::system(("taskset -c 0 " + command).c_str()) == 0; });
+        seconds = ChildrenCpuSeconds([&] { ok = std::system(OnCallerCore(command).c_str()) == 0; });
         if (!ok)
             return -1.0;
         if (best < 0 || seconds < best)

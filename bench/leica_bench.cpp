@@ -67,7 +67,7 @@ const std::string& NmeaFile()
 }
 
 void BM_LeicaPollReplies(benchmark::State& state) { ParseLinesWithDriver<G2Leica>(state, Replies()); }
-BENCHMARK(BM_LeicaPollReplies)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LeicaPollReplies)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 void BM_GpsdecodePollSentences(benchmark::State& state)
 {
@@ -107,7 +107,7 @@ BENCHMARK(BM_LeicaDirectoryOf1000Files)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    RunOnGpsdecodeCore();
+    RunOnCallerCore();
     return RunBenchmarksWithRatios(
         argc, argv,
         [](const BenchRatioReporter& reporter) {

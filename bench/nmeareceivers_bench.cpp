@@ -63,20 +63,22 @@ template <class Driver> void ParseAll(benchmark::State& state)
 {
     const std::vector<std::string>& lines = Lines();
     for (auto _ : state) {
-        Driver driver;
-        int verdict = 2;
-        for (const std::string& line : lines)
-            driver.ParseData(line.data(), int(line.size()) - 1, verdict);
-        driver.StopThreads();
+        state.SetIterationTime(OwnCpuSeconds([&] {
+            Driver driver;
+            int verdict = 2;
+            for (const std::string& line : lines)
+                driver.ParseData(line.data(), int(line.size()) - 1, verdict);
+            driver.StopThreads();
+        }));
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(lines.size()));
 }
 
 void BM_NmeaListenerRecorded(benchmark::State& state) { ParseAll<G2NMEA>(state); }
-BENCHMARK(BM_NmeaListenerRecorded)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_NmeaListenerRecorded)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 void BM_HemisphereRecorded(benchmark::State& state) { ParseAll<G2Hemisphere>(state); }
-BENCHMARK(BM_HemisphereRecorded)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HemisphereRecorded)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 void BM_GpsdecodeRecorded(benchmark::State& state)
 {
@@ -90,7 +92,7 @@ BENCHMARK(BM_GpsdecodeRecorded)->Unit(benchmark::kMillisecond)->UseManualTime()-
 
 int main(int argc, char** argv)
 {
-    RunOnGpsdecodeCore();
+    RunOnCallerCore();
     return RunBenchmarksWithRatios(
         argc, argv,
         [](const BenchRatioReporter& reporter) {

@@ -11,6 +11,7 @@
 //
 // StakeViewPaint: one paint of the graphic stake view's picture (walk, grid
 // and turn) at 640x480 and 480x640 (target: under 2 ms).
+#include "BenchTemp.h"
 #include "AlignStakeRefLogic.h"
 #include "AlignmentElementsVL.h"
 #include "AlignmentVL.h"
@@ -149,7 +150,7 @@ void FootAndStation(benchmark::State& state)
         ours = count / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     state.counters["points_per_s"] = ours;
-    const std::string dir = "/tmp/vl_bench_refline";
+    const std::string dir = BenchTempPath("vl_bench_refline");
     std::filesystem::create_directories(dir);
     auto write = [](const std::string& path, const std::vector<double>& v) {
         FILE* f = std::fopen(path.c_str(), "wb");

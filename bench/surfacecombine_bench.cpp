@@ -18,6 +18,7 @@
 //
 // Sizes shrink under AddressSanitizer or with VL_BENCH_SMALL.
 // Run: build/bench/vl_bench_surfacecombine (single-threaded).
+#include "BenchTemp.h"
 #include "BenchCgalTin.h"
 #include "BenchRatio.h"
 #include "BenchSurface.h"
@@ -216,7 +217,7 @@ std::vector<double> SegmentRows(const Surface& s)
 
 void BM_ShapelyStrtreeCrossings(benchmark::State& state)
 {
-    const std::string a = "/tmp/vl_combine_sega.bin", b = "/tmp/vl_combine_segb.bin";
+    const std::string a = BenchTempPath("vl_combine_sega.bin"), b = BenchTempPath("vl_combine_segb.bin");
     WriteFile(a, SegmentRows(LinesA()));
     WriteFile(b, SegmentRows(LinesB()));
     PeerTime(state, "crossings '" + a + "' '" + b + "'", {a, b});
@@ -263,7 +264,7 @@ BENCHMARK(BM_GridMinusGrid)->Unit(benchmark::kMillisecond)->UseRealTime()->Itera
 void BM_NumpyMaskedGridMinus(benchmark::State& state)
 {
     auto [a, b] = Grids();
-    const std::string fa = "/tmp/vl_combine_grida.bin", fb = "/tmp/vl_combine_gridb.bin";
+    const std::string fa = BenchTempPath("vl_combine_grida.bin"), fb = BenchTempPath("vl_combine_gridb.bin");
     WriteFile(fa, a->grid);
     WriteFile(fb, b->grid);
     PeerTime(state, "gridminus '" + fa + "' '" + fb + "'", {fa, fb});
@@ -310,7 +311,7 @@ void BM_ShapelyContainsAndSort(benchmark::State& state)
     std::vector<double> pts;
     for (const structDFPoint& p : WidePoints())
         pts.insert(pts.end(), {p.x, p.y, p.z});
-    const std::string fo = "/tmp/vl_combine_outline.bin", fp = "/tmp/vl_combine_points.bin";
+    const std::string fo = BenchTempPath("vl_combine_outline.bin"), fp = BenchTempPath("vl_combine_points.bin");
     WriteFile(fo, ring);
     WriteFile(fp, pts);
     PeerTime(state, "splice '" + fo + "' '" + fp + "'", {fo, fp});

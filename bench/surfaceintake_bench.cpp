@@ -9,6 +9,7 @@
 // (taskset -c N) for steady figures.
 //
 // Run: build/bench/vl_bench_surfaceintake
+#include "BenchTemp.h"
 #include "DfSort.h"
 #include "DfSurfaceStore.h"
 #include "Mesaform.h"
@@ -107,7 +108,7 @@ BENCHMARK(BM_MergeSort)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_Numpy(benchmark::State& state)
 {
     const auto& pts = RepeatedKeys();
-    const std::string in = "/tmp/vl_surface_sort.bin";
+    const std::string in = BenchTempPath("vl_surface_sort.bin");
     if (FILE* f = std::fopen(in.c_str(), "wb")) {
         std::fwrite(pts.data(), sizeof(structDFPoint), pts.size(), f);
         std::fclose(f);

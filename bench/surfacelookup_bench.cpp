@@ -15,6 +15,7 @@
 //   triangulation of the estimate's centroids; target at most 2.
 //
 // Run: build/bench/vl_bench_surfacelookup (single-threaded).
+#include "BenchTemp.h"
 #include "BenchCgalTin.h"
 #include "BenchRatio.h"
 #include "BenchSurface.h"
@@ -169,7 +170,7 @@ void BM_ScipyMapCoordinates(benchmark::State& state)
 {
     EnsureGrid();
     const auto& q = GridQueries();
-    const std::string grid = "/tmp/vl_surface_grid.bin", queries = "/tmp/vl_surface_gridq.bin";
+    const std::string grid = BenchTempPath("vl_surface_grid.bin"), queries = BenchTempPath("vl_surface_gridq.bin");
     if (FILE* f = std::fopen(grid.c_str(), "wb")) {
         std::fwrite(vl::surf::engine().dot.grid.data(), sizeof(float), vl::surf::engine().dot.grid.size(), f);
         std::fclose(f);
@@ -233,7 +234,7 @@ void BM_NumpyTinStatistics(benchmark::State& state)
         for (const unsigned w : {a, b, c})
             t.insert(t.end(), {s.points[w].x, s.points[w].y, s.points[w].z});
     });
-    const std::string in = "/tmp/vl_surface_stats.bin";
+    const std::string in = BenchTempPath("vl_surface_stats.bin");
     if (FILE* f = std::fopen(in.c_str(), "wb")) {
         std::fwrite(t.data(), sizeof(double), t.size(), f);
         std::fclose(f);

@@ -14,6 +14,7 @@
 //
 // Sizes shrink under AddressSanitizer or with VL_BENCH_SMALL.
 // Run: build/bench/vl_bench_surfacevolume (single-threaded).
+#include "BenchTemp.h"
 #include "BenchCgalTin.h"
 #include "BenchRatio.h"
 #include "BenchSurface.h"
@@ -287,7 +288,7 @@ BENCHMARK(BM_GridVolumeReport)->Unit(benchmark::kMillisecond)->UseRealTime()->It
 void BM_NumpyGridVolume(benchmark::State& state)
 {
     const vl::surf::Surface& grid = VolumeGrid();
-    const std::string path = "/tmp/vl_volume_grid.bin";
+    const std::string path = BenchTempPath("vl_volume_grid.bin");
     if (FILE* f = std::fopen(path.c_str(), "wb")) {
         std::fwrite(grid.grid.data(), sizeof(float), grid.grid.size(), f);
         std::fclose(f);

@@ -12,6 +12,7 @@
 // Run: build/bench/vl_bench_tgrid (single-threaded; VL_BENCH_POINTS sets
 // the point count, 10,000 under AddressSanitizer or with VL_BENCH_SMALL;
 // needs gdal-bin).
+#include "BenchTemp.h"
 #include "BenchSurface.h"
 #include "DfSurfaceStore.h"
 #include "DfTgrid.h"
@@ -27,7 +28,7 @@
 
 namespace {
 
-const char* const kFolder = "/tmp/vl_tgrid_bench";
+const std::string kFolder = BenchTempPath("vl_tgrid_bench");
 
 // The surface, once; the seconds its triangulation took.
 double EnsureTin()

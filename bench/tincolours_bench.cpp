@@ -11,6 +11,7 @@
 // Run: build/bench/vl_bench_tincolours (single-threaded; VL_BENCH_POINTS
 // sets the point count, 50,000 under AddressSanitizer or with
 // VL_BENCH_SMALL).
+#include "BenchTemp.h"
 #include "BenchSurface.h"
 #include "DfSurfaceStore.h"
 #include "Mesaform.h"
@@ -81,7 +82,7 @@ void BM_NumpyClassify(benchmark::State& state)
     for (unsigned int i = 0; i < vertexCount; ++i)
         data.push_back(vertices[i].z);
     data.insert(data.end(), faces, faces + faceIndices);
-    const std::string in = "/tmp/vl_tincolours_mesh.bin", out = "/tmp/vl_tincolours_colours.bin";
+    const std::string in = BenchTempPath("vl_tincolours_mesh.bin"), out = BenchTempPath("vl_tincolours_colours.bin");
     WriteBenchDoubles(in, data);
     const double ms = SurfaceNumpyMs("classify '" + in + "' '" + out + "'");
     std::ifstream f(out, std::ios::binary);

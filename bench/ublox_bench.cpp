@@ -8,6 +8,7 @@
 //   build/bench/vl_bench_ublox
 //
 // gpsdecode (Debian gpsd-clients) is skipped with a message when missing.
+#include "BenchCpu.h"
 #include "BenchMain.h"
 #include "G2Ublox.h"
 
@@ -85,13 +86,13 @@ double ParseSeconds()
 {
     G2ublox driver;
     const std::string& stream = Stream();
-    const auto start = std::chrono::steady_clock::now();
-    int verdict = 2;
-    for (std::size_t at = 0; at < stream.size(); at += 2000) {
-        const int n = int(std::min<std::size_t>(2000, stream.size() - at));
-        driver.ParseData(stream.data() + at, n, verdict);
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = OwnCpuSeconds([&] {
+        int verdict = 2;
+        for (std::size_t at = 0; at < stream.size(); at += 2000) {
+            const int n = int(std::min<std::size_t>(2000, stream.size() - at));
+            driver.ParseData(stream.data() + at, n, verdict);
+        }
+    });
     driver.StopThreads();
     return seconds;
 }
@@ -108,10 +109,8 @@ double GpsdecodeSeconds(bool& ok)
         std::ofstream out(path, std::ios::binary);
         out << Stream();
     }
-    const std::string command = "taskset -c 0 gpsdecode < '" + path + "' > /dev/null";
-    const auto start = std::chrono::steady_clock::now();
-    ok = std::system(command.c_str()) == 0;
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const std::string command = OnCallerCore("gpsdecode < '" + path + "' > /dev/null");
+    const double seconds = ChildrenCpuSeconds([&] { ok = std::system(command.c_str()) == 0; });
     std::remove(path.c_str());
     return seconds;
 }

@@ -57,7 +57,7 @@ const std::string& Xyz2NmeaFile()
 }
 
 void BM_Xyz2NmeaStream(benchmark::State& state) { ParseLinesWithDriver<G2XYZ2>(state, Xyz2Lines()); }
-BENCHMARK(BM_Xyz2NmeaStream)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Xyz2NmeaStream)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 void BM_GpsdecodeXyz2Stream(benchmark::State& state)
 {
@@ -105,7 +105,7 @@ BENCHMARK(BM_Xyz2Memcpy)->Unit(benchmark::kMillisecond)->Iterations(50)->Repetit
 
 int main(int argc, char** argv)
 {
-    RunOnGpsdecodeCore();
+    RunOnCallerCore();
     return RunBenchmarksWithRatios(
         argc, argv,
         [](const BenchRatioReporter& reporter) {

@@ -8,6 +8,7 @@
 //
 // gpsdecode (gpsd-clients) is skipped with a message when missing. Its
 // input file is written under $TMPDIR (default /tmp) and removed at the end.
+#include "BenchCpu.h"
 #include "BenchMain.h"
 #include "G2XYZ1.h"
 #include "GnssSim.h"
@@ -80,12 +81,6 @@ std::string Xyz1NmeaOfEqualLength(std::size_t count, std::size_t bytes)
     return out;
 }
 
-double Xyz1Seconds(const std::function<void()>& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 void BM_Xyz1LinesAgainstGpsdecode(benchmark::State& state)
 {
@@ -104,7 +99,7 @@ void BM_Xyz1LinesAgainstGpsdecode(benchmark::State& state)
     double ours = 0, theirs = -1.0;
     for (auto _ : state) {
         G2XYZ1 driver;
-        ours = Xyz1Seconds([&] {
+        ours = OwnCpuSeconds([&] {
             for (const std::string& line : lines) {
                 int verdict = 2;
                 driver.ParseData(line.data(), int(line.size()), verdict);
@@ -112,8 +107,8 @@ void BM_Xyz1LinesAgainstGpsdecode(benchmark::State& state)
         });
         for (int i = 0; i < 3; ++i) {
             bool ok = true;
-            const double seconds = Xyz1Seconds(
-                [&] { ok = std::system(("taskset -c 0 gpsdecode < '" + path + "' > /dev/null").c_str()) == 0; });
+            const double seconds = ChildrenCpuSeconds(
+                [&] { ok = std::system(OnCallerCore("gpsdecode < '" + path + "' > /dev/null").c_str()) == 0; });
             if (ok && (theirs < 0 || seconds < theirs))
                 theirs = seconds;
         }
