@@ -24,6 +24,7 @@
 #include "T2LevelDlg.h"
 #include "T2ScanDlg.h"
 #include "T2SettingDlg.h"
+#include "TargetCollection.h"
 #include "TsSim.h"
 #include "VLBaseApp.h"
 
@@ -134,6 +135,11 @@ void BM_ScanNode(benchmark::State& state)
     CountingStore store;
     SetT2BarServices(&store);
     T2 driver;
+    // The built-in targets a program's settings always hold: a measurement
+    // puts the active one on the instrument first.
+    CTargetCollection targets;
+    targets.BuildDefaults();
+    driver.SetTargetCollection(&targets);
     const InstrumentModelRecord record = ScanRecord();
     driver.SetModelTable({record});
     driver.SelectModel(static_cast<int>(record.ModelId), 0);
@@ -155,7 +161,13 @@ void BM_ScanNode(benchmark::State& state)
         const int stored = CT2ScanDlg::ScanNode(driver, nodes[next++ % nodes.size()]);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (stored != 1) {
-            state.SkipWithError("a node of the wall was not stored");
+            // What the instrument and the driver said last, so that the
+            // report shows why the node was not stored.
+            std::string why = "a node of the wall was not stored; last exchanged:";
+            const auto& entries = sim.GetTranscript().Entries();
+            for (std::size_t i = entries.size() > 6 ? entries.size() - 6 : 0; i < entries.size(); ++i)
+                why += std::string(" ") + entries[i].Direction + " " + entries[i].Text;
+            state.SkipWithError(why.c_str());
             break;
         }
         std::size_t bytes = 0;

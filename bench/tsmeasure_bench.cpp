@@ -21,6 +21,7 @@
 #include "Shot.h"
 #include "T2.h"
 #include "T2Host.h"
+#include "TargetCollection.h"
 
 #include <benchmark/benchmark.h>
 
@@ -75,6 +76,11 @@ void BM_GeoComMeasurement(benchmark::State& state)
         return;
     }
     T2 driver;
+    // The built-in targets a program's settings always hold: a measurement
+    // puts the active one on the instrument first.
+    CTargetCollection targets;
+    targets.BuildDefaults();
+    driver.SetTargetCollection(&targets);
     const InstrumentModelRecord record = MeasureRecord();
     driver.SetModelTable({record});
     driver.SelectModel(static_cast<int>(record.ModelId), 0);
@@ -95,7 +101,8 @@ void BM_GeoComMeasurement(benchmark::State& state)
         const int measured = driver.Measure(&shot, T2::kMeasureFull, nullptr, &error, 0);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (measured != 1) {
-            state.SkipWithError("measurement failed");
+            const std::string why = "measurement failed (error " + std::to_string(error) + ")";
+            state.SkipWithError(why.c_str());
             break;
         }
         std::size_t bytes = 0;
