@@ -15,6 +15,7 @@
 #include "TraverseCtrl.h"
 #include "VLBaseApp.h"
 #include "WinFile.h"
+#include "WinNumber.h"
 
 #include <charconv>
 #include <cstdio>
@@ -54,12 +55,24 @@ CString SimaField(const CString& text)
     return field;
 }
 
+// The same field appended to a record being built.
+void AppendSimaField(std::wstring& record, std::wstring_view text)
+{
+    for (const wchar_t c : text)
+        record += c == L',' ? L'\uFF0C' : c;
+}
+
+std::wstring_view View(const CString& text)
+{
+    return std::wstring_view(text.GetString(), static_cast<std::size_t>(text.GetLength()));
+}
+
 // "%f" of the value (six decimals, the C locale's point), appended.
 void SimaFixed(std::string& out, double value)
 {
     char text[400];
-    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
-    out.append(text, end.ec == std::errc() ? end.ptr : text);
+    if (const char* end = vl::num::FormatFixed(text, text + sizeof text, value, 6))
+        out.append(text, static_cast<std::size_t>(end - text));
 }
 
 // The A01 record's coordinate texts in the coordinate order, as bytes.
@@ -212,24 +225,31 @@ int SimaFile::Export(LPCTSTR path, LPCTSTR jobName, CString* error)
         const int order = SimaCoordinateOrder();
         int running = 0;
         bool first = true;
+        // The record's texts are gathered here, then converted at once.
+        std::wstring record;
         ForEachProjectPoint(points, [&](CgPoint& point) {
             if (first) {
                 put(L"A00,");
                 first = false;
             }
-            CString name;
+            record.assign(L"A01,");
             if (numericIds)
-                name = point.getNameRef();
+                AppendSimaField(record, View(point.getNameRef()));
             else
-                name.Format(L"%d", ++running);
+                record += std::to_wstring(++running);
+            record += L',';
+            AppendSimaField(record, View(point.getDescRef()));
+            record += L',';
             // The texts in code page 932, the coordinates as they are (ASCII).
             std::size_t replaced = 0, more = 0;
-            out += ToCodePage932(L"A01," + SimaField(name) + L"," + SimaField(point.getDesc()) + L",", &replaced);
+            vl::enc::AppendCp932(out, record, &replaced);
             out += SimaCoordinates(point.getNorthing(), point.getEasting(), point.getElevation(), order);
             out += ',';
             const CString note = point.getNote();
             if (!note.IsEmpty()) {
-                out += ToCodePage932(SimaField(note), &more);
+                record.clear();
+                AppendSimaField(record, View(note));
+                vl::enc::AppendCp932(out, record, &more);
                 out += ',';
             }
             out += '\n';

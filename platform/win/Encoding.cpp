@@ -251,6 +251,20 @@ Converter& FromCp932Converter()
 
 } // namespace
 
+void AppendCp932(std::string& out, std::wstring_view text, std::size_t* replaced)
+{
+    if (std::all_of(text.begin(), text.end(), [](wchar_t c) { return c >= 0 && c < 0x80; })) {
+        if (replaced)
+            *replaced = 0;
+        const std::size_t at = out.size();
+        out.resize(at + text.size());
+        std::transform(text.begin(), text.end(), out.begin() + static_cast<std::ptrdiff_t>(at),
+                       [](wchar_t c) { return static_cast<char>(c); });
+        return;
+    }
+    out += ToCp932(text, replaced);
+}
+
 std::string ToCp932(std::wstring_view text, std::size_t* replaced)
 {
     std::string out;

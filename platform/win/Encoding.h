@@ -27,6 +27,8 @@ std::string ToCp1252(std::wstring_view text);
 // character with no CP932 form becomes '?' (counted in *replaced when
 // given); bytes that do not decode become U+FFFD each.
 std::string ToCp932(std::wstring_view text, std::size_t* replaced = nullptr);
+// The same bytes appended to out (ASCII text without a conversion).
+void AppendCp932(std::string& out, std::wstring_view text, std::size_t* replaced = nullptr);
 std::wstring FromCp932(std::string_view bytes);
 
 // ISO-8859-1: every byte widens to the code point of the same value.

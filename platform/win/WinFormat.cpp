@@ -1,6 +1,7 @@
 #include "WinFormat.h"
 
 #include "Encoding.h"
+#include "WinNumber.h"
 
 #include <algorithm>
 #include <charconv>
@@ -324,8 +325,7 @@ void PutDouble(std::basic_string<Ch>& out, const Spec& sp, const Arg& a)
     if (sp.conv == 'f' && !sp.left && !sp.plus && !sp.space && !sp.alt && !sp.zero && sp.width <= 0 &&
         sp.precision >= 0 && sp.precision <= 17 && std::isfinite(v) && std::fabs(v) < 1e17) {
         char fixed[64];
-        const auto [end, ec] = std::to_chars(fixed, fixed + sizeof fixed, v, std::chars_format::fixed, sp.precision);
-        if (ec == std::errc()) {
+        if (char* end = vl::num::FormatFixed(fixed, fixed + sizeof fixed - 1, v, sp.precision)) {
             *end = 0;
             AppendAscii(out, fixed);
             return;

@@ -1,7 +1,10 @@
 #include "WinNumber.h"
 
+#include <bit>
+#include <charconv>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cwchar>
@@ -206,6 +209,88 @@ double AtofC(const char* text)
     if (text)
         ScanDouble(std::string_view(text), v, nullptr);
     return v;
+}
+
+namespace {
+
+constexpr std::uint64_t kPowersOfTen[] = {1ull,
+                                          10ull,
+                                          100ull,
+                                          1000ull,
+                                          10000ull,
+                                          100000ull,
+                                          1000000ull,
+                                          10000000ull,
+                                          100000000ull,
+                                          1000000000ull};
+
+// The digits of v, at least `width` of them (zeros in front), at out.
+char* PutDigits(char* out, std::uint64_t v, int width)
+{
+    char digits[20];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    while (n < width)
+        digits[n++] = '0';
+    while (n > 0)
+        *out++ = digits[--n];
+    return out;
+}
+
+} // namespace
+
+char* FormatFixed(char* out, char* end, double value, int precision)
+{
+    if (precision < 0 || precision > 17)
+        return nullptr;
+    // The exact path: |value| = mantissa * 2^exponent, scaled by 10^precision
+    // in 128-bit integers and rounded to the nearest integer, a tie to the
+    // even one, as printf rounds the exact binary value.
+    if (std::isfinite(value) && precision <= 9 && std::fabs(value) < 1e15) {
+        const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+        const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+        const std::uint64_t fraction = bits & ((std::uint64_t(1) << 52) - 1);
+        const std::uint64_t mantissa = biased == 0 ? fraction : fraction | (std::uint64_t(1) << 52);
+        const int exponent = biased == 0 ? -1074 : biased - 1075;
+        const std::uint64_t scale = kPowersOfTen[precision];
+        unsigned __int128 scaled = 0;
+        if (exponent >= 0) {
+            // An integer below 10^15: shifting it keeps it below 2^50.
+            scaled = static_cast<unsigned __int128>(mantissa << exponent) * scale;
+        } else if (-exponent < 120) {
+            const int shift = -exponent;
+            const unsigned __int128 exact = static_cast<unsigned __int128>(mantissa) * scale;
+            scaled = exact >> shift;
+            const unsigned __int128 rest = exact - (scaled << shift);
+            const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+            if (rest > half || (rest == half && (scaled & 1) != 0))
+                ++scaled;
+        }
+        // (A value below 2^-67 times 10^9 rounds to zero.)
+        if (scaled <= std::numeric_limits<std::uint64_t>::max()) {
+            const std::uint64_t digits = static_cast<std::uint64_t>(scaled);
+            char text[48];
+            char* at = text;
+            if (std::signbit(value))
+                *at++ = '-';
+            at = PutDigits(at, digits / scale, 1);
+            if (precision > 0) {
+                *at++ = '.';
+                at = PutDigits(at, digits % scale, precision);
+            }
+            const std::size_t length = static_cast<std::size_t>(at - text);
+            if (length > static_cast<std::size_t>(end - out))
+                return nullptr;
+            for (std::size_t i = 0; i < length; ++i)
+                out[i] = text[i];
+            return out + length;
+        }
+    }
+    const auto [last, error] = std::to_chars(out, end, value, std::chars_format::fixed, precision);
+    return error == std::errc() ? last : nullptr;
 }
 
 } // namespace vl::num

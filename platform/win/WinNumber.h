@@ -34,6 +34,13 @@ bool ParseInt(const wchar_t* text, int& out, std::size_t* consumed = nullptr, in
 // atof in the C locale, for 8-bit text.
 double AtofC(const char* text);
 
+// Writes "%.Nf" of value (precision 0 to 17) in the C locale, the same
+// correctly rounded digits as printf and std::to_chars, with no terminating
+// zero; returns the end, or null when the text does not fit. Values whose
+// digits fit in 64 bits (a coordinate, a distance, an angle) take an exact
+// integer path; others go to std::to_chars.
+char* FormatFixed(char* out, char* end, double value, int precision);
+
 } // namespace vl::num
 
 // Microsoft runtime names (TCHAR is wchar_t).

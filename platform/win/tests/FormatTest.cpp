@@ -105,7 +105,10 @@ TEST(Format, FixedPrecisionMatchesTheCLibrary)
 {
     std::vector<double> values = {0.0, -0.0, 0.5, 1.5, 2.5, -2.5, 0.125, 0.00005, 0.00015, 1.00005, 2.675,
                                   -12.125, 1e-9, 123456789.123456789, 5000020.12345, 612452.23155, 9.99995,
-                                  99999999.99995, -99999999.0, 1e16, 9.87654321e15, 0.1, 0.7, 1.0 / 3.0};
+                                  99999999.99995, -99999999.0, 1e16, 9.87654321e15, 0.1, 0.7, 1.0 / 3.0,
+                                  std::numeric_limits<double>::denorm_min(), -std::numeric_limits<double>::min(),
+                                  999999999999999.9, 1e15, 9007199254740993.0, 18446744073.7095516155,
+                                  0.0000005, -0.0000015, 4503599627370495.5};
     std::uint64_t state = 0x9E3779B97F4A7C15ULL;
     for (int i = 0; i < 2000; ++i) {
         state = state * 6364136223846793005ULL + 1442695040888963407ULL;
@@ -117,7 +120,15 @@ TEST(Format, FixedPrecisionMatchesTheCLibrary)
             char want[128];
             std::snprintf(want, sizeof want, "%.*f", precision, v);
             ASSERT_EQ(FormatA("%.*f", precision, v), want) << precision << " " << v;
+            char got[128];
+            const char* end = vl::num::FormatFixed(got, got + sizeof got, v, precision);
+            ASSERT_NE(end, nullptr);
+            ASSERT_EQ(std::string(got, static_cast<std::size_t>(end - got)), want) << precision << " " << v;
         }
+    // A text that does not fit is refused, not cut.
+    char small[8];
+    EXPECT_EQ(vl::num::FormatFixed(small, small + sizeof small, 612452.23155, 6), nullptr);
+    EXPECT_EQ(vl::num::FormatFixed(small, small + sizeof small, 1e300, 2), nullptr);
     EXPECT_EQ(Format(L"N %.4f,E %.4f", 5000020.12346, -0.0), L"N 5000020.1235,E -0.0000");
 }
 
