@@ -18,9 +18,11 @@
 #include "VLBaseApp.h"
 #include "VLBaseDoc.h"
 #include "WinFile.h"
+#include "WinNumber.h"
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -99,9 +101,9 @@ TextSet FigureNodeIds()
 
 void AppendFixed(std::string& out, double value, int decimals)
 {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    out.append(buffer, result.ec == std::errc() ? result.ptr : buffer);
+    char buffer[400];
+    if (const char* end = vl::num::FormatFixed(buffer, buffer + sizeof buffer, value, decimals))
+        out.append(buffer, static_cast<std::size_t>(end - buffer));
 }
 
 std::string Utf8(const CString& text)
@@ -109,32 +111,61 @@ std::string Utf8(const CString& text)
     return vl::xml::ToXmlText(text);
 }
 
-// A JSON string's contents: quote, backslash and control characters escaped.
-std::string JsonText(const CString& text)
+// One byte of a JSON string's contents, appended: quote, backslash and
+// control characters escaped.
+void AppendJsonByte(std::string& out, char ch)
 {
-    const std::string bytes = vl::enc::ToUtf8(std::wstring_view(text.GetString(), text.GetLength()));
-    std::string out;
-    out.reserve(bytes.size() + 2);
-    for (const char ch : bytes) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        default:
-            if (c < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-                out += escaped;
-            } else {
-                out += ch;
-            }
+    const auto c = static_cast<unsigned char>(ch);
+    switch (c) {
+    case '"': out += "\\\""; break;
+    case '\\': out += "\\\\"; break;
+    case '\n': out += "\\n"; break;
+    case '\r': out += "\\r"; break;
+    case '\t': out += "\\t"; break;
+    case '\b': out += "\\b"; break;
+    case '\f': out += "\\f"; break;
+    default:
+        if (c < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+        } else {
+            out += ch;
         }
     }
+}
+
+// A JSON string's contents (UTF-8), appended.
+void AppendJsonText(std::string& out, const CString& text)
+{
+    const std::wstring_view wide(text.GetString(), static_cast<std::size_t>(text.GetLength()));
+    // ASCII text is its own UTF-8: no conversion; runs of characters that
+    // need no escape are copied at once.
+    if (std::all_of(wide.begin(), wide.end(), [](wchar_t c) { return c >= 0 && c < 0x80; })) {
+        const auto plain = [](wchar_t c) { return c >= 0x20 && c != L'"' && c != L'\\'; };
+        std::size_t at = 0;
+        while (at < wide.size()) {
+            std::size_t run = at;
+            while (run < wide.size() && plain(wide[run]))
+                ++run;
+            const std::size_t size = out.size();
+            out.resize(size + (run - at));
+            std::transform(wide.begin() + static_cast<std::ptrdiff_t>(at), wide.begin() + static_cast<std::ptrdiff_t>(run),
+                           out.begin() + static_cast<std::ptrdiff_t>(size), [](wchar_t c) { return static_cast<char>(c); });
+            if (run < wide.size())
+                AppendJsonByte(out, static_cast<char>(wide[run++]));
+            at = run;
+        }
+        return;
+    }
+    for (const char ch : vl::enc::ToUtf8(wide))
+        AppendJsonByte(out, ch);
+}
+
+std::string JsonText(const CString& text)
+{
+    std::string out;
+    AppendJsonText(out, text);
     return out;
 }
 
@@ -181,25 +212,44 @@ void AddPolygon(TiXmlElement* placemark, const CString& coordinates)
 // Lines of the JSON report, each ended by CR LF.
 class JsonLines {
 public:
-    void Line(const std::string& text)
+    void Line(std::string_view text)
     {
         m_Text += text;
-        m_Text += "\r\n";
+        m_Text += std::string_view("\r\n");
     }
     void Key(const char* key, const CString& value, bool comma)
     {
-        Line(std::string("      \"") + key + "\": \"" + JsonText(value) + (comma ? "\"," : "\""));
+        Name(key);
+        m_Text += '"';
+        AppendJsonText(m_Text, value);
+        m_Text += comma ? std::string_view("\",\r\n") : std::string_view("\"\r\n");
     }
     void Number(const char* key, double value, bool comma)
     {
-        std::string line = std::string("      \"") + key + "\": ";
-        AppendFixed(line, value, 3);
-        Line(comma ? line + "," : line);
+        Name(key);
+        AppendFixed(m_Text, value, 3);
+        m_Text += comma ? std::string_view(",\r\n") : std::string_view("\r\n");
     }
-    void Null(const char* key, bool comma) { Line(std::string("      \"") + key + (comma ? "\": null," : "\": null")); }
+    void Null(const char* key, bool comma)
+    {
+        Name(key);
+        m_Text += comma ? std::string_view("null,\r\n") : std::string_view("null\r\n");
+    }
     const std::string& Text() const { return m_Text; }
+    void Reserve(std::size_t bytes) { m_Text.reserve(bytes); }
 
 private:
+    // A member's indent and name, up to its value.
+    void Name(std::string_view key)
+    {
+        constexpr std::string_view before = "      \"", after = "\": ";
+        const std::size_t at = m_Text.size();
+        m_Text.resize(at + before.size() + key.size() + after.size());
+        char* to = m_Text.data() + at;
+        to = std::copy(before.begin(), before.end(), to);
+        to = std::copy(key.begin(), key.end(), to);
+        std::copy(after.begin(), after.end(), to);
+    }
     std::string m_Text;
 };
 
@@ -435,6 +485,10 @@ int ConstInspManager::WriteJsonReport(const CString& path, const CString& kmlFil
         return 0;
     }
     JsonLines json;
+    // About a hundred bytes a member of the lists: the text grows once or
+    // twice, not twenty times.
+    json.Reserve(static_cast<std::size_t>(m_Geoms->GetPointCount() + m_Geoms->GetLineCount() +
+                                          m_Geoms->GetAreaCount() + m_Geoms->GetVolumeCount()) * 128 + 1024);
     json.Line("{");
     json.Line("  \"inspection_id\": \"" + JsonText(event->GetId()) + "\",");
     json.Line("  \"start_date\": \"" + JsonText(event->GetDateStart()) + "\",");
