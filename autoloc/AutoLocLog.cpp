@@ -10,6 +10,7 @@
 #include "Cogo.h"
 #include "Orientate.h"
 #include "WinFile.h"
+#include "WinNumber.h"
 #include "WinTime.h"
 
 #include <charconv>
@@ -32,38 +33,13 @@ int FormatC(char* out, std::size_t size, const char* format, va_list args)
     return n;
 }
 
-// A number with five decimals, independent of any locale, as to_chars
-// writes it. Most numbers are written from integer digits: when the scaled
-// value lies well inside the range of exact integers and clear of a
-// rounding tie, its rounding cannot differ from the exact decimal rounding;
-// the others go through to_chars.
+// A number with five decimals, independent of any locale, as printf and
+// to_chars write it.
 void AppendFixed5(std::string& out, double value)
 {
-    const double scaled = std::fabs(value * 100000.0);
-    const double whole = std::floor(scaled);
-    const double rest = scaled - whole;
-    if (!(scaled < 1e12) || std::fabs(rest - 0.5) <= 1e-3) {
-        char buffer[64];
-        const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 5);
-        out.append(buffer, r.ec == std::errc() ? r.ptr : buffer);
-        return;
-    }
-    const auto n = static_cast<unsigned long long>(whole) + (rest > 0.5 ? 1u : 0u);
-    char buffer[32];
-    char* end = buffer + sizeof buffer;
-    char* p = end;
-    unsigned long long fraction = n % 100000;
-    for (int i = 0; i < 5; ++i, fraction /= 10)
-        *--p = static_cast<char>('0' + fraction % 10);
-    *--p = '.';
-    unsigned long long integer = n / 100000;
-    do {
-        *--p = static_cast<char>('0' + integer % 10);
-        integer /= 10;
-    } while (integer);
-    if (std::signbit(value))
-        *--p = '-';
-    out.append(p, end);
+    char buffer[400];
+    if (const char* end = vl::num::FormatFixed(buffer, buffer + sizeof buffer, value, 5))
+        out.append(buffer, static_cast<std::size_t>(end - buffer));
 }
 
 Pnt Traverse(const Pnt& from, double azimuth, double distance)
