@@ -1,4 +1,5 @@
-// LandXML at scale: reading a 100 MB file into a document beside
+// LandXML at scale: reading a 105 MB file (a million points and a TIN of
+// 999,698 faces) into a document beside
 // `xmllint --stream --noout` on the same file in the same run (target: at
 // most 1.5 times xmllint), and the import of a LandXML TIN of a million
 // faces with duplicate points beside a std::sort of its points (target: at
@@ -41,11 +42,11 @@ using BenchApp = vl::bench::SceneApp;
 
 BenchApp& App() { return vl::bench::SceneAppAt("/tmp/vl_bench_landxml"); }
 
-constexpr const wchar_t* kBigFile = L"\\VL Projects\\big.xml";
+constexpr const wchar_t* kBigFile = L"\\VL Projects\\big-1m.xml";
 constexpr long long kTargetBytes = 100LL << 20;
 
-// A LandXML file of about 100 MB, made once: a point set, then one TIN
-// surface of a grid (two faces a cell) until the size is reached.
+// A LandXML file of about 105 MB, made once: a million survey points, then
+// one TIN surface of a 708 x 708 grid (999,698 faces, two a cell).
 std::string BigFile()
 {
     App();
@@ -57,17 +58,17 @@ std::string BigFile()
                     "LandXML-1.0\" date=\"2026-01-01\" time=\"00:00:00\" version=\"1.0\">\n<Units><Metric "
                     "areaUnit=\"squareMeter\" linearUnit=\"meter\" volumeUnit=\"cubicMeter\" temperatureUnit=\"celsius\" "
                     "pressureUnit=\"milliBars\"/></Units>\n<CgPoints name=\"Survey\">\n");
-    for (int i = 1; i <= 100000; ++i)
-        std::fprintf(f, "<CgPoint name=\"%d\" code=\"TOPO\">%.3f %.3f %.3f</CgPoint>\n", i, 5000.0 + i * 0.013,
+    for (int i = 1; i <= 1000000; ++i)
+        std::fprintf(f, "<CgPoint name=\"%d\" code=\"TOPO\">%.3f %.3f %.3f</CgPoint>\n", i, 5000.0 + i * 0.0013,
                      1000.0 + (i % 977) * 0.25, 100.0 + (i % 13) * 0.1);
     std::fprintf(f, "</CgPoints>\n<Surfaces><Surface name=\"Ground\"><Definition surfType=\"TIN\"><Pnts>\n");
-    const int side = 1000;
+    const int side = 708;
     for (int r = 0; r < side; ++r)
         for (int c = 0; c < side; ++c)
             std::fprintf(f, "<P id=\"%d\">%.3f %.3f %.3f</P>\n", r * side + c + 1, 5000.0 + r * 0.5, 1000.0 + c * 0.5,
                          100.0 + ((r * 7 + c * 3) % 100) * 0.01);
     std::fprintf(f, "</Pnts><Faces>\n");
-    for (int r = 0; r + 1 < side && std::ftell(f) < kTargetBytes; ++r)
+    for (int r = 0; r + 1 < side; ++r)
         for (int c = 0; c + 1 < side; ++c) {
             const int a = r * side + c + 1, b = a + 1, d = a + side, e = d + 1;
             std::fprintf(f, "<F>%d %d %d</F>\n<F>%d %d %d</F>\n", a, b, e, a, e, d);
