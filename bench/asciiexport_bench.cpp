@@ -4,7 +4,11 @@
 // - a user format over 100,000 raw records sorted by point id (sort 1001)
 //   beside the "Extended" export; target at most 2 times it;
 // - 200,000 points in "Extended" beside 100,000; target at most 2.2 times
-//   (no scan that grows with the square of the points).
+//   (no scan that grows with the square of the points);
+// - 1,000,000 points in "Extended" beside Python's csv reader and writer
+//   over the same lines (target at most 1.5 times) and beside 100,000
+//   (linear: at most 11 times).
+// All are timed in CPU seconds, of the export and of the tools it runs.
 // Pinned to one core by the caller (taskset -c 2), GDAL's run with it.
 // After the runs the ratios are printed.
 //
@@ -14,6 +18,7 @@
 #include "AsciiOutEngine.h"
 #include "AsciiOutFormatCollection.h"
 #include "AsciiOutSpec.h"
+#include "BenchCpu.h"
 #include "BenchFolder.h"
 #include "BenchPointGrid.h"
 #include "BenchPointsApp.h"
@@ -28,6 +33,7 @@
 #include <cwchar>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,10 +81,10 @@ struct ExportProject {
 
 ExportProject& Project(long n)
 {
-    static std::unique_ptr<ExportProject> small, large;
-    std::unique_ptr<ExportProject>& p = n == 100000 ? small : large;
+    static std::map<long, std::unique_ptr<ExportProject>> projects;
+    std::unique_ptr<ExportProject>& p = projects[n];
     if (!p)
-        p = std::make_unique<ExportProject>(n == 100000 ? L"Points100k" : L"Points200k", n);
+        p = std::make_unique<ExportProject>((L"Points" + std::to_wstring(n)).c_str(), n);
     BenchApp().m_Store.SetCollection(p->points);
     return *p;
 }
@@ -99,9 +105,12 @@ void Export(benchmark::State& state, ExportProject& project, const wchar_t* form
     for (auto _ : state) {
         CAsciiOutEngine engine;
         CString summary, error;
-        if (engine.ExportAscii(out.c_str(), project.Raw().c_str(), &spec, &BenchApp().m_Store, &summary, &error,
-                               nullptr) != 1 ||
-            std::wcstol(summary.GetString(), nullptr, 10) != expected) {
+        int result = 0;
+        state.SetIterationTime(OwnCpuSeconds([&] {
+            result = engine.ExportAscii(out.c_str(), project.Raw().c_str(), &spec, &BenchApp().m_Store, &summary,
+                                        &error, nullptr);
+        }));
+        if (result != 1 || std::wcstol(summary.GetString(), nullptr, 10) != expected) {
             state.SkipWithError("the export failed or missed lines");
             return;
         }
@@ -113,19 +122,52 @@ void BM_ExportExtended100k(benchmark::State& state)
 {
     Export(state, Project(100000), L"Extended", vl::asciiout::SORT_DEFAULT, 100000);
 }
-BENCHMARK(BM_ExportExtended100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExportExtended100k)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 void BM_ExportExtended200k(benchmark::State& state)
 {
     Export(state, Project(200000), L"Extended", vl::asciiout::SORT_DEFAULT, 200000);
 }
-BENCHMARK(BM_ExportExtended200k)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExportExtended200k)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+void BM_ExportExtended1M(benchmark::State& state)
+{
+    Export(state, Project(1000000), L"Extended", vl::asciiout::SORT_DEFAULT, 1000000);
+}
+BENCHMARK(BM_ExportExtended1M)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// Python's csv reader and writer over the lines of the million-point
+// export: each line read as its fields and written again.
+void BM_PythonCsv1M(benchmark::State& state)
+{
+    const std::string in = vl::path::ToHost(Project(1000000).path + L".txt");
+    const std::string out = Root() + "/VL Projects/Bench/python.csv";
+    if (!std::filesystem::exists(in)) {
+        state.SkipWithError("no export to read (run BM_ExportExtended1M first)");
+        return;
+    }
+    const std::string command =
+        "python3 -c \"import csv,sys\n"
+        "r=csv.reader(open(sys.argv[1],newline='',encoding='latin-1'))\n"
+        "w=csv.writer(open(sys.argv[2],'w',newline='',encoding='latin-1'),lineterminator='\\n')\n"
+        "for row in r: w.writerow(row)\" '" + in + "' '" + out + "'";
+    for (auto _ : state) {
+        int status = 0;
+        state.SetIterationTime(ChildrenCpuSeconds([&] { status = std::system(command.c_str()); }));
+        if (status != 0) {
+            state.SkipWithError("python3 failed");
+            return;
+        }
+    }
+    std::filesystem::remove(out);
+}
+BENCHMARK(BM_PythonCsv1M)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 void BM_ExportUserFormatSortedById(benchmark::State& state)
 {
     Export(state, Project(100000), L"Ids", vl::asciiout::SORT_POINT_ID, 100000);
 }
-BENCHMARK(BM_ExportUserFormatSortedById)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExportUserFormatSortedById)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // GDAL's conversion of the same point table to CSV.
 void BM_Ogr2ogrCsv(benchmark::State& state)
@@ -134,14 +176,18 @@ void BM_Ogr2ogrCsv(benchmark::State& state)
     const std::string csv = Root() + "/VL Projects/Bench/gdal.csv";
     for (auto _ : state) {
         std::filesystem::remove(csv);
-        if (std::system(("ogr2ogr -f CSV '" + csv + "' '" + dbf + "' > /dev/null 2>&1").c_str()) != 0) {
+        int status = 0;
+        state.SetIterationTime(ChildrenCpuSeconds([&] {
+            status = std::system(("ogr2ogr -f CSV '" + csv + "' '" + dbf + "' > /dev/null 2>&1").c_str());
+        }));
+        if (status != 0) {
             state.SkipWithError("ogr2ogr failed (gdal-bin missing?)");
             return;
         }
     }
     state.SetItemsProcessed(state.iterations() * 100000);
 }
-BENCHMARK(BM_Ogr2ogrCsv)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Ogr2ogrCsv)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 } // namespace
 
@@ -156,6 +202,10 @@ int main(int argc, char** argv)
                             "a user format over 100,000 raw records sorted by id against Extended", 2.0);
             PrintBenchRatio(reporter, "BM_ExportExtended200k", "BM_ExportExtended100k",
                             "200,000 points against 100,000 in Extended", 2.2);
+            PrintBenchRatio(reporter, "BM_ExportExtended1M", "BM_PythonCsv1M",
+                            "1,000,000 points in Extended against Python's csv reader and writer", 1.5);
+            PrintBenchRatio(reporter, "BM_ExportExtended1M", "BM_ExportExtended100k",
+                            "1,000,000 points against 100,000 in Extended (linear: about 10)", 11.0);
             BenchApp().m_Store.SetCollection(nullptr);
         },
         [] { std::filesystem::remove_all(Root() + "/VL Projects/Bench"); });

@@ -48,6 +48,9 @@ public:
     explicit RecordList(CRawRecordCollection& owner) : m_owner(owner)
     {
         m_items = owner.TakeAll();
+        // Room for every id at once (an export appends about as many
+        // database points again): no rehash while the list fills.
+        m_byId.reserve(2 * m_items.size());
         for (std::size_t i = 0; i < m_items.size(); ++i)
             if (m_items[i])
                 m_byId[m_items[i]->m_Name.wstr()].push_back(i);
@@ -314,11 +317,15 @@ int CAsciiOutEngine::MergeDatabasePoints(CRawRecordCollection* records, CSvPnts*
     CCoordAv_CollectionManager* averaging = Averaging();
     const bool anyAveraging = averaging && averaging->GetCount() > 0;
     RecordList list(*records);
-    for (int ok = db->RecFirst(); ok; ok = db->RecNext()) {
-        CgPoint record;
-        if (!db->RecGet(record))
+    // Only each record's name is needed (the point itself comes from the
+    // store): read from the table's names, not the whole record.
+    std::wstring room;
+    const long recordCount = db->RecCount();
+    for (long r = 1; r <= recordCount; ++r) {
+        const std::wstring_view id = db->RecName(r, room);
+        if (id.empty())
             continue;
-        const CString name = record.getName();
+        const CString name(id);
         CgPoint* point = points->FindPoint(name);
         if (!point)
             continue;

@@ -189,9 +189,15 @@ double Real(View text)
 
 CString Number(double value, int decimals)
 {
+    if (value == CRawRecord::kUnset)
+        return CString();
+    // "%.*f" in the C locale, without the formatter's parse of the format.
+    char digits[400];
+    if (decimals >= 0 && decimals <= 17)
+        if (const char* end = vl::num::FormatFixed(digits, digits + sizeof digits, value, decimals))
+            return CString(std::wstring(static_cast<const char*>(digits), end));
     CString text;
-    if (value != CRawRecord::kUnset)
-        text.Format(L"%.*f", decimals, value);
+    text.Format(L"%.*f", decimals, value);
     return text;
 }
 
@@ -488,10 +494,19 @@ CString CRawRecord::FormatLatLon(double value, int angularFormat)
 
 CString CRawRecord::QuoteField(const CString& text, wchar_t delimiter)
 {
+    CString quoted;
+    AppendQuotedField(quoted, text, delimiter);
+    return quoted;
+}
+
+void CRawRecord::AppendQuotedField(CString& out, const CString& text, wchar_t delimiter)
+{
     const std::wstring& s = text.wstr();
     const wchar_t special[] = {delimiter, L'"', L'\r', L'\n', 0};
-    if (s.find_first_of(special) == std::wstring::npos)
-        return text;
+    if (s.find_first_of(special) == std::wstring::npos) {
+        out += text;
+        return;
+    }
     std::wstring quoted;
     quoted.reserve(s.size() + 2);
     quoted += L'"';
@@ -501,7 +516,7 @@ CString CRawRecord::QuoteField(const CString& text, wchar_t delimiter)
         quoted += c;
     }
     quoted += L'"';
-    return CString(std::move(quoted));
+    out += CString(std::move(quoted));
 }
 
 CString CRawRecord::GnssDateText(int side, const RawOutputSpec* spec) const
@@ -651,7 +666,7 @@ int CRawRecord::FormatLine(const RawOutputSpec* spec, CString* out)
                     text.Format(L"%d", static_cast<int>(r + 0.5));
             }
         }
-        *out += QuoteField(text, delimiterChar);
+        AppendQuotedField(*out, text, delimiterChar);
         if (c + 1 < columns)
             *out += delimiter;
     }
@@ -661,7 +676,7 @@ int CRawRecord::FormatLine(const RawOutputSpec* spec, CString* out)
         for (int id = 56; id <= 58; ++id) {
             CString text;
             GetFieldText(text, id, spec);
-            *out += QuoteField(text, delimiterChar);
+            AppendQuotedField(*out, text, delimiterChar);
             if (id < 58)
                 *out += delimiter;
         }

@@ -97,6 +97,8 @@ public:
     // when it holds the delimiter, a double quote, CR or LF, else as it is,
     // so that a reader finds the same columns.
     static CString QuoteField(const CString& text, wchar_t delimiter);
+    // The same field appended to a line.
+    static void AppendQuotedField(CString& out, const CString& text, wchar_t delimiter);
 
     // Members in declaration order.
     CString m_Name;
