@@ -2,12 +2,15 @@
 // elevation, code) into an empty project with raw records on, beside a
 // shapelib loop appending the same 100,000 point records (a point shape and
 // its id, code and elevation) plus an fwrite of the same raw lines. Target:
-// at most 2 times the loop. Pinned to one core by the caller
+// at most 2 times the loop; and a million lines beside Python's csv reader
+// filling a dictionary by id and writing the same raw lines (CPU seconds
+// of both; target at most 1.5 times). Pinned to one core by the caller
 // (taskset -c 2). After the runs the ratio is printed.
 //
 // Run: taskset -c 2 build/bench/vl_bench_asciiimport. The files are made in
 // "vl_bench_asciiimport" under $TMPDIR (or /tmp; VL_BENCH_ROOT overrides)
 // and removed at the end.
+#include "BenchCpu.h"
 #include "BenchFolder.h"
 #include "BenchPointGrid.h"
 #include "BenchPointsApp.h"
@@ -113,6 +116,72 @@ void BM_ImportLayout1(benchmark::State& state)
 }
 BENCHMARK(BM_ImportLayout1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The same lines, ten times as many, in a file of their own.
+constexpr long kMillion = 1000000;
+constexpr const wchar_t* kMillionFile = L"\\VL Projects\\Bench\\points1m.csv";
+
+void MakeMillionFile()
+{
+    BenchApp();
+    const std::string host = vl::path::ToHost(kMillionFile);
+    if (std::filesystem::exists(host))
+        return;
+    std::ofstream csv(host, std::ios::binary);
+    char line[160];
+    for (long i = 1; i <= kMillion; ++i) {
+        std::snprintf(line, sizeof line, "%ld,%.3f,%.3f,100.000,TOPO\n", i, North(i), East(i));
+        csv << line;
+    }
+}
+
+void BM_ImportLayout1Million(benchmark::State& state)
+{
+    MakeMillionFile();
+    for (auto _ : state) {
+        auto project = std::make_unique<ImportProject>();
+        CDlgImportXYZ dlg;
+        dlg.m_strFileName = kMillionFile;
+        dlg.m_nLayout = 1;
+        dlg.m_cDelimiter = L',';
+        dlg.m_bRawRecords = TRUE;
+        int stored = 0;
+        state.SetIterationTime(OwnCpuSeconds([&] { stored = dlg.ImportFile(); }));
+        if (stored != kMillion) {
+            state.SkipWithError("not every line was stored");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kMillion);
+}
+BENCHMARK(BM_ImportLayout1Million)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// Python's csv reader over the same million lines into a dictionary by id,
+// each point's raw line written as the import writes it.
+void BM_PythonCsvDictMillion(benchmark::State& state)
+{
+    MakeMillionFile();
+    const std::string in = vl::path::ToHost(kMillionFile);
+    const std::string out = Folder() + "python.raw";
+    const std::string command =
+        "python3 -c \"import csv,sys\n"
+        "points={}\n"
+        "w=open(sys.argv[2],'w',newline='')\n"
+        "for r in csv.reader(open(sys.argv[1],newline='')):\n"
+        "  n,e,z=float(r[1]),float(r[2]),float(r[3])\n"
+        "  points[r[0]]=(n,e,z,r[4])\n"
+        "  w.write('SP,PN%s,N %.4f,E %.4f,EL%.4f,--%s\\r\\n'%(r[0],n,e,z,r[4]))\" '" + in + "' '" + out + "'";
+    for (auto _ : state) {
+        int status = 0;
+        state.SetIterationTime(ChildrenCpuSeconds([&] { status = std::system(command.c_str()); }));
+        if (status != 0) {
+            state.SkipWithError("python3 failed");
+            return;
+        }
+    }
+    std::filesystem::remove(out);
+}
+BENCHMARK(BM_PythonCsvDictMillion)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
 // shapelib appending the same point records, and the raw lines written.
 void BM_ShapelibAppendAndRawLines(benchmark::State& state)
 {
@@ -155,6 +224,8 @@ int main(int argc, char** argv)
         [](const BenchRatioReporter& reporter) {
             PrintBenchRatio(reporter, "BM_ImportLayout1", "BM_ShapelibAppendAndRawLines",
                             "100,000 layout-1 lines with raw records against shapelib and fwrite", 2.0);
+            PrintBenchRatio(reporter, "BM_ImportLayout1Million", "BM_PythonCsvDictMillion",
+                            "1,000,000 layout-1 lines against Python's csv and a dictionary by id", 1.5);
         },
         [] { std::filesystem::remove_all(Folder()); });
 }

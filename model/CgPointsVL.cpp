@@ -550,10 +550,24 @@ CString CgPointsVL::MakeTimeStamp()
 {
     SYSTEMTIME t{};
     GetLocalTime(&t);
-    char text[40];
-    std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02u", unsigned(t.wYear), unsigned(t.wMonth),
-                  unsigned(t.wDay), unsigned(t.wHour), unsigned(t.wMinute), unsigned(t.wSecond));
-    return CString(text);
+    // "YYYY-MM-DDThh:mm:ss" from the digits: an import stamps every point.
+    wchar_t text[20];
+    const auto put = [&text](int at, unsigned value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            text[at + i] = static_cast<wchar_t>(L'0' + value % 10);
+    };
+    put(0, unsigned(t.wYear) % 10000, 4);
+    text[4] = L'-';
+    put(5, unsigned(t.wMonth) % 100, 2);
+    text[7] = L'-';
+    put(8, unsigned(t.wDay) % 100, 2);
+    text[10] = L'T';
+    put(11, unsigned(t.wHour) % 100, 2);
+    text[13] = L':';
+    put(14, unsigned(t.wMinute) % 100, 2);
+    text[16] = L':';
+    put(17, unsigned(t.wSecond) % 100, 2);
+    return CString(text, 19);
 }
 
 // ---- LandXML and graphics ------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "DevicePath.h"
 #include "Encoding.h"
 #include "ShpLibrary.h"
+#include "WinNumber.h"
 
 #include <algorithm>
 #include <atomic>
@@ -1575,8 +1576,8 @@ void f4assignDouble(FIELD4* f, double value)
     }
     char buf[400];
     const int decimals = (f->type == 'N' || f->type == 'F') ? f->decimals : 0;
-    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-    const std::size_t n = res.ec == std::errc() ? static_cast<std::size_t>(res.ptr - buf) : sizeof buf + 1;
+    const char* end = vl::num::FormatFixed(buf, buf + sizeof buf, value, decimals);
+    const std::size_t n = end ? static_cast<std::size_t>(end - buf) : sizeof buf + 1;
     if (n > static_cast<std::size_t>(f->width)) {
         // As xBase programs do: a value too wide shows as stars.
         Put(f, std::string(static_cast<std::size_t>(f->width), '*'), false);
