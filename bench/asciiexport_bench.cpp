@@ -22,6 +22,7 @@
 #include "BenchFolder.h"
 #include "BenchPointGrid.h"
 #include "BenchPointsApp.h"
+#include "BenchTool.h"
 #include "CgPointsVL.h"
 #include "DevicePath.h"
 #include "LXDocVL.h"
@@ -151,14 +152,7 @@ void BM_PythonCsv1M(benchmark::State& state)
         "r=csv.reader(open(sys.argv[1],newline='',encoding='latin-1'))\n"
         "w=csv.writer(open(sys.argv[2],'w',newline='',encoding='latin-1'),lineterminator='\\n')\n"
         "for row in r: w.writerow(row)\" '" + in + "' '" + out + "'";
-    for (auto _ : state) {
-        int status = 0;
-        state.SetIterationTime(ChildrenCpuSeconds([&] { status = std::system(command.c_str()); }));
-        if (status != 0) {
-            state.SkipWithError("python3 failed");
-            return;
-        }
-    }
+    TimeToolCpu(state, command, "python3 failed");
     std::filesystem::remove(out);
 }
 BENCHMARK(BM_PythonCsv1M)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);

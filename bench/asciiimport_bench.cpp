@@ -14,6 +14,7 @@
 #include "BenchFolder.h"
 #include "BenchPointGrid.h"
 #include "BenchPointsApp.h"
+#include "BenchTool.h"
 #include "CgPointsVL.h"
 #include "DevicePath.h"
 #include "DlgImportXYZ.h"
@@ -170,14 +171,7 @@ void BM_PythonCsvDictMillion(benchmark::State& state)
         "  n,e,z=float(r[1]),float(r[2]),float(r[3])\n"
         "  points[r[0]]=(n,e,z,r[4])\n"
         "  w.write('SP,PN%s,N %.4f,E %.4f,EL%.4f,--%s\\r\\n'%(r[0],n,e,z,r[4]))\" '" + in + "' '" + out + "'";
-    for (auto _ : state) {
-        int status = 0;
-        state.SetIterationTime(ChildrenCpuSeconds([&] { status = std::system(command.c_str()); }));
-        if (status != 0) {
-            state.SkipWithError("python3 failed");
-            return;
-        }
-    }
+    TimeToolCpu(state, command, "python3 failed");
     std::filesystem::remove(out);
 }
 BENCHMARK(BM_PythonCsvDictMillion)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
