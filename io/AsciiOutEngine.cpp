@@ -18,8 +18,12 @@
 #include "Vaultrec.h"
 #include "WinFile.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -40,20 +44,90 @@ CCoordAv_CollectionManager* Averaging()
     return app ? app->GetCoordAvManager() : nullptr;
 }
 
+// Positions of the list filed by a text of their record (its plain or its
+// averaged-point id), in the order they were filed: an open-addressing
+// table of (hash, position) over an insertion-ordered list, so that a
+// million records cost two small arrays, not a node, a string and a vector
+// each. Entries are never taken out; a reader checks that the record still
+// has the text.
+class PositionIndex {
+public:
+    void Reserve(std::size_t entries)
+    {
+        m_entries.reserve(entries);
+        if (SlotsFor(entries) > m_slots.size())
+            Rebuild(SlotsFor(entries));
+    }
+    void File(std::wstring_view text, std::size_t pos)
+    {
+        if (SlotsFor(m_entries.size() + 1) > m_slots.size())
+            Rebuild(SlotsFor(2 * m_entries.size() + 16));
+        m_entries.push_back({Hash(text), static_cast<std::uint32_t>(pos)});
+        Place(static_cast<std::uint32_t>(m_entries.size()));
+    }
+    // Calls visit(pos) for each position filed under a text of that hash,
+    // first filed first.
+    template <class Visit> void ForEach(std::wstring_view text, Visit visit) const
+    {
+        if (m_slots.empty())
+            return;
+        const std::size_t hash = Hash(text), mask = m_slots.size() - 1;
+        for (std::size_t at = hash & mask; m_slots[at] != 0; at = (at + 1) & mask) {
+            const Entry& e = m_entries[m_slots[at] - 1];
+            if (e.hash == hash && !visit(static_cast<std::size_t>(e.pos)))
+                return;
+        }
+    }
+
+private:
+    struct Entry {
+        std::size_t hash;
+        std::uint32_t pos;
+    };
+    static std::size_t Hash(std::wstring_view text) { return std::hash<std::wstring_view>()(text); }
+    // At most half full.
+    static std::size_t SlotsFor(std::size_t entries)
+    {
+        std::size_t slots = 16;
+        while (slots < 2 * entries)
+            slots *= 2;
+        return slots;
+    }
+    void Place(std::uint32_t entry)
+    {
+        const std::size_t mask = m_slots.size() - 1;
+        std::size_t at = m_entries[entry - 1].hash & mask;
+        while (m_slots[at] != 0)
+            at = (at + 1) & mask;
+        m_slots[at] = entry;
+    }
+    // Entries placed again in the order they were filed: along a probe,
+    // those of one text stay first filed first.
+    void Rebuild(std::size_t slots)
+    {
+        m_slots.assign(slots, 0);
+        for (std::size_t i = 0; i < m_entries.size(); ++i)
+            Place(static_cast<std::uint32_t>(i + 1));
+    }
+    std::vector<Entry> m_entries;
+    std::vector<std::uint32_t> m_slots;   // entry number + 1; 0 empty
+};
+
 // The list being built, with the records found by their plain point id and
-// by their averaged-point id through maps beside it. A removed record leaves
-// a null slot; the collection gets the remaining records back in order.
+// by their averaged-point id through indexes beside it. A removed record
+// leaves a null slot; the collection gets the remaining records back in
+// order.
 class RecordList {
 public:
     explicit RecordList(CRawRecordCollection& owner) : m_owner(owner)
     {
         m_items = owner.TakeAll();
         // Room for every id at once (an export appends about as many
-        // database points again): no rehash while the list fills.
-        m_byId.reserve(2 * m_items.size());
+        // database points again).
+        m_byId.Reserve(2 * m_items.size());
         for (std::size_t i = 0; i < m_items.size(); ++i)
             if (m_items[i])
-                m_byId[m_items[i]->m_Name.wstr()].push_back(i);
+                m_byId.File(View(m_items[i]->m_Name), i);
     }
     ~RecordList()
     {
@@ -67,39 +141,43 @@ public:
     // Position of the first listed record with that plain id; -1 for none.
     long long Find(const CString& id)
     {
-        auto it = m_byId.find(id.wstr());
-        if (it == m_byId.end())
-            return -1;
-        for (std::size_t pos : it->second)
-            if (m_items[pos] && m_items[pos]->m_Name == id)
-                return static_cast<long long>(pos);
-        return -1;
+        long long found = -1;
+        m_byId.ForEach(View(id), [&](std::size_t pos) {
+            if (m_items[pos] && m_items[pos]->m_Name == id) {
+                found = static_cast<long long>(pos);
+                return false;
+            }
+            return true;
+        });
+        return found;
     }
     // Every listed record with that plain id, from the last to the first.
     std::vector<std::size_t> AllWithId(const CString& id)
     {
         std::vector<std::size_t> out;
-        auto it = m_byId.find(id.wstr());
-        if (it != m_byId.end())
-            for (auto p = it->second.rbegin(); p != it->second.rend(); ++p)
-                if (m_items[*p] && m_items[*p]->m_Name == id)
-                    out.push_back(*p);
+        m_byId.ForEach(View(id), [&](std::size_t pos) {
+            if (m_items[pos] && m_items[pos]->m_Name == id)
+                out.push_back(pos);
+            return true;
+        });
+        std::reverse(out.begin(), out.end());
         return out;
     }
     std::vector<std::size_t> AllWithAveragedId(const CString& id)
     {
         if (!m_averagedIndexed) {
+            m_byAveraged.Reserve(m_items.size());
             for (std::size_t i = 0; i < m_items.size(); ++i)
                 if (m_items[i])
-                    m_byAveraged[m_items[i]->m_Texts[CRawRecord::T_AVERAGED_ID].wstr()].push_back(i);
+                    m_byAveraged.File(View(m_items[i]->m_Texts[CRawRecord::T_AVERAGED_ID]), i);
             m_averagedIndexed = true;
         }
         std::vector<std::size_t> out;
-        auto it = m_byAveraged.find(id.wstr());
-        if (it != m_byAveraged.end())
-            for (std::size_t pos : it->second)
-                if (m_items[pos] && m_items[pos]->m_Texts[CRawRecord::T_AVERAGED_ID] == id)
-                    out.push_back(pos);
+        m_byAveraged.ForEach(View(id), [&](std::size_t pos) {
+            if (m_items[pos] && m_items[pos]->m_Texts[CRawRecord::T_AVERAGED_ID] == id)
+                out.push_back(pos);
+            return true;
+        });
         return out;
     }
     void Remove(std::size_t pos)
@@ -111,22 +189,26 @@ public:
     {
         m_items.push_back(record);
         const std::size_t pos = m_items.size() - 1;
-        m_byId[record->m_Name.wstr()].push_back(pos);
+        m_byId.File(View(record->m_Name), pos);
         return pos;
     }
     // The record at pos changed its plain id (a "PA" line of number 0).
     void Renamed(std::size_t pos)
     {
         if (m_items[pos])
-            m_byId[m_items[pos]->m_Name.wstr()].push_back(pos);
+            m_byId.File(View(m_items[pos]->m_Name), pos);
     }
     CRawRecord* At(std::size_t pos) const { return m_items[pos]; }
 
 private:
+    static std::wstring_view View(const CString& text)
+    {
+        return std::wstring_view(text.GetString(), static_cast<std::size_t>(text.GetLength()));
+    }
     CRawRecordCollection& m_owner;
     std::vector<CRawRecord*> m_items;
-    std::unordered_map<std::wstring, std::vector<std::size_t>> m_byId;
-    std::unordered_map<std::wstring, std::vector<std::size_t>> m_byAveraged;
+    PositionIndex m_byId;
+    PositionIndex m_byAveraged;
     bool m_averagedIndexed = false;
 };
 
