@@ -242,8 +242,11 @@ FILE* OpenOutput(LPCTSTR path)
 
 void WriteLine(FILE* file, const CString& line)
 {
-    _fputts(line.GetString(), file);
-    _fputts(L"\n", file);
+    // The line and its end in one write: an export writes a line a point.
+    thread_local std::wstring ended;
+    ended.assign(line.GetString(), static_cast<std::size_t>(line.GetLength()));
+    ended += L'\n';
+    _fputts(ended.c_str(), file);
 }
 
 } // namespace

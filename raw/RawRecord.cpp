@@ -634,7 +634,7 @@ int CRawRecord::FormatLine(const RawOutputSpec* spec, CString* out)
         const int id = spec->fieldIds[c];
         CString text;
         GetFieldText(text, id, spec);
-        if (id == 5 && spec->formatName == CString(CLoadStr(IDS_NOTE_FORMAT)) && !m_Note.IsEmpty())
+        if (id == 5 && !m_Note.IsEmpty() && spec->formatName == CString(CLoadStr(IDS_NOTE_FORMAT)))
             text += L":" + m_Note;
         if (id == 1)
             GetDisplayName(text, spec);

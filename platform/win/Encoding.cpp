@@ -194,9 +194,16 @@ std::wstring FromCp1252(std::string_view s)
 
 std::string ToCp1252(std::wstring_view text)
 {
-    std::string out;
-    out.reserve(text.size());
+    // The run of ASCII at the start is narrowed at once (see ToUtf8).
     size_t i = 0;
+    while (i < text.size() && static_cast<std::uint32_t>(text[i]) < 0x80)
+        ++i;
+    std::string out(i, '\0');
+    for (size_t k = 0; k < i; ++k)
+        out[k] = static_cast<char>(text[k]);
+    if (i == text.size())
+        return out;
+    out.reserve(text.size());
     while (i < text.size()) {
         char32_t cp = NextCodePoint(text, i);
         if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
