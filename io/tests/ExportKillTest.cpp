@@ -1,8 +1,8 @@
 // Exports killed at their hand-over points: a child process runs the export
-// and stops itself at a write to the file or at a rename, and is killed
-// there. Whatever the point, the file the surveyor had is found whole (or
-// for a shapefile set, the old set or the new one whole), and the sweep of
-// the project's open leaves no temporary behind. The stop is an event in
+// and stops itself at a write to the file or at a rename (KillAtHandOver.h),
+// and is killed there. Whatever the point, the file the surveyor had is
+// found whole (or for a shapefile set, the old set or the new one whole),
+// and the sweep of the project's open leaves no temporary behind. The stop is an event in
 // the child, never a time, so every kill lands at the same point however
 // loaded the machine is.
 #include "FileExportTestSupport.h"
@@ -19,11 +19,10 @@
 #include "KmlFile.h"
 #include "SimaFile.h"
 
-#include "../../raw/tests/KillMidway.h"
+#include "../../raw/tests/KillAtHandOver.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -32,74 +31,9 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
-namespace {
-
-// Set in a child only: where it stops, tells the parent through g_told and
-// waits to be killed.
-int g_told = -1;
-int g_stopAtWrite = -1;    // the file write (by count) it stops before
-int g_stopAtRename = -1;   // the rename (by count) it stops before
-int g_writes = 0;
-int g_renames = 0;
-bool g_failRenames = false;   // renames fail as on a failing disk
-
-} // namespace
-
-// The program's file streams write through here.
-extern "C" ssize_t pwrite(int fd, const void* data, size_t size, off_t at)
-{
-    if (g_told >= 0 && g_stopAtWrite >= 0 && g_writes++ == g_stopAtWrite)
-        TellAndAwaitKill(g_told);
-    return static_cast<ssize_t>(::syscall(SYS_pwrite64, fd, data, size, at));
-}
-
-// Every rename of this test program passes through here, and through the
-// next for a rename that must not replace a file.
-extern "C" int rename(const char* from, const char* to) noexcept
-{
-    if (g_told >= 0 && g_stopAtRename >= 0 && g_renames++ == g_stopAtRename)
-        TellAndAwaitKill(g_told);
-    if (g_failRenames) {
-        errno = EIO;
-        return -1;
-    }
-    return ::renameat(AT_FDCWD, from, AT_FDCWD, to);
-}
-
-extern "C" int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned int flags) noexcept
-{
-    if (g_told >= 0 && g_stopAtRename >= 0 && g_renames++ == g_stopAtRename)
-        TellAndAwaitKill(g_told);
-    if (g_failRenames) {
-        errno = EIO;
-        return -1;
-    }
-    return static_cast<int>(::syscall(SYS_renameat2, fromDir, from, toDir, to, flags));
-}
-
 namespace {
 
 namespace fs = std::filesystem;
-
-struct KillPoint {
-    bool atRename;   // else before a write to the file
-    int index;
-};
-
-// Runs the export in a child stopped at the point: true when it got there.
-bool KillAt(const KillPoint& point, const std::function<void()>& exportOnce)
-{
-    return RunChildAndKillWhenTold([&](int told) {
-               g_told = told;
-               g_writes = g_renames = 0;
-               (point.atRename ? g_stopAtRename : g_stopAtWrite) = point.index;
-               exportOnce();
-           }) == KillMidwayResult::Killed;
-}
 
 // The temporaries and set markers of saves in the folder, by the program's
 // pattern ".<name>.<16 hex digits>.tmp" / ".set".
@@ -163,8 +97,7 @@ public:
     }
     void TearDown() override
     {
-        g_told = g_stopAtWrite = g_stopAtRename = -1;
-        g_failRenames = false;
+        killat::Reset();
         FileExportTest::TearDown();
     }
     void AddPoint()
@@ -236,7 +169,7 @@ TEST_F(ExportKillTest, KilledExportsLeaveTheOldFileWhole)
              return ExportFieldBook(path.c_str(), L"Job1", &error, &kNow);
          }},
     };
-    const KillPoint points[] = {{false, 0}, {false, 1}, {true, 0}};
+    const killat::Point points[] = {{false, 0}, {false, 1}, {true, 0}};
     // Each export is checked on its own: a failure of one stops only its
     // kills.
     const auto check = [&](const SingleFileExport& e) {
@@ -247,13 +180,13 @@ TEST_F(ExportKillTest, KilledExportsLeaveTheOldFileWhole)
         if (!e.refusesExisting)
             ASSERT_EQ(e.run(*this, path), 1);
         for (int i = 0; i < kKills; ++i) {
-            const KillPoint& point = points[i % std::size(points)];
+            const killat::Point& point = points[i % std::size(points)];
             SCOPED_TRACE(testing::Message() << "kill " << i << (point.atRename ? " at rename " : " at write ")
                                             << point.index);
             const bool existed = fs::exists(host);
             const std::string old = existed ? vl::test::ReadHostFile(host) : std::string();
             AddPoint();   // the killed export would write other bytes
-            ASSERT_TRUE(KillAt(point, [&] { e.run(*this, path); })) << "the export never reached the point";
+            ASSERT_TRUE(killat::KillAt(point, [&] { e.run(*this, path); })) << "the export never reached the point";
             ASSERT_EQ(fs::exists(host), existed);
             if (existed)
                 ASSERT_EQ(vl::test::ReadHostFile(host), old);
@@ -264,9 +197,9 @@ TEST_F(ExportKillTest, KilledExportsLeaveTheOldFileWhole)
         const bool existed = fs::exists(host);
         const std::string old = existed ? vl::test::ReadHostFile(host) : std::string();
         AddPoint();
-        g_failRenames = true;
+        killat::failRenames = true;
         const int failed = e.run(*this, path);
-        g_failRenames = false;
+        killat::failRenames = false;
         EXPECT_EQ(failed, 0);
         ASSERT_EQ(fs::exists(host), existed);
         if (existed)
@@ -305,7 +238,7 @@ TEST_F(ExportKillTest, KilledShapefileExportsLeaveOneWholeSet)
         const int rename = i % 3;
         SCOPED_TRACE(testing::Message() << "kill " << i << " at rename " << rename);
         AddPoint();
-        ASSERT_TRUE(KillAt({true, rename}, [&] { run(); })) << "the export never reached the point";
+        ASSERT_TRUE(killat::KillAt({true, rename}, [&] { run(); })) << "the export never reached the point";
         OpenAndExpectNoLeftovers();
         ASSERT_EQ(count(), m_count);
     }
