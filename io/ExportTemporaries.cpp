@@ -15,7 +15,7 @@ namespace {
 // The kinds of file written into the project folder by the exports and the
 // surface manager.
 constexpr const wchar_t* kProjectKinds[] = {L".txt", L".csv", L".cst", L".fbk", L".sdr", L".cr5",
-                                            L".sim", L".kml", L".html", L".dfb"};
+                                            L".sim", L".kml", L".html", L".dxf", L".dfb"};
 // A shapefile export's set.
 constexpr const wchar_t* kShapefileKinds[] = {L".shp", L".shx", L".dbf"};
 // An inspection event's reports.

@@ -159,7 +159,8 @@ TEST_F(VeltranoDocTest, OpeningSweepsLeftoversOfKilledExportsAndFinishesShapefil
         folder + ".points.cst.0123456789abcdef.tmp", folder + ".points.kml.0123456789abcdef.tmp",
         folder + ".points.sim.0123456789abcdef.tmp", folder + ".points.cr5.0123456789abcdef.tmp",
         folder + ".points.fbk.0123456789abcdef.tmp", folder + ".points.sdr.0123456789abcdef.tmp",
-        folder + ".report.html.0123456789abcdef.tmp", folder + ".Ground.dfb.0123456789abcdef.tmp",
+        folder + ".report.html.0123456789abcdef.tmp", folder + ".plan.dxf.0123456789abcdef.tmp",
+        folder + ".Ground.dfb.0123456789abcdef.tmp",
         reports + ".Job1_E1_01.json.0123456789abcdef.tmp", reports + ".Job1_E1_01.kml.0123456789abcdef.tmp",
         shapes + ".Old.shp.00000000000000bb.tmp"};
     for (const std::string& name : leftovers)
