@@ -469,8 +469,9 @@ int CVeltranoApp::CmdExportShapefile()
         temporary = std::make_unique<CFeatureDB>();
         db = temporary.get();
     }
-    ExportShapefiles(db, vl::io::SHAPE_POINTS, 0);
-    ExportShapefiles(db, vl::io::SHAPE_FIGURES, 1);
+    // The one notice at the end tells of a failure of either run.
+    const int points = ExportShapefiles(db, vl::io::SHAPE_POINTS, 0);
+    ExportShapefiles(db, vl::io::SHAPE_FIGURES, points == 1 ? 1 : 2);
     return 1;
 }
 

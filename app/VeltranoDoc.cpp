@@ -11,6 +11,7 @@
 #include "CoordAvCollectionManager.h"
 #include "AlignmentVL.h"
 #include "DXFCollectionVL.h"
+#include "ExportTemporaries.h"
 #include "FeatureDB.h"
 #include "Figures.h"
 #include "GeoCoordSys.h"
@@ -422,8 +423,8 @@ BOOL CVeltranoDoc::LoadProjectSteps()
     m_pCgPoints->SetName(name);
     m_pLXDoc->SetUserXmlPath(m_ProjectFiles.MakePathName(LXDocVL::kUserXmlSuffix));
     // LandXML saves into the project folder (the project's own file, its
-    // backup and exports) that failed or were killed may have left their
-    // temporary files.
+    // backup and exports) and the other exports and saves there that failed
+    // or were killed may have left their temporary files.
     {
         const CString userXml = m_pLXDoc->GetUserXmlPath();
         const int slash = userXml.ReverseFind(L'\\');
@@ -431,6 +432,7 @@ BOOL CVeltranoDoc::LoadProjectSteps()
         if (!folder.IsEmpty()) {
             vl::file::RemoveStaleTemporariesOfType(folder, L".xml");
             vl::file::RemoveStaleTemporariesOfType(folder, L".xml.bak");
+            vl::io::RemoveExportTemporaries(folder);
         }
     }
     m_pCgPoints->CreateSegment(name);

@@ -476,14 +476,9 @@ int ConstInspManager::WriteKmlReport(const CString& path)
 
 int ConstInspManager::WriteJsonReport(const CString& path, const CString& kmlFileName)
 {
-    FILE* file = _wfopen(path.GetString(), L"wb");
-    if (!file)
-        return 0;
     const ConstInspEvent* event = m_Events ? m_Events->GetCurrent() : nullptr;
-    if (!event || !m_Geoms) {
-        std::fclose(file);
+    if (!event || !m_Geoms)
         return 0;
-    }
     JsonLines json;
     // About a hundred bytes a member of the lists: the text grows once or
     // twice, not twenty times.
@@ -544,11 +539,8 @@ int ConstInspManager::WriteJsonReport(const CString& path, const CString& kmlFil
                      json.Null("design_elevation", false);
              });
     json.Line("}");
-    const std::string& text = json.Text();
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0 &&
-                         std::ferror(file) == 0;
-    const bool closed = std::fclose(file) == 0;
-    return written && closed ? 1 : 0;
+    // The report replaces the old one whole, or leaves it as it was.
+    return vl::file::WriteFileAtomically(path.GetString(), json.Text()) ? 1 : 0;
 }
 
 // ---- The run ----------------------------------------------------------------------------

@@ -228,13 +228,14 @@ void SetProgressText(CProgressWnd* progress, UINT text)
         progress->SetText(CString(CLoadStr(text)));
 }
 
-// Opens the output file. Lines end in LF. With "EncodingType" 1 the file is
-// UTF-8 and begins with its byte-order mark; with 0 it is written in the
-// plain 8-bit code page.
-FILE* OpenOutput(LPCTSTR path)
+// Opens the output file: its temporary, which replaces the file whole once
+// committed. Lines end in LF. With "EncodingType" 1 the file is UTF-8 and
+// begins with its byte-order mark; with 0 it is written in the plain 8-bit
+// code page.
+FILE* OpenOutput(LPCTSTR path, vl::file::AtomicFile& output)
 {
     const bool unicode = ModelServices::Get().GetEncodingType() == 1;
-    FILE* file = _tfopen(path, unicode ? L"wb,ccs=UTF-8" : L"wb");
+    FILE* file = output.Open(path, unicode ? L"wb,ccs=UTF-8" : L"wb");
     if (file && unicode)
         std::fwrite("\xEF\xBB\xBF", 1, 3, file);
     return file;
@@ -283,6 +284,7 @@ int CAsciiOutEngine::ExportAscii(LPCTSTR outputPath, LPCTSTR rawPath, CAsciiOutS
     CRawRecordCollection records;
     int answer = 0;
     int count = 0;
+    vl::file::AtomicFile output;
     FILE* file = nullptr;
     const auto fail = [&](UINT text) {
         if (error && text)
@@ -303,7 +305,7 @@ int CAsciiOutEngine::ExportAscii(LPCTSTR outputPath, LPCTSTR rawPath, CAsciiOutS
             fail(IDS_CANCELLED);
             break;
         }
-        file = outputPath ? OpenOutput(outputPath) : nullptr;
+        file = outputPath ? OpenOutput(outputPath, output) : nullptr;
         if (!file) {
             fail(IDS_CANNOT_CREATE);
             break;
@@ -323,8 +325,13 @@ int CAsciiOutEngine::ExportAscii(LPCTSTR outputPath, LPCTSTR rawPath, CAsciiOutS
     } while (false);
     if (summary)
         summary->Format(CString(CLoadStr(IDS_LINES_WRITTEN)), count);
-    if (file)
-        std::fclose(file);
+    // Only a whole export replaces the file; a cancelled or failed one
+    // leaves it as it was.
+    if (answer == 1 && !output.Commit()) {
+        answer = 0;
+        fail(IDS_CANNOT_CREATE);
+    }
+    output.Abort();
     return answer;
 }
 

@@ -202,7 +202,10 @@ int CExportCR5::WriteFile(CSvPnts* points, LPCTSTR path, CString& error, bool se
         }
     }
 
-    FILE* file = _wfopen(path, L"wbx");
+    // The file appears whole or not at all: a kill or a failed write leaves
+    // no file of that name to block the next export.
+    vl::file::AtomicFile output;
+    FILE* file = output.Open(path, L"wb");
     if (!file) {
         error = CLoadStr(vl::io::IDS_CR5_CANNOT_CREATE);
         return 0;
@@ -235,10 +238,12 @@ int CExportCR5::WriteFile(CSvPnts* points, LPCTSTR path, CString& error, bool se
         out.Done();
     }
     ok = out.Flush() && ok;
-    ok = std::fclose(file) == 0 && ok;
-    if (!ok) {
-        DeleteFile(path);
-        error = CLoadStr(vl::io::IDS_CR5_CANNOT_CREATE);
+    if (!ok || !output.CommitNew()) {
+        // A file made under that name meanwhile is refused as one there
+        // before.
+        const bool exists = ok && GetLastError() == ERROR_FILE_EXISTS;
+        output.Abort();
+        error = CLoadStr(exists ? vl::io::IDS_CR5_FILE_EXISTS : vl::io::IDS_CR5_CANNOT_CREATE);
         return 0;
     }
     CString notice;

@@ -142,7 +142,9 @@ CString FieldBookFigureBlock(const FigInfo& figure)
 
 int ExportFieldBook(LPCTSTR path, LPCTSTR projectName, CString* error, const SYSTEMTIME* now)
 {
-    FILE* file = path && *path ? _wfopen(path, L"wb+c") : nullptr;
+    // The field book replaces the old file whole once written, or not at all.
+    vl::file::AtomicFile output;
+    FILE* file = path && *path ? output.Open(path, L"wb+c") : nullptr;
     if (!file) {
         if (error)
             *error = CLoadStr(vl::io::IDS_FILE_NOT_CREATED);
@@ -190,8 +192,7 @@ int ExportFieldBook(LPCTSTR path, LPCTSTR projectName, CString* error, const SYS
     }
     if (!out.empty() && std::fwrite(out.data(), 1, out.size(), file) != out.size())
         ok = false;
-    if (std::fclose(file) != 0)
-        ok = false;
+    ok = ok && output.Commit();
     if (!ok) {
         if (error)
             *error = CLoadStr(vl::io::IDS_FILE_NOT_CREATED);

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -26,7 +27,7 @@
 
 namespace {
 
-enum : UINT { IDS_EXPORT_TITLE = 21898, IDS_EXPORT_DONE = 21899 };
+enum : UINT { IDS_EXPORT_TITLE = 21898, IDS_EXPORT_DONE = 21899, IDS_EXPORT_FAILED = 21900 };
 constexpr int kPromptSound = 4;
 constexpr double kChordDegrees = 6.0;
 constexpr const char* kPointsEntry = "CgPoints";
@@ -53,18 +54,115 @@ double Azimuth(double fromE, double fromN, double toE, double toN)
     return a;
 }
 
-// Shapefile output of one table: the shapes and their attribute rows.
+// Shapefile output of one table: the shapes and their attribute rows. The
+// ".shp", ".shx" and ".dbf" are written to temporaries beside the targets
+// and replace the old three as one set (vl::file::AtomicFileSet), so that a
+// kill or a full disk leaves the old set or the new one whole. shapelib is
+// given the target names; its file hooks open each file's temporary in
+// their place and remember a write that failed.
 struct ShapeOutput {
     SHPHandle shp = nullptr;
     DBFHandle dbf = nullptr;
-    ~ShapeOutput()
+    vl::file::AtomicFileSet set;
+    std::unordered_map<std::string, std::string> temporaries;   // target -> temporary (host paths)
+    std::vector<std::string> removals;   // targets shapelib removes (a ".cpg" of the old set)
+    bool failed = false;
+
+    ShapeOutput() = default;
+    ShapeOutput(const ShapeOutput&) = delete;
+    ShapeOutput& operator=(const ShapeOutput&) = delete;
+    ~ShapeOutput() { Close(); }
+
+    // Closing writes the headers and the index.
+    void Close();
+    // Puts the whole set in the targets' place; false (the old set kept) when
+    // a write failed.
+    bool Commit()
     {
-        if (shp)
-            SHPClose(shp);
-        if (dbf)
-            DBFClose(dbf);
+        Close();
+        if (failed || !set.Commit())
+            return false;
+        for (const std::string& target : removals)
+            std::remove(target.c_str());
+        return true;
     }
 };
+
+// The output whose files shapelib opens or closes now: its hooks have no
+// other way to reach it. The files are plain streams, as shapelib's own
+// hooks use them; a failed write leaves the stream's error set, which the
+// close finds.
+thread_local ShapeOutput* t_output = nullptr;
+
+struct UsingOutput {
+    ShapeOutput* kept = t_output;
+    explicit UsingOutput(ShapeOutput& out) { t_output = &out; }
+    ~UsingOutput() { t_output = kept; }
+    UsingOutput(const UsingOutput&) = delete;
+    UsingOutput& operator=(const UsingOutput&) = delete;
+};
+
+SAFile HookOpen(const char* name, const char* access)
+{
+    ShapeOutput* owner = t_output;
+    if (!owner || !name)
+        return nullptr;
+    const auto found = owner->temporaries.find(name);
+    if (found == owner->temporaries.end())
+        return nullptr;
+    FILE* file = std::fopen(found->second.c_str(), access);
+    if (!file)
+        owner->failed = true;
+    return reinterpret_cast<SAFile>(file);
+}
+
+int HookClose(SAFile f)
+{
+    FILE* file = reinterpret_cast<FILE*>(f);
+    const bool error = std::ferror(file) != 0;
+    const int rc = std::fclose(file);
+    if ((rc != 0 || error) && t_output)
+        t_output->failed = true;
+    return rc;
+}
+
+// A member is removed as its temporary; any other file (the old set's
+// ".cpg") once the new set is in place.
+int HookRemove(const char* name)
+{
+    ShapeOutput* owner = t_output;
+    if (!owner || !name)
+        return -1;
+    const auto found = owner->temporaries.find(name);
+    if (found != owner->temporaries.end())
+        return std::remove(found->second.c_str());
+    owner->removals.emplace_back(name);
+    return 0;
+}
+
+SAHooks* OutputHooks()
+{
+    static SAHooks hooks = [] {
+        SAHooks h{};
+        SASetupDefaultHooks(&h);
+        h.FOpen = HookOpen;
+        h.FClose = HookClose;
+        h.Remove = HookRemove;
+        return h;
+    }();
+    return &hooks;
+}
+
+void ShapeOutput::Close()
+{
+    UsingOutput current(*this);
+    if (shp)
+        SHPClose(shp);
+    if (dbf)
+        DBFClose(dbf);
+    shp = nullptr;
+    dbf = nullptr;
+}
 
 // Creates "<folder of the table>\Shapefile Export\<table base name>" for a
 // table file's device path; the paths have no length limit.
@@ -78,12 +176,26 @@ bool CreateOutput(const char* tablePath, int shapeType, ShapeOutput& out)
         base.erase(dot);
     const std::wstring outFolder = folder + kExportFolder;
     vl::file::CreateDirectories(outFolder.c_str());
-    const std::string host = vl::path::ToHost(outFolder + L"\\" + base);
+    const std::wstring layer = outFolder + L"\\" + base;
+    const std::string host = vl::path::ToHost(layer);
     if (host.empty() || !vl::shp::ShpLoad())
         return false;
-    out.shp = SHPCreate(host.c_str(), shapeType);
-    out.dbf = DBFCreate(host.c_str());
-    return out.shp && out.dbf;
+    // shapelib names the files after the layer without what follows its
+    // last dot; the set's members are named the same way.
+    std::wstring stem = layer;
+    if (const std::size_t dot = base.rfind(L'.'); dot != std::wstring::npos)
+        stem.erase(layer.size() - base.size() + dot);
+    for (const wchar_t* ending : {L".shp", L".shx", L".dbf"}) {
+        const std::wstring target = stem + ending;
+        const std::string temp = out.set.Add(target.c_str());
+        if (temp.empty())
+            return false;
+        out.temporaries.emplace(vl::path::ToHost(target), temp);
+    }
+    UsingOutput current(out);
+    out.shp = SHPCreateLL(host.c_str(), shapeType, OutputHooks());
+    out.dbf = DBFCreateLL(host.c_str(), "LDID/87", OutputHooks());
+    return out.shp && out.dbf && !out.failed;
 }
 
 // One attribute column of the output and the source column it is taken
@@ -268,7 +380,7 @@ int CFeatureDB::WritePointShapefile(FeatureDef& feature, const CString& keyColum
         const int row = WriteShape(out, SHPT_POINTZ, &point, 1, arrays);
         ok = row >= 0 && WriteValues(out.dbf, row, columns, text);
     }
-    return ok;
+    return ok && out.Commit() ? 1 : 0;
 }
 
 int CFeatureDB::WriteFigureShapefile(FeatureDef& feature)
@@ -297,7 +409,7 @@ int CFeatureDB::WriteFigureShapefile(FeatureDef& feature)
             !DBFWriteStringAttribute(out.dbf, row, 1, ToEngineText(code).c_str()))
             return 0;
     }
-    return 1;
+    return out.Commit() ? 1 : 0;
 }
 
 int CFeatureDB::WriteFigureFeatureShapefile(FeatureDef& feature)
@@ -335,7 +447,7 @@ int CFeatureDB::WriteFigureFeatureShapefile(FeatureDef& feature)
         if (row < 0 || !whole || !WriteValues(out.dbf, row, columns, text))
             return 0;
     }
-    return 1;
+    return out.Commit() ? 1 : 0;
 }
 
 // ---- Figure vertices --------------------------------------------------------
@@ -472,7 +584,7 @@ int ExportShapefiles(CFeatureDB* db, int kind, int finalNotice)
     // Without shapelib nothing is written: the run's final notice says why
     // in place of the notice that the export is done.
     if (!vl::shp::ShpLoad()) {
-        if (finalNotice == 1)
+        if (finalNotice != 0)
             ShowFinalNotice(CString(vl::shp::ShpLoadError().c_str()));
         return 0;
     }
@@ -488,6 +600,7 @@ int ExportShapefiles(CFeatureDB* db, int kind, int finalNotice)
     CSvPnts* store = Points();
     CCgPointDB* pointDB = store && store->GetCollection() ? store->GetCollection()->GetDatabase() : nullptr;
     CFigures* figures = ProjectFigures();
+    int failed = 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         FeatureDef copy = entries[i];
         // The engine's setting that the export clears before each entry has
@@ -519,15 +632,15 @@ int ExportShapefiles(CFeatureDB* db, int kind, int finalNotice)
                             (copy.table && d4field(copy.table, CFeatureDB::ToEngineText(keyColumn).c_str()));
         if (hasKey) {
             const bool write = points ? d4recCount(copy.table) > 0 : figures && figures->GetFigureCount() > 0;
-            if (write)
-                db->WriteFeatureShapefile(copy, keyColumn);
+            if (write && db->WriteFeatureShapefile(copy, keyColumn) != 1)
+                ++failed;
             if (!isBuiltIn)
                 d4pack(copy.table);
         }
         if (openedHere)
             db->CloseFeatureTable(copy);
     }
-    if (finalNotice == 1)
-        ShowFinalNotice(CString(CLoadStr(IDS_EXPORT_DONE)));
-    return 1;
+    if (finalNotice != 0)
+        ShowFinalNotice(CString(CLoadStr(failed || finalNotice == 2 ? IDS_EXPORT_FAILED : IDS_EXPORT_DONE)));
+    return failed ? 0 : 1;
 }

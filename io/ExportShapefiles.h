@@ -8,6 +8,9 @@
 #include "FeatureDB.h"
 #include "WinTypes.h"
 
-// 1 after the run (0 at once for another kind); finalNotice 1 shows the
-// completion prompt (help page "shape_file_export.htm").
+// 1 after the run, 0 when a shapefile could not be written (its old files
+// are kept) and at once for another kind; finalNotice 1 shows the completion
+// prompt (help page "shape_file_export.htm"), which tells of a failure when
+// there was one, and 2 shows it as failed whatever this run did (an earlier
+// run of the same export failed).
 int ExportShapefiles(CFeatureDB* db, int kind, int finalNotice);

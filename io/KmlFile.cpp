@@ -50,12 +50,13 @@ void TellIdsRenumbered(LPCTSTR title, LPCTSTR format)
     TellAboutPointFile(title, message, true);
 }
 
-FILE* OpenPointFile(CSvPnts* points, LPCTSTR path, LPCTSTR title, LPCTSTR format, int* numericIds, CString* error)
+FILE* OpenPointFile(CSvPnts* points, LPCTSTR path, LPCTSTR title, LPCTSTR format, int* numericIds, CString* error,
+                    vl::file::AtomicFile& output)
 {
     *numericIds = AllPointIdsNumeric(points);
     if (!*numericIds)
         TellIdsRenumbered(title, format);
-    FILE* file = path && *path ? _wfopen(path, L"wb+c") : nullptr;
+    FILE* file = path && *path ? output.Open(path, L"wb+c") : nullptr;
     if (!file && error)
         *error = CLoadStr(vl::io::IDS_FILE_NOT_CREATED);
     return file;
@@ -95,12 +96,18 @@ int KmlFile::Export(LPCTSTR path, LPCTSTR jobName, CString* error)
     CVLBaseApp* app = GetVLBaseApp();
     CSvPnts* points = app ? app->GetPnts() : nullptr;
     int numericIds = 1;
-    FILE* file = OpenPointFile(points, path, kKmlTitle, L"KML", &numericIds, error);
+    vl::file::AtomicFile output;
+    FILE* file = OpenPointFile(points, path, kKmlTitle, L"KML", &numericIds, error, output);
     if (!file)
         return 0;
     CCgPointDB* db = ProjectPointDatabase(points);
-    if (!db || db->RecCount() == 0)
-        return std::fclose(file) == 0 ? 1 : 0;
+    if (!db || db->RecCount() == 0) {
+        if (output.Commit())
+            return 1;
+        if (error)
+            error->Format(CString(CLoadStr(vl::io::IDS_FILE_WRITE_FAILED)), jobName ? jobName : L"");
+        return 0;
+    }
 
     CSurveyUtility* util = app->GetUtil();
     const int unit = util ? util->GetUnitLen(0) : LEN_METERS;
@@ -163,7 +170,8 @@ int KmlFile::Export(LPCTSTR path, LPCTSTR jobName, CString* error)
     const bool placemarksWritten = buffer.Ok();
     out += kKmlEpilogue;
     const bool ok = buffer.Flush();
-    const bool closed = std::fclose(file) == 0;
+    // A cut-short file never replaces the old one.
+    const bool closed = placemarksWritten && ok && output.Commit();
     if (m_failures > 0) {
         CString message;
         message.Format(CString(CLoadStr(vl::io::IDS_KML_CONVERSION_FAILED)), m_failures,

@@ -7,6 +7,7 @@
 #include "CgPointDB.h"
 #include "CgPointsVL.h"
 #include "SvPnts.h"
+#include "WinFile.h"
 
 #include <cstdio>
 #include <string>
@@ -106,9 +107,11 @@ private:
 
 // The start of the KML and SIMA exports: *numericIds tells whether the ids
 // name the points (a notice with the file's title when they cannot), then
-// the file is created for binary writing; null, with the reason in *error
+// the file's temporary is opened in output for binary writing (the export
+// commits it to replace the file whole); null, with the reason in *error
 // (when given), when it cannot be.
-FILE* OpenPointFile(CSvPnts* points, LPCTSTR path, LPCTSTR title, LPCTSTR format, int* numericIds, CString* error);
+FILE* OpenPointFile(CSvPnts* points, LPCTSTR path, LPCTSTR title, LPCTSTR format, int* numericIds, CString* error,
+                    vl::file::AtomicFile& output);
 
 // 1 when every point's id holds only the digits 0 to 9 (an empty id and an
 // empty project count as numeric), else 0. The KML and SIMA files then name

@@ -202,7 +202,8 @@ int SimaFile::Export(LPCTSTR path, LPCTSTR jobName, CString* error)
     m_notice.Empty();
     CSvPnts* points = Points();
     int numericIds = 1;
-    FILE* file = OpenPointFile(points, path, kSimaExportTitle, L"SIMA", &numericIds, error);
+    vl::file::AtomicFile output;
+    FILE* file = OpenPointFile(points, path, kSimaExportTitle, L"SIMA", &numericIds, error, output);
     if (!file)
         return 0;
     const CString job = jobName ? jobName : L"";
@@ -268,7 +269,8 @@ int SimaFile::Export(LPCTSTR path, LPCTSTR jobName, CString* error)
         put(L"G99");
     }
     const bool ok = buffer.Flush();
-    const bool closed = std::fclose(file) == 0;
+    // A cut-short file never replaces the old one.
+    const bool closed = !writeFailed && ok && output.Commit();
     if (writeFailed || !ok || !closed) {
         if (error)
             error->Format(CString(CLoadStr(vl::io::IDS_FILE_WRITE_FAILED)), static_cast<LPCTSTR>(job));

@@ -22,13 +22,16 @@
 #include "DfVolume.h"
 #include "Mesaform.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -181,12 +184,40 @@ bool WriteSurface(Writer& w, const Surface& s, const std::string& name, std::vec
            w.Block(rec, kFaces, s.faces.data(), s.faces.size() * sizeof(vl::surf::FaceEntry));
 }
 
+// Makes the temporary file a save writes beside path, named as the
+// program names the temporaries of its saves: "." + name + "." + 16 hex
+// digits + ".tmp". The program's sweeps of stale temporaries (a project's
+// open, a failed save) know that pattern alone, so a file left by a killed
+// save is found and removed. The descriptor, or -1.
+int CreateTemporary(const std::string& path, std::string& temp)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    static std::mutex lock;
+    static std::mt19937_64 random{std::random_device{}()};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::uint64_t bits = 0;
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            bits = random();
+        }
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(bits));
+        temp = folder + "." + name + "." + hex + ".tmp";
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
 // Writes the pieces to a file beside the target, flushed to the disk, then
 // renamed over it, so that a failed write leaves the old file as it was.
 bool WriteFileAtomically(const std::string& path, const Writer& w)
 {
-    const std::string temp = path + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::string temp;
+    const int fd = CreateTemporary(path, temp);
     if (fd < 0)
         return false;
     for (const Writer::Piece& piece : w.pieces) {
@@ -201,9 +232,18 @@ bool WriteFileAtomically(const std::string& path, const Writer& w)
             done += static_cast<std::size_t>(n);
         }
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0 || std::rename(temp.c_str(), path.c_str()) != 0) {
+    const bool synced = ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !synced || std::rename(temp.c_str(), path.c_str()) != 0) {
         ::unlink(temp.c_str());
         return false;
+    }
+    // The rename itself is made durable.
+    const std::size_t slash = path.rfind('/');
+    const int dir = ::open(slash == std::string::npos ? "." : path.substr(0, slash + 1).c_str(),
+                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
     }
     return true;
 }

@@ -388,6 +388,41 @@ protected:
 
 } // namespace
 
+// The menu command on a full disk: the shapefiles written before stay as
+// they were, with no temporary beside them, and the notice at the end says
+// that the export failed instead of that the files were written.
+TEST_F(ShapefileExportTest, AFullDiskKeepsTheShapefilesBeforeAndSaysSo)
+{
+    ASSERT_NE(Build({{Pnt(L"A1", 100.0, 200.0, 5.0), CFigures::CMD_STRAIGHT},
+                     {Pnt(L"A2", 110.0, 200.0, 5.0), CFigures::CMD_STRAIGHT}},
+                    L"KERB"),
+              nullptr);
+    CPrompt::ResetTestHook();
+    EXPECT_EQ(m_app.CmdExportShapefile(), 1);
+    ASSERT_EQ(CPrompt::Shown().size(), 1u);
+    EXPECT_EQ(CPrompt::Shown().back().message, CString(CLoadStr(21899)));
+    const std::vector<const char*> files = {"Topo.shp", "Topo.shx", "Topo.dbf",
+                                            "Topo_figures.shp", "Topo_figures.shx", "Topo_figures.dbf"};
+    std::vector<std::string> before;
+    for (const char* file : files)
+        before.push_back(vl::test::ReadHostFile(Out(file)));
+    ASSERT_NE(Build({{Pnt(L"B1", 120.0, 200.0, 5.0), CFigures::CMD_STRAIGHT},
+                     {Pnt(L"B2", 130.0, 200.0, 5.0), CFigures::CMD_STRAIGHT}},
+                    L"KERB"),
+              nullptr);
+    CPrompt::ResetTestHook();
+    {
+        vl::test::FileSizeLimit full(64);
+        EXPECT_EQ(m_app.CmdExportShapefile(), 1);
+    }
+    ASSERT_EQ(CPrompt::Shown().size(), 1u);
+    EXPECT_EQ(CPrompt::Shown().back().message, CString(CLoadStr(21900)));
+    for (std::size_t i = 0; i < files.size(); ++i)
+        EXPECT_EQ(vl::test::ReadHostFile(Out(files[i])), before[i]) << files[i];
+    for (const auto& e : std::filesystem::directory_iterator(Out("")))
+        EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+}
+
 TEST_F(ShapefileExportTest, PointsFiguresArcsAndFeatureTables)
 {
     // A kerb of a straight run, a quarter circle about (110, 210) through a

@@ -1,6 +1,6 @@
 // The notices the files of points add after their "file written" prompt,
-// and the reasons they give when no file was written, as a surveyor sees
-// them on both handheld screens.
+// and the reasons they give when no file was written (the shapefile export's
+// among them), as a surveyor sees them on both handheld screens.
 #include "VeltranoApp.h"
 
 #include "ImportExportTexts.h"
@@ -49,6 +49,7 @@ TEST_F(FileExportNoticesTest, NoticesRenderAsHandheldScreens)
         {"kml_conversion_failed", 16354, failed},
         {"sima_cannot_open", 16327, CString(CLoadStr(vl::io::IDS_SIMA_CANNOT_OPEN))},
         {"report_not_written", 16377, CString(CLoadStr(vl::io::IDS_REPORT_NOT_WRITTEN))},
+        {"shapefiles_not_written", 21898, CString(CLoadStr(21900))},
     };
     for (const auto& n : notices)
         ASSERT_FALSE(n.message.IsEmpty()) << n.name;

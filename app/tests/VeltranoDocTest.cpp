@@ -32,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -135,11 +136,51 @@ TEST_F(VeltranoDocTest, OpeningRemovesLeftoversOfKilledLandXMLSaves)
                                                 ".Export.XML.fedcba9876543210.tmp"};
     for (const std::string& name : leftovers)
         vl::test::WriteHostFile(folder + name, "<LandXML");
-    vl::test::WriteHostFile(folder + ".notes.txt.0123456789abcdef.tmp", "x");
+    vl::test::WriteHostFile(folder + ".notes.odt.0123456789abcdef.tmp", "x");
     ASSERT_TRUE(m_doc->OnOpenDocument(kJobVeltranoDoc));
     for (const std::string& name : leftovers)
         EXPECT_FALSE(fs::exists(folder + name)) << name;
-    EXPECT_TRUE(fs::exists(folder + ".notes.txt.0123456789abcdef.tmp"));
+    EXPECT_TRUE(fs::exists(folder + ".notes.odt.0123456789abcdef.tmp"));
+}
+
+// Opening a project also sweeps what killed exports, surface saves and
+// inspection reports left in its folders, and finishes a shapefile set whose
+// replacement was decided before the kill: its members all new, none old.
+TEST_F(VeltranoDocTest, OpeningSweepsLeftoversOfKilledExportsAndFinishesShapefileSets)
+{
+    MakeProject();
+    const std::string folder = vl::test::HostPath(L"\\VL Projects\\Job1") + "/";
+    const std::string shapes = folder + "Shapefile Export/";
+    const std::string reports = folder + "Event Reports/E1/";
+    fs::create_directories(shapes);
+    fs::create_directories(reports);
+    const std::vector<std::string> leftovers = {
+        folder + ".points.csv.0123456789abcdef.tmp", folder + ".points.TXT.0123456789abcdef.tmp",
+        folder + ".points.cst.0123456789abcdef.tmp", folder + ".points.kml.0123456789abcdef.tmp",
+        folder + ".points.sim.0123456789abcdef.tmp", folder + ".points.cr5.0123456789abcdef.tmp",
+        folder + ".points.fbk.0123456789abcdef.tmp", folder + ".points.sdr.0123456789abcdef.tmp",
+        folder + ".report.html.0123456789abcdef.tmp", folder + ".plan.dxf.0123456789abcdef.tmp",
+        folder + ".Ground.dfb.0123456789abcdef.tmp",
+        reports + ".Job1_E1_01.json.0123456789abcdef.tmp", reports + ".Job1_E1_01.kml.0123456789abcdef.tmp",
+        shapes + ".Old.shp.00000000000000bb.tmp"};
+    for (const std::string& name : leftovers)
+        vl::test::WriteHostFile(name, "x");
+    // Killed after the first of its renames.
+    vl::test::WriteHostFile(shapes + "Job1.shp", "new");
+    vl::test::WriteHostFile(shapes + "Job1.shx", "old");
+    vl::test::WriteHostFile(shapes + "Job1.dbf", "old");
+    vl::test::WriteHostFile(shapes + ".Job1.shx.00000000000000aa.tmp", "new");
+    vl::test::WriteHostFile(shapes + ".Job1.dbf.00000000000000aa.tmp", "new");
+    vl::test::WriteHostFile(shapes + ".Job1.shp.00000000000000aa.set", "Job1.shp\nJob1.shx\nJob1.dbf\n.\n");
+
+    ASSERT_TRUE(m_doc->OnOpenDocument(kJobVeltranoDoc));
+    for (const std::string& name : leftovers)
+        EXPECT_FALSE(fs::exists(name)) << name;
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(shapes))
+        names.push_back(e.path().filename().string() + "=" + vl::test::ReadHostFile(e.path().string()));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Job1.dbf=new", "Job1.shp=new", "Job1.shx=new"}));
 }
 
 TEST_F(VeltranoDocTest, LeavingAndReopeningKeepsTheSettings)

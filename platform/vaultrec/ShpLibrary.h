@@ -37,6 +37,7 @@
     X(SHPClose)                                                                                                       \
     X(SHPComputeExtents)                                                                                              \
     X(SHPCreate)                                                                                                      \
+    X(SHPCreateLL)                                                                                                    \
     X(SHPCreateSimpleObject)                                                                                          \
     X(SHPDestroyObject)                                                                                               \
     X(SHPWriteObject)
@@ -88,6 +89,7 @@ bool ShpLoadFrom(const char* library, Functions& out, std::string* error);
 #define SHPClose VL_SHP_REDIRECT(SHPClose)
 #define SHPComputeExtents VL_SHP_REDIRECT(SHPComputeExtents)
 #define SHPCreate VL_SHP_REDIRECT(SHPCreate)
+#define SHPCreateLL VL_SHP_REDIRECT(SHPCreateLL)
 #define SHPCreateSimpleObject VL_SHP_REDIRECT(SHPCreateSimpleObject)
 #define SHPDestroyObject VL_SHP_REDIRECT(SHPDestroyObject)
 #define SHPWriteObject VL_SHP_REDIRECT(SHPWriteObject)

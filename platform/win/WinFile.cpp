@@ -944,16 +944,138 @@ bool IsLive(const std::string& path)
     return std::find(g_live.begin(), g_live.end(), path) != g_live.end();
 }
 
-// Removes the regular files of the folder whose names the test accepts.
+bool IsHexDigits(const std::string& text, std::size_t at, std::size_t count)
+{
+    if (at + count > text.size())
+        return false;
+    for (std::size_t i = at; i < at + count; ++i) {
+        const char c = text[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    }
+    return true;
+}
+
+// A set's marker: "." + first member's name + "." + 16 hex digits + ".set";
+// the hex digits (the random part all the set's temporaries share) are put
+// in *suffix. False for any other name.
+bool IsSetMarker(const std::string& entry, std::string* suffix)
+{
+    constexpr std::size_t kTail = 1 + 16 + 4;
+    if (entry.size() < 1 + 1 + kTail || entry[0] != '.' || entry.compare(entry.size() - 4, 4, ".set") != 0 ||
+        entry[entry.size() - kTail] != '.' || !IsHexDigits(entry, entry.size() - kTail + 1, 16))
+        return false;
+    if (suffix)
+        *suffix = entry.substr(entry.size() - kTail + 1, 16);
+    return true;
+}
+
+bool IsPlainName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\n') == std::string::npos && name.find('\0') == std::string::npos;
+}
+
+void SyncFolder(const std::string& folder)
+{
+    const int dfd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        fsync(dfd);
+        close(dfd);
+    }
+}
+
+// The member names a set's marker lists, one a line, the last line "." once
+// the marker was written whole; false for a marker cut short or unreadable.
+bool ReadSetMarker(const std::string& path, std::vector<std::string>& names)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    std::string text;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0 || text.size() > 65536)
+            break;
+        text.append(buf, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    names.clear();
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            return false;
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (line == ".")
+            return at == text.size() && !names.empty();
+        if (!IsPlainName(line))
+            return false;
+        names.push_back(std::move(line));
+    }
+    return false;
+}
+
+// Finishes the set replacements of the folder that a kill or a failure
+// stopped after their marker was written: every member temporary still
+// there is renamed over its target, then the marker goes. A marker that was
+// not written whole goes alone: no member was renamed before it was, so the
+// old set is whole and its temporaries are left to the sweep. Running this
+// again after a kill in its middle finishes the same work.
+void FinishSets(const std::string& folder, const std::vector<std::string>& entries)
+{
+    std::string suffix;
+    for (const std::string& entry : entries) {
+        if (!IsSetMarker(entry, &suffix))
+            continue;
+        const std::string marker = folder + "/" + entry;
+        if (IsLive(marker))
+            continue;
+        std::vector<std::string> names;
+        bool done = true;
+        if (ReadSetMarker(marker, names)) {
+            for (const std::string& name : names) {
+                const std::string temp = folder + "/." + name + "." + suffix + ".tmp";
+                struct stat st;
+                if (lstat(temp.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                    rename(temp.c_str(), (folder + "/" + name).c_str()) != 0)
+                    done = false;
+            }
+            SyncFolder(folder);
+        }
+        if (done) {
+            unlink(marker.c_str());
+            SyncFolder(folder);
+        }
+    }
+}
+
+// Removes the regular files of the folder whose names the test accepts,
+// after finishing the folder's interrupted set replacements (whose
+// temporaries must reach their targets, not be swept).
+// The names in the folder; empty when it cannot be read.
+std::vector<std::string> FolderEntries(const std::string& folder)
+{
+    std::vector<std::string> entries;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (const dirent* e = readdir(dir))
+            entries.emplace_back(e->d_name);
+        closedir(dir);
+    }
+    return entries;
+}
+
 template <class Test>
 int RemoveEntries(const std::string& folder, Test test)
 {
-    DIR* dir = opendir(folder.c_str());
-    if (!dir)
-        return 0;
+    const std::vector<std::string> entries = FolderEntries(folder);
+    FinishSets(folder, entries);
     int removed = 0;
-    while (const dirent* e = readdir(dir)) {
-        const std::string entry = e->d_name;
+    for (const std::string& entry : entries) {
         if (!test(entry))
             continue;
         const std::string path = folder + "/" + entry;
@@ -961,7 +1083,6 @@ int RemoveEntries(const std::string& folder, Test test)
         if (!IsLive(path) && lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && unlink(path.c_str()) == 0)
             ++removed;
     }
-    closedir(dir);
     return removed;
 }
 
@@ -1166,17 +1287,46 @@ FILE* AtomicFile::Open(const wchar_t* devicePath, const wchar_t* mode)
 
 bool AtomicFile::Commit()
 {
+    return Finish(true);
+}
+
+bool AtomicFile::CommitNew()
+{
+    return Finish(false);
+}
+
+namespace {
+
+// Renames from over to, refusing (EEXIST) when to exists.
+int RenameNoReplace(const char* from, const char* to)
+{
+    if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return -1;
+    // A file system without the flag: a link cannot be made over a file.
+    if (link(from, to) != 0)
+        return -1;
+    unlink(from);
+    return 0;
+}
+
+} // namespace
+
+bool AtomicFile::Finish(bool replace)
+{
     if (!m_file) {
         SetLastError(ERROR_INVALID_HANDLE);
         return false;
     }
     FILE* f = m_file;
     m_file = nullptr;
-    bool ok = std::fflush(f) == 0;
+    // A write that failed earlier (a full disk) left the stream's error set.
+    bool ok = std::fflush(f) == 0 && !std::ferror(f);
     const int fd = detail::DescriptorOf(f);
     // A save of what the file already holds leaves it alone: no sync, no
     // rename (settings are written back at every exit, mostly unchanged).
-    if (ok && fd >= 0 && SameAsTarget(fd, m_target)) {
+    if (replace && ok && fd >= 0 && SameAsTarget(fd, m_target)) {
         std::fclose(f);
         unlink(m_temp.c_str());
         m_temp.clear();
@@ -1188,7 +1338,7 @@ bool AtomicFile::Commit()
         ok = false;
         err = errno;
     }
-    if (ok && rename(m_temp.c_str(), m_target.c_str()) != 0) {
+    if (ok && (replace ? rename(m_temp.c_str(), m_target.c_str()) : RenameNoReplace(m_temp.c_str(), m_target.c_str())) != 0) {
         ok = false;
         err = errno;
     }
@@ -1197,6 +1347,8 @@ bool AtomicFile::Commit()
         unlink(m_temp.c_str());
         RemoveStaleTemporariesOfHost(m_target);
         Fail(err ? err : EIO);
+        if (err == EEXIST)
+            SetLastError(ERROR_FILE_EXISTS);
         m_temp.clear();
         return false;
     }
@@ -1220,6 +1372,138 @@ void AtomicFile::Abort()
         UnmarkLive(m_temp);
     }
     m_temp.clear();
+}
+
+// ---------------------------------------------------------------------------
+// AtomicFileSet
+
+AtomicFileSet::~AtomicFileSet() { Abort(); }
+
+std::string AtomicFileSet::Add(const wchar_t* devicePath)
+{
+    const vl::path::Resolved r = devicePath ? vl::path::Resolve(devicePath) : vl::path::Resolved{};
+    if (!devicePath || !r.ok) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return {};
+    }
+    const std::size_t slash = r.hostPath.rfind('/');
+    const std::string folder = r.hostPath.substr(0, slash);
+    const std::string name = r.hostPath.substr(slash + 1);
+    if (!IsPlainName(name) || (!m_folder.empty() && folder != m_folder)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return {};
+    }
+    struct stat st;
+    if (stat(r.hostPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        Fail(EACCES);
+        return {};
+    }
+    if (m_folder.empty()) {
+        // A replacement of this folder that was stopped is finished first,
+        // so that its marker cannot later move older bytes over these.
+        FinishSets(folder, FolderEntries(folder));
+        m_folder = folder;
+        m_suffix = detail::UniqueSuffix();
+    }
+    Member m{name, folder + "/." + name + "." + m_suffix + ".tmp"};
+    unlink(m.temp.c_str());
+    MarkLive(m.temp);
+    m_members.push_back(m);
+    return m.temp;
+}
+
+bool AtomicFileSet::Commit()
+{
+    if (m_members.empty()) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return false;
+    }
+    int err = 0;
+    // Every member whole on the disk, with the permissions of the file it
+    // replaces, before anything is renamed.
+    for (const Member& m : m_members) {
+        const int fd = open(m.temp.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) {
+            err = errno;
+            break;
+        }
+        struct stat st;
+        const std::string target = m_folder + "/" + m.name;
+        if (stat(target.c_str(), &st) == 0 && fchmod(fd, st.st_mode & 07777) != 0)
+            err = errno;
+        if (!err && fsync(fd) != 0)
+            err = errno;
+        close(fd);
+        if (err)
+            break;
+    }
+    // The marker says that the set is to be completed: once it is on the
+    // disk whole, a sweep renames whatever member a kill left unrenamed.
+    const std::string marker = m_folder + "/." + m_members.front().name + "." + m_suffix + ".set";
+    if (!err) {
+        MarkLive(marker);
+        std::string text;
+        for (const Member& m : m_members)
+            text += m.name + "\n";
+        text += ".\n";
+        const int fd = open(marker.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0)
+            err = errno;
+        std::size_t done = 0;
+        while (!err && done < text.size()) {
+            const ssize_t n = write(fd, text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                err = n < 0 ? errno : EIO;
+            else
+                done += static_cast<std::size_t>(n);
+        }
+        if (!err && fsync(fd) != 0)
+            err = errno;
+        if (fd >= 0 && close(fd) != 0 && !err)
+            err = errno;
+        if (err)
+            unlink(marker.c_str());
+        else
+            SyncFolder(m_folder);
+    }
+    if (err) {
+        UnmarkLive(marker);
+        Abort();
+        Fail(err);
+        return false;
+    }
+    // From here the set is decided: a failed rename is left to the next
+    // sweep, which the marker tells to finish it.
+    for (const Member& m : m_members)
+        if (rename(m.temp.c_str(), (m_folder + "/" + m.name).c_str()) != 0 && !err)
+            err = errno;
+    SyncFolder(m_folder);
+    if (!err) {
+        unlink(marker.c_str());
+        SyncFolder(m_folder);
+    }
+    UnmarkLive(marker);
+    for (const Member& m : m_members)
+        UnmarkLive(m.temp);
+    m_members.clear();
+    m_folder.clear();
+    if (err) {
+        Fail(err);
+        return false;
+    }
+    return true;
+}
+
+void AtomicFileSet::Abort()
+{
+    for (const Member& m : m_members) {
+        unlink(m.temp.c_str());
+        UnmarkLive(m.temp);
+    }
+    m_members.clear();
+    m_folder.clear();
 }
 
 bool HoldsBytes(const wchar_t* devicePath, std::string_view bytes)

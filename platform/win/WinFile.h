@@ -66,6 +66,7 @@
 #include <cwchar>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // ---------------------------------------------------------------------------
 // C runtime: opening and wide text I/O.
@@ -238,13 +239,58 @@ public:
     // Null on failure (GetLastError set).
     FILE* Open(const wchar_t* devicePath, const wchar_t* mode);
     bool Commit();
+    // The same for a file that must not replace one: false with
+    // ERROR_FILE_EXISTS when the target exists by then (it stays as it is).
+    bool CommitNew();
     void Abort();
     FILE* Stream() const { return m_file; }
 
 private:
+    bool Finish(bool replace);
+
     FILE* m_file = nullptr;
     std::string m_target;   // host paths
     std::string m_temp;
+};
+
+// Replaces several files of one folder as one set (a shapefile's .shp, .shx
+// and .dbf), so that a kill or a full disk leaves either the old set or the
+// new one whole, never a mix. Add names the temporary that stands for each
+// target, by AtomicFile's pattern and with one random part for the whole
+// set; the caller writes and closes them. Commit forces them to disk, then
+// writes a marker beside them ("." + first name + "." + the random part +
+// ".set", listing the members) and forces it to disk, then renames each
+// temporary over its target and removes the marker. Until the marker is
+// whole nothing was renamed, so a sweep (RemoveStaleTemporaries and the
+// like) removes the temporaries and the old set stays; once it is whole the
+// set is decided, and a sweep of the folder first renames the members a kill
+// left and then removes the marker. Abort (and the destructor without a
+// Commit) removes the temporaries.
+class AtomicFileSet {
+public:
+    AtomicFileSet() = default;
+    AtomicFileSet(const AtomicFileSet&) = delete;
+    AtomicFileSet& operator=(const AtomicFileSet&) = delete;
+    ~AtomicFileSet();
+
+    // The host path of the temporary for the target, which must be in the
+    // same folder as the members before it; empty on failure.
+    std::string Add(const wchar_t* devicePath);
+    // False (GetLastError set) when a temporary is missing or could not be
+    // forced to disk or the marker not written: the old set is kept. Also
+    // false when a rename failed once the marker was written: the marker
+    // stays, and the folder's next sweep puts the new set in place.
+    bool Commit();
+    void Abort();
+
+private:
+    struct Member {
+        std::string name;   // the target's name in m_folder
+        std::string temp;   // host path
+    };
+    std::vector<Member> m_members;
+    std::string m_folder;
+    std::string m_suffix;
 };
 
 // The bytes written as by AtomicFile, opened "wb"; when the file already
@@ -260,7 +306,8 @@ bool HoldsBytes(const wchar_t* devicePath, std::string_view bytes);
 // (a save that failed or was killed): ".<name>.<16 hex digits>.tmp" in the
 // file's folder, AtomicFile's own pattern, and nothing else. Returns how many
 // were removed. AtomicFile calls it when a save fails; start-up calls it for
-// the settings files.
+// the settings files. Every sweep first finishes the folder's set
+// replacements that were stopped once decided (see AtomicFileSet).
 int RemoveStaleTemporaries(const wchar_t* devicePath);
 // The same for every file of a folder whose name ends with `ending` (".xml"),
 // compared without regard to case: for files whose names the program does

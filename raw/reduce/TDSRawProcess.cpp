@@ -142,6 +142,9 @@ int CProjectRawFile::ProcessFile(int mode, CString outputName, int value)
         ClearRunFlags();
         return 0;
     }
+    // The report or export file of the run replaces the old one whole once
+    // the run is over, or leaves it as it was.
+    vl::file::AtomicFile output;
     CString outputMode = L"wc";
     const int encoding = app ? ModelServices::Get().GetEncodingType() : 0;
     if (encoding == 2)
@@ -162,7 +165,7 @@ int CProjectRawFile::ProcessFile(int mode, CString outputName, int value)
                 g2->GetPosition()->SetupCoordinateSystem(1, 0);
         break;
     case 6:
-        m_pReportFile = outputName.IsEmpty() ? nullptr : _wfopen(outputName, outputMode);
+        m_pReportFile = outputName.IsEmpty() ? nullptr : output.Open(outputName, outputMode);
         if (!m_pReportFile)
             result = 0;
         m_ReportKind = value;
@@ -173,7 +176,7 @@ int CProjectRawFile::ProcessFile(int mode, CString outputName, int value)
         WriteStakeReportLine(nullptr, 0);
         break;
     case 7:
-        m_pReportFile = outputName.IsEmpty() ? nullptr : _wfopen(outputName, outputMode);
+        m_pReportFile = outputName.IsEmpty() ? nullptr : output.Open(outputName, outputMode);
         if (!m_pReportFile)
             result = 0;
         m_ExportKvx = 0;
@@ -224,8 +227,10 @@ int CProjectRawFile::ProcessFile(int mode, CString outputName, int value)
         prompt.ShowSingleButton(CString(CLoadStr(IDS_END_MESSAGE)), L"", nullptr, 594, 628);
     }
     if (m_pReportFile) {
-        fclose(m_pReportFile);
         m_pReportFile = nullptr;
+        if (result && !output.Commit())
+            result = 0;
+        output.Abort();
     }
     ClearRunFlags();
     if (!wasOpen)

@@ -7,6 +7,12 @@
 #include "DfSettings.h"
 #include "Mesaform.h"
 
+#include <csignal>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,8 +21,24 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
+
+namespace {
+
+// Set in a child only: it kills itself at its next rename.
+bool g_dieAtRename = false;
+
+} // namespace
+
+// Every rename of this test program passes through here.
+extern "C" int rename(const char* from, const char* to) noexcept
+{
+    if (g_dieAtRename)
+        ::raise(SIGKILL);
+    return ::renameat(AT_FDCWD, from, AT_FDCWD, to);
+}
 
 namespace {
 
@@ -268,4 +290,49 @@ TEST_F(DfbFile, DamagedFilesAreRefusedWhole)
     WriteBytes(path, good);
     EXPECT_EQ(dfReadDfb(Wide(path).c_str(), nullptr, nullptr), 1);
     EXPECT_EQ(dfReadDfb(Wide(TempFile("missing.dfb")).c_str(), nullptr, nullptr), 0);
+}
+
+// A save killed at its rename (the child kills itself there) leaves the old file whole, and its
+// temporary named as the program names the temporaries of its saves
+// (".<name>.<16 hex digits>.tmp" beside the file), which its sweeps of stale
+// temporaries remove; never a name of its own that nothing sweeps.
+TEST_F(DfbFile, AKilledSaveLeavesTheOldFileAndATemporaryTheSweepsKnow)
+{
+    const std::vector<structDFPoint> pts = Hill(6);
+    ASSERT_EQ(dfSetPoints("Hill", static_cast<unsigned>(pts.size()), pts.data()), 1);
+    ASSERT_EQ(dfCallTri(), 1);
+    const std::string path = TempFile("kill.dfb");
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        if (e.path().filename().string().find("kill.dfb") != std::string::npos)
+            std::filesystem::remove(e.path());
+    ASSERT_EQ(dfWriteDFBfile("Hill", path.c_str(), "Hill"), 1) << dfGetLastError();
+    const std::vector<unsigned char> old = ReadBytes(path);
+    ASSERT_EQ(dfSetDescription("Hill", "changed"), 1);
+    constexpr int kKills = 3;
+    for (int i = 0; i < kKills; ++i) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            g_dieAtRename = true;
+            dfWriteDFBfile("Hill", path.c_str(), "Hill");
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the save never reached its rename";
+    }
+    EXPECT_EQ(ReadBytes(path), old);
+    const std::regex temporary(R"(^\.kill\.dfb\.[0-9a-f]{16}\.tmp$)");
+    int temporaries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        const std::string name = e.path().filename().string();
+        if (name == "kill.dfb")
+            continue;
+        if (name.find("kill.dfb") != std::string::npos) {
+            EXPECT_TRUE(std::regex_match(name, temporary)) << name;
+            ++temporaries;
+        }
+    }
+    EXPECT_EQ(temporaries, kKills);
 }

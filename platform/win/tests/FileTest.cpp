@@ -752,6 +752,107 @@ TEST(File, StaleTemporariesAreSweptByTheEndingOfTheirNames)
     EXPECT_EQ(vl::file::RemoveStaleTemporariesOfType(L"\\VL Projects\\Missing", L".xml"), 0);
 }
 
+// A set of files replaced together: written beside the targets, then put in
+// their place as one; a missing member keeps the old set; a target made
+// meanwhile is refused by a commit that must not replace one.
+TEST(File, AtomicSetsReplaceTheirMembersTogether)
+{
+    const std::string folder = FileHostPath("VL Projects/Set") + "/";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const auto entries = [&] {
+        std::set<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            names.insert(e.path().filename().string() + "=" + ReadHostFile(e.path().string()));
+        return names;
+    };
+    for (const char* name : {"a.shp", "a.shx", "a.dbf"})
+        WriteHostFile(folder + name, "old");
+    {
+        vl::file::AtomicFileSet set;
+        for (const wchar_t* name : {L"\\VL Projects\\Set\\a.shp", L"\\VL Projects\\Set\\a.shx"}) {
+            const std::string temp = set.Add(name);
+            ASSERT_FALSE(temp.empty());
+            WriteHostFile(temp, "new");
+        }
+        // A member of another folder is refused.
+        EXPECT_TRUE(set.Add(L"\\VL Projects\\a.dbf").empty());
+        // A member never written fails the commit.
+        ASSERT_FALSE(set.Add(L"\\VL Projects\\Set\\a.dbf").empty());
+        EXPECT_FALSE(set.Commit());
+    }
+    EXPECT_EQ(entries(), (std::set<std::string>{"a.dbf=old", "a.shp=old", "a.shx=old"}));
+    {
+        vl::file::AtomicFileSet set;
+        for (const wchar_t* name :
+             {L"\\VL Projects\\Set\\a.shp", L"\\VL Projects\\Set\\a.shx", L"\\VL Projects\\Set\\a.dbf"})
+            WriteHostFile(set.Add(name), "new");
+        EXPECT_TRUE(set.Commit());
+    }
+    EXPECT_EQ(entries(), (std::set<std::string>{"a.dbf=new", "a.shp=new", "a.shx=new"}));
+    // Abandoned without a commit: nothing changes.
+    {
+        vl::file::AtomicFileSet set;
+        WriteHostFile(set.Add(L"\\VL Projects\\Set\\a.shp"), "newer");
+    }
+    EXPECT_EQ(entries(), (std::set<std::string>{"a.dbf=new", "a.shp=new", "a.shx=new"}));
+
+    vl::file::AtomicFile file;
+    FILE* f = file.Open(L"\\VL Projects\\Set\\b.cr5", L"wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("mine", f);
+    WriteHostFile(folder + "b.cr5", "theirs");
+    EXPECT_FALSE(file.CommitNew());
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
+    f = file.Open(L"\\VL Projects\\Set\\c.cr5", L"wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("mine", f);
+    EXPECT_TRUE(file.CommitNew());
+    EXPECT_EQ(entries(),
+              (std::set<std::string>{"a.dbf=new", "a.shp=new", "a.shx=new", "b.cr5=theirs", "c.cr5=mine"}));
+}
+
+// What a set replacement that was killed leaves, as a sweep of the folder
+// finds it: once its marker was written whole the set is finished (the
+// members still unrenamed are renamed, the marker goes); a marker cut short,
+// or naming anything but a file of the folder, goes with its temporaries and
+// the old set stays. A sweep for any kind of file finishes the sets first.
+TEST(File, SweepsFinishDecidedSetsAndDropUndecidedOnes)
+{
+    const std::string folder = FileHostPath("VL Projects/Sets") + "/";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string decided = "00000000000000aa", cut = "00000000000000bb", hostile = "00000000000000cc";
+    // Killed after its first rename.
+    WriteHostFile(folder + "a.shp", "new");
+    WriteHostFile(folder + "a.shx", "old");
+    WriteHostFile(folder + "a.dbf", "old");
+    WriteHostFile(folder + ".a.shx." + decided + ".tmp", "new");
+    WriteHostFile(folder + ".a.dbf." + decided + ".tmp", "new");
+    WriteHostFile(folder + ".a.shp." + decided + ".set", "a.shp\na.shx\na.dbf\n.\n");
+    // Killed while its marker was written.
+    for (const char* name : {"b.shp", "b.shx", "b.dbf"}) {
+        WriteHostFile(folder + name, "old");
+        WriteHostFile(folder + "." + name + "." + cut + ".tmp", "new");
+    }
+    WriteHostFile(folder + ".b.shp." + cut + ".set", "b.shp\nb.shx\nb.d");
+    // A marker that would move a file out of the folder.
+    std::filesystem::create_directories(folder + "sub");
+    WriteHostFile(folder + "sub/.x." + hostile + ".tmp", "moved");
+    WriteHostFile(folder + ".c.shp." + hostile + ".set", "sub/.x\n.\n");
+
+    EXPECT_EQ(vl::file::RemoveStaleTemporariesOfType(L"\\VL Projects\\Sets", L".shp"), 1);
+    EXPECT_EQ(vl::file::RemoveStaleTemporariesOfType(L"\\VL Projects\\Sets", L".shx"), 1);
+    EXPECT_EQ(vl::file::RemoveStaleTemporaries(L"\\VL Projects\\Sets\\b.dbf"), 1);
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        if (e.is_regular_file())
+            names.insert(e.path().filename().string() + "=" + ReadHostFile(e.path().string()));
+    EXPECT_EQ(names, (std::set<std::string>{"a.dbf=new", "a.shp=new", "a.shx=new", "b.dbf=old", "b.shp=old",
+                                            "b.shx=old"}));
+    EXPECT_EQ(ReadHostFile(folder + "sub/.x." + hostile + ".tmp"), "moved");
+}
+
 TEST(File, TruncateFileCutsAndNeverExtends)
 {
     WriteHostFile(FileHostPath("Programs/cut.bin"), "0123456789");

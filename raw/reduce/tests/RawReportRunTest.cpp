@@ -1,6 +1,8 @@
 // Runs that write files from the raw file: the stake and cut-sheet report
-// (mode 6) and the KVX58 field book (mode 7).
+// (mode 6) and the KVX58 field book (mode 7), and what a run failing while
+// it writes leaves of the file before.
 #include "ProjectRawTestSupport.h"
+#include "../../tests/KillAtHandOver.h"
 #include "../../../setup/tests/LentTraverseCtrl.h"
 
 #include "LoadStr.h"
@@ -73,6 +75,26 @@ TEST_F(RawReportRunTest, StakeReportsOfEachKind)
     EXPECT_EQ(refLine.substr(end + 1),
               "10+00.000,10+00.000,1.234,1.200,0.100,0.000,-0.050,0.000,205,5000.123,5000.100,3000.456,3000.400,"
               "99.950,100.000,0.050,curb,Main St\n");
+}
+
+// A run whose file cannot be written whole (a full disk) or put in place
+// fails, and the report written before stays as it was.
+TEST_F(RawReportRunTest, AFailedRunKeepsTheReportBefore)
+{
+    WriteRaw(kStakes);
+    const std::string host = vl::test::HostPath(kReportW);
+    const std::string old = Run(6, 1);
+    const std::string bytes = vl::test::ReadHostFile(host);
+    {
+        vl::test::FileSizeLimit full(64);
+        EXPECT_EQ(m_raw->ProcessFile(6, kReportW, 12), 0);
+    }
+    EXPECT_EQ(vl::test::ReadHostFile(host), bytes);
+    killat::failRenames = true;
+    EXPECT_EQ(m_raw->ProcessFile(6, kReportW, 12), 0);
+    killat::Reset();
+    EXPECT_EQ(vl::test::ReadHostFile(host), bytes);
+    EXPECT_NE(Run(6, 12), old);
 }
 
 } // namespace
