@@ -411,6 +411,18 @@ TEST_F(GuardDriverTest, StoppingTheDriverWakesADownloadASilentCasterHolds)
     }
 }
 
+// A stopped driver starts no operation: the stop has joined the last
+// worker, and one started after it would run on while the driver goes.
+TEST_F(GuardDriverTest, AStoppedDriverStartsNoOperation)
+{
+    m_driver.StopThreads();
+    m_driver.SetLinkSetupMode(2, 0);
+    EXPECT_EQ(m_driver.RunOperation(2, nullptr), 0);
+    EXPECT_FALSE(m_driver.IsWorkerRunning());
+    std::lock_guard<std::mutex> guard(m_scope.services.lock);
+    EXPECT_FALSE(m_scope.services.ended) << "an operation ran on the stopped driver";
+}
+
 // Cancel on the wait window ends a download that a caster holds, whether
 // the TLS handshake is never answered, a plain caster stays silent or a TLS
 // caster does, with link time standing still (so no deadline ends it); no
