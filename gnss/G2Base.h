@@ -710,6 +710,9 @@ protected:
     Pnt m_PreviousFixPoint;
     std::atomic<int> m_bCancel{0};
     G2DataSatelliteList m_NmeaSatellites;
+    // The operation worker's handle, under m_WorkerLock: RunOperation stores
+    // it and a stop (StopThreads) joins it, on whichever threads they run.
+    std::mutex m_WorkerLock;
     HANDLE m_hWorkerThread = nullptr;
     int m_LinkSetupMode = 0;
     int m_LinkSetupArgument = 0;

@@ -12,7 +12,9 @@
 #include "WinThread.h"
 
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -92,11 +94,17 @@ bool G2Base::IsWorkerRunning() const
 
 void G2Base::JoinWorker()
 {
-    if (!m_hWorkerThread)
+    // The handle is taken under its lock: a stop on another thread may join
+    // while RunOperation starts the worker, and then waits for the handle.
+    HANDLE worker = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_WorkerLock);
+        worker = std::exchange(m_hWorkerThread, nullptr);
+    }
+    if (!worker)
         return;
-    WaitForSingleObject(m_hWorkerThread, INFINITE);
-    CloseHandle(m_hWorkerThread);
-    m_hWorkerThread = nullptr;
+    WaitForSingleObject(worker, INFINITE);
+    CloseHandle(worker);
 }
 
 int G2Base::RunOperation(int op, LPCTSTR title)
@@ -113,19 +121,26 @@ int G2Base::RunOperation(int op, LPCTSTR title)
     const int cancel = row ? row->cancel : 1;
 
     CGnssServices& services = GnssServices::Get();
-    m_OperationCode = op;
-    services.BeginWaitOperation();
-    m_WorkerRunning = true;
-    m_hWorkerThread = vl::thread::Start(
-        [this, op] {
-            const CString error = RunOperationBody(op);
-            // The operation is over before the dialog hears of it, so the
-            // caller may start the next one at once (it joins this thread).
-            m_WorkerRunning = false;
-            GnssServices::Get().EndWaitWithError(error);
-            return DWORD{0};
-        },
-        vl::thread::kNormal);
+    {
+        // A driver that is stopping starts no worker: the stop has joined
+        // the last one, or joins this one once its handle is stored.
+        std::lock_guard<std::mutex> lock(m_WorkerLock);
+        if (WaitForSingleObject(m_hShutdown, 0) == WAIT_OBJECT_0)
+            return 0;
+        m_OperationCode = op;
+        services.BeginWaitOperation();
+        m_WorkerRunning = true;
+        m_hWorkerThread = vl::thread::Start(
+            [this, op] {
+                const CString error = RunOperationBody(op);
+                // The operation is over before the dialog hears of it, so the
+                // caller may start the next one at once (it joins this thread).
+                m_WorkerRunning = false;
+                GnssServices::Get().EndWaitWithError(error);
+                return DWORD{0};
+            },
+            vl::thread::kNormal);
+    }
     return services.RunWaitDialog(titleText, statusText, cancel) == 1 ? 1 : 0;
 }
 

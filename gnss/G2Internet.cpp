@@ -652,7 +652,7 @@ bool G2Internet::PauseUnlessStopped(DWORD ms)
 int G2Internet::Start(int serviceType)
 {
     Close();
-    const ForegroundScope foreground(m_Foreground);
+    const ForegroundScope foreground(*this);
     if (m_ShutDown.load())
         return 0;   // the driver is going away
     m_Paused = 0;
@@ -768,6 +768,15 @@ void G2Internet::StopThread()
 
 int G2Internet::Close()
 {
+    if (m_Foreground.load() && m_ForegroundThread.load() != std::this_thread::get_id()) {
+        // A close from another thread while a download or a start runs is
+        // a stop: its waits wake, and it ends by itself without sending,
+        // asking or connecting anything more. The stop stands until the
+        // next operation begins (it closes first on its own thread); the
+        // connection, which that thread is using, is closed there.
+        WakeEveryWait(m_StopFlag, m_hStop, m_Socket.load());
+        return 1;
+    }
     StopThread();
     CloseConnection();
     const int portResult = m_RelayPort.IsOpen() ? m_RelayPort.ClosePort() : 1;
@@ -1302,7 +1311,7 @@ int G2Internet::GetSourceTable(const char* host, unsigned short port, G2DataNTRI
     }
     table->RemoveAll();
     Close();
-    const ForegroundScope foreground(m_Foreground);
+    const ForegroundScope foreground(*this);
     // A caster that trickles lines, sends without end or stalls mid-record
     // must not hold the driver's worker: the whole download has a deadline
     // and a size, and a shutdown wakes it.
@@ -1402,8 +1411,10 @@ int G2Internet::GetSourceTable(const char* host, unsigned short port, G2DataNTRI
     const int arrived = table->GetCount();
     if (end != TABLE_COMPLETE)
         table->RemoveAll();
+    // A stopped download tells nothing; the close below clears the stop.
+    const bool stopped = StopRequested();
     Close();
-    if (!m_Quiet && !StopRequested() && host) {
+    if (!m_Quiet && !stopped && host) {
         const CString caster = Wide(HostOf(host) + ":" + std::to_string(port));
         CString why;
         if (end == TABLE_DEADLINE)

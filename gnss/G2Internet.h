@@ -448,12 +448,21 @@ private:
     // The last plain connection was refused or timed out (no certificate or
     // permission question was involved).
     bool m_ConnectFailed = false;
-    // A download or a start runs, which Interrupt ends.
+    // A download or a start runs, which Interrupt ends, on the thread named.
     std::atomic<bool> m_Foreground{false};
+    std::atomic<std::thread::id> m_ForegroundThread{};
     struct ForegroundScope {
-        explicit ForegroundScope(std::atomic<bool>& flag) : flag(flag) { flag = true; }
-        ~ForegroundScope() { flag = false; }
-        std::atomic<bool>& flag;
+        explicit ForegroundScope(G2Internet& net) : net(net)
+        {
+            net.m_ForegroundThread = std::this_thread::get_id();
+            net.m_Foreground = true;
+        }
+        ~ForegroundScope()
+        {
+            net.m_Foreground = false;
+            net.m_ForegroundThread = std::thread::id();
+        }
+        G2Internet& net;
     };
     mutable std::mutex m_StatusLock;
     std::string m_StatusLine;

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "G2Altus.h"
+#include "TimedMutex.h"
 
 #include <chrono>
 #include <mutex>
@@ -109,6 +110,6 @@ protected:
     CString m_IpParameters;
     // The cellular status: first, second, modem state, modem error. Its own
     // lock (never shared with another driver), taken with a 100 ms wait.
-    std::timed_mutex m_CellLock;
+    vl::sync::TimedMutex m_CellLock;
     BYTE m_Cell[4] = {0, 127, 0, 0};
 };

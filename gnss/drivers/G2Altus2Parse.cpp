@@ -96,7 +96,7 @@ void G2Altus2::ParseCellular(const sbf::Block& b)
     const BYTE values[4] = {BYTE(b.U8(14)), BYTE(b.U8(15)), BYTE(b.U8(36)), BYTE(b.U8(37))};
     if (b.Faulted())
         return;
-    std::unique_lock<std::timed_mutex> lock(m_CellLock, std::defer_lock);
+    std::unique_lock<vl::sync::TimedMutex> lock(m_CellLock, std::defer_lock);
     if (!lock.try_lock_for(std::chrono::milliseconds(kCellWaitMs)))
         return;
     std::memcpy(m_Cell, values, sizeof m_Cell);
@@ -104,7 +104,7 @@ void G2Altus2::ParseCellular(const sbf::Block& b)
 
 int G2Altus2::GetCellularStatus(BYTE& first, BYTE& second, BYTE& state, BYTE& error)
 {
-    std::unique_lock<std::timed_mutex> lock(m_CellLock, std::defer_lock);
+    std::unique_lock<vl::sync::TimedMutex> lock(m_CellLock, std::defer_lock);
     if (!lock.try_lock_for(std::chrono::milliseconds(kCellWaitMs)))
         return 0;
     first = m_Cell[0];

@@ -170,7 +170,7 @@ void G2Leica2::GetDcfValues(int out[7])
 
 double G2Leica2::ReadLatencyTolerance()
 {
-    std::unique_lock<std::timed_mutex> lock(m_ToleranceLock, std::defer_lock);
+    std::unique_lock<vl::sync::TimedMutex> lock(m_ToleranceLock, std::defer_lock);
     if (!lock.try_lock_for(std::chrono::milliseconds(kToleranceLockWaitMs)))
         return kToleranceMoving;
     return m_LatencyTolerance;
@@ -410,7 +410,7 @@ int G2Leica2::StopDataOutput()
 int G2Leica2::SetDynamics(int moving, int send)
 {
     (void)send;
-    std::unique_lock<std::timed_mutex> lock(m_ToleranceLock, std::defer_lock);
+    std::unique_lock<vl::sync::TimedMutex> lock(m_ToleranceLock, std::defer_lock);
     if (lock.try_lock_for(std::chrono::milliseconds(kToleranceLockWaitMs)))
         m_LatencyTolerance = moving == 1 ? kToleranceMoving : kToleranceMeasuring;
     return 1;

@@ -14,6 +14,7 @@
 
 #include "G2Base.h"
 #include "G2LeicaGrammar.h"
+#include "TimedMutex.h"
 
 #include <atomic>
 #include <mutex>
@@ -252,7 +253,7 @@ protected:
     std::string DcfSetting(const std::string& device, const std::string& number);
 
     // The latency tolerance under its own lock (taken with a 500 ms wait).
-    std::timed_mutex m_ToleranceLock;
+    vl::sync::TimedMutex m_ToleranceLock;
     double m_LatencyTolerance = kToleranceMoving;
 
     // Texts the reader thread writes and the command side reads.

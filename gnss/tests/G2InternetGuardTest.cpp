@@ -29,6 +29,7 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -144,6 +145,90 @@ TEST_F(GuardFixture, AHandshakeEndedEarlyAsksBeforeAnyPlainLogIn)
     EXPECT_EQ(second.Accepted(), 4);
     EXPECT_EQ(m_scope.services.Questions().size(), 4u);
     EXPECT_EQ(m_net.IsTlsActive(), 0);
+}
+
+// A caster whose listening socket the test accepts from itself: it answers
+// nothing, so a TLS handshake stalls after its client hello.
+class StallCaster {
+public:
+    StallCaster() : m_listener(ntriptest::ListenOnLoopback(m_port)) {}
+    ~StallCaster()
+    {
+        for (int fd : m_accepted)
+            ::close(fd);
+        ::close(m_listener);
+    }
+    unsigned short Port() const { return static_cast<unsigned short>(m_port); }
+    // The first bytes of the next connection (empty when none came within
+    // 10 s, a bound for a loaded machine).
+    std::string AcceptFirstBytes()
+    {
+        pollfd p{m_listener, POLLIN, 0};
+        if (::poll(&p, 1, 10000) <= 0)
+            return std::string();
+        const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0)
+            return std::string();
+        m_accepted.push_back(fd);
+        pollfd q{fd, POLLIN, 0};
+        char buffer[512];
+        const ssize_t n = ::poll(&q, 1, 10000) > 0 ? ::recv(fd, buffer, sizeof buffer, 0) : -1;
+        return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
+    }
+    // The connections made and not yet accepted.
+    int Waiting()
+    {
+        int count = 0;
+        for (pollfd p{m_listener, POLLIN, 0}; ::poll(&p, 1, 0) > 0; ++count) {
+            const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0)
+                break;
+            m_accepted.push_back(fd);
+        }
+        return count;
+    }
+
+private:
+    int m_port = 0;
+    int m_listener = -1;
+    std::vector<int> m_accepted;
+};
+
+// A close from another thread stops a download whose TLS handshake the
+// caster stalls: the stalled handshake is not taken for a caster without
+// TLS, so nothing is asked and no plain connection follows, with link time
+// standing still (no deadline ends it). The next download runs as usual.
+TEST_F(GuardFixture, ACloseStopsADownloadStalledInTheTlsHandshake)
+{
+    vl::links::test::PinnedClock pinned;
+    m_net.SetClock(&pinned);
+    m_scope.services.yesNoAnswer = 1;   // a question would let plain text through
+    StallCaster stall;
+    m_scope.services.BeginWaitOperation();
+    G2DataNTRIPSourcetable table;
+    auto download = std::async(std::launch::async, [&] {
+        return m_net.GetSourceTable("127.0.0.1", stall.Port(), &table, "user", "secret");
+    });
+    const std::string hello = stall.AcceptFirstBytes();
+    ASSERT_FALSE(hello.empty()) << "the download never reached the caster";
+    EXPECT_EQ(static_cast<unsigned char>(hello[0]), 0x16) << "a TLS client hello comes first";
+    m_net.Close();
+    if (download.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        m_net.Shutdown();   // frees the download for the checks below
+        ADD_FAILURE() << "the close did not end the download";
+    }
+    EXPECT_EQ(download.get(), 0);
+    EXPECT_EQ(stall.Waiting(), 0) << "a second connection followed the close";
+    EXPECT_TRUE(m_scope.services.Questions().empty()) << "a question followed the close";
+    EXPECT_EQ(m_net.IsConnected(), 0);
+    EXPECT_EQ(m_net.GetSourceTableEnd(), G2Internet::TABLE_FAILED);
+    EXPECT_TRUE(Errors().empty()) << "a stopped download tells nothing";
+
+    // The stop ended that download only.
+    GuardCaster next(ServeTable);
+    EXPECT_EQ(m_net.GetSourceTable("127.0.0.1", next.Port(), &table, "user", "secret"), 1);
+    EXPECT_NE(table.FindMountpoint(L"MP1"), nullptr);
+    m_net.SetClock(nullptr);
 }
 
 // A table without end, of records or of other lines, and one trickled a line
@@ -324,6 +409,18 @@ TEST_F(GuardDriverTest, StoppingTheDriverWakesADownloadASilentCasterHolds)
         if (tls)
             EXPECT_EQ(m_scope.services.Questions().size(), 1u) << "TLS carried it: nothing more to ask";
     }
+}
+
+// A stopped driver starts no operation: the stop has joined the last
+// worker, and one started after it would run on while the driver goes.
+TEST_F(GuardDriverTest, AStoppedDriverStartsNoOperation)
+{
+    m_driver.StopThreads();
+    m_driver.SetLinkSetupMode(2, 0);
+    EXPECT_EQ(m_driver.RunOperation(2, nullptr), 0);
+    EXPECT_FALSE(m_driver.IsWorkerRunning());
+    std::lock_guard<std::mutex> guard(m_scope.services.lock);
+    EXPECT_FALSE(m_scope.services.ended) << "an operation ran on the stopped driver";
 }
 
 // Cancel on the wait window ends a download that a caster holds, whether

@@ -265,8 +265,11 @@ TEST_F(G2InternetPeerTest, AnUnreachablePreferredCasterFallsBackWithANotice)
                          2, 1);
     m_net.AddNtripClient("127.0.0.1", static_cast<unsigned short>(port), "MP1", "user", "secret", 0, 1.0, 1, 1, 1);
     ASSERT_EQ(m_net.Start(G2Internet::SERVICE_NTRIP_CLIENT), 1);
-    EXPECT_EQ(m_net.GetConnectedClient(), 1);
+    // The start returns on the caster's first answer; the fall-back is
+    // recorded, and then told, after it. The connected caster is read once
+    // the notice is there.
     ASSERT_TRUE(m_services.services.WaitForNotices(1, std::chrono::seconds(5)));
+    EXPECT_EQ(m_net.GetConnectedClient(), 1);
     const CString notice = m_services.services.Notices().front();
     EXPECT_GE(notice.Find(L"GONE"), 0);
     EXPECT_GE(notice.Find(L"MP1"), 0);

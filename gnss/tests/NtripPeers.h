@@ -74,6 +74,24 @@ inline bool WaitListening(int port)
     return false;
 }
 
+// A socket listening on 127.0.0.1 at a port the system chose, given in
+// `port`.
+inline int ListenOnLoopback(int& port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int one = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+    ::listen(fd, 8);
+    socklen_t len = sizeof sa;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
+    port = ntohs(sa.sin_port);
+    return fd;
+}
+
 // A caster on 127.0.0.1 that counts the connections it accepts, ends every
 // TLS handshake at once (before any certificate), keeps what plain clients
 // send and, once a plain request has arrived, hands the connection to
@@ -84,17 +102,7 @@ public:
 
     explicit GuardCaster(Serve serve) : m_serve(std::move(serve))
     {
-        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        const int one = 1;
-        ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in sa{};
-        sa.sin_family = AF_INET;
-        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_listener, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-        ::listen(m_listener, 8);
-        socklen_t len = sizeof sa;
-        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&sa), &len);
-        m_port = ntohs(sa.sin_port);
+        m_listener = ListenOnLoopback(m_port);
         m_thread = std::thread([this] { Run(); });
     }
     ~GuardCaster()

@@ -154,6 +154,13 @@ public:
         std::memcpy(this->m_LastCommand, command.data(), command.size());
         this->m_LastCommandLength = int(command.size());
     }
+    // Parses one frame as the reader thread does: with the command lock
+    // held, since the parsers compare it with the pending command.
+    int ParseAsReader(const char* frame, int length, int& verdict)
+    {
+        std::lock_guard<std::mutex> lock(this->m_CommandLock);
+        return this->ParseData(frame, length, verdict);
+    }
     G2Data& Working() { return this->m_WorkingData; }
     G2DataHardware& HardwareTexts() { return this->m_Hardware; }
     std::unique_ptr<G2Data> Snapshot()
@@ -234,12 +241,13 @@ inline std::string HexText(const std::string& bytes)
     return out;
 }
 
-// Parses one frame with the driver: the verdict when it settled the
-// pending command (0 accepted, 1 rejected), -1 when it settled nothing.
+// Parses one frame with the driver as its reader thread does: the verdict
+// when it settled the pending command (0 accepted, 1 rejected), -1 when it
+// settled nothing.
 template <class Driver> int Settles(Driver& driver, const std::string& frame)
 {
     int verdict = -1;
-    const int r = driver.ParseData(frame.data(), int(frame.size()), verdict);
+    const int r = driver.ParseAsReader(frame.data(), int(frame.size()), verdict);
     return r == 1 ? verdict : -1;
 }
 // As Settles, with the pending command set first (empty: none).
