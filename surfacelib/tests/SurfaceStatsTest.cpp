@@ -141,6 +141,30 @@ TEST_F(SurfaceStats, PrismVolumeCases)
     EXPECT_NE(engine_log().find("Volume Error? Value Too Big."), std::string::npos);
 }
 
+// A 204 m long sliver 4.4 mm wide, one crossing 0 and one above it: the
+// centroid height of each piece is the mean of its heights, so the volumes
+// hold to rounding (references from exact rational arithmetic in python3).
+TEST(SurfacePrism, SliverVolumesAreExact)
+{
+    struct Case {
+        structDFPoint a, b, c;
+        double positive, negative;
+    };
+    const Case cases[] = {
+        {{0.0, 0.0, 1.3}, {204.0, 0.0, -0.7}, {101.3, 0.0044, 0.4}, 0.17292400000000002, -0.023323999999999998},
+        {{0.0, 0.0, 1.3}, {204.0, 0.0, 0.7}, {101.3, 0.0044, 0.4}, 0.35904, 0.0},
+        {{0.0, 0.0, -1.3}, {204.0, 0.0, -0.7}, {101.3, 0.0044, -0.4}, 0.0, -0.35904},
+    };
+    for (const Case& c : cases) {
+        for (int rule : {0, 1}) {
+            double p = 0, n = 0;
+            prism_cut_fill(c.a, c.b, c.c, p, n, rule);
+            EXPECT_NEAR(p, c.positive, 1e-12 * c.positive) << "rule " << rule;
+            EXPECT_NEAR(n, c.negative, -1e-12 * c.negative) << "rule " << rule;
+        }
+    }
+}
+
 TEST_F(SurfaceStats, PrismVolumesOfRandomTrianglesMatchNumpy)
 {
     if (!StHasNumpy())
