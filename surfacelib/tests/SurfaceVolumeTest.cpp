@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -336,12 +337,23 @@ TEST_F(SurfaceVolume, EntryPointMessagesAndDescriptions)
     // The boundary grows 25 vertices at a time; northing comes first.
     for (int i = 0; i < 30; ++i)
         dfVolAreaAddVertex(100.0 + i, 7.0, 0);
+    // A vertex that is not a finite point is refused and leaves the list
+    // as it was.
+    const double inf = HUGE_VAL, nan = std::nan("");
+    const std::size_t listed = [] {
+        std::lock_guard<std::recursive_mutex> guard(engine_lock());
+        return volume_state().boundary.size();
+    }();
+    for (const auto& bad : {std::array{nan, 1.0, 0.0}, std::array{1.0, inf, 0.0}, std::array{1.0, 1.0, -inf},
+                            std::array{-inf, nan, nan}})
+        EXPECT_EQ(dfVolAreaAddVertex(bad[0], bad[1], bad[2]), 0);
     {
         std::lock_guard<std::recursive_mutex> guard(engine_lock());
         const VolumeState& v = volume_state();
         EXPECT_EQ(v.boundary.capacity() % 25, 0u);
         EXPECT_EQ(v.boundary[2].x, 7.0);
         EXPECT_EQ(v.boundary[2].y, 100.0);
+        EXPECT_EQ(v.boundary.size(), listed);
     }
     dfVolAreaResetVertexList();
 }
