@@ -63,20 +63,15 @@ AreaClip::AreaClip(const std::vector<structDFPoint>& ring)
     const std::size_t n = ring_.size();
     if (n < 3)
         return;
-    double twice = 0.0;
     xmin_ = xmax_ = ring_[0].x;
     ymin_ = ymax_ = ring_[0].y;
-    for (std::size_t i = 0; i < n; ++i) {
-        const Pt &a = ring_[i], &b = ring_[(i + 1) % n];
-        twice += (a.x - ring_[0].x) * (b.y - ring_[0].y) - (b.x - ring_[0].x) * (a.y - ring_[0].y);
+    for (const Pt& a : ring_) {
         xmin_ = std::min(xmin_, a.x);
         xmax_ = std::max(xmax_, a.x);
         ymin_ = std::min(ymin_, a.y);
         ymax_ = std::max(ymax_, a.y);
     }
-    orientation_ = twice > 0.0 ? 1.0 : twice < 0.0 ? -1.0 : 0.0;
-    if (orientation_ == 0.0)
-        return;
+    usable_ = true;
     // A grid of cells over the boundary's box, each listing the edges whose
     // box meets it, so that a triangle finds the edges that may cross it.
     const int side = std::clamp(static_cast<int>(std::sqrt(static_cast<double>(n))) * 2, 1, 1024);
@@ -147,7 +142,7 @@ bool AreaClip::Inside(double x, double y) const
 ClippedShare AreaClip::Share(const structDFPoint& a, const structDFPoint& b, const structDFPoint& c) const
 {
     ClippedShare share;
-    if (orientation_ == 0.0)
+    if (!usable_)
         return share;
     const double xlo = std::min({a.x, b.x, c.x}), xhi = std::max({a.x, b.x, c.x});
     const double ylo = std::min({a.y, b.y, c.y}), yhi = std::max({a.y, b.y, c.y});
@@ -184,7 +179,11 @@ ClippedShare AreaClip::Share(const structDFPoint& a, const structDFPoint& b, con
         r.z = height(r.x, r.y);
     double area = 0.0, volume = 0.0;
     Integrals(chain, area, volume);
-    area *= orientation_;
+    // The piece runs as the boundary does there: clockwise pieces (a
+    // clockwise boundary, or a lobe of one that crosses itself) count with
+    // their sign turned.
+    const double sign = area < 0.0 ? -1.0 : 1.0;
+    area *= sign;
     if (!(area > 0.0))
         return share;
     share.any = true;
@@ -193,14 +192,14 @@ ClippedShare AreaClip::Share(const structDFPoint& a, const structDFPoint& b, con
     // Split at height 0 where the triangle crosses it.
     const bool up = a.z >= 0.0 && b.z >= 0.0 && c.z >= 0.0, down = a.z <= 0.0 && b.z <= 0.0 && c.z <= 0.0;
     if (up || down) {
-        (up ? share.positive : share.negative) = volume * orientation_;
+        (up ? share.positive : share.negative) = volume * sign;
         return share;
     }
     for (const double side : {1.0, -1.0}) {
         ClipChain(chain, next, [&](const P3& r) { return side * r.z; });
         double partArea = 0.0, partVolume = 0.0;
         Integrals(next, partArea, partVolume);
-        (side > 0.0 ? share.positive : share.negative) = partVolume * orientation_;
+        (side > 0.0 ? share.positive : share.negative) = partVolume * sign;
     }
     share.positive = std::max(share.positive, 0.0);
     share.negative = std::min(share.negative, 0.0);

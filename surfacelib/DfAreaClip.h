@@ -24,6 +24,8 @@ class AreaClip {
 public:
     // `ring`: the boundary's vertices in order, either orientation, closed
     // or not (a repeated first vertex is dropped); only x and y are read.
+    // Inside is decided by crossing parity, so each lobe of a boundary that
+    // crosses itself counts.
     explicit AreaClip(const std::vector<structDFPoint>& ring);
 
     // The share of triangle a, b, c (heights in z) inside the boundary.
@@ -38,7 +40,7 @@ private:
     void Cells(double xlo, double xhi, double ylo, double yhi, int& i0, int& i1, int& j0, int& j1) const;
 
     std::vector<Pt> ring_;
-    double orientation_ = 0.0; // +1 counter-clockwise, -1 clockwise, 0 no area
+    bool usable_ = false;      // three or more distinct vertices
     double xmin_ = 0.0, xmax_ = 0.0, ymin_ = 0.0, ymax_ = 0.0;
     int nx_ = 0, ny_ = 0;
     double cellX_ = 0.0, cellY_ = 0.0;

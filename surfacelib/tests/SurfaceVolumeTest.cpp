@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -138,6 +139,28 @@ TEST_F(SurfaceVolume, PyramidAndLShapedBoundary)
     ASSERT_EQ(VolArea("FLAT", "", 0.0, {{1.5, 1.5}, {8.5, 1.5}, {8.5, 4.5}, {4.5, 4.5}, {4.5, 8.5}, {1.5, 8.5}}, o),
               1);
     EXPECT_NEAR(o.r[0], 2.0 * (7.0 * 3.0 + 3.0 * 4.0), 1e-9);
+}
+
+// Corners tapped out of order make a boundary that crosses itself: on
+// z = x - 5 the bow tie (1, 1), (9, 9), (9, 1), (1, 9) holds two triangles
+// of 16 m2 meeting at (5, 5), their centroids at x = 23/3 and x = 7/3, so
+// 16 x 8/3 of cut and as much fill, whichever way round it runs.
+TEST_F(SurfaceVolume, SelfCrossingBoundaryCountsBothLobes)
+{
+    VolGridSurface("TILT", [](double x, double) { return x - 5.0; });
+    const std::vector<std::pair<double, double>> bow{{1, 1}, {9, 9}, {9, 1}, {1, 9}};
+    for (bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "reversed" : "as tapped");
+        VolOut o;
+        auto ring = bow;
+        if (reversed)
+            std::reverse(ring.begin(), ring.end());
+        ASSERT_EQ(VolArea("TILT", "", 0.0, ring, o), 1);
+        EXPECT_NEAR(o.r[0], 16.0 * 8.0 / 3.0, 1e-9);
+        EXPECT_NEAR(o.r[1], -16.0 * 8.0 / 3.0, 1e-9);
+        EXPECT_NEAR(o.r[4], 32.0, 1e-6);
+        EXPECT_NEAR(o.r[5], 32.0 * std::sqrt(2.0), 1e-6);
+    }
 }
 
 TEST_F(SurfaceVolume, SurfaceAgainstSurface)
