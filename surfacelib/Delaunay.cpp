@@ -102,7 +102,15 @@ std::vector<std::uint32_t> InsertionOrder(const double* xy, std::uint32_t n, std
     int bits = 4;
     while (bits < 16 && (std::uint64_t{1} << (2 * bits)) < 16 * static_cast<std::uint64_t>(n))
         ++bits;
-    const double scale = span > 0.0 ? static_cast<double>((1u << bits) - 1) / span : 0.0;
+    // A point's cell from its offset as a fraction of the span: the fraction
+    // stays within [0, 1] for any span, sub-normal or overflowing (1 / span
+    // may not be finite), and a fraction that is not a number (a zero or
+    // infinite span) falls into the first cell.
+    const double cells = static_cast<double>((1u << bits) - 1);
+    auto cellOf = [&](double offset) {
+        const double t = offset / span * cells;
+        return t >= 1.0 ? static_cast<std::uint32_t>(std::min(t, cells)) : 0u;
+    };
     int rounds = 0;
     while (rounds < 30 && (std::uint64_t{64} << rounds) < n)
         ++rounds;
@@ -118,8 +126,8 @@ std::vector<std::uint32_t> InsertionOrder(const double* xy, std::uint32_t n, std
         // Round r (counted from the last) with probability 2^-(r+1).
         const int fromLast = std::min(rounds, std::countr_zero(state | (std::uint64_t{1} << 40)));
         const std::size_t k = static_cast<std::size_t>(i) * stride;
-        const auto cx = static_cast<std::uint32_t>((xy[k] - minX) * scale);
-        const auto cy = static_cast<std::uint32_t>((xy[k + 1] - minY) * scale);
+        const std::uint32_t cx = cellOf(xy[k] - minX);
+        const std::uint32_t cy = cellOf(xy[k + 1] - minY);
         return (static_cast<std::uint64_t>(rounds - fromLast) << (2 * bits)) | HilbertIndex(cx, cy, bits);
     };
     const int keyBits = 2 * bits + 5;

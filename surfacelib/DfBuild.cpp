@@ -221,6 +221,12 @@ int clean_point_list()
     return 0;
 }
 
+bool lay_out_fans(std::uint32_t n, const std::vector<std::uint32_t>& abc, std::vector<unsigned int>& endIndex,
+                  std::vector<unsigned int>& neighbours, unsigned int& faceCount)
+{
+    return BuildFans(n, abc, endIndex, neighbours, faceCount);
+}
+
 int triangulate_surface()
 {
     Engine& e = engine();

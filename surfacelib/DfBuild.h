@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 namespace vl::surf {
 
@@ -28,6 +29,12 @@ struct XYHash {
     }
 };
 
+// Neighbour lists in fan layout (`adjacency_start`, `adjacency_list`) from
+// counter-clockwise triangles (three vertex numbers each) over n vertices
+// sorted by y, then x. False when the triangles do not form a TIN.
+MESAFORM_API bool lay_out_fans(std::uint32_t n, const std::vector<std::uint32_t>& abc,
+                               std::vector<unsigned int>& endIndex, std::vector<unsigned int>& neighbours,
+                               unsigned int& faceCount);
 // Builds the TIN of the current surface from its points and break lines
 // (cleaned first). 0 with the TIN; 1 when none can be built (fewer than
 // three points not on one line), the surface then without adjacency.

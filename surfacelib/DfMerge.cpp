@@ -6,6 +6,7 @@
 #include "DfCombine.h"
 #include "DfLookup.h"
 #include "DfMessages.h"
+#include "DfSort.h"
 #include "DfSurfaceStore.h"
 #include "DfText.h"
 
@@ -402,6 +403,76 @@ void splice_into_dot(const Surface& first, const Surface& second)
     update_extents(e.dot);
 }
 
+namespace {
+
+// Carries a moved TIN over: its triangles are kept (turned round by a
+// mirror) and its vertices numbered again in y, x order. False when the
+// triangles cannot be laid out as fans again.
+bool CarryMovedTin(Surface& t, bool mirror)
+{
+    const std::uint32_t n = t.vertex_count;
+    if (n < 3 || t.points.size() != n || t.adjacency_start.size() < n)
+        return false;
+    std::vector<std::uint32_t> abc;
+    try {
+        abc.reserve(3 * static_cast<std::size_t>(t.face_count));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    std::uint32_t begin = 0;
+    for (std::uint32_t v = 0; v < n; ++v) {
+        const std::uint32_t end = std::min<std::size_t>(t.adjacency_start[v], t.adjacency_list.size());
+        for (std::uint32_t k = begin + 1; k < end; ++k) {
+            const std::uint32_t a = t.adjacency_list[k - 1], b = t.adjacency_list[k];
+            if (a >= n || b >= n || a == b || a == v || b == v)
+                continue;
+            // A mirror turns each triangle clockwise: its order is reversed.
+            abc.insert(abc.end(), {v, mirror ? b : a, mirror ? a : b});
+        }
+        begin = std::max(begin, end);
+    }
+    std::vector<std::uint32_t> order(n), rank(n);
+    for (std::uint32_t i = 0; i < n; ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t l, std::uint32_t r) {
+        return compare_points_yx(&t.points[l], &t.points[r]) < 0;
+    });
+    for (std::uint32_t r = 0; r < n; ++r)
+        rank[order[r]] = r;
+    for (std::uint32_t& v : abc)
+        v = rank[v];
+    std::vector<unsigned int> starts, list;
+    unsigned int faces = 0;
+    if (!lay_out_fans(n, abc, starts, list, faces))
+        return false;
+    std::vector<structDFPoint> points(n);
+    std::vector<std::uint8_t> codes(n);
+    for (std::uint32_t r = 0; r < n; ++r) {
+        points[r] = t.points[order[r]];
+        codes[r] = static_cast<std::uint8_t>(t.VertexCode(order[r]));
+    }
+    for (std::uint32_t& v : t.break_vertices)
+        if (v < n)
+            v = rank[v];
+    if (t.point_tags.size() == n) {
+        std::vector<std::int32_t> tags(n);
+        for (std::uint32_t r = 0; r < n; ++r)
+            tags[r] = t.point_tags[order[r]];
+        t.point_tags.swap(tags);
+    }
+    t.points.swap(points);
+    t.adjacency_start = std::move(starts);
+    t.adjacency_list = std::move(list);
+    t.vertex_flags.assign(n / 4 + 1, 0);
+    for (std::uint32_t r = 0; r < n; ++r)
+        t.SetVertexCode(r, codes[r]);
+    on_tin_changed(t);
+    t.face_count = faces;
+    return true;
+}
+
+} // namespace
+
 void transform_surface(int code, const Surface& s, double c)
 {
     Engine& e = engine();
@@ -489,11 +560,12 @@ void transform_surface(int code, const Surface& s, double c)
     // Plan slopes change with a rotation or a scaling.
     if (rotate || scale)
         std::vector<float>().swap(copy.derivatives);
+    // A turned or mirrored TIN keeps its triangles; its vertices are
+    // numbered again in y, x order, as every later sweep and search needs.
+    const bool carried = !(rotate || mirror) || !copy.HasTin() || CarryMovedTin(copy, mirror);
     install_in_dot(copy);
-    if ((rotate || mirror) && e.dot.HasTin()) {
-        // The TIN's vertices must stand sorted by y, then x, for every later
-        // sweep and search: sort them and triangulate again with the break
-        // lines.
+    if (!carried && e.dot.HasTin()) {
+        // A TIN that cannot be laid out again is triangulated again.
         Surface* before = e.current;
         release_lowest_neighbour_table();
         e.current = &e.dot;

@@ -9,11 +9,6 @@
 namespace vl::surf {
 namespace {
 
-structDFPoint Midpoint(const structDFPoint& a, const structDFPoint& b)
-{
-    return {(a.x + b.x) / 2.0, (a.y + b.y) / 2.0, (a.z + b.z) / 2.0};
-}
-
 // The point of edge from-to at height 0.
 structDFPoint ZeroOnEdge(const structDFPoint& from, const structDFPoint& to)
 {
@@ -44,13 +39,10 @@ int triangle_centroid(const structDFPoint& a, const structDFPoint& b, const stru
 
 double signed_prism_volume(const structDFPoint& a, const structDFPoint& b, const structDFPoint& c)
 {
-    const structDFPoint m1 = Midpoint(a, b), m2 = Midpoint(a, c);
-    const double p1[3] = {m1.x, m1.y, m1.z}, p2[3] = {c.x, c.y, c.z};
-    const double p3[3] = {m2.x, m2.y, m2.z}, p4[3] = {b.x, b.y, b.z};
-    double meet[3];
-    if (cad_inters(p1, p2, p3, p4, 0, meet) != kRtNorm)
-        return 0.0;
-    return 0.5 * ((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * meet[2];
+    // The centroid of a plane triangle lies at the mean of its three
+    // heights; taking the mean directly keeps thin triangles exact.
+    const double height = (a.z + b.z + c.z) / 3.0;
+    return 0.5 * ((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * height;
 }
 
 double triangle_plan_area(const structDFPoint& a, const structDFPoint& b, const structDFPoint& c)

@@ -13,9 +13,8 @@ namespace vl::surf {
 // The centroid of the three points; 0.
 MESAFORM_API int triangle_centroid(const structDFPoint& a, const structDFPoint& b, const structDFPoint& c,
                                    structDFPoint& out);
-// Signed plan area times the height of the centroid (where the medians
-// meet in space; 0 when they do not): positive for a counter-clockwise
-// triangle above 0.
+// Signed plan area times the height of the centroid (the mean of the three
+// heights): positive for a counter-clockwise triangle above 0.
 MESAFORM_API double signed_prism_volume(const structDFPoint& a, const structDFPoint& b, const structDFPoint& c);
 // Plan area, never negative, from single-precision differences and
 // products.

@@ -718,6 +718,9 @@ int dfVolAreaStart(const char* first, const char* second, double elevation)
 int dfVolAreaAddVertex(double y, double x, double z)
 {
     Guard guard(vl::surf::engine_lock());
+    Engine& e = Eng();
+    if (!Finite(x, y, z))
+        return Fail(e, "A boundary vertex has a coordinate that is not a number");
     vl::surf::VolumeState& v = vl::surf::volume_state();
     if (v.boundary.size() == v.boundary.capacity())
         v.boundary.reserve(v.boundary.size() + 25);

@@ -1,6 +1,7 @@
 // Volumes between two surfaces, against an elevation and inside a boundary.
 #include "DfVolume.h"
 
+#include "DfAreaClip.h"
 #include "DfBuild.h"
 #include "DfCadHost.h"
 #include "DfCombine.h"
@@ -43,73 +44,6 @@ struct AreaRecord {
         ++triangles;
     }
 };
-
-// The crossing-parity inside test of the engine's polygon test on straight
-// edges, with the edges sorted into horizontal strips so that a point tests
-// only the edges whose y range meets its strip: the same edges decide, so
-// the answer is the same.
-class RingStrips {
-public:
-    explicit RingStrips(const std::vector<structDFPoint>& ring) : ring_(ring)
-    {
-        const std::size_t n = ring.size();
-        if (n == 0)
-            return;
-        lo_ = hi_ = ring[0].y;
-        for (const structDFPoint& p : ring) {
-            lo_ = std::min(lo_, p.y);
-            hi_ = std::max(hi_, p.y);
-        }
-        const std::size_t strips = std::max<std::size_t>(1, static_cast<std::size_t>(std::sqrt(double(n))) * 2);
-        height_ = (hi_ - lo_) / static_cast<double>(strips);
-        strips_.resize(strips);
-        for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
-            const structDFPoint &a = ring[j], &b = ring[i];
-            for (std::size_t k = Strip(std::min(a.y, b.y)), e = Strip(std::max(a.y, b.y)); k <= e; ++k)
-                strips_[k].push_back(static_cast<std::uint32_t>(j));
-        }
-    }
-    bool Contains(const structDFPoint& p) const
-    {
-        if (strips_.empty() || p.y < lo_ || p.y > hi_)
-            return false;
-        const std::size_t n = ring_.size();
-        bool inside = false;
-        for (std::uint32_t j : strips_[Strip(p.y)]) {
-            const structDFPoint &a = ring_[j], &b = ring_[(j + 1) % n];
-            if ((a.y > p.y) != (b.y > p.y)) {
-                const double x = a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y);
-                if (p.x < x)
-                    inside = !inside;
-            }
-        }
-        return inside;
-    }
-
-private:
-    std::size_t Strip(double y) const
-    {
-        if (!(height_ > 0.0))
-            return 0;
-        const double s = (y - lo_) / height_;
-        return std::min(strips_.size() - 1, static_cast<std::size_t>(std::max(0.0, s)));
-    }
-    const std::vector<structDFPoint>& ring_;
-    double lo_ = 0.0, hi_ = 0.0, height_ = 0.0;
-    std::vector<std::vector<std::uint32_t>> strips_;
-};
-
-// Runs f with the derivative order at 0, then puts it back.
-template <typename F>
-auto Planar(F&& f)
-{
-    Engine& e = engine();
-    const int order = e.lookup.derivativeOrder;
-    e.lookup.derivativeOrder = 0;
-    auto r = f();
-    e.lookup.derivativeOrder = order;
-    return r;
-}
 
 // Empties the engine's break-line list.
 void ClearBreakLines() { std::vector<BreakLine>().swap(engine().breakLines); }
@@ -198,141 +132,32 @@ bool BuildVolumeCopy(Surface& out)
     return true;
 }
 
-// Appends the drape point list to the last break line, with the elevation
-// filter suspended: the draped heights are differences, not elevations.
-bool AppendDraped(std::uint32_t count)
+// Collects each area's boundary and extent box. The boundary is not put
+// into the volume surface: the surface keeps its own triangles, and the sums
+// clip the triangles the boundary crosses.
+void CollectBoundaries(int count, const structDFPoint* vertices, std::vector<AreaRecord>& areas,
+                       std::vector<std::vector<structDFPoint>>& boundaries, bool& goOn)
 {
-    Engine& e = engine();
-    const bool filter = e.settings.filterElev;
-    e.settings.filterElev = false;
-    bool ok = true;
-    std::vector<structDFPoint>& list = drape_state().list;
-    for (std::uint32_t i = 0; i < count && i < list.size(); ++i)
-        if (append_break_point(list[i]) != 0) {
-            ok = false;
-            break;
-        }
-    e.settings.filterElev = filter;
-    std::vector<structDFPoint>().swap(list);
-    return ok;
-}
-
-// Drapes the segment a-b into the drape point list and appends it to the
-// last break line. False when an append failed; `drapeOk` takes the
-// drape's own result.
-bool DrapeInto(const structDFPoint& a, const structDFPoint& b, bool& drapeOk)
-{
-    DrapeState& d = drape_state();
-    std::vector<structDFPoint>().swap(d.list);
-    std::uint32_t count = 0;
-    d.clip = 1;
-    drapeOk = Planar([&] { return drape_arc_segment(a, b, 0.0, 1, &count, 1); }) != 0;
-    d.clip = 0;
-    return AppendDraped(count);
-}
-
-bool HasElevation(const structDFPoint& p)
-{
-    structDFPoint q{p.x, p.y, 0.0};
-    return Planar([&] { return z_at_point(q); }) != 0;
-}
-
-// Drapes the boundary into the volume surface as break lines and inserts
-// them. False on failure.
-bool DrapeBoundaries(Surface& vs, int count, const structDFPoint* vertices, std::vector<AreaRecord>& areas,
-                     std::vector<std::vector<structDFPoint>>& boundaries, bool& goOn, int savedMode, int savedOrder)
-{
-    Engine& e = engine();
-    e.current = &vs;
-    // The table of lowest neighbours serves every segment's search; it is
-    // made again after an insertion changes the TIN.
-    build_lowest_neighbour_table();
-    // The boundaries follow the TIN's edges: an earlier grid lookup must not
-    // turn them into evenly spaced points, which would carry the no-hit
-    // elevation off the surface into the break lines.
-    const int gridFlag = e.gridLookupFlag;
-    e.gridLookupFlag = 0;
-    int draped = 0;
-    bool ok = true;
+    int numbered = 0;
     for (std::size_t area = 0; area < boundaries.size() && goOn && vertices && count > 0; ++area) {
         AreaRecord& rec = areas[area];
-        rec.number = ++draped;
-        Status(FormatMessage(message_text(20463, "Draping Area %d on volume surface").c_str(), draped));
+        rec.number = ++numbered;
+        Status(FormatMessage(message_text(20463, "Draping Area %d on volume surface").c_str(), numbered));
         std::vector<structDFPoint>& ring = boundaries[area];
         ring.clear();
-        const structDFPoint& first = vertices[0];
-        rec.xmin = rec.xmax = first.x;
-        rec.ymin = rec.ymax = first.y;
-        ring.push_back({first.x, first.y, 0.0});
-        bool lineDue = true;
-        auto startDue = [&] {
-            if (lineDue && (e.breakLines.empty() || !e.breakLines.back().points.empty()))
-                start_break_line(1);
-        };
-        for (int i = 1; i < count && ok; ++i) {
+        rec.xmin = rec.xmax = vertices[0].x;
+        rec.ymin = rec.ymax = vertices[0].y;
+        for (int i = 0; i < count; ++i) {
             const structDFPoint& v = vertices[i];
-            const structDFPoint& prev = vertices[i - 1];
-            if (v.x < rec.xmin)
-                rec.xmin = v.x;
-            else if (v.x > rec.xmax)
-                rec.xmax = v.x;
-            if (v.y < rec.ymin)
-                rec.ymin = v.y;
-            else if (v.y > rec.ymax)
-                rec.ymax = v.y;
-            startDue();
-            lineDue = !HasElevation(v);
-            bool drapeOk = true;
-            if (!DrapeInto({prev.x, prev.y, 0.0}, {v.x, v.y, 0.0}, drapeOk))
-                ok = false;
-            if (!drapeOk)
-                goOn = false;
+            rec.xmin = std::min(rec.xmin, v.x);
+            rec.xmax = std::max(rec.xmax, v.x);
+            rec.ymin = std::min(rec.ymin, v.y);
+            rec.ymax = std::max(rec.ymax, v.y);
             ring.push_back({v.x, v.y, 0.0});
-            if (cad_usrbrk())
-                goOn = false;
         }
-        if (!ok)
-            break;
-        startDue();
-        const bool firstOn = HasElevation(first);
-        const structDFPoint& last = vertices[count - 1];
-        bool drapeOk = true;
-        if (!DrapeInto({last.x, last.y, 0.0}, {first.x, first.y, 0.0}, drapeOk)) {
-            ok = false;
-            break;
-        }
-        goOn = drapeOk;
-        if (firstOn) {
-            structDFPoint p{first.x, first.y, 0.0};
-            Planar([&] { return z_at_point(p); });
-            const bool filter = e.settings.filterElev;
-            e.settings.filterElev = false;
-            if (append_break_point(p) != 0)
-                ok = false;
-            e.settings.filterElev = filter;
-        }
-        if (!e.breakLines.empty() && e.breakLines.back().points.size() < 2)
-            remove_break_line(e.breakLines.size() - 1);
         if (cad_usrbrk())
             goOn = false;
     }
-    e.gridLookupFlag = gridFlag;
-    e.lookup.lookupMode = savedMode;
-    e.lookup.derivativeOrder = savedOrder;
-    release_lowest_neighbour_table();
-    e.current = &vs;
-    if (!ok)
-        return false;
-    if (!e.breakLines.empty()) {
-        const int r = insert_break_lines(0);
-        const bool remaining = !e.breakLines.empty();
-        ClearBreakLines();
-        if (r != 0 && remaining)
-            return false;
-        if (e.settings.maxSideOn)
-            mark_long_faces(vs);
-    }
-    return vs.HasTin();
 }
 
 } // namespace
@@ -397,10 +222,11 @@ void compute_area_volumes(int count, const structDFPoint* vertices, const char* 
         fail();
         return;
     }
-    if (!DrapeBoundaries(*vs, count, vertices, areas, boundaries, goOn, savedMode, savedOrder)) {
-        fail();
-        return;
-    }
+    CollectBoundaries(count, vertices, areas, boundaries, goOn);
+    e.lookup.lookupMode = savedMode;
+    e.lookup.derivativeOrder = savedOrder;
+    release_lowest_neighbour_table();
+    e.current = vs.get();
 
     // The sums: every triangle the face mask keeps adds its plan and sloped
     // area; its volumes split at height 0.
@@ -410,7 +236,7 @@ void compute_area_volumes(int count, const structDFPoint* vertices, const char* 
     Status(FormatMessage(message_text(20208, "Volume: %s").c_str(), "0.0"));
     Status(" ");
     const Surface& v = *vs;
-    std::vector<RingStrips> inside;
+    std::vector<AreaClip> inside;
     inside.reserve(boundaries.size());
     for (const auto& ring : boundaries)
         inside.emplace_back(ring);
@@ -427,20 +253,23 @@ void compute_area_volumes(int count, const structDFPoint* vertices, const char* 
             lastVertex = i;
         }
         const structDFPoint &p0 = v.points[i], &p1 = v.points[a], &p2 = v.points[b];
-        structDFPoint c{};
-        triangle_centroid(p0, p1, p2, c);
         double P = 0.0, N = 0.0;
         prism_cut_fill(p0, p1, p2, P, N, 1);
         const double A = triangle_plan_area(p0, p1, p2);
         const double S = triangle_surface_area(p0, p1, p2);
+        // An area holding the whole triangle takes it alone; a crossed
+        // triangle gives each area the piece inside it.
         for (std::size_t k = 0; k < boundaries.size(); ++k) {
             AreaRecord& r = areas[k];
-            if (r.number == -1 || c.x < r.xmin || c.x > r.xmax || c.y < r.ymin || c.y > r.ymax)
+            if (r.number == -1)
                 continue;
-            if (inside[k].Contains(c)) {
+            const ClippedShare part = inside[k].Share(p0, p1, p2);
+            if (part.whole) {
                 r.Add(P, N, A, S);
                 break;
             }
+            if (part.any)
+                r.Add(part.positive, part.negative, part.plan, part.surface);
         }
         whole.Add(P, N, A, S);
         spare.Add(P, N, A, S);

@@ -45,14 +45,28 @@ void CSurfaceToolbar::Start()
                 label->SetFont(GetBarFont(), FALSE);
             m_Return.SetFont(GetBarFont(), FALSE);
         }
+        if (CWnd* label = GetDlgItem(static_cast<int>(IDC_LABEL)))
+            label->GetWindowText(m_Prompt);
         m_Initialised = 1;
     }
+    ShowLabel(m_Prompt);
     m_Picks.clear();
     SetStarted(1);
     SetActive(1);
     if (CVLBaseMainFrame* frame = Frame())
         frame->SetSelectMode(kSelectPointsAndNodes, this);
     RequestLayout();
+}
+
+void CSurfaceToolbar::ShowLabel(const CString& text)
+{
+    CWnd* label = GetDlgItem(static_cast<int>(IDC_LABEL));
+    if (!label)
+        return;
+    CString shown;
+    label->GetWindowText(shown);
+    if (shown != text)
+        label->SetWindowText(text);
 }
 
 void CSurfaceToolbar::OnLayout(const CRect& client)
@@ -121,11 +135,19 @@ void CSurfaceToolbar::InputCallback(int code, SurfacePickItem* item)
 
 int CSurfaceToolbar::Notify(int code, void* thing, void*, int kind)
 {
-    if (code != kPickListCode || !thing || !IsActive())
+    if (code != kPickListCode || !IsActive())
         return 0;
+    if (!thing) {
+        ShowLabel(Text(IDS_NO_POINT_HERE));
+        return 1;
+    }
     for (const SurfacePickItem& picked : m_Picks)
-        if (picked.source == thing)
-            return 1;   // already in the list: the list stays as it is
+        if (picked.source == thing) {
+            // Already in the list: the list stays as it is.
+            ShowLabel(Text(IDS_ALREADY_A_CORNER));
+            return 1;
+        }
+    ShowLabel(m_Prompt);
     SurfacePickItem item;
     item.source = thing;
     if (kind == kPickedPoint) {

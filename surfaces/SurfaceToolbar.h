@@ -28,6 +28,8 @@ public:
     enum : UINT { IDD = 2850 };
     enum : UINT { IDC_LABEL = 2845, IDC_RETURN = 2691 };
     enum : UINT { IDS_RETURN = 15078, IDS_NOT_A_POINT_TITLE = 15079, IDS_NOT_A_POINT = 15080 };
+    // The label's answers to a tap that adds no corner.
+    enum : UINT { IDS_ALREADY_A_CORNER = 15081, IDS_NO_POINT_HERE = 15082 };
     enum : int { kFrameMode = 27, kPickListCode = 2382 };
     // The map's selection of points and figure nodes.
     enum : int { kSelectPointsAndNodes = 4 };
@@ -48,7 +50,8 @@ public:
     void InputCallback(int code, SurfacePickItem* item);
     // A pick of the frame's selection (code 2382; kind 2 a stored point, 3
     // a figure node, others not points): added to the pick list, which is
-    // then delivered.
+    // then delivered. A pick already listed and a tap that found nothing
+    // (no object) add nothing; the label says which.
     int Notify(int code, void* thing, void* extra, int kind) override;
 
     int IsInitialised() const { return m_Initialised; }
@@ -60,7 +63,11 @@ protected:
     void OnCloseTool() override;
 
 private:
+    // The label's text: the template's prompt, or why a tap added nothing.
+    void ShowLabel(const CString& text);
+
     int m_Initialised = 0;
+    CString m_Prompt;   // the template's label text
     CBtn m_Return;
     std::list<SurfacePickItem> m_Picks;
 };

@@ -8,8 +8,11 @@
 #include "FileTransferGeocom.h"
 #include "T2Host.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 namespace {
 constexpr double kRadToDeg = 57.295779513082195;
@@ -68,6 +71,36 @@ void T2::CopyToTrack(int fresh)
     if (fresh)
         Status.TrackFresh = 1;
 }
+
+namespace {
+
+// Field `index` of a comma-separated reply; when it opens with a double
+// quote, everything up to the closing quote (quotes kept), commas included.
+// An unclosed quote runs to the end of the reply, without its line end.
+std::string QuotedField(const char* reply, int length, int index)
+{
+    const std::string_view all(reply, strnlen(reply, static_cast<std::size_t>(length)));
+    std::size_t at = 0;
+    for (int i = 0; i < index; ++i) {
+        at = all.find(',', at);
+        if (at == std::string_view::npos)
+            return std::string();
+        ++at;
+    }
+    std::string_view rest = all.substr(at);
+    if (!rest.empty() && rest.front() == '"') {
+        const std::size_t close = rest.find('"', 1);
+        if (close != std::string_view::npos)
+            return std::string(rest.substr(0, close + 1));
+        while (!rest.empty() && (rest.back() == '\r' || rest.back() == '\n'))
+            rest.remove_suffix(1);
+        return std::string(rest);
+    }
+    rest = rest.substr(0, std::min({rest.find(','), rest.find('\r'), rest.find('\n'), rest.size()}));
+    return std::string(rest);
+}
+
+} // namespace
 
 int T2::ParseGeoComReply(char* reply, int length, int port)
 {
@@ -373,10 +406,11 @@ int T2::ParseGeoComReply(char* reply, int length, int port)
         break;
     }
     case 23817:
-        // The name as the instrument reports it, folder and quotes kept.
+        // The name as the instrument reports it, folder and quotes kept. A
+        // quoted name is read whole: a comma inside the quotes belongs to it.
         if (rc == 0)
             if (T2ScanLink* scan = GetScanDriver())
-                scan->OnFileNameReply(CString(text(3).c_str()));
+                scan->OnFileNameReply(CString(QuotedField(reply, length, 3).c_str()));
         break;
     case 30451: {
         double height = 0;

@@ -32,11 +32,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -252,7 +255,8 @@ TEST_F(ScanEndToEnd, RectangleScanIsCompletedAndWritten)
     ASSERT_EQ(scans.size(), 1u) << raw;
     EXPECT_EQ(scans[0].rfind("SC,TY0,FI", 0), 0u) << scans[0];
     EXPECT_NE(scans[0].find("Scan0001.xyz"), std::string::npos) << scans[0];
-    EXPECT_EQ(LinesStartingWith(raw, "--scan_def_dir,").size(), 2u) << raw;
+    const auto directions = LinesStartingWith(raw, "--scan_def_dir,");
+    EXPECT_EQ(directions.size(), 2u) << raw;
     EXPECT_EQ(LinesStartingWith(raw, "--scan_mode_rate,MO0,RA0").size(), 1u) << raw;
     // The project's parameters keep the settings but not the result.
     CScanParameters* kept = m_app.GetProjDoc()->GetScanParameters();
@@ -272,6 +276,31 @@ TEST_F(ScanEndToEnd, RectangleScanIsCompletedAndWritten)
     EXPECT_EQ(XPath(document, "string(//*[local-name()='Scan']/@name)"), "1_1");
     EXPECT_EQ(XPath(document, "count(//*[local-name()='ScanAreaRectangular']/*[local-name()='ScanDefPoints'])"),
               "2");
+    // Each definition point holds the direction the instrument was given
+    // for that corner (radians in the transcript's AddScanPoint requests),
+    // in degrees, the horizontal one in [0, 360); as many as the raw file
+    // has definition records.
+    std::vector<std::pair<double, double>> sent;
+    {
+        std::istringstream lines(said);
+        const std::string head = "%R1Q,23810,23810:";
+        for (std::string line; std::getline(lines, line);)
+            if (const std::size_t at = line.find(head); at != std::string::npos) {
+                double hz = 0.0, ze = 0.0;
+                if (std::sscanf(line.c_str() + at + head.size(), "%lf,%lf", &hz, &ze) == 2)
+                    sent.push_back({hz * 180.0 / M_PI, ze * 180.0 / M_PI});
+            }
+    }
+    ASSERT_EQ(sent.size(), directions.size()) << said;
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        SCOPED_TRACE(directions[i]);
+        const std::string at = "(//*[local-name()='ScanDefPoints'])[" + std::to_string(i + 1) + "]";
+        const std::string written = XPath(document, "string(" + at + "/@horizAngle)");
+        const std::string zenith = XPath(document, "string(" + at + "/@zenithAngle)");
+        ASSERT_FALSE(written.empty() || zenith.empty()) << vl::test::ReadHostFile(document);
+        EXPECT_NEAR(std::stod(written), std::fmod(sent[i].first + 360.0, 360.0), 1e-5);
+        EXPECT_NEAR(std::stod(zenith), sent[i].second, 1e-5);
+    }
     EXPECT_EQ(XPath(document, "string(//*[local-name()='DocFileRef']/@name)"), "Scan0001");
     EXPECT_EQ(XPath(document, "string(//*[local-name()='DocFileRef']/@location)"), "Scans");
     // The scan's attributes in their order, its times from the raw file's records.

@@ -477,6 +477,47 @@ protected:
         TapItem(manager, manager->FindItem(points), true);
         ASSERT_EQ(points->IsBuilt(), 1) << StationShownLog();
     }
+    // The grid's point surface switched on in the manager, then its Volume
+    // button tapped: the volume dialog shown.
+    void OpenVolumeDialogOnGrid(CMainFrame*& frame, SurfaceVL*& points, CSurfaceVolumeDlg*& dlg)
+    {
+        CSurfaceMgrDlg* manager = nullptr;
+        ASSERT_NO_FATAL_FAILURE(OpenGridWithPointSurfaceOn(frame, points, manager));
+        TapAsPerson(manager->GetDlgItem(CSurfaceMgrDlg::IDC_VOLUME));
+        dlg = m_app.GetSurfaceVolumeDlg();
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return dlg->GetSafeHwnd() && dlg->IsWindowVisible(); }, 10000));
+    }
+    // The map position of a grid place, in the view's pixels.
+    CPoint GridPixel(double east, double north)
+    {
+        double x = 0, y = 0;
+        m_app.GetNDCView()->WorldToPixel(m_app.GetNDCModel()->ToLocal(east, north, 0.0), x, y);
+        return CPoint(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+    }
+    // In the volume dialog: Inside a boundary, Define Volume Area; the
+    // surface bar up and the map zoomed onto the grid with the view bar's
+    // window zoom.
+    void DefineAreaOnZoomedGrid(CMainFrame* frame, CSurfaceVolumeDlg* dlg, CSurfaceToolbar*& bar)
+    {
+        TapAsPerson(dlg->GetDlgItem(CSurfaceVolumeDlg::IDC_IN_BOUNDARY));
+        ASSERT_TRUE(dlg->GetDlgItem(CSurfaceVolumeDlg::IDC_DEFINE_AREA)->IsWindowEnabled());
+        Shot(dlg, "surface_volume");
+        TapAsPerson(dlg->GetDlgItem(CSurfaceVolumeDlg::IDC_DEFINE_AREA));
+        bar = dynamic_cast<CSurfaceToolbar*>(frame->GetCreatedBarByTemplate(CSurfaceToolbar::IDD));
+        ASSERT_TRUE(bar && bar->IsWindowVisible());
+        CViewControlDlg* viewBar = CViewControlDlg::GetInstance();
+        if (!viewBar->GetDlgItem(CViewControlDlg::IDC_ZOOMWINDOW)->IsWindowVisible())
+            TapAsPerson(viewBar->GetDlgItem(CViewControlDlg::IDC_PAGE));
+        TapAsPerson(viewBar->GetDlgItem(CViewControlDlg::IDC_ZOOMWINDOW));
+        CWnd* view = frame->GetVeltranoView();
+        const CPoint from = GridPixel(-1.0, 11.0), to = GridPixel(11.0, -1.0);
+        view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, (static_cast<LPARAM>(from.y) << 16) | from.x);
+        view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, (static_cast<LPARAM>(to.y) << 16) | to.x);
+        view->SendMessage(WM_LBUTTONUP, 0, (static_cast<LPARAM>(to.y) << 16) | to.x);
+        vl::ui::test::ProcessEvents();
+        TapAsPerson(viewBar->GetDlgItem(CViewControlDlg::IDC_ZOOMWINDOW));
+        ASSERT_GT(std::abs(GridPixel(1.0, 0.0).x - GridPixel(0.0, 0.0).x), 15) << "the map is not zoomed onto the grid";
+    }
     static void TapItem(CSurfaceMgrDlg* manager, HTREEITEM item, bool icon)
     {
         TapSurfaceTree(manager, item, icon ? SurfaceTreeSpot::Icon : SurfaceTreeSpot::Name);
@@ -738,11 +779,8 @@ TEST_P(SurfaceManagerEndToEnd, VolumeOfThePointSurfaceWholeAndInsideFourTappedPo
 {
     CMainFrame* frame = nullptr;
     SurfaceVL* points = nullptr;
-    CSurfaceMgrDlg* manager = nullptr;
-    ASSERT_NO_FATAL_FAILURE(OpenGridWithPointSurfaceOn(frame, points, manager));
-    TapAsPerson(manager->GetDlgItem(CSurfaceMgrDlg::IDC_VOLUME));
-    CSurfaceVolumeDlg* dlg = m_app.GetSurfaceVolumeDlg();
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return dlg->GetSafeHwnd() && dlg->IsWindowVisible(); }, 10000));
+    CSurfaceVolumeDlg* dlg = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenVolumeDialogOnGrid(frame, points, dlg));
     EXPECT_EQ(dlg->GetFirstSurface(), points);
     TypeAsPerson(dlg, CSurfaceVolumeDlg::IDC_ELEVATION, L"100.5");
     ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_TAB));
@@ -783,29 +821,10 @@ TEST_P(SurfaceManagerEndToEnd, VolumeOfThePointSurfaceWholeAndInsideFourTappedPo
 
     // Inside a boundary: Define Volume Area, the map zoomed onto the grid,
     // the four points tapped, Done.
-    TapAsPerson(dlg->GetDlgItem(CSurfaceVolumeDlg::IDC_IN_BOUNDARY));
-    ASSERT_TRUE(dlg->GetDlgItem(CSurfaceVolumeDlg::IDC_DEFINE_AREA)->IsWindowEnabled());
-    Shot(dlg, "surface_volume");
-    TapAsPerson(dlg->GetDlgItem(CSurfaceVolumeDlg::IDC_DEFINE_AREA));
-    auto* bar = dynamic_cast<CSurfaceToolbar*>(frame->GetCreatedBarByTemplate(CSurfaceToolbar::IDD));
-    ASSERT_TRUE(bar && bar->IsWindowVisible());
-    auto pixel = [&](double east, double north) {
-        double x = 0, y = 0;
-        m_app.GetNDCView()->WorldToPixel(m_app.GetNDCModel()->ToLocal(east, north, 0.0), x, y);
-        return CPoint(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
-    };
-    CViewControlDlg* viewBar = CViewControlDlg::GetInstance();
-    if (!viewBar->GetDlgItem(CViewControlDlg::IDC_ZOOMWINDOW)->IsWindowVisible())
-        TapAsPerson(viewBar->GetDlgItem(CViewControlDlg::IDC_PAGE));
-    TapAsPerson(viewBar->GetDlgItem(CViewControlDlg::IDC_ZOOMWINDOW));
+    CSurfaceToolbar* bar = nullptr;
+    ASSERT_NO_FATAL_FAILURE(DefineAreaOnZoomedGrid(frame, dlg, bar));
+    auto pixel = [&](double east, double north) { return GridPixel(east, north); };
     CWnd* view = frame->GetVeltranoView();
-    const CPoint from = pixel(-1.0, 11.0), to = pixel(11.0, -1.0);
-    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, (static_cast<LPARAM>(from.y) << 16) | from.x);
-    view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, (static_cast<LPARAM>(to.y) << 16) | to.x);
-    view->SendMessage(WM_LBUTTONUP, 0, (static_cast<LPARAM>(to.y) << 16) | to.x);
-    vl::ui::test::ProcessEvents();
-    TapAsPerson(viewBar->GetDlgItem(CViewControlDlg::IDC_ZOOMWINDOW));
-    ASSERT_GT(std::abs(pixel(1.0, 0.0).x - pixel(0.0, 0.0).x), 15) << "the map is not zoomed onto the grid";
     CRect map;
     view->GetClientRect(&map);
     const std::pair<double, double> corners[4] = {{2, 2}, {8, 2}, {8, 6}, {2, 6}};
@@ -837,4 +856,68 @@ TEST_P(SurfaceManagerEndToEnd, VolumeOfThePointSurfaceWholeAndInsideFourTappedPo
         EXPECT_NE(log.find(bytes), std::string::npos) << log;
     }
     EXPECT_EQ(log.find(std::string(CStringA(title).GetString()) + "\r\n"), 0u) << log;
+}
+
+// Boundary corners tapped on the surface bar where points stand close
+// together: a point 0.43 m from a corner point is tapped before and after
+// it, and each tap adds the point nearest to it. A tap on a corner already
+// taken and a tap where no point stands add nothing, and the bar says why.
+TEST_P(SurfaceManagerEndToEnd, BoundaryTapsTakeTheNearestPointAndSayWhyNothingWasAdded)
+{
+    {
+        // One more point in the project's database, 0.43 m east of 1024
+        // (E 2, N 2).
+        CCgPointDB db;
+        ASSERT_EQ(db.DBOpen(L"\\VL Projects\\Grid\\Grid.dbf"), 1);
+        ASSERT_EQ(db.RecAdd(CgPoint(L"2000", 2.43, 2.0, GridPlaneElevation(2.43), L"GRID"), 0), 1);
+        db.DBClose();
+    }
+    CMainFrame* frame = nullptr;
+    SurfaceVL* points = nullptr;
+    CSurfaceVolumeDlg* dlg = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenVolumeDialogOnGrid(frame, points, dlg));
+    CSurfaceToolbar* bar = nullptr;
+    ASSERT_NO_FATAL_FAILURE(DefineAreaOnZoomedGrid(frame, dlg, bar));
+    CWnd* view = frame->GetVeltranoView();
+    CRect map;
+    view->GetClientRect(&map);
+    auto label = [&] {
+        CString text;
+        bar->GetDlgItemText(CSurfaceToolbar::IDC_LABEL, text);
+        return text;
+    };
+    const CString prompt = label();
+    auto tap = [&](double e, double n) {
+        const CPoint at = GridPixel(e, n);
+        ASSERT_TRUE(map.PtInRect(at)) << e << " " << n << " is off the map";
+        ASSERT_TRUE(vl::ui::test::DesktopTap(view, at));
+        vl::ui::test::ProcessEvents();
+    };
+    struct Corner {
+        double e, n;
+    };
+    // Each tap a little off its point, towards the other point of the pair.
+    const Corner taps[] = {{2.05, 2.0}, {2.38, 2.0}, {8.0, 2.0}, {8.0, 6.0}, {2.0, 6.0}};
+    const Corner wanted[] = {{2.0, 2.0}, {2.43, 2.0}, {8.0, 2.0}, {8.0, 6.0}, {2.0, 6.0}};
+    for (std::size_t i = 0; i < std::size(taps); ++i) {
+        ASSERT_NO_FATAL_FAILURE(tap(taps[i].e, taps[i].n));
+        ASSERT_EQ(dlg->GetBoundary().size(), i + 1) << "tap " << i << ": " << CStringA(label()).GetString();
+        EXPECT_NEAR(dlg->GetBoundary()[i].x, wanted[i].e, 1e-9) << "tap " << i;
+        EXPECT_NEAR(dlg->GetBoundary()[i].y, wanted[i].n, 1e-9) << "tap " << i;
+        EXPECT_EQ(label(), prompt) << "tap " << i;
+    }
+    // The same corner again: nothing added, the bar says so.
+    ASSERT_NO_FATAL_FAILURE(tap(8.0, 2.0));
+    EXPECT_EQ(dlg->GetBoundary().size(), 5u);
+    EXPECT_EQ(label(), CString(CLoadStr(CSurfaceToolbar::IDS_ALREADY_A_CORNER)));
+    Shot(frame, "surface_bar_corner_again");
+    // Between the points: nothing there.
+    ASSERT_NO_FATAL_FAILURE(tap(5.5, 3.5));
+    EXPECT_EQ(dlg->GetBoundary().size(), 5u);
+    EXPECT_EQ(label(), CString(CLoadStr(CSurfaceToolbar::IDS_NO_POINT_HERE)));
+    Shot(frame, "surface_bar_no_point");
+    // The next corner taken puts the prompt back.
+    ASSERT_NO_FATAL_FAILURE(tap(2.0, 4.0));
+    EXPECT_EQ(dlg->GetBoundary().size(), 6u);
+    EXPECT_EQ(label(), prompt);
 }

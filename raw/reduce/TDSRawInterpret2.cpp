@@ -565,8 +565,17 @@ int CProjectRawFile::InterpretSurveyComment(const CString& line)
         }
     } else if (StartsWith(line, L"--scan_def_dir,")) {
         double hz = 0.0, ze = 0.0;
-        if (scan && GetFieldDouble(body, 1, L"HZ", hz, 1) && GetFieldDouble(body, 2, L"ZE", ze, 1))
-            scan->AddScanPoint(hz, ze);
+        // The record holds the angles converted from degrees into the
+        // project's angle unit; the scan keeps its definition directions in
+        // radians.
+        if (scan && GetFieldDouble(body, 1, L"HZ", hz, 1) && GetFieldDouble(body, 2, L"ZE", ze, 1)) {
+            CSurveyUtility* util = Util();
+            const auto radians = [&](double value) {
+                const double degrees = util ? util->ConvertAngle(value, util->GetUnitAng(0), ANG_DEGREES) : value;
+                return degrees * std::numbers::pi / 180.0;
+            };
+            scan->AddScanPoint(radians(hz), radians(ze));
+        }
     }
     return 1;
 }

@@ -335,4 +335,22 @@ TEST_F(DfbFile, AKilledSaveLeavesTheOldFileAndATemporaryTheSweepsKnow)
         }
     }
     EXPECT_EQ(temporaries, kKills);
+
+// A surface read back from a file whose points span less than 1e-308: the
+// lookup finds no triangle under any point and answers that it has no
+// height, like any surface too small to triangulate.
+TEST_F(DfbFile, SurfaceOfSubnormalExtentHasNoHeights)
+{
+    std::vector<structDFPoint> tiny;
+    for (int i = 0; i < 12; ++i)
+        tiny.push_back({(i % 4) * 3e-309, (i / 4) * 2e-309, 1.0 + i});
+    ASSERT_EQ(dfSetPoints("Tiny", static_cast<unsigned>(tiny.size()), tiny.data()), 1);
+    const std::string path = TempFile("tiny.dfb");
+    ASSERT_EQ(dfWriteDFBfile("Tiny", path.c_str(), "Tiny"), 1) << dfGetLastError();
+    dfClearManager();
+    Names names;
+    ASSERT_EQ(dfReadDfb(Wide(path).c_str(), &Names::Sink, &names), 1) << dfGetLastError();
+    double z = -1;
+    EXPECT_EQ(dfGetZ("Tiny", 3e-309, 2e-309, &z), 0);
+    EXPECT_EQ(dfGetZ("Tiny", 0.0, 0.0, &z), 0);
 }

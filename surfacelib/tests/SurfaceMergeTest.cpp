@@ -345,3 +345,57 @@ TEST_F(SurfaceMerge, AGridOnlySurfaceMovesItsGridAlone)
     combine_surfaces(152, 4, s, nullptr, 1, 1.0);
     EXPECT_TRUE(engine().dot.grid.empty());
 }
+
+// Turning or mirroring carries the surface's own triangles: on a square
+// lattice (every cell cocircular, so a new triangulation may take the other
+// diagonal) with a break line across it, the height at each triangle's
+// turned centroid is the mean of that triangle's three heights. Rotations
+// in all four quadrants and mirrors in x and in y.
+TEST_F(SurfaceMerge, TurnedAndMirroredSurfacesKeepTheirTriangles)
+{
+    std::lock_guard<std::recursive_mutex> guard(engine_lock());
+    std::vector<structDFPoint> pts;
+    for (int j = 0; j < 7; ++j)
+        for (int i = 0; i < 7; ++i)
+            pts.push_back({10.0 * i, 10.0 * j, 100.0 + ((i * 7 + j * 3) % 5) * 0.8 - (i * j % 3) * 0.5});
+    Surface* a = MrgWithBreak("LAT", pts, {{5, 3, 101}, {47, 58, 103}});
+    engine().current = a;
+    ASSERT_EQ(triangulate_surface(), 0);
+    struct Centroid {
+        double x, y, z;
+    };
+    std::vector<Centroid> centroids;
+    a->ForEachTriangle([&](std::uint32_t i, std::uint32_t j, std::uint32_t k) {
+        const structDFPoint &p = a->points[i], &q = a->points[j], &r = a->points[k];
+        centroids.push_back({(p.x + q.x + r.x) / 3, (p.y + q.y + r.y) / 3, (p.z + q.z + r.z) / 3});
+    });
+    const std::size_t triangles = centroids.size();
+    struct Move {
+        int code;
+        double c;
+    };
+    for (const Move m : {Move{152, 0.5}, Move{152, 2.0}, Move{152, -2.5}, Move{152, -0.7}, Move{155, -1.0},
+                         Move{156, -1.0}}) {
+        SCOPED_TRACE("code " + std::to_string(m.code) + " by " + std::to_string(m.c));
+        engine().current = &engine().dot;
+        combine_surfaces(m.code, 4, a, nullptr, 1, m.c);
+        Surface& dot = engine().dot;
+        MrgExpectValidTin(dot, triangles);
+        engine().current = &dot;
+        double worst = 0.0;
+        for (const Centroid& c : centroids) {
+            structDFPoint p{c.x, c.y, 0.0};
+            if (m.code == 152)
+                p = {c.x * std::cos(m.c) - c.y * std::sin(m.c), c.x * std::sin(m.c) + c.y * std::cos(m.c), 0.0};
+            else if (m.code == 155)
+                p.x = -c.x;
+            else
+                p.y = -c.y;
+            ASSERT_NE(z_at_point(p), 0);
+            worst = std::max(worst, std::fabs(p.z - c.z));
+        }
+        EXPECT_LT(worst, 1e-9);
+        const auto lines = MrgLines(dot);
+        ASSERT_EQ(lines.size(), 1u);
+    }
+}

@@ -141,6 +141,35 @@ TEST_F(SurfaceStats, PrismVolumeCases)
     EXPECT_NE(engine_log().find("Volume Error? Value Too Big."), std::string::npos);
 }
 
+// Slivers 204 m long and 4.4 mm wide, crossing 0, above and below it: the
+// centroid height of each piece is the mean of its heights, so the volumes
+// hold to rounding (references from exact rational arithmetic in python3).
+TEST(SurfacePrism, SliverVolumesAreExact)
+{
+    struct Case {
+        structDFPoint a, b, c;
+        double positive, negative;
+    };
+    const Case cases[] = {
+        {{0.0, 0.0, 1.3}, {204.0, 0.0, -0.7}, {101.3, 0.0044, 0.4}, 0.17292400000000002, -0.023323999999999998},
+        {{0.0, 0.0, 1.3}, {204.0, 0.0, 0.7}, {101.3, 0.0044, 0.4}, 0.35904, 0.0},
+        {{0.0, 0.0, -1.3}, {204.0, 0.0, -0.7}, {101.3, 0.0044, -0.4}, 0.0, -0.35904},
+        // The third corner near an end: the medians run almost parallel.
+        {{0.0, 0.0, -0.80264487381199601}, {204.0, 0.0, 1.194977554694427},
+         {200.36819573240635, 0.0044, 1.1581169380062128}, 0.251697106425178, -0.019749843439436848},
+        {{0.0, 0.0, 2.2766659034159122}, {204.0, 0.0, 1.3187988998568905},
+         {6.2957585118828767, 0.0044, 2.2464321765060262}, 0.8739477881749128, 0.0},
+    };
+    for (const Case& c : cases) {
+        for (int rule : {0, 1}) {
+            double p = 0, n = 0;
+            prism_cut_fill(c.a, c.b, c.c, p, n, rule);
+            EXPECT_NEAR(p, c.positive, 1e-11 * c.positive) << "rule " << rule;
+            EXPECT_NEAR(n, c.negative, -1e-11 * c.negative) << "rule " << rule;
+        }
+    }
+}
+
 TEST_F(SurfaceStats, PrismVolumesOfRandomTrianglesMatchNumpy)
 {
     if (!StHasNumpy())

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -92,35 +94,21 @@ TEST_F(SurfaceVolume, TiltedPlaneAgainstZeroOverTheWholeSquareAndInsideBoxes)
     EXPECT_NEAR(o.r[4], 36.0, 1e-6);
     EXPECT_NEAR(o.r[5], 50.91168824543143, 1e-9);
 
-    // Across them: the boundary becomes break lines, so no triangle
-    // straddles it.
+    // Across them: the triangles the boundary crosses are clipped by it.
     ASSERT_EQ(VolArea("TILT", "", 0.0, {{2.5, 2.5}, {7.5, 2.5}, {7.5, 7.5}, {2.5, 7.5}}, o), 1);
     EXPECT_NEAR(o.r[0], 15.625, 1e-9);
     EXPECT_NEAR(o.r[1], -15.625, 1e-9);
     EXPECT_NEAR(o.r[4], 25.0, 1e-6);
     EXPECT_NEAR(o.r[5], 25.0 * std::sqrt(2.0), 1e-9);
     {
-        // Every boundary segment lies on TIN edges of the volume surface:
-        // each triangle lies wholly on one side of x = 2.5 and of y = 2.5.
+        // The volume surface keeps the TIN's own points and triangles.
         std::lock_guard<std::recursive_mutex> guard(engine_lock());
         const Surface& d = engine().dot;
         ASSERT_TRUE(d.HasTin());
-        int straddling = 0;
-        d.ForEachTriangle([&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-            for (double line : {2.5, 7.5}) {
-                double lo = 1e9, hi = -1e9, ylo = 1e9, yhi = -1e9;
-                for (std::uint32_t v : {a, b, c}) {
-                    lo = std::min(lo, d.points[v].x);
-                    hi = std::max(hi, d.points[v].x);
-                    ylo = std::min(ylo, d.points[v].y);
-                    yhi = std::max(yhi, d.points[v].y);
-                }
-                if ((lo < line && hi > line && yhi > 2.5 && ylo < 7.5) ||
-                    (ylo < line && yhi > line && hi > 2.5 && lo < 7.5))
-                    ++straddling;
-            }
-        });
-        EXPECT_EQ(straddling, 0);
+        EXPECT_EQ(d.points.size(), 121u);
+        std::size_t triangles = 0;
+        d.ForEachTriangle([&](std::uint32_t, std::uint32_t, std::uint32_t) { ++triangles; });
+        EXPECT_EQ(triangles, 200u);
     }
 
     // Against an elevation: the same plane 2 higher, less 2.
@@ -151,6 +139,28 @@ TEST_F(SurfaceVolume, PyramidAndLShapedBoundary)
     ASSERT_EQ(VolArea("FLAT", "", 0.0, {{1.5, 1.5}, {8.5, 1.5}, {8.5, 4.5}, {4.5, 4.5}, {4.5, 8.5}, {1.5, 8.5}}, o),
               1);
     EXPECT_NEAR(o.r[0], 2.0 * (7.0 * 3.0 + 3.0 * 4.0), 1e-9);
+}
+
+// Corners tapped out of order make a boundary that crosses itself: on
+// z = x - 5 the bow tie (1, 1), (9, 9), (9, 1), (1, 9) holds two triangles
+// of 16 m2 meeting at (5, 5), their centroids at x = 23/3 and x = 7/3, so
+// 16 x 8/3 of cut and as much fill, whichever way round it runs.
+TEST_F(SurfaceVolume, SelfCrossingBoundaryCountsBothLobes)
+{
+    VolGridSurface("TILT", [](double x, double) { return x - 5.0; });
+    const std::vector<std::pair<double, double>> bow{{1, 1}, {9, 9}, {9, 1}, {1, 9}};
+    for (bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "reversed" : "as tapped");
+        VolOut o;
+        auto ring = bow;
+        if (reversed)
+            std::reverse(ring.begin(), ring.end());
+        ASSERT_EQ(VolArea("TILT", "", 0.0, ring, o), 1);
+        EXPECT_NEAR(o.r[0], 16.0 * 8.0 / 3.0, 1e-9);
+        EXPECT_NEAR(o.r[1], -16.0 * 8.0 / 3.0, 1e-9);
+        EXPECT_NEAR(o.r[4], 32.0, 1e-6);
+        EXPECT_NEAR(o.r[5], 32.0 * std::sqrt(2.0), 1e-6);
+    }
 }
 
 TEST_F(SurfaceVolume, SurfaceAgainstSurface)
@@ -336,12 +346,23 @@ TEST_F(SurfaceVolume, EntryPointMessagesAndDescriptions)
     // The boundary grows 25 vertices at a time; northing comes first.
     for (int i = 0; i < 30; ++i)
         dfVolAreaAddVertex(100.0 + i, 7.0, 0);
+    // A vertex that is not a finite point is refused and leaves the list
+    // as it was.
+    const double inf = HUGE_VAL, nan = std::nan("");
+    const std::size_t listed = [] {
+        std::lock_guard<std::recursive_mutex> guard(engine_lock());
+        return volume_state().boundary.size();
+    }();
+    for (const auto& bad : {std::array{nan, 1.0, 0.0}, std::array{1.0, inf, 0.0}, std::array{1.0, 1.0, -inf},
+                            std::array{-inf, nan, nan}})
+        EXPECT_EQ(dfVolAreaAddVertex(bad[0], bad[1], bad[2]), 0);
     {
         std::lock_guard<std::recursive_mutex> guard(engine_lock());
         const VolumeState& v = volume_state();
         EXPECT_EQ(v.boundary.capacity() % 25, 0u);
         EXPECT_EQ(v.boundary[2].x, 7.0);
         EXPECT_EQ(v.boundary[2].y, 100.0);
+        EXPECT_EQ(v.boundary.size(), listed);
     }
     dfVolAreaResetVertexList();
 }
@@ -439,78 +460,115 @@ def cut_fill(t):
     return (prism(up) if len(up) >= 3 else 0.0), (prism(down) if len(down) >= 3 else 0.0)
 )PY";
 
-// The volume surface's triangles inside the boundary summed by numpy
-// (positive and negative parts by clipping each triangle at height 0) with
-// shapely's centroid-in-polygon, and the boundary's area within the hull.
+// The surveyor's triangles clipped by the boundary with shapely: each
+// triangle's part above 0 and its part below (clipped at 0 in 3D) is
+// intersected with the boundary polygon, and each piece holds its area
+// times the height of its centroid on the triangle's plane; the sloped area
+// is the plan area over the cosine of the plane's slope.
 const char kVolPeer[] = R"PY(
-from shapely.geometry import Polygon, Point, MultiPoint
+from shapely.geometry import Polygon
 v = np.fromfile(sys.argv[1])
 nt = int(v[0]); nr = int(v[1])
 tris = v[2:2 + 9 * nt].reshape(nt, 3, 3)
-ring = v[2 + 9 * nt:2 + 9 * nt + 2 * nr].reshape(nr, 2)
-pts = v[2 + 9 * nt + 2 * nr:].reshape(-1, 3)
-poly = Polygon(ring)
+poly = Polygon(v[2 + 9 * nt:2 + 9 * nt + 2 * nr].reshape(nr, 2))
+def pieces(g):
+    found = [g] if g.geom_type == 'Polygon' else [h for h in getattr(g, 'geoms', []) if h.geom_type == 'Polygon']
+    return [h for h in found if h.area > 0]
 pos = neg = plan = surf = 0.0
 for t in tris:
-    c = t.mean(axis=0)
-    if not poly.contains(Point(c[0], c[1])):
+    n = np.cross(t[1] - t[0], t[2] - t[0])
+    if n[2] == 0:
         continue
-    p, n = cut_fill(t)
-    pos += p
-    neg += n
-    plan += 0.5 * abs((t[1][0] - t[0][0]) * (t[2][1] - t[0][1]) - (t[2][0] - t[0][0]) * (t[1][1] - t[0][1]))
-    surf += 0.5 * np.linalg.norm(np.cross(t[1] - t[0], t[2] - t[0]))
-hull = MultiPoint([(p[0], p[1]) for p in pts]).convex_hull
-np.array([pos, neg, plan, surf, poly.intersection(hull).area]).tofile(sys.argv[2])
+    def z(x, y):
+        return t[0][2] - (n[0] * (x - t[0][0]) + n[1] * (y - t[0][1])) / n[2]
+    for part, sign in ((clip(t, 1.0), 1), (clip(t, -1.0), -1)):
+        if len(part) < 3:
+            continue
+        shape = Polygon([(p[0], p[1]) for p in part])
+        if shape.area == 0:
+            continue
+        for piece in pieces(shape.intersection(poly)):
+            c = piece.centroid
+            vol = piece.area * z(c.x, c.y)
+            if sign > 0:
+                pos += vol
+            else:
+                neg += vol
+    cut = Polygon(t[:, :2]).intersection(poly)
+    plan += cut.area
+    surf += cut.area * np.linalg.norm(n) / abs(n[2])
+np.array([pos, neg, plan, surf]).tofile(sys.argv[2])
 )PY";
 
-TEST_F(SurfaceVolume, RandomSurfaceInsideABoundaryAgainstNumpyAndShapely)
+// The volume, plan and sloped area inside a boundary against the clipped
+// triangles: random surfaces, a star partly beyond the hull and L-shaped
+// boundaries (concave) in both orientations, one reaching off the surface.
+TEST_F(SurfaceVolume, RandomSurfacesInsideBoundariesAgainstClippedTriangles)
 {
     if (!SurfacePeerHas("numpy") || !SurfacePeerHas("shapely"))
         GTEST_SKIP() << "python3 with numpy and shapely is needed for the reference";
-    std::mt19937 rng(11);
-    std::uniform_real_distribution<double> u(0.0, 100.0), h(-3.0, 3.0);
-    std::vector<structDFPoint> pts;
-    for (int i = 0; i < 400; ++i)
-        pts.push_back({u(rng), u(rng), h(rng)});
-    ASSERT_EQ(dfSetPoints("RND", 400, pts.data()), 1);
-    // A star of 14 vertices about (60, 55), its tips partly beyond the hull.
-    std::vector<std::pair<double, double>> ring;
+    using Ring = std::vector<std::pair<double, double>>;
+    std::vector<Ring> rings;
+    Ring star;
     for (int k = 0; k < 14; ++k) {
         const double a = k * 2.0 * M_PI / 14.0, r = k % 2 ? 22.0 : 48.0;
-        ring.push_back({60.0 + r * std::cos(a), 55.0 + r * std::sin(a)});
+        star.push_back({60.0 + r * std::cos(a), 55.0 + r * std::sin(a)});
     }
-    VolOut o;
-    ASSERT_EQ(VolArea("RND", "", 0.0, ring, o), 1);
-
-    // The volume surface left in ".", read back.
-    ASSERT_EQ(dfMakeCurrent("."), 1);
-    unsigned int n = 0;
-    structDFPoint* v = nullptr;
-    unsigned int *nb = nullptr, *ends = nullptr;
-    ASSERT_EQ(dfGetTIN(&n, &v, &nb, &ends), 1);
-    std::vector<double> in{0.0, static_cast<double>(ring.size())};
-    std::size_t triangles = 0;
-    for (unsigned int i = 1; i < n; ++i)
-        for (unsigned int k = ends[i - 1] + 1; k < ends[i]; ++k, ++triangles)
-            for (const structDFPoint* p : {&v[i], &v[nb[k - 1]], &v[nb[k]]})
-                in.insert(in.end(), {p->x, p->y, p->z});
-    in[0] = static_cast<double>(triangles);
-    for (const auto& [x, y] : ring)
-        in.insert(in.end(), {x, y});
-    for (const structDFPoint& p : pts)
-        in.insert(in.end(), {p.x, p.y, p.z});
-    std::string out;
-    const std::vector<double> want = SurfacePeerProgram<double>(std::string(kVolClipPeer) + kVolPeer, in, out);
-    ASSERT_EQ(want.size(), 5u) << out;
-    EXPECT_NEAR(o.r[0], want[0], 1e-9);
-    EXPECT_NEAR(o.r[1], want[1], 1e-9);
-    EXPECT_NEAR(o.r[2], want[0] + want[1], 1e-9);
-    EXPECT_NEAR(o.r[3], o.r[2] / want[2], 1e-9);
-    EXPECT_NEAR(o.r[4], want[2], 1e-6 * want[2]);
-    EXPECT_NEAR(o.r[5], want[3], 1e-9);
-    // The boundary's part within the hull, as the break lines cut it.
-    EXPECT_NEAR(o.r[4], want[4], 1e-6 * want[4]);
+    rings.push_back(star);
+    const Ring ell{{12.3, 8.7}, {81.9, 14.2}, {77.4, 41.6}, {44.1, 38.8}, {38.6, 88.3}, {9.4, 85.1}};
+    rings.push_back(ell);
+    rings.push_back(Ring(ell.rbegin(), ell.rend()));
+    rings.push_back({{55.5, -10.0}, {112.0, -10.0}, {112.0, 70.2}, {90.1, 70.2}, {90.1, 20.7}, {55.5, 20.7}});
+    for (unsigned seed : {11u, 12u}) {
+        std::mt19937 rng(seed);
+        std::uniform_real_distribution<double> u(0.0, 100.0), h(-3.0, 3.0);
+        std::vector<structDFPoint> pts;
+        for (int i = 0; i < 300; ++i)
+            pts.push_back({u(rng), u(rng), h(rng)});
+        ASSERT_EQ(dfSetPoints("RND", 300, pts.data()), 1);
+        ASSERT_EQ(dfCallTri(), 1);
+        // The surveyor's triangles, read before the volume.
+        ASSERT_EQ(dfMakeCurrent("RND"), 1);
+        unsigned int n = 0;
+        structDFPoint* v = nullptr;
+        unsigned int *nb = nullptr, *ends = nullptr;
+        ASSERT_EQ(dfGetTIN(&n, &v, &nb, &ends), 1);
+        std::vector<double> tris;
+        for (unsigned int i = 1; i < n; ++i)
+            for (unsigned int k = ends[i - 1] + 1; k < ends[i]; ++k)
+                for (const structDFPoint* p : {&v[i], &v[nb[k - 1]], &v[nb[k]]})
+                    tris.insert(tris.end(), {p->x, p->y, p->z});
+        const std::size_t triangles = tris.size() / 9;
+        const unsigned int listSize = ends[n - 1];
+        for (std::size_t r = 0; r < rings.size(); ++r) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + " ring " + std::to_string(r));
+            VolOut o;
+            ASSERT_EQ(VolArea("RND", "", 0.0, rings[r], o), 1);
+            std::vector<double> in{static_cast<double>(triangles), static_cast<double>(rings[r].size())};
+            in.insert(in.end(), tris.begin(), tris.end());
+            for (const auto& [x, y] : rings[r])
+                in.insert(in.end(), {x, y});
+            std::string out;
+            const std::vector<double> want =
+                SurfacePeerProgram<double>(std::string(kVolClipPeer) + kVolPeer, in, out);
+            ASSERT_EQ(want.size(), 4u) << out;
+            const double scale = want[0] - want[1];
+            EXPECT_NEAR(o.r[0], want[0], 1e-9 * scale);
+            EXPECT_NEAR(o.r[1], want[1], 1e-9 * scale);
+            EXPECT_NEAR(o.r[2], want[0] + want[1], 1e-9 * scale);
+            EXPECT_NEAR(o.r[4], want[2], 1e-6 * want[2]);
+            EXPECT_NEAR(o.r[3], o.r[2] / o.r[4], 1e-9);
+            EXPECT_NEAR(o.r[5], want[3], 1e-6 * want[3]);
+            // The volume surface left in "." is the surveyor's TIN.
+            ASSERT_EQ(dfMakeCurrent("."), 1);
+            unsigned int dn = 0;
+            structDFPoint* dv = nullptr;
+            unsigned int *dnb = nullptr, *dends = nullptr;
+            ASSERT_EQ(dfGetTIN(&dn, &dv, &dnb, &dends), 1);
+            ASSERT_EQ(dn, n);
+            EXPECT_EQ(dends[dn - 1], listSize);
+        }
+    }
 }
 
 // Surface minus surface by scipy: each surface's points valued on the

@@ -294,3 +294,22 @@ TEST(Triangulation, ManyCrossingSegments)
     }
     EXPECT_FALSE(tri.AddedPoints().empty());
 }
+
+// Points whose extent is sub-normal, zero or overflowing: the products in
+// the orientation tests underflow, so nothing is triangulated, and ordering
+// the points along the curve stays within its cells (a sanitizer build with
+// float-cast-overflow checks reports any conversion of a value that is not a
+// number).
+TEST(Triangulation, SubnormalAndZeroExtentsGiveNoTriangles)
+{
+    for (double scale : {1e-300, 1e-307, 1e-310, 1e-320}) {
+        SCOPED_TRACE(scale);
+        EXPECT_TRUE(Build(RandomPoints(200, 5, scale)).Empty());
+    }
+    EXPECT_TRUE(Build(std::vector<Pt>(50, Pt{1e-310, -1e-310})).Empty());
+    // The same extent away from the origin is a set of coincident points.
+    std::vector<Pt> near;
+    for (const Pt& p : RandomPoints(100, 6, 1e-310))
+        near.push_back({500000.0 + p.x, 4000000.0 + p.y});
+    EXPECT_TRUE(Build(near).Empty());
+}

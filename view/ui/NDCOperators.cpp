@@ -28,6 +28,7 @@ namespace {
 
 // Pick kinds handed to the selection receiver.
 enum : int {
+    kPickNothing = 0,   // a tap that found nothing the receiver takes
     kPickPoint = 2,
     kPickFigure = 3,
     kPickAreaComplete = 9,
@@ -460,6 +461,19 @@ int NDCOpSelectAperture::OnLButtonDown(HEventInfo& event)
         return HOP_OK;
     }
     NDCView* view = AsNDCView(m_pView);
+    if (m_Kind == 4 && view && frame && frame->GetCurrentMode() != kModeStake) {
+        // Points and figure nodes: the point nearest the pen is taken (the
+        // set lists what lies under it nearest first), even where a line
+        // lies nearer still or other points are near.
+        for (int i = 0; i < set->GetSize(); ++i)
+            if (CgPoint* point = view->ResolvePickedKey(set->GetAt(i))) {
+                set->DeSelectAll();
+                if (wnd)
+                    wnd->SetPickedObject(point);
+                frame->ReportPick(point, nullptr, kPickPoint);
+                return HOP_OK;
+            }
+    }
     CPoint screen = event.GetMousePixelPos();
     if (wnd && window->m_hWnd)
         window->ClientToScreen(&screen);
@@ -510,6 +524,12 @@ int NDCOpSelectAperture::OnLButtonDown(HEventInfo& event)
         return HOP_OK;
     const int mode = frame->GetCurrentMode();
     CgPoint* point = dynamic_cast<CgPoint*>(object);
+    // The points-and-nodes receiver hears of a tap that gave it nothing, so
+    // that it can say why nothing was added.
+    if (m_Kind == 4 && !point && mode != kModeStake) {
+        frame->ReportPick(nullptr, nullptr, kPickNothing);
+        return HOP_OK;
+    }
     if (!object) {
         if (mode == kModeSurvey || mode == kModeSurveyAlt || mode == kModeMapSelect)
             ReportLocation(event, nullptr);

@@ -223,6 +223,13 @@ TEST_F(ScanDriverTest, ProgressAndFileNameRepliesFillTheStatusLine)
     EXPECT_EQ(scan->GetStatusText(&text), 1);
     EXPECT_EQ(text, CString(L"Scan0001.xyz"));
     EXPECT_EQ(peer.CountOf(23817), 3);
+    // A quoted name is read whole, commas and all; what is shown and kept
+    // as the download's name is its bare last part.
+    peer.SetValues(23817, ",\"..\\..\\evil,TY9,FIx.xyz\"");
+    parameters.SetFileName(CString());
+    EXPECT_EQ(scan->GetStatusText(&text), 1);
+    EXPECT_EQ(parameters.GetFileName(1), CString(L"\"..\\..\\evil,TY9,FIx.xyz\""));
+    EXPECT_EQ(parameters.GetFileName(0), CString(L"evil,TY9,FIx.xyz"));
 }
 
 TEST_F(ScanDriverTest, StatusThreadPollsTwiceASecondWhileScanningOnly)
