@@ -335,6 +335,7 @@ TEST_F(DfbFile, AKilledSaveLeavesTheOldFileAndATemporaryTheSweepsKnow)
         }
     }
     EXPECT_EQ(temporaries, kKills);
+}
 
 // A surface read back from a file whose points span less than 1e-308: the
 // lookup finds no triangle under any point and answers that it has no
