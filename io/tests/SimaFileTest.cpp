@@ -165,6 +165,23 @@ TEST_F(SimaFileTest, ExistingIdsAsk)
     EXPECT_EQ(Find(L"4"), nullptr);
 }
 
+// A full disk: the first point that cannot be written ends the import with
+// the system's reason instead of the question about an id that exists; the
+// points stored before are in the database when it is opened again.
+TEST_F(SimaFileTest, AFullDiskStopsWithItsReason)
+{
+    EXPECT_EQ(Import("A01,1,a,1,2,3\nA01,2,b,4,5,6\n"), 2);
+    vl::filetest::ExpectFullDiskStop([&] { return Import("A01,3,c,1,2,3\nA01,4,d,4,5,6\n"); });
+    EXPECT_EQ(CPrompt::Shown().at(0).title, CString(CLoadStr(16327)));
+    ResetPoints();
+    ASSERT_EQ(m_points->OpenDatabase(kDatabase), 1);
+    ASSERT_EQ(m_points->LoadFromDatabase(), 1);
+    m_doc.m_pPoints = m_points.get();
+    EXPECT_NE(Find(L"1"), nullptr);
+    EXPECT_NE(Find(L"2"), nullptr);
+    EXPECT_EQ(Find(L"3"), nullptr);
+}
+
 // A project exported and imported into another gives the same points,
 // whichever coordinate order both run with: the export writes the first
 // coordinate as the one the import reads first.
