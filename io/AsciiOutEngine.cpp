@@ -21,6 +21,7 @@
 #include "Vaultrec.h"
 #include "WinFile.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -222,6 +223,14 @@ int CAsciiOutEngine::ExportAscii(LPCTSTR outputPath, LPCTSTR rawPath, CAsciiOutS
         return 0;
     if (error)
         error->Empty();
+    // A user format without a field would write an empty line a point:
+    // refused before anything is read or written.
+    if (!format->m_BuiltIn &&
+        std::none_of(format->m_Fields.begin(), format->m_Fields.end(), [](int id) { return id != 0; })) {
+        if (error)
+            error->Format(CString(CLoadStr(IDS_FORMAT_WITHOUT_FIELDS)), format->m_Name.GetString());
+        return 0;
+    }
     SetProgressText(progress, IDS_READING_RAW);
     CRawRecordCollection records;
     int answer = 0;

@@ -32,6 +32,8 @@ enum : UINT {
     IDS_VALUES_OUTSIDE_CODE_PAGE = 62463,
     IDS_WRITE_UTF8 = 62464,
     IDS_CANCEL_EXPORT = 62465,
+    // A user format without fields (%s its name).
+    IDS_FORMAT_WITHOUT_FIELDS = 62466,
 };
 // What the raw record needs of the export settings and its chosen format.
 RawOutputSpec MakeRawOutputSpec(const CAsciiOutSpec& spec);

@@ -251,6 +251,26 @@ TEST_F(AsciiOutEngineTest, ValuesThePlainEncodingCannotHoldAskFirst)
     EXPECT_EQ(Output(), "2,5.00,6.00,7.00,Stra\xdf" "e\n");
 }
 
+// A user format without fields (none chosen, or only empty ones) is
+// refused with its name before any file is written, not written as one
+// empty line a point.
+TEST_F(AsciiOutEngineTest, AFormatWithoutFieldsIsRefused)
+{
+    Store(L"1", 1, 2, 3);
+    Store(L"2", 4, 5, 6);
+    for (const std::vector<int>& fields : {std::vector<int>{}, std::vector<int>{0, 0}}) {
+        int index = -1;
+        if (m_formats.Find(L"Mine", &index))
+            m_formats.RemoveAt(index);
+        UseFormat(fields);
+        EXPECT_EQ(Export(), 0);
+        CString refused;
+        refused.Format(CString(CLoadStr(62466)), L"Mine");
+        EXPECT_EQ(m_error, refused);
+        EXPECT_FALSE(std::filesystem::exists(vl::test::HostPath(kEngineOut)));
+    }
+}
+
 // Cancelling before the file is opened writes nothing; an unwritable path
 // fails with its message and a summary of 0 lines.
 TEST_F(AsciiOutEngineTest, CancelAndUnwritablePath)
