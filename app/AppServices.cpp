@@ -115,7 +115,6 @@ enum : int {
     MSG_LINK_CHANGED = 3,          // tells the instrument bar that the link state changed
 };
 
-const wchar_t kDefaultCoordSys[] = L"UTM83-11";
 const wchar_t kCogoLog[] = L"CogoCalcs.txt";
 const wchar_t kCogoLogHelp[] = L"COGO_History.htm";
 
@@ -370,12 +369,10 @@ int CVeltranoApp::ShowSettingsDlg(int page)
 
 CString CVeltranoApp::GetProjectCoordSys()
 {
-    if (m_ProjectCoordSys.IsEmpty())
-        return CString();
-    CGeoCoordSys system;
-    system.SetKeyName(m_ProjectCoordSys);
-    if (!system.IsDefined())
-        m_ProjectCoordSys = kDefaultCoordSys;
+    // A key the dictionaries do not define (a deleted user system, a
+    // dictionary without it) stays the project's: no position is computed
+    // in another system, and the converter names the missing system and
+    // opens the choice when it is set up.
     return m_ProjectCoordSys;
 }
 

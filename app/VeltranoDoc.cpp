@@ -14,6 +14,7 @@
 #include "ExportTemporaries.h"
 #include "FeatureDB.h"
 #include "Figures.h"
+#include "CoordsServices.h"
 #include "GeoCoordSys.h"
 #include "GroupCodeEngine.h"
 #include "LXDocVL.h"
@@ -555,15 +556,21 @@ void CVeltranoDoc::CheckProjectCoordSys()
     if (!app)
         return;
     CString key = app->GetProjectCoordSysKey();
+    const bool projectKey = !key.IsEmpty();
     if (key.IsEmpty())
         key = app->GetDefaultCoordSys();
+    const auto defined = [&key] {
+        CGeoCoordSys system;
+        system.SetKeyName(key);
+        return system.IsDefined() != 0;
+    };
+    // The recent list may still name a system the dictionaries lost (a
+    // deleted user system): the dictionaries decide, not the list.
     CStringArray* recent = app->GetCoordSysList();
-    for (INT_PTR i = 0; i < recent->GetSize(); ++i)
-        if (recent->GetAt(i) == key)
-            return;
-    CGeoCoordSys system;
-    system.SetKeyName(key);
-    if (system.IsDefined()) {
+    if (defined()) {
+        for (INT_PTR i = 0; i < recent->GetSize(); ++i)
+            if (recent->GetAt(i) == key)
+                return;
         recent->Add(key);
         return;
     }
@@ -576,6 +583,13 @@ void CVeltranoDoc::CheckProjectCoordSys()
     CPrompt prompt(IDS_COORDSYS_TITLE, nullptr, kPromptSound, 0);
     if (prompt.AskTwoChoices(message, 1, CString()) == 1)
         RestoreUserCoordSys();
+    if (!projectKey || defined())
+        return;
+    // Still missing: the surveyor chooses the project's system now; until
+    // one is chosen no position is converted in another system.
+    CString missing;
+    missing.Format(CString(CLoadStr(IDS_PROJECT_SYSTEM_MISSING)), key.GetString());
+    CoordsServices::Get().SelectCoordinateSystem(missing, key, app->m_DatumVertType, app->GetVerticalDatumName());
 }
 
 int CVeltranoDoc::RestoreUserCoordSys()

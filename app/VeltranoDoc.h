@@ -50,6 +50,7 @@ public:
         IDS_COORDSYS_TEXT1 = 15404,
         IDS_COORDSYS_TEXT2 = 15405,
         IDS_COORDSYS_TEXT3 = 15403,
+        IDS_PROJECT_SYSTEM_MISSING = 62467,   // %s the key
         IDS_SURFACES_NAME = 16288,          // name of the project's surface collection
     };
 

@@ -32,7 +32,8 @@ inline void CopyDictionaries(const std::string& source, const std::string& targe
         }
         static const std::set<std::string> kept = {"LL84",       "LLCSRS",     "UTM83-11",   "UTM83-10",
                                                    "CSRS.UTM-11N", "EPSG:2056", "EPSG:32632", "EPSG:32637",
-                                                   "EPSG:4326",  "EPSG:28992", "EPSG:26911", "UTM84-32N", "UTM84-33N"};
+                                                   "EPSG:4326",  "EPSG:28992", "EPSG:26911", "UTM84-32N", "UTM84-33N",
+                                                   "JGD2K-09"};
         std::ifstream in(from, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         const std::size_t size = 824;

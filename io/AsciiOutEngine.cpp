@@ -6,14 +6,17 @@
 #include "CgPointDB.h"
 #include "CgPointsVL.h"
 #include "CoordAvCollectionManager.h"
+#include "Encoding.h"
 #include "ExportXyzCst.h"
 #include "LoadStr.h"
 #include "ModelServices.h"
 #include "PntNames.h"
 #include "ProgressWnd.h"
 #include "ProjectFiles.h"
+#include "Prompt.h"
 #include "RawRecord.h"
 #include "SvPnts.h"
+#include "TextFields.h"
 #include "VLBaseApp.h"
 #include "Vaultrec.h"
 #include "WinFile.h"
@@ -250,6 +253,36 @@ void WriteLine(FILE* file, const CString& line)
     _fputts(ended.c_str(), file);
 }
 
+// The values of the lines (fields between delimiters) that hold a character
+// the plain 8-bit code page has no form for: written in it, each would
+// carry a "?" in its place.
+int ValuesOutsideCodePage(const std::vector<CString>& lines, wchar_t delimiter)
+{
+    int values = 0;
+    for (const CString& line : lines) {
+        const std::wstring_view text(line.GetString(), static_cast<std::size_t>(line.GetLength()));
+        // ASCII, as nearly every line is, is in the code page: no round trip.
+        if (std::all_of(text.begin(), text.end(), [](wchar_t c) { return c >= 0 && c < 0x80; }) ||
+            vl::enc::FromCp1252(vl::enc::ToCp1252(text)) == text)
+            continue;
+        for (const vl::textfields::Field& field : vl::textfields::SplitFields(std::wstring(text), delimiter, true))
+            if (vl::enc::FromCp1252(vl::enc::ToCp1252(field.text)) != field.text)
+                ++values;
+    }
+    return values;
+}
+
+// Asks, before anything is written, whether the file is to be written in
+// UTF-8 instead; false for Cancel.
+bool ChooseUtf8(int values)
+{
+    CString message;
+    message.Format(CString(CLoadStr(IDS_VALUES_OUTSIDE_CODE_PAGE)), values);
+    CPrompt prompt(IDS_EXPORT_TITLE, nullptr, 4, 0);
+    return prompt.AskTwoChoices(message, 1, CString(), CString(CLoadStr(IDS_WRITE_UTF8)),
+                                CString(CLoadStr(IDS_CANCEL_EXPORT))) == 1;
+}
+
 } // namespace
 
 RawOutputSpec vl::asciiout::MakeRawOutputSpec(const CAsciiOutSpec& spec)
@@ -280,6 +313,14 @@ int CAsciiOutEngine::ExportAscii(LPCTSTR outputPath, LPCTSTR rawPath, CAsciiOutS
         return 0;
     if (error)
         error->Empty();
+    // A user format without a field would write an empty line a point:
+    // refused before anything is read or written.
+    if (!format->m_BuiltIn &&
+        std::none_of(format->m_Fields.begin(), format->m_Fields.end(), [](int id) { return id != 0; })) {
+        if (error)
+            error->Format(CString(CLoadStr(IDS_FORMAT_WITHOUT_FIELDS)), format->m_Name.GetString());
+        return 0;
+    }
     SetProgressText(progress, IDS_READING_RAW);
     CRawRecordCollection records;
     int answer = 0;
@@ -305,6 +346,24 @@ int CAsciiOutEngine::ExportAscii(LPCTSTR outputPath, LPCTSTR rawPath, CAsciiOutS
             fail(IDS_CANCELLED);
             break;
         }
+        // Values the plain code page cannot hold are said once, before the
+        // file is written: UTF-8 (the encoding setting then becomes UTF-8)
+        // or nothing written.
+        std::vector<CString> lines;
+        if (spec->m_OutputFormat != kCst)
+            lines = FormatRecords(&records, spec, points);
+        if (spec->m_OutputFormat != kCst && ModelServices::Get().GetEncodingType() != 1) {
+            wchar_t delimiter = L',';
+            CAsciiOutSpec::DelimiterText(spec->m_Delimiter, nullptr, &delimiter);
+            const int values = ValuesOutsideCodePage(lines, delimiter);
+            if (values > 0) {
+                if (!ChooseUtf8(values)) {
+                    fail(IDS_CANCELLED);
+                    break;
+                }
+                ModelServices::Get().SetEncodingType(1);
+            }
+        }
         file = outputPath ? OpenOutput(outputPath, output) : nullptr;
         if (!file) {
             fail(IDS_CANNOT_CREATE);
@@ -320,7 +379,10 @@ int CAsciiOutEngine::ExportAscii(LPCTSTR outputPath, LPCTSTR rawPath, CAsciiOutS
         } else {
             if (spec->m_IncludeHeader)
                 WriteHeader(file, spec);
-            answer = WriteRecords(file, &records, spec, points, &count);
+            for (const CString& line : lines)
+                WriteLine(file, line);
+            count = static_cast<int>(lines.size());
+            answer = 1;
         }
     } while (false);
     if (summary)
@@ -497,6 +559,20 @@ int CAsciiOutEngine::WriteRecords(FILE* file, CRawRecordCollection* records, con
         *count = 0;
     if (!file || !records || !spec)
         return 0;
+    for (const CString& line : FormatRecords(records, spec, points)) {
+        WriteLine(file, line);
+        if (count)
+            ++*count;
+    }
+    return 1;
+}
+
+std::vector<CString> CAsciiOutEngine::FormatRecords(CRawRecordCollection* records, const CAsciiOutSpec* spec,
+                                                    CSvPnts* points)
+{
+    std::vector<CString> lines;
+    if (!records || !spec)
+        return lines;
     const bool all = spec->SelectsAll();
     std::vector<CRawRecord*> kept;
     kept.reserve(static_cast<std::size_t>(records->GetSize()));
@@ -540,13 +616,10 @@ int CAsciiOutEngine::WriteRecords(FILE* file, CRawRecordCollection* records, con
         sort4free(&sorter);
         kept.swap(ordered);
     }
+    lines.reserve(kept.size());
     CString line;
-    for (CRawRecord* r : kept) {
-        if (r->FormatLine(&rawSpec, &line) != 1)
-            continue;
-        WriteLine(file, line);
-        if (count)
-            ++*count;
-    }
-    return 1;
+    for (CRawRecord* r : kept)
+        if (r->FormatLine(&rawSpec, &line) == 1)
+            lines.push_back(line);
+    return lines;
 }

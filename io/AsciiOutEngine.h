@@ -9,6 +9,7 @@
 #include "WinTypes.h"
 
 #include <cstdio>
+#include <vector>
 
 class CAsciiOutSpec;
 class CProgressWnd;
@@ -25,6 +26,14 @@ enum : UINT {
     IDS_WRITING = 16042,
     IDS_RAW_UNREADABLE = 16043,
     IDS_LINES_WRITTEN = 22009,
+    IDS_EXPORT_TITLE = 16055,
+    // Values the plain 8-bit code page cannot hold (%d values), and the
+    // answers that write UTF-8 or nothing.
+    IDS_VALUES_OUTSIDE_CODE_PAGE = 62463,
+    IDS_WRITE_UTF8 = 62464,
+    IDS_CANCEL_EXPORT = 62465,
+    // A user format without fields (%s its name).
+    IDS_FORMAT_WITHOUT_FIELDS = 62466,
 };
 // What the raw record needs of the export settings and its chosen format.
 RawOutputSpec MakeRawOutputSpec(const CAsciiOutSpec& spec);
@@ -53,6 +62,8 @@ public:
     // Selects, orders and writes the records; count is the lines written.
     int WriteRecords(FILE* file, CRawRecordCollection* records, const CAsciiOutSpec* spec, CSvPnts* points,
                      int* count);
+    // The lines WriteRecords writes, in their order.
+    std::vector<CString> FormatRecords(CRawRecordCollection* records, const CAsciiOutSpec* spec, CSvPnts* points);
     // The record selection: false for an empty id or an id the store does
     // not hold; else whether the id lies in the range expression.
     static bool IsInSelection(const CString& selection, const CString& pointId, CSvPnts* points);

@@ -85,12 +85,23 @@ BOOL CAsciiOutFormatDlg::OnInitDialog()
     m_edName.EnableWindow(m_nMode == 1);
     UpdateData(FALSE);
 
-    // The grid below the name row, over the rest of the content area.
+    // The grid below the name row, over the rest of the content area. The
+    // base leaves a content control it does not size hidden: the grid is
+    // shown here once it has its place.
     const CHiDpi dpi = AppScaling();
     const CRect content = GetContentRect(dpi);
-    const int top = dpi.ScaleY(Landscape() ? 40 : 60);
-    m_Grid.MoveWindow(content.left + 1, content.top + top, std::max(content.Width() - 2, 0),
-                      std::max(content.Height() - top - 2, 0));
+    int top = content.top + dpi.ScaleY(Landscape() ? 40 : 60);
+    for (const int id : {IDC_NAME, IDC_OPTIONS}) {
+        if (CWnd* item = GetDlgItem(id)) {
+            CRect rc;
+            item->GetWindowRect(&rc);
+            ScreenToClient(&rc);
+            top = std::max(top, static_cast<int>(rc.bottom) + dpi.ScaleY(8));
+        }
+    }
+    m_Grid.MoveWindow(content.left + 1, top, std::max(content.Width() - 2, 0),
+                      std::max(static_cast<int>(content.bottom) - top - 2, 0));
+    m_Grid.ShowWindow(SW_SHOW);
     FillGrid();
     if (m_nMode == 1) {
         m_edName.SetFocus();
@@ -117,7 +128,8 @@ void CAsciiOutFormatDlg::FillGrid()
         CString label;
         label.Format(CString(CLoadStr(IDS_ROW)), r + 1);
         m_Grid.SetItemText(r, 0, label);
-        m_Grid.SetRowHeight(r, dpi.ScaleY(22));
+        // Rows a finger can pick.
+        m_Grid.SetRowHeight(r, dpi.ScaleY(34));
         m_Grid.SetCellType(r, 1, RUNTIME_CLASS(CGridCellCombo));
         auto* combo = dynamic_cast<CGridCellCombo*>(m_Grid.GetCell(r, 1));
         if (!combo)

@@ -12,6 +12,7 @@
 #include "ProgressWnd.h"
 #include "ProjectFiles.h"
 #include "Prompt.h"
+#include "SimaFile.h"
 #include "SurveyUtility.h"
 #include "SvPnts.h"
 #include "TDSRaw.h"
@@ -384,6 +385,14 @@ int CDlgImportXYZ::ImportFile()
         const int dtm = DtmAttributeByFeature(codeEnd >= 0 ? description.Left(codeEnd) : description);
         if (!points ||
             points->StorePoint(point, m_bOverwrite ? 1 : 0, 0, roleOfPoints, dtm, 0, 1, 0, 0, 0, 1, L"") != 1) {
+            // Another reason than an id that exists (a database that cannot
+            // be written) would refuse every further line: the import stops
+            // and says why.
+            if (points && !points->GetStoreFailure().IsEmpty()) {
+                vl::io::TellPointNotStored(CString(CLoadStr(IDS_LINE_TITLE)), lineCount, points->GetStoreFailure());
+                stop = true;
+                continue;
+            }
             CString message;
             message.Format(CString(CLoadStr(IDS_NOT_STORED)), lineCount);
             stop = !AskGoOn(message);

@@ -27,5 +27,8 @@ enum : UINT {
     IDS_KML_CONVERSION_FAILED = 62446,
     // SIMA: the file cannot be read.
     IDS_SIMA_CANNOT_OPEN = 62447,
+    // An import's point the point store refused for another reason than its
+    // id (%d the line, %s the store's reason).
+    IDS_POINT_NOT_STORED = 62462,
 };
 } // namespace vl::io

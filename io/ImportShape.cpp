@@ -17,7 +17,9 @@
 #include "VLBaseApp.h"
 #include "WinFile.h"
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -235,44 +237,52 @@ bool CImportShape::ReadRecord(std::FILE* file, std::uint64_t contentBytes, Shape
     };
     // A count with its top bit set, or 0, holds no array.
     auto count = [](std::int32_t n) { return n <= 0 ? std::uint64_t(0) : static_cast<std::uint64_t>(n); };
-    switch (record.type) {
-    case 1:
-    case 11: {
-        const std::uint64_t need = 4 + 16 + (fileHasZ && record.type == 11 ? 8 : 0);
-        if (size < need)
-            return false;
-        points(4, 1);
-        if (fileHasZ && record.type == 11) {
-            record.z.assign(1, LittleDouble(p + 20));
-            record.hasZ = true;
+    const bool read = [&] {
+        switch (record.type) {
+        case 1:
+        case 11: {
+            const std::uint64_t need = 4 + 16 + (fileHasZ && record.type == 11 ? 8 : 0);
+            if (size < need)
+                return false;
+            points(4, 1);
+            if (fileHasZ && record.type == 11) {
+                record.z.assign(1, LittleDouble(p + 20));
+                record.hasZ = true;
+            }
+            return true;
         }
-        return true;
-    }
-    case 3:
-    case 5:
-    case 13:
-    case 15: {
-        if (size < 44)
-            return false;
-        const std::uint64_t parts = count(Little32(p + 36));
-        const std::uint64_t n = count(Little32(p + 40));
-        if (parts > (size - 44) / 4 || n > (size - 44 - 4 * parts) / 16)
-            return false;
-        const std::uint64_t end = points(44 + 4 * parts, n);
-        return record.type == 3 || record.type == 5 || zValues(end, n);
-    }
-    case 8:
-    case 18: {
-        if (size < 40)
-            return false;
-        const std::uint64_t n = count(Little32(p + 36));
-        if (n > (size - 40) / 16)
-            return false;
-        const std::uint64_t end = points(40, n);
-        return record.type == 8 || zValues(end, n);
-    }
-    default: return true;
-    }
+        case 3:
+        case 5:
+        case 13:
+        case 15: {
+            if (size < 44)
+                return false;
+            const std::uint64_t parts = count(Little32(p + 36));
+            const std::uint64_t n = count(Little32(p + 40));
+            if (parts > (size - 44) / 4 || n > (size - 44 - 4 * parts) / 16)
+                return false;
+            const std::uint64_t end = points(44 + 4 * parts, n);
+            return record.type == 3 || record.type == 5 || zValues(end, n);
+        }
+        case 8:
+        case 18: {
+            if (size < 40)
+                return false;
+            const std::uint64_t n = count(Little32(p + 36));
+            if (n > (size - 40) / 16)
+                return false;
+            const std::uint64_t end = points(40, n);
+            return record.type == 8 || zValues(end, n);
+        }
+        default: return true;
+        }
+    }();
+    // A coordinate that is no number, or an infinite one, makes no point:
+    // the record is refused as a damaged one.
+    const auto finite = [](const std::vector<double>& values) {
+        return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+    };
+    return read && finite(record.x) && finite(record.y) && finite(record.z);
 }
 
 bool CImportShape::ReadTableHeader(std::FILE* file)
@@ -327,19 +337,22 @@ bool CImportShape::ReadFieldDescriptor(std::FILE* file, bool& last)
     return true;
 }
 
-bool CImportShape::ReadTableRecord(std::FILE* file, int field, CString& value)
+bool CImportShape::ReadTableRecord(std::FILE* file, int field, CString& value, int nameField, CString* name)
 {
     unsigned char flag = 0;
     if (!ReadBytes(file, &flag, 1) || flag == 0x1A)
         return false;
     ++m_TableBytesRead;
-    std::string bytes;
+    std::string bytes, nameBytes;
     for (int i = 0; i < static_cast<int>(m_Fields.size()); ++i) {
         const std::size_t width = m_Fields[static_cast<std::size_t>(i)]->m_Width;
-        if (i == field) {
-            bytes.resize(width);
-            if (!ReadBytes(file, bytes.data(), width))
+        if (i == field || (name && i == nameField)) {
+            std::string& into = i == field ? bytes : nameBytes;
+            into.resize(width);
+            if (!ReadBytes(file, into.data(), width))
                 return false;
+            if (name && i == nameField && i == field)
+                nameBytes = bytes;
         } else if (!Skip(file, width)) {
             return false;
         }
@@ -347,10 +360,14 @@ bool CImportShape::ReadTableRecord(std::FILE* file, int field, CString& value)
     }
     value = Text8(bytes.data(), bytes.size());
     value.Trim();
+    if (name) {
+        *name = Text8(nameBytes.data(), nameBytes.size());
+        name->Trim();
+    }
     return true;
 }
 
-bool CImportShape::ChooseAttribute(const CString& path, std::vector<CString>& rows)
+bool CImportShape::ChooseAttribute(const CString& path, std::vector<TableRow>& rows)
 {
     rows.clear();
     FilePtr table = OpenRead(TablePath(path));
@@ -365,19 +382,25 @@ bool CImportShape::ChooseAttribute(const CString& path, std::vector<CString>& ro
             return false;
         chosen = dlg.GetChosenField();
     }
-    if (chosen < 0)
+    // A field named NAME holds the points' names, whatever attribute was
+    // chosen for the descriptions.
+    int nameField = -1;
+    for (std::size_t i = 0; i < m_Fields.size() && nameField < 0; ++i)
+        if (m_Fields[i]->m_Name.CompareNoCase(L"NAME") == 0)
+            nameField = static_cast<int>(i);
+    if (chosen < 0 && nameField < 0)
         return true;
     // No record is paired with a row beyond the count of records the main
     // file can hold, so a damaged table costs no more than that.
     const std::uint64_t maxRows = m_FileSize > 100 ? (m_FileSize - 100) / 8 : 0;
-    CString value;
-    while (rows.size() < maxRows && ReadTableRecord(table.get(), chosen, value))
-        rows.push_back(value);
+    TableRow row;
+    while (rows.size() < maxRows && ReadTableRecord(table.get(), chosen, row.text, nameField, &row.name))
+        rows.push_back(row);
     return true;
 }
 
 int CImportShape::StoreImportedPoint(double x, double y, double z, const CString& desc, bool figurePoint,
-                                     FeatureControl* feature, FigInfo*& figure)
+                                     FeatureControl* feature, FigInfo*& figure, const CString& name)
 {
     CVLBaseApp* app = GetVLBaseApp();
     CSvPnts* points = app ? app->GetPnts() : nullptr;
@@ -386,14 +409,22 @@ int CImportShape::StoreImportedPoint(double x, double y, double z, const CString
         return 0;
     Pnt point;
     point.Clear();
-    point.SetIdTxt(traverse->GetPointId());
+    // The file's name when the project has no point of that name and takes
+    // it as an id; else the next point id.
+    const bool ownName = !name.IsEmpty() && !points->FindPoint(name) && points->IsValidPointName(name) == 1;
+    if (!name.IsEmpty() && !ownName) {
+        CString message, detail, third;
+        points->GetErrorText(message, detail, third);   // the refusal is not shown
+    }
+    point.SetIdTxt(ownName ? name : traverse->GetPointId());
     point.x = x;
     point.y = y;
     point.z = z;
     point.SetDesc(desc);
     if (points->StorePoint(point, 1, 0, 0, 0, 0, 1, 0, 0, 1, 0, L"") != 1)
         return 0;
-    traverse->SetPointId(point.GetIdTxt(), 0, 0);
+    if (!ownName)
+        traverse->SetPointId(point.GetIdTxt(), 0, 0);
     if (figurePoint) {
         if (CFigures* figures = ProjectFigures()) {
             FeatureControl* use = feature ? feature : app->GetTopoFeature();
@@ -405,8 +436,9 @@ int CImportShape::StoreImportedPoint(double x, double y, double z, const CString
     return 1;
 }
 
-int CImportShape::StoreRecord(const ShapeRecord& record, const CString& text, FeatureControl* feature, int& points)
+int CImportShape::StoreRecord(const ShapeRecord& record, const TableRow& row, FeatureControl* feature, int& points)
 {
+    const CString& text = row.text;
     const std::size_t n = record.x.size();
     const CString shortText = text.Left(kDescriptionChars);
     auto elevation = [&](std::size_t i, double none) { return record.hasZ ? record.z[i] : none; };
@@ -416,7 +448,8 @@ int CImportShape::StoreRecord(const ShapeRecord& record, const CString& text, Fe
     case 11:
         if (n == 0)
             return 1;
-        if (!StoreImportedPoint(record.x[0], record.y[0], elevation(0, 0.0), shortText, false, nullptr, figure))
+        if (!StoreImportedPoint(record.x[0], record.y[0], elevation(0, 0.0), shortText, false, nullptr, figure,
+                                row.name))
             return 0;
         ++points;
         return 1;
@@ -477,7 +510,7 @@ int CImportShape::Import(LPCTSTR path, CString& success, CString& error, CProgre
         error.Format(CString(CLoadStr(IDS_TYPE_NOT_IMPORTED)), typeName.GetString());
         return 0;
     }
-    std::vector<CString> rows;
+    std::vector<TableRow> rows;
     const bool chosen = ChooseAttribute(file, rows);
     FreeFieldDescriptors();
     if (!chosen) {
@@ -511,7 +544,8 @@ int CImportShape::Import(LPCTSTR path, CString& success, CString& error, CProgre
                 break;
             }
         }
-        const CString text = r < rows.size() ? rows[r] : CString();
+        const TableRow row = r < rows.size() ? rows[r] : TableRow();
+        const CString& text = row.text;
         FeatureControl* feature = nullptr;
         if (codes && !text.IsEmpty()) {
             if (AutomapObjectVL* entry = codes->GetOrAddCode(text, &codeCreated)) {
@@ -524,7 +558,13 @@ int CImportShape::Import(LPCTSTR path, CString& success, CString& error, CProgre
             continue;
         ShapeRecord record;
         if (!ReadRecord(shp.get(), contentBytes, record)) {
-            if (contentBytes > vl::limits::kShapeRecordBytes)
+            // A record the file holds but that is larger than the import
+            // reads is refused with the limit while nothing is stored yet; a
+            // length beyond the file's end is a damaged record, and once
+            // points are stored the refusal would wrongly say that nothing
+            // changed.
+            const bool inFile = !m_FileSize || contentBytes <= m_FileSize - std::min(m_FileSize, m_BytesRead);
+            if (contentBytes > vl::limits::kShapeRecordBytes && inFile && points == 0)
                 error = vl::limits::RefusalText(vl::limits::Refusal::FileTooLarge, file,
                                                 vl::limits::kShapeRecordBytes);
             else
@@ -534,7 +574,7 @@ int CImportShape::Import(LPCTSTR path, CString& success, CString& error, CProgre
         }
         // The next record starts where this one's content length says,
         // whatever of the content the reader used.
-        if (!StoreRecord(record, text, feature, points)) {
+        if (!StoreRecord(record, row, feature, points)) {
             error = CString(CLoadStr(IDS_BAD_RECORD));
             failed = true;
             break;

@@ -80,26 +80,35 @@ public:
     // Every count is checked against the content length, and the file is
     // left at the next record's header whatever the content holds beyond
     // what is read (the measures of a Z record, for one). False on a count
-    // the content cannot hold or a short read.
+    // the content cannot hold, a short read, or a coordinate that is not a
+    // finite number.
     bool ReadRecord(std::FILE* file, std::uint64_t contentBytes, ShapeRecord& record);
 
     // ---- The attribute table ----
     // Header and field descriptors; false when the table cannot be read
     // (the descriptors must end within the header's length).
     bool ReadTableHeader(std::FILE* file);
-    // The next row's value of the field at that index; false at the end
+    // The next row's value of the field at that index (and, when nameField
+    // is a field's index, that field's value in *name); false at the end
     // marker or the end of the file.
-    bool ReadTableRecord(std::FILE* file, int field, CString& value);
+    bool ReadTableRecord(std::FILE* file, int field, CString& value, int nameField = -1, CString* name = nullptr);
     const std::vector<std::unique_ptr<CShapeDBFRecordInfo>>& GetFields() const { return m_Fields; }
     void FreeFieldDescriptors() { m_Fields.clear(); }
 
 private:
+    // One row of the table as the import uses it: the chosen attribute's
+    // text and the point name of the table's NAME field.
+    struct TableRow {
+        CString text;
+        CString name;
+    };
     bool ReadFieldDescriptor(std::FILE* file, bool& last);
-    // Which attribute: -1 none, else its index; false when cancelled.
-    bool ChooseAttribute(const CString& path, std::vector<CString>& rows);
-    int StoreRecord(const ShapeRecord& record, const CString& text, FeatureControl* feature, int& points);
+    // The rows of the chosen attribute and of the NAME field; false when
+    // the surveyor cancelled.
+    bool ChooseAttribute(const CString& path, std::vector<TableRow>& rows);
+    int StoreRecord(const ShapeRecord& record, const TableRow& row, FeatureControl* feature, int& points);
     int StoreImportedPoint(double x, double y, double z, const CString& desc, bool figurePoint,
-                           FeatureControl* feature, FigInfo*& figure);
+                           FeatureControl* feature, FigInfo*& figure, const CString& name = CString());
 
     int m_ShapeType = 0;
     int m_FileCode = -1;

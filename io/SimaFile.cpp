@@ -167,6 +167,14 @@ bool SimaReadUtf16Line(FILE* file, std::string& line, bool* tooLong)
 
 } // namespace
 
+void vl::io::TellPointNotStored(const CString& title, int line, const CString& reason)
+{
+    CString message;
+    message.Format(CString(CLoadStr(IDS_POINT_NOT_STORED)), line, static_cast<LPCTSTR>(reason));
+    CPrompt prompt(title, nullptr, kSimaPromptSound, 0);
+    prompt.ShowSingleButton(message, CString(), L"", 594, 628);
+}
+
 SimaFile::SimaFile() : m_strVersion(L"4") {}
 
 CSvPnts* SimaFile::Points() const
@@ -351,6 +359,12 @@ int SimaFile::Import(LPCTSTR path)
             ++imported;
             nextId = points->NextFreeName(point.GetIdTxt());
             continue;
+        }
+        // A store that failed for another reason than the id would fail
+        // again at every further line: the import stops and says why.
+        if (points && fits && !points->GetStoreFailure().IsEmpty()) {
+            vl::io::TellPointNotStored(CString(CLoadStr(IDS_SIMA_IMPORT)), counter, points->GetStoreFailure());
+            break;
         }
         if (!GoOnAfterRefusedLine(counter))
             break;

@@ -21,7 +21,9 @@
 // order 1 or 4), 5 the elevation ("." or empty: none); a coordinate field of
 // other characters than "+-1234567890. " is not used. A point whose id is
 // stored already, or longer than the point database's names, asks whether to
-// go on.
+// go on; a point the store refuses for another reason (a database that
+// cannot be written) ends the import with that reason, keeping the points
+// stored before it.
 #pragma once
 
 #include "WinString.h"
@@ -30,6 +32,13 @@
 #include <string>
 
 class CSvPnts;
+
+namespace vl::io {
+// Tells the surveyor that an import stopped at a line whose point the point
+// store refused for another reason than its id (the store's reason shown),
+// under the import's title.
+void TellPointNotStored(const CString& title, int line, const CString& reason);
+} // namespace vl::io
 
 class SimaFile {
 public:

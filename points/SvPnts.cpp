@@ -493,8 +493,11 @@ int CSvPnts::StorePoint(const Pnt& point, int overwrite, int refreshSurface, int
                         int geometry, int zone, int lineCommand, int undo, int lookupMode, LPCTSTR eventId)
 {
     (void)geometry;   // the stored geometry follows the line command
-    if (!m_pCollection)
+    m_StoreFailure.Empty();
+    if (!m_pCollection) {
+        m_StoreFailure = CLoadStr(IDS_NO_DATABASE);
         return 0;
+    }
     const CString id = point.GetIdTxt();
     if (id.IsEmpty())
         return 0;
@@ -502,6 +505,7 @@ int CSvPnts::StorePoint(const Pnt& point, int overwrite, int refreshSurface, int
     // written for the point: it is refused, whoever hands it in.
     if (BreaksRawRecord(id)) {
         SetError(ERR_BAD_CHAR, id);
+        m_StoreFailure = CLoadStr(IDS_ERR_BAD_CHAR);
         return 0;
     }
     CgPoint* stored = Lookup(id, lookupMode);
@@ -522,8 +526,10 @@ int CSvPnts::StorePoint(const Pnt& point, int overwrite, int refreshSurface, int
         stored->Init(point, 1);
     } else {
         // A failed add refuses new points until an import clears the latch.
-        if (m_AddRefused)
+        if (m_AddRefused) {
+            m_StoreFailure = m_AddRefusedReason.IsEmpty() ? CString(CLoadStr(IDS_WRITE_REFUSED)) : m_AddRefusedReason;
             return 0;
+        }
         fresh = std::make_unique<CgPoint>(m_pCollection);
         target = fresh.get();
         target->Init(point, 1);
@@ -552,6 +558,9 @@ int CSvPnts::StorePoint(const Pnt& point, int overwrite, int refreshSurface, int
         fresh.release();   // the collection owns it now
     if (!written) {
         m_AddRefused = 1;
+        const CCgPointDB* db = m_pCollection->GetDatabase();
+        m_AddRefusedReason = db ? db->GetErrorText() : CString();
+        m_StoreFailure = m_AddRefusedReason.IsEmpty() ? CString(CLoadStr(IDS_WRITE_REFUSED)) : m_AddRefusedReason;
         // A new point that could not be written is dropped here; it is not
         // handed to the staking list either (its record does not exist).
         return 0;

@@ -62,6 +62,8 @@ public:
         IDS_ERR_BAD_CHAR = 15085,
         IDS_ERR_NOT_INTEGER = 15095,
         IDS_ERR_NOT_ASCII = 16201,
+        IDS_NO_DATABASE = 62460,
+        IDS_WRITE_REFUSED = 62461,
         IDS_DELETE_OCCUPIED = 15301,           // %s id
         IDS_DELETE_OCCUPIED_CODE = 15302,      // %s id, %s code
         IDS_DELETE_BACKSIGHT = 15303,          // %s id
@@ -166,6 +168,11 @@ public:
     // records). 1 stored; 0 refused or the write failed.
     int StorePoint(const Pnt& point, int overwrite, int refreshSurface, int role, int dtmAttribute, int pointType,
                    int geometry, int zone, int lineCommand, int undo, int lookupMode, LPCTSTR eventId);
+    // Why the last StorePoint refused its point, for any refusal but a
+    // stored id without overwrite: the database's reason for a failed write
+    // (kept while new points are refused after it), a refused character or
+    // no database. Empty after a store and when the id was stored already.
+    const CString& GetStoreFailure() const { return m_StoreFailure; }
     // Stores a point computed from geometry under the traverse controller's
     // next id; a point at the same position asks once per run whether to
     // store it anyway. 1 stored or skipped by the answer, 0 on failure.
@@ -195,7 +202,12 @@ public:
     // ---- Add-refused latch: set when a database write fails; while set,
     // new points are refused (existing ones still update). Importers clear it.
     int GetAddRefused() const { return m_AddRefused; }
-    void SetAddRefused(int value) { m_AddRefused = value; }
+    void SetAddRefused(int value)
+    {
+        m_AddRefused = value;
+        if (!value)
+            m_AddRefusedReason.Empty();
+    }
 
     // The link of a point value as the stored point (null for none).
     virtual CgPoint* PointFromLink(CgPoint* link) const { return link; }
@@ -226,5 +238,7 @@ private:
     CgPointsVL* m_pCollection = nullptr;
     CString m_UndoNames[kUndoDepth];
     int m_AddRefused = 0;
+    CString m_StoreFailure;
+    CString m_AddRefusedReason;
     std::set<std::wstring> m_DeclinedCodes;
 };

@@ -150,6 +150,45 @@ TEST_F(AsciiDialogsTest, EmptyEntryOnTheOnlyRow)
     EXPECT_EQ(editor.DoModal(), IDCANCEL);
 }
 
+// A new format's editor shows its field grid under the name row on both
+// screen shapes: the grid fills the content area down to the buttons, its
+// rows show one field list each, and a field chosen by taps adds a row.
+TEST_F(AsciiDialogsTest, NewFormatShowsItsFieldGrid)
+{
+    for (const auto& size : {std::make_pair(480, 640), std::make_pair(640, 480)}) {
+        vl::ui::SetScreenSize(size.first, size.second);
+        m_app.SetScreenSize(size.first, size.second);
+        const std::string suffix = std::to_string(size.first) + "x" + std::to_string(size.second);
+        CAsciiOutFormatCollection formats(nullptr);
+        CAsciiOutFormat format;
+        AnswerNextModal(PersonStep([&](CWnd* w) {
+            auto* editor = dynamic_cast<CAsciiOutFormatDlg*>(w);
+            ASSERT_NE(editor, nullptr);
+            CGridCtrl& grid = editor->GetGrid();
+            ASSERT_NE(grid.GetSafeHwnd(), nullptr);
+            EXPECT_TRUE(grid.IsWindowVisible());
+            CRect gridRect, nameRect, okRect, dialogRect;
+            grid.GetWindowRect(&gridRect);
+            w->GetDlgItem(CAsciiOutFormatDlg::IDC_NAME)->GetWindowRect(&nameRect);
+            w->GetDlgItem(IDOK)->GetWindowRect(&okRect);
+            w->GetWindowRect(&dialogRect);
+            EXPECT_GE(gridRect.top, nameRect.bottom);
+            EXPECT_LE(gridRect.bottom, okRect.top);
+            EXPECT_GT(gridRect.Height(), (okRect.top - nameRect.bottom) / 2)
+                << gridRect.top << " " << gridRect.bottom << " " << nameRect.bottom << " " << okRect.top;
+            EXPECT_GT(gridRect.Width(), dialogRect.Width() * 9 / 10);
+            PickField(editor, 0, 1);
+            PickField(editor, 1, 2);
+            EXPECT_EQ(grid.GetRowCount(), 3);
+            Shoot(w, "ascii_new_format_" + suffix);
+            TapAsPerson(w->GetDlgItem(IDCANCEL));
+        }));
+        CAsciiOutFormatDlg editor;
+        editor.Load(1, &format, &formats);
+        EXPECT_EQ(editor.DoModal(), IDCANCEL);
+    }
+}
+
 // The three dialogs as a handheld shows them, on both screen shapes.
 TEST_F(AsciiDialogsTest, DialogsOnBothScreens)
 {

@@ -112,9 +112,14 @@ inline void FieldAsciiExportAndImport(CMainFrame* frame, CVeltranoApp& app, cons
     AnswerNextModal(PersonStep([](CWnd* w) {
         auto* editor = dynamic_cast<CAsciiOutFormatDlg*>(w);
         ASSERT_NE(editor, nullptr);
+        // The field grid under the name, one row a field.
+        EXPECT_TRUE(editor->GetGrid().IsWindowVisible());
         TypeAsPerson(w, CAsciiOutFormatDlg::IDC_NAME, L"Field ids");
-        for (int row = 0; row < 5; ++row)
+        const wchar_t* names[] = {L"Point", L"North", L"East", L"Elev", L"Code"};
+        for (int row = 0; row < 5; ++row) {
             ASSERT_NO_FATAL_FAILURE(FieldAsciiPickField(editor, row, row + 1));
+            EXPECT_EQ(editor->GetGrid().GetItemText(row, 1), CString(names[row]));
+        }
         TapAsPerson(w->GetDlgItem(CAsciiOutFormatDlg::IDC_OPTIONS));
         TapAsPerson(w->GetDlgItem(IDOK));
     }));

@@ -21,6 +21,8 @@
 #include "PersonInput.h"
 #include "CoordSysByTaps.h"
 #include "Prompt.h"
+#include "FieldDayExportFilesSteps.h"
+#include "StationProjectSupport.h"
 #include "SysMetrics.h"
 #include "TestSupport.h"
 #include "TopoToolbar1.h"
@@ -74,6 +76,18 @@ void PcsChooseSystem(CWnd* w, const wchar_t* key, const std::string& shot)
     if (!shot.empty())
         PcsShot(w, shot);
     PcsTap(w, IDOK);
+}
+
+// The start page: the first project of the list double-tapped.
+void PcsOpenFirstListedProject()
+{
+    AnswerNextModal(PersonStep([](CWnd* w) {
+        auto* grid = dynamic_cast<CGridCtrl*>(w->GetDlgItem(CDlgStart::IDC_PROJECT_LIST));
+        ASSERT_NE(grid, nullptr);
+        CRect cell;
+        ASSERT_TRUE(grid->GetCellRect(1, CDlgStart::COL_NAME, &cell));
+        vl::ui::test::Tap(grid, cell.CenterPoint(), true);
+    }));
 }
 
 class ProjectCoordSysDayTest : public FreshProgramTest {
@@ -148,13 +162,7 @@ TEST_F(ProjectCoordSysDayTest, ChosenOnTheScreensBecomesTheProjects)
     vl::ui::test::Reset();
     CPrompt::ResetTestHook();
     CVeltranoApp again;
-    AnswerNextModal(PersonStep([](CWnd* w) {
-        auto* grid = dynamic_cast<CGridCtrl*>(w->GetDlgItem(CDlgStart::IDC_PROJECT_LIST));
-        ASSERT_NE(grid, nullptr);
-        CRect cell;
-        ASSERT_TRUE(grid->GetCellRect(1, CDlgStart::COL_NAME, &cell));
-        vl::ui::test::Tap(grid, cell.CenterPoint(), true);
-    }));
+    PcsOpenFirstListedProject();
     ASSERT_TRUE(again.InitInstance());
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return again.IsProjectOpen() == 1; }, 20000));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000));
@@ -166,6 +174,72 @@ TEST_F(ProjectCoordSysDayTest, ChosenOnTheScreensBecomesTheProjects)
     again.ExitProgram();
     vl::ui::test::ProcessEvents();
     again.ExitInstance();
+}
+
+// A project whose raw file names a system the dictionaries do not hold (a
+// user system deleted since): opening it asks about the backup of the user
+// systems, then names the missing system and opens the system choice. Until
+// a system is chosen the project keeps its own key and the converter
+// converts nothing (no other system stands in); the system picked by taps,
+// a Japanese plane system on JGD2011, then becomes the project's and the
+// converter's, and the project's SIMA file is marked Japanese ("Z01,0,").
+TEST_F(ProjectCoordSysDayTest, AMissingSystemIsNamedAndChosenByTaps)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteStationProject("Gone"));
+    const std::string raw = vl::test::HostPath(L"\\VL Projects\\Gone\\Gone.raw");
+    vl::test::WriteHostFile(raw, vl::test::ReadHostFile(raw) + "CS,CO3,ZGUser-defined systems,ZNLOST-SITE,DN\n");
+    CVeltranoApp app;
+    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 0); }));   // English
+    PcsOpenFirstListedProject();
+    CPrompt::ScriptAnswer(0);   // restore the user systems from the backup? No
+    CPrompt::ScriptAnswer(0);   // the missing system named: OK
+    CString keyWhileChoosing, targetWhileChoosing;
+    int convertedWhileChoosing = -1;
+    AnswerNextModal(PersonStep([&](CWnd* w) {
+        ASSERT_NE(dynamic_cast<CGeoSelectDlg*>(w), nullptr);
+        keyWhileChoosing = app.GetProjectCoordSys();
+        CGPSPosition* position = app.GetG2() ? app.GetG2()->GetPosition() : nullptr;
+        if (position) {
+            position->SetupCoordinateSystem(0, 0);
+            targetWhileChoosing = position->GetTargetKey();
+            double n = 0, e = 0, z = 0;
+            convertedWhileChoosing = position->GeodeticToGrid(33.5, -117.2, 100.0, &n, &e, &z);
+        }
+        PcsShot(w, "coordsys_missing_480x640.png");
+        ASSERT_NO_FATAL_FAILURE(
+            PickCoordSysAsPerson(w, L"Japan Plane Rectangular systems on JGD2011", L"JGD2K-09", L"0:"));
+        PcsTap(w, IDOK);
+    }));
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.IsProjectOpen() == 1; }, 20000));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000));
+    vl::ui::test::ProcessEvents();
+    ASSERT_GE(CPrompt::Shown().size(), 2u);
+    EXPECT_NE(CPrompt::Shown()[0].message.Find(L"LOST-SITE"), -1);
+    CString missing;
+    missing.Format(CString(CLoadStr(CVeltranoDoc::IDS_PROJECT_SYSTEM_MISSING)), L"LOST-SITE");
+    EXPECT_EQ(CPrompt::Shown()[1].message, missing);
+    EXPECT_EQ(keyWhileChoosing, CString(L"LOST-SITE"));
+    EXPECT_EQ(targetWhileChoosing, CString());
+    EXPECT_NE(convertedWhileChoosing, CGPSPosition::CONVERTED);
+    EXPECT_EQ(app.GetProjectCoordSys(), CString(L"JGD2K-09"));
+    ASSERT_NE(app.GetG2(), nullptr);
+    EXPECT_EQ(app.GetG2()->GetPosition()->GetTargetKey(), CString(L"JGD2K-09"));
+    EXPECT_EQ(app.GetG2()->GetPosition()->GetEpsgCode(), 6677);
+    const std::vector<std::string> records = PcsSystemRecords(vl::test::ReadHostFile(raw));
+    ASSERT_FALSE(records.empty());
+    EXPECT_NE(records.back().find("ZNJGD2K-09,"), std::string::npos) << records.back();
+
+    // Menu, Import / Export, File Formats, Export SIMA File.
+    FieldAsciiMenuTo(3, L"Export SIMA File");
+    FieldFilesName(L"gone.sim");
+    ASSERT_NO_FATAL_FAILURE(FieldAsciiRunMenu(app.GetMainFrame()));
+    const std::string sima = vl::test::ReadHostFile(vl::test::HostPath(L"\\VL Projects\\Gone\\gone.sim"));
+    const std::string header = "G00,4,Gone,\nZ00,\nZ01,0,\nA00,\n";
+    EXPECT_EQ(sima.compare(0, header.size(), header), 0) << sima;
+    app.ExitProgram();
+    vl::ui::test::ProcessEvents();
+    app.ExitInstance();
 }
 
 } // namespace

@@ -267,7 +267,7 @@ TEST_P(ShapeImportCasesTest, PartsElevationsRowsAndNullShapes)
     // and a null shape sits between the points: each keeps its own row,
     // the record past the rows none.
     ASSERT_NO_FATAL_FAILURE(Ogr(app, "marks", "POINT",
-                                "WKT,NAME\n\"POINT (1 2)\",M1\n,NULL\n\"POINT (3 4)\",M3\n\"POINT (5 6)\",M4\n"));
+                                "WKT,CODE\n\"POINT (1 2)\",M1\n,NULL\n\"POINT (3 4)\",M3\n\"POINT (5 6)\",M4\n"));
     const std::string dbf = vl::test::HostPath(std::wstring(app.GetDataPath().GetString())) + "marks.dbf";
     std::string table = vl::test::ReadHostFile(dbf);
     const std::size_t headerLength = static_cast<unsigned char>(table[8]) | (static_cast<unsigned char>(table[9]) << 8);
@@ -293,3 +293,114 @@ TEST_P(ShapeImportCasesTest, PartsElevationsRowsAndNullShapes)
 
 INSTANTIATE_TEST_SUITE_P(Portrait, ShapeImportCasesTest, ::testing::Values(ShapeScreen{480, 640}),
                          ShapeScreenName);
+
+namespace {
+
+// Point files whose records go wrong after some points, written byte by
+// byte by Python's struct module: a record whose length runs past the end
+// of the file, and records holding a coordinate that is no number or an
+// infinite one.
+constexpr const char* kDamagedPoints = R"PY(
+import struct, sys, os
+out = sys.argv[1]
+def header(total):
+    return struct.pack('>7i', 9994, 0, 0, 0, 0, 0, total // 2) + struct.pack('<2i', 1000, 1) + struct.pack('<8d', *[0.0] * 8)
+def record(number, content, words=None):
+    return struct.pack('>2i', number, len(content) // 2 if words is None else words) + content
+def point(x, y):
+    return struct.pack('<i2d', 1, x, y)
+good = record(1, point(700, 800)) + record(2, point(710, 810)) + record(3, point(720, 820))
+files = {
+    'lying.shp': good + record(4, point(730, 830), words=0x7fffffff) + record(5, point(740, 840)),
+    'nan.shp': good + record(4, point(float('nan'), 830)) + record(5, point(740, 840)),
+    'inf.shp': good + record(4, point(730, float('-inf'))) + record(5, point(740, 840)),
+}
+for name, data in files.items():
+    with open(os.path.join(out, name), 'wb') as f:
+        f.write(header(100 + len(data)) + data)
+)PY";
+
+} // namespace
+
+// A record that cannot be read after points were stored, be it its length
+// or a coordinate that is no finite number, ends the import with the
+// damaged-record text; the points before it stay. ogrinfo reads the same
+// three points, and no point from the record without a number.
+TEST_P(ShapeImportCasesTest, ADamagedRecordKeepsThePointsBeforeIt)
+{
+    auto program = std::make_unique<CVeltranoApp>();
+    CVeltranoApp& app = *program;
+    CT2DialogBar* bar = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenStationProject(app, L"Shp", &bar, StationShownLog));
+    const std::string dir = vl::test::HostPath(std::wstring(app.GetDataPath().GetString()));
+    vl::test::WriteHostFile(dir + "write.py", kDamagedPoints);
+    bool ok = false;
+    const std::string out = vl::test::RunCommand("python3 '" + dir + "write.py' '" + dir + "' 2>&1", ok);
+    ASSERT_TRUE(ok) << out;
+    const std::string listed =
+        vl::test::RunCommand("ogrinfo -ro -al --config SHAPE_RESTORE_SHX YES '" + dir + "nan.shp' 2>&1", ok);
+    for (const char* wkt : {"POINT (700 800)", "POINT (710 810)", "POINT (720 820)", "POINT EMPTY"})
+        EXPECT_NE(listed.find(wkt), std::string::npos) << wkt << "\n" << listed;
+
+    for (const wchar_t* file : {L"lying.shp", L"nan.shp", L"inf.shp"}) {
+        SCOPED_TRACE(vl::enc::ToUtf8(file));
+        const int before = app.GetPnts()->GetPointCount();
+        const CString first = app.GetTraverseCtrl()->GetPointId();
+        // No table: the import asks nothing before it reads.
+        ShapeImportMenuTo();
+        AnswerNextModal(ChooseFileScript(file));
+        CPrompt::ScriptAnswer(1);
+        const std::size_t shown = CPrompt::Shown().size();
+        TapAsPerson(app.GetMainFrame()->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
+        ASSERT_TRUE(vl::ui::test::PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000))
+            << StationShownLog();
+        ASSERT_GT(CPrompt::Shown().size(), shown);
+        EXPECT_EQ(CPrompt::Shown().back().message, CString(CLoadStr(CImportShape::IDS_BAD_RECORD)));
+        EXPECT_EQ(app.GetPnts()->GetPointCount(), before + 3);
+        const CgPoint* third = nullptr;
+        for (int k = 0; k < 3; ++k) {
+            CString id;
+            id.Format(L"%d", static_cast<int>(std::wcstol(first.GetString(), nullptr, 10)) + k);
+            third = app.GetPnts()->FindPoint(id);
+            ASSERT_NE(third, nullptr);
+            EXPECT_DOUBLE_EQ(third->getEasting(), 700.0 + 10 * k);
+        }
+        EXPECT_DOUBLE_EQ(third->getNorthing(), 820.0);
+    }
+    app.ExitProgram();
+}
+
+// Point names of the table's NAME field become the points' ids where the
+// project has no point of that name: 1 is taken (the station) and gets the
+// next id, 201 and 202 keep theirs; the chosen attribute describes them.
+TEST_P(ShapeImportCasesTest, PointNamesOfTheFileAreKeptWhereFree)
+{
+    auto program = std::make_unique<CVeltranoApp>();
+    CVeltranoApp& app = *program;
+    CT2DialogBar* bar = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenStationProject(app, L"Shp", &bar, StationShownLog));
+    ASSERT_NO_FATAL_FAILURE(Ogr(app, "named", "POINT",
+                                "WKT,NAME,KIND\n\"POINT (10 20)\",201,KERB\n\"POINT (30 40)\",202,TREE\n"
+                                "\"POINT (50 60)\",1,POLE\n"));
+    const std::string dir = vl::test::HostPath(std::wstring(app.GetDataPath().GetString()));
+    bool ok = false;
+    const std::string listed = vl::test::RunCommand("ogrinfo -ro -al '" + dir + "named.shp' 2>&1", ok);
+    EXPECT_NE(listed.find("NAME (String) = 201"), std::string::npos) << listed;
+    const CString next = app.GetTraverseCtrl()->GetPointId();
+    EXPECT_EQ(ImportByMenu(app, L"named.shp", 2), Summary(3, L"POINT", 3));
+    const struct {
+        CString id;
+        double e, n;
+        const wchar_t* desc;
+    } expected[] = {{L"201", 10, 20, L"KERB"}, {L"202", 30, 40, L"TREE"}, {next, 50, 60, L"POLE"}};
+    for (const auto& e : expected) {
+        const CgPoint* p = app.GetPnts()->FindPoint(e.id);
+        ASSERT_NE(p, nullptr) << vl::enc::ToUtf8(std::wstring(e.id.GetString()));
+        EXPECT_DOUBLE_EQ(p->getEasting(), e.e);
+        EXPECT_DOUBLE_EQ(p->getNorthing(), e.n);
+        EXPECT_EQ(p->getDesc(), CString(e.desc));
+    }
+    // The station keeps its place.
+    EXPECT_DOUBLE_EQ(app.GetPnts()->FindPoint(L"1")->getEasting(), 3000.0);
+    app.ExitProgram();
+}

@@ -512,17 +512,24 @@ TEST_F(VeltranoDocTest, ClearingTheActiveAlignmentRemovesItsDrawing)
 
 // A project whose coordinate system is a user system the dictionary has lost
 // offers the restore from the backup when it opens (the key is not first
-// swapped for the default system).
+// swapped for the default system). Declined, the system choice opens with
+// the missing system named; left without a choice, the project keeps its
+// key and nothing is converted in another system.
 TEST_F(VeltranoDocTest, AProjectOnALostUserSystemOffersTheRestore)
 {
     MakeProject();
     CGeoCoordSys::ClearUserDictionary();
     m_app.SetProjectCoordSys(L"SITE1:");
+    m_app.GetCoordSysList()->Add(L"SITE1:");   // still on the recent list
     CPrompt::ScriptAnswer(0);
     ASSERT_TRUE(m_doc->OnOpenDocument(kJobVeltranoDoc));
-    ASSERT_EQ(CPrompt::Shown().size(), 1u);
+    ASSERT_EQ(CPrompt::Shown().size(), 2u);
     EXPECT_NE(CPrompt::Shown()[0].message.Find(L"SITE1:"), -1);
     EXPECT_NE(CPrompt::Shown()[0].message.Find(L"\\mapping\\BackupUserCoordSys.csmap?"), -1);
+    CString missing;
+    missing.Format(CString(CLoadStr(62467)), L"SITE1:");
+    EXPECT_EQ(CPrompt::Shown()[1].message, missing);
+    EXPECT_EQ(m_app.GetProjectCoordSys(), CString(L"SITE1:"));
 }
 
 namespace {

@@ -17,6 +17,9 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -135,6 +138,83 @@ TEST_F(ChainTest, GridAndHeightsMatchCs2csBothWays)
             EXPECT_NEAR(lat, c.lat, 1e-8);
             EXPECT_NEAR(lon, c.lon, 1e-8);
             EXPECT_NEAR(h, c.h, 0.001);
+        }
+    }
+}
+
+// The Japan Plane Rectangular systems I to XIX on JGD2011 under their
+// "JGD2K" keys, each at the middle of its area of use as PROJ's projinfo
+// gives it, against cs2cs both ways.
+TEST_F(ChainTest, JapanPlaneRectangularSystemsMatchCs2cs)
+{
+    if (!HaveTool("cs2cs") || !HaveTool("projinfo"))
+        GTEST_SKIP() << "cs2cs and projinfo (proj-bin) are not installed";
+    for (int zone = 1; zone <= 19; ++zone) {
+        const std::string code = "EPSG:" + std::to_string(6668 + zone);
+        wchar_t key[16];
+        std::swprintf(key, 16, L"JGD2K-%02d", zone);
+        SCOPED_TRACE(vl::enc::ToUtf8(key) + " " + code);
+        bool ok = false;
+        const std::string definition = vl::test::RunCommand("projinfo -o WKT2_2019 -q " + code, ok);
+        ASSERT_TRUE(ok) << definition;
+        double south = 0, west = 0, north = 0, east = 0;
+        const std::size_t box = definition.find("BBOX[");
+        ASSERT_NE(box, std::string::npos) << definition;
+        ASSERT_EQ(std::sscanf(definition.c_str() + box, "BBOX[%lf,%lf,%lf,%lf]", &south, &west, &north, &east), 4);
+        const double lat = (south + north) / 2, lon = (west + east) / 2;
+        CString message;
+        ASSERT_TRUE(m_Position.SetCoordinateSystem(key, 1, L"", &message)) << vl::enc::ToUtf8(message.GetString());
+        double n = 0, e = 0, z = 0;
+        ASSERT_EQ(m_Position.GeodeticToGrid(lat, lon, 35.0, &n, &e, &z), 1)
+            << vl::enc::ToUtf8(m_Position.GetErrorText().GetString());
+        double expect[3];
+        ASSERT_TRUE(RunTool("cs2cs --3d -f %.9f EPSG:4979 " + code, lat, lon, 35.0, expect));
+        // cs2cs gives the axes in the system's order: northing (X) first.
+        EXPECT_NEAR(n, expect[0], 0.001);
+        EXPECT_NEAR(e, expect[1], 0.001);
+        double backLat = 0, backLon = 0, h = 0;
+        ASSERT_EQ(m_Position.GridToGeodetic(n, e, z, &backLat, &backLon, &h), 1);
+        EXPECT_NEAR(backLat, lat, 1e-9);
+        EXPECT_NEAR(backLon, lon, 1e-9);
+    }
+}
+
+// Swiss LV95 grid points to WGS84 against cs2cs EPSG:2056 EPSG:4326 at the
+// projection origin and across the country. The datum shift to WGS84 is a
+// geocentric translation, so the position depends on the height it takes:
+// with ellipsoid heights of the system's datum (type 1) the elevation is
+// that height, cs2cs's third input; with WGS84 heights (type 0) it is the
+// datum height that cs2cs EPSG:4979 EPSG:2056 gives for the WGS84 height,
+// so that the position is the receiver's own again.
+TEST_F(ChainTest, SwissGridToWgs84MatchesCs2csForTheHeightOfItsDatum)
+{
+    if (!HaveTool("cs2cs"))
+        GTEST_SKIP() << "cs2cs (proj-bin) is not installed";
+    const struct {
+        double e, n, z;
+    } points[] = {{2600000.0, 1200000.0, 0.0}, {2683000.0, 1247000.0, 408.5}, {2500000.0, 1118000.0, 1500.0},
+                  {2790000.0, 1170000.0, 3200.0}};
+    for (int type : {1, 0}) {
+        CString message;
+        ASSERT_TRUE(m_Position.SetCoordinateSystem(L"EPSG:2056", type, L"", &message))
+            << vl::enc::ToUtf8(message.GetString());
+        for (const auto& p : points) {
+            SCOPED_TRACE("type " + std::to_string(type) + " at " + Num(p.e) + " " + Num(p.n));
+            double lat = 0, lon = 0, h = 0;
+            ASSERT_EQ(m_Position.GridToGeodetic(p.n, p.e, p.z, &lat, &lon, &h), 1);
+            double datumHeight = p.z;
+            if (type == 0) {
+                double grid[3];
+                ASSERT_TRUE(RunTool("cs2cs --3d -f %.9f EPSG:4979 EPSG:2056", lat, lon, p.z, grid));
+                EXPECT_NEAR(grid[0], p.e, 0.0001);
+                EXPECT_NEAR(grid[1], p.n, 0.0001);
+                datumHeight = grid[2];
+                EXPECT_NEAR(h, p.z, 0.0001);
+            }
+            double expect[3];
+            ASSERT_TRUE(RunTool("cs2cs --3d -f %.13f EPSG:2056 EPSG:4326", p.e, p.n, datumHeight, expect));
+            EXPECT_NEAR(lat, expect[0], 1e-11);
+            EXPECT_NEAR(lon, expect[1], 1e-11);
         }
     }
 }

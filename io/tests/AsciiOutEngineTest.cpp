@@ -24,6 +24,14 @@ public:
     int GetEncodingType() override { return 1; }
 };
 
+// The encoding setting as the export dialog and the export's question set it.
+class SettableEncoding : public CModelServices {
+public:
+    int GetEncodingType() override { return m_type; }
+    void SetEncodingType(int type) override { m_type = type; }
+    int m_type = 0;
+};
+
 class AsciiOutEngineTest : public ProjectRawTest {
 protected:
     void SetUp() override
@@ -194,6 +202,73 @@ TEST_F(AsciiOutEngineTest, QuotingAndEncodings)
         ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(columns, "[5, 5]\n");
+}
+
+// With the plain encoding, the values it cannot hold are counted once
+// before anything is written: Cancel writes nothing, UTF-8 writes the file
+// in UTF-8 (Python reads the ids back) and makes UTF-8 the setting, so the
+// next export asks nothing. A character the code page holds asks nothing.
+TEST_F(AsciiOutEngineTest, ValuesThePlainEncodingCannotHoldAskFirst)
+{
+    Store(L"\u6771" L"333", 100, 200, 10, L"\u6771 gate");
+    Store(L"2", 5, 6, 7, L"Stra\u00dfe");
+    m_spec.m_OutputFormat = L"Standard";
+    SettableEncoding encoding;
+    ScopedServices<CModelServices> installed(&encoding);
+    CPrompt::ResetTestHook();
+    CPrompt::ScriptAnswer(0);
+    EXPECT_EQ(Export(), 0);
+    EXPECT_EQ(m_error, CString(CLoadStr(16039)));
+    EXPECT_FALSE(std::filesystem::exists(vl::test::HostPath(kEngineOut)));
+    ASSERT_EQ(CPrompt::Shown().size(), 1u);
+    CString asked;
+    asked.Format(CString(CLoadStr(62463)), 2);
+    EXPECT_EQ(CPrompt::Shown()[0].message, asked);
+    EXPECT_EQ(CPrompt::Shown()[0].title, CString(L"ASCII Export"));
+    EXPECT_EQ(CPrompt::Shown()[0].labels[0], CString(L"UTF-8"));
+    EXPECT_EQ(CPrompt::Shown()[0].labels[1], CString(L"Cancel"));
+    EXPECT_EQ(encoding.m_type, 0);
+
+    CPrompt::ScriptAnswer(1);
+    EXPECT_EQ(Export(), 1);
+    EXPECT_EQ(m_summary, CString(L"2 lines were written."));
+    EXPECT_EQ(encoding.m_type, 1);
+    bool ok = false;
+    const std::string ids = vl::test::RunCommand(
+        "python3 -c \"import csv,sys; print(ascii(sorted(r[0] for r in csv.reader(open(sys.argv[1], "
+        "encoding='utf-8-sig')))))\" '" + vl::test::HostPath(kEngineOut) + "'",
+        ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(ids, "['2', '\\u6771333']\n");
+    EXPECT_EQ(Export(), 1);
+    EXPECT_EQ(CPrompt::Shown().size(), 2u);
+
+    // The plain code page holds the sharp s.
+    encoding.m_type = 0;
+    m_spec.m_Selection = L"2";
+    EXPECT_EQ(Export(), 1);
+    EXPECT_EQ(CPrompt::Shown().size(), 2u);
+    EXPECT_EQ(Output(), "2,5.00,6.00,7.00,Stra\xdf" "e\n");
+}
+
+// A user format without fields (none chosen, or only empty ones) is
+// refused with its name before any file is written, not written as one
+// empty line a point.
+TEST_F(AsciiOutEngineTest, AFormatWithoutFieldsIsRefused)
+{
+    Store(L"1", 1, 2, 3);
+    Store(L"2", 4, 5, 6);
+    for (const std::vector<int>& fields : {std::vector<int>{}, std::vector<int>{0, 0}}) {
+        int index = -1;
+        if (m_formats.Find(L"Mine", &index))
+            m_formats.RemoveAt(index);
+        UseFormat(fields);
+        EXPECT_EQ(Export(), 0);
+        CString refused;
+        refused.Format(CString(CLoadStr(62466)), L"Mine");
+        EXPECT_EQ(m_error, refused);
+        EXPECT_FALSE(std::filesystem::exists(vl::test::HostPath(kEngineOut)));
+    }
 }
 
 // Cancelling before the file is opened writes nothing; an unwritable path

@@ -6,6 +6,7 @@
 
 #include "DlgImportXYZ.h"
 #include "LoadStr.h"
+#include "FileExportTestSupport.h"
 #include "TextFields.h"
 
 #include <filesystem>
@@ -150,20 +151,34 @@ TEST_F(DlgImportXYZTest, OverwriteOffAsksAndRawRecords)
 }
 
 // A point store that refuses new points after a failed database write
-// refuses the import's points, and the import lifts the refusal when it
-// ends: the next import stores again.
+// refuses the import's points: the import says so once and stops, and lifts
+// the refusal when it ends, so that the next import stores again.
 TEST_F(DlgImportXYZTest, RefusedAddsEndWithTheImport)
 {
     m_store.SetAddRefused(1);
-    CPrompt::ScriptAnswer(1);
-    EXPECT_EQ(Import("R1,1,2,3\n", 1), 0);
+    EXPECT_EQ(Import("R1,1,2,3\nR2,1,2,3\n", 1), 0);
     CString notStored;
-    notStored.Format(CString(CLoadStr(25110)), 1);
+    notStored.Format(CString(CLoadStr(62462)), 1, CString(CLoadStr(62461)).GetString());
     ASSERT_EQ(CPrompt::Shown().size(), 1u);
     EXPECT_EQ(CPrompt::Shown()[0].message, notStored);
     EXPECT_EQ(m_store.GetAddRefused(), 0);
     EXPECT_EQ(Import("R1,1,2,3\n", 1), 1);
     EXPECT_NE(Find(L"R1"), nullptr);
+}
+
+// A full disk: the first point that cannot be written ends the import with
+// the system's reason, not as an id that exists; the points stored before
+// are in the database when it is opened again.
+TEST_F(DlgImportXYZTest, AFullDiskStopsWithItsReason)
+{
+    EXPECT_EQ(Import("K1,1,2,3\nK2,4,5,6\n", 1), 2);
+    vl::filetest::ExpectFullDiskStop([&] { return Import("F1,1,2,3\nF2,4,5,6\nF3,7,8,9\n", 1); });
+    ResetPoints();
+    ASSERT_EQ(m_points->OpenDatabase(kImportDbf), 1);
+    ASSERT_EQ(m_points->LoadFromDatabase(), 1);
+    EXPECT_NE(Find(L"K1"), nullptr);
+    EXPECT_NE(Find(L"K2"), nullptr);
+    EXPECT_EQ(Find(L"F1"), nullptr);
 }
 
 // The line reader: a line over the limit is one bad line, never two; the

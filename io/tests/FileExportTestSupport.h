@@ -8,9 +8,12 @@
 
 #include "CoordsServices.h"
 #include "Encoding.h"
+#include "LoadStr.h"
 #include "Prompt.h"
+#include "Vaultrec.h"
 
 #include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <string>
 
@@ -36,6 +39,23 @@ inline std::string Run(const std::string& command, int* status = nullptr)
 inline std::string Quote(const std::string& text)
 {
     return "'" + text + "'";
+}
+
+// Runs an import on a disk that is full: it stores nothing and stops at its
+// first line with one message that gives the system's reason.
+inline void ExpectFullDiskStop(const std::function<int()>& import)
+{
+    CPrompt::ResetTestHook();
+    vl::vaultrec::SetWriteSpaceForTests(0);
+    const int stored = import();
+    vl::vaultrec::SetWriteSpaceForTests(-1);
+    EXPECT_EQ(stored, 0);
+    ASSERT_EQ(CPrompt::Shown().size(), 1u);
+    const CString message = CPrompt::Shown()[0].message;
+    CString first;
+    first.Format(CString(CLoadStr(62462)), 1, L"");
+    EXPECT_EQ(message.Left(23), first.Left(23)) << vl::enc::ToUtf8(message.GetString());
+    EXPECT_NE(message.Find(L"No space left on device"), -1) << vl::enc::ToUtf8(message.GetString());
 }
 
 } // namespace vl::filetest

@@ -165,23 +165,52 @@ TEST_F(SimaFileTest, ExistingIdsAsk)
     EXPECT_EQ(Find(L"4"), nullptr);
 }
 
-// A project exported and imported into another gives the same points.
+// A full disk: the first point that cannot be written ends the import with
+// the system's reason instead of the question about an id that exists; the
+// points stored before are in the database when it is opened again.
+TEST_F(SimaFileTest, AFullDiskStopsWithItsReason)
+{
+    EXPECT_EQ(Import("A01,1,a,1,2,3\nA01,2,b,4,5,6\n"), 2);
+    vl::filetest::ExpectFullDiskStop([&] { return Import("A01,3,c,1,2,3\nA01,4,d,4,5,6\n"); });
+    EXPECT_EQ(CPrompt::Shown().at(0).title, CString(CLoadStr(16327)));
+    ResetPoints();
+    ASSERT_EQ(m_points->OpenDatabase(kDatabase), 1);
+    ASSERT_EQ(m_points->LoadFromDatabase(), 1);
+    m_doc.m_pPoints = m_points.get();
+    EXPECT_NE(Find(L"1"), nullptr);
+    EXPECT_NE(Find(L"2"), nullptr);
+    EXPECT_EQ(Find(L"3"), nullptr);
+}
+
+// A project exported and imported into another gives the same points,
+// whichever coordinate order both run with: the export writes the first
+// coordinate as the one the import reads first.
 TEST_F(SimaFileTest, RoundTrip)
 {
-    Store(L"1", 100.123456, 200.654321, 10.5, L"\u8868 A", L"N1");
-    Store(L"2", -3, 4, Pnt::kUnset, L"CB, grate");
-    ASSERT_EQ(Export(L"trip.sim"), 1);
-    const std::string bytes = Bytes(L"trip.sim");
-    ResetPoints();
-    std::filesystem::remove(vl::test::HostPath(kDatabase));
-    ASSERT_EQ(m_points->OpenDatabase(kDatabase), 1);
-    m_doc.m_pPoints = m_points.get();
-    EXPECT_EQ(Import(bytes), 2);
-    Expect(L"1", 100.123456, 200.654321, 10.5, L"\u8868 A");
-    // A point without an elevation comes back as a 2D point, at 0; a comma
-    // of a description as the full-width comma, the coordinates in place.
-    EXPECT_NE(bytes.find("A01,2,CB\x81\x43 grate,-3.000000,"), std::string::npos) << bytes;
-    Expect(L"2", -3, 4, 0, L"CB\uFF0C grate");
+    for (int order = 1; order <= 5; ++order) {
+        SCOPED_TRACE(order);
+        m_app.GetUtil()->SetCoordinateOrder(order);
+        ResetPoints();
+        std::filesystem::remove(vl::test::HostPath(kDatabase));
+        ASSERT_EQ(m_points->OpenDatabase(kDatabase), 1);
+        m_doc.m_pPoints = m_points.get();
+        Store(L"1", 100.123456, 200.654321, 10.5, L"\u8868 A", L"N1");
+        Store(L"2", -3, 4, Pnt::kUnset, L"CB, grate");
+        ASSERT_EQ(Export(L"trip.sim"), 1);
+        const std::string bytes = Bytes(L"trip.sim");
+        ResetPoints();
+        std::filesystem::remove(vl::test::HostPath(kDatabase));
+        ASSERT_EQ(m_points->OpenDatabase(kDatabase), 1);
+        m_doc.m_pPoints = m_points.get();
+        EXPECT_EQ(Import(bytes), 2);
+        Expect(L"1", 100.123456, 200.654321, 10.5, L"\u8868 A");
+        // A point without an elevation comes back as a 2D point, at 0; a
+        // comma of a description as the full-width comma, the coordinates
+        // in place.
+        EXPECT_NE(bytes.find("A01,2,CB\x81\x43 grate,"), std::string::npos) << bytes;
+        Expect(L"2", -3, 4, 0, L"CB\uFF0C grate");
+    }
+    m_app.GetUtil()->SetCoordinateOrder(1);
 }
 
 } // namespace

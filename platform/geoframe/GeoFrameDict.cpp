@@ -33,6 +33,7 @@ const Group kGroups[] = {
     {"UTMNAD83_GNSS", "UTM zones on NAD83(2011) for GNSS"},
     {"UTM83", "UTM zones on NAD83"},
     {"UTM84", "UTM zones on WGS84"},
+    {"JGD2K", "Japan Plane Rectangular systems on JGD2011"},
     {"EPSG", "Other projected systems (EPSG)"},
 };
 const int kGroupCount = static_cast<int>(sizeof kGroups / sizeof kGroups[0]);
