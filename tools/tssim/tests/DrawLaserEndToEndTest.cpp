@@ -10,6 +10,7 @@
 #include "../../../app/tests/PointsFrameFixture.h"
 
 #include "CgPoint.h"
+#include "DictionaryTestSupport.h"
 #include "DrawToolbar.h"
 #include "Prompt.h"
 #include "T2.h"
@@ -33,6 +34,9 @@ protected:
         PointsFrameTest::SetUp();
         if (HasFatalFailure())
             return;
+        // The program folder holds the dictionaries, as an installed
+        // program's does: the project's system is checked against them.
+        vl::test::InstallDictionaries(L"\\Programs\\Veltrano", true);
         t2words::ResetForTest();
         m_t2 = new T2;
         m_app.SetT2(m_t2);
