@@ -409,7 +409,8 @@ int G2BracketDriver::SetAntenna(CString&)
     const int first = SendLine(BracketFormat("[ANTENNAHEIGHT]ON,%.0lf,%.0lf,%.0lf", 0.0, height, 0.0));
     SendLine("[ANTENNAINFO] \"UNKNOWN\"");
     SendLine("[ANTREMOTE] MANUAL, \"UNKNOWN\"");
-    return first;
+    // 1 when the receiver took the height, as every driver answers.
+    return first == VERDICT_ACK ? 1 : 0;
 }
 
 int G2BracketDriver::RequestSatelliteInfo(int) { return SendLine("[OUTPUT]CHNLSTATUS1B,ONCE,,") == VERDICT_ACK; }

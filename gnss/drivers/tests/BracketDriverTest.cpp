@@ -310,6 +310,20 @@ TEST(BracketProtocol, ElevationMasksAndSharedCommands)
                                                     "[3RDPARTYRTKGLONASS]ON,UNKNOWN"}));
 }
 
+// The antenna's result means what it means for every driver: 1 when the
+// receiver took the height ("[OK]"), 0 when it refused it ("[??]").
+TEST(BracketProtocol, AntennaIsAcceptedOnOkAndRefusedOnUnknown)
+{
+    for (const auto& [reply, result] : std::vector<std::pair<std::string, int>>{{"[OK]", 1}, {"[??]", 0}}) {
+        OvRig rig(G2Orvent::MODEL_RADIO);
+        rig.replies["[ANTENNAHEIGHT]"] = {reply};
+        CString message;
+        EXPECT_EQ(rig.driver.SetAntenna(message), result) << reply;
+        ASSERT_FALSE(rig.Sent().empty());
+        EXPECT_EQ(rig.Sent().front().rfind("[ANTENNAHEIGHT]ON,0,", 0), 0u) << rig.Sent().front();
+    }
+}
+
 // ---- Records ----
 
 TEST(BracketRecords, PvtFromPythonStruct)
