@@ -27,6 +27,7 @@
 #include "T2DialogBar.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"
+#include "GPSDlgSkyPlot.h"
 #include "VeltranoApp.h"
 #include "WaitDlg.h"
 
@@ -153,6 +154,33 @@ TEST_P(Hemisphere2EndToEndTest, ConnectBlockFixOnTheBarsAndDisconnect)
 
     ASSERT_TRUE(OpenObservationBar(frame));
     ReceiverShot(frame, Shot("bars"));
+
+    // The sky plot from the bar's satellite button, then its list: each has
+    // its close button, and a tap on it closes the window.
+    const std::string plotShot = Shot("skyplot"), listShot = Shot("skylist");
+    bool closed = false;
+    vl::ui::test::AnswerNextModal(PersonStep([&](CWnd* w) {
+        auto* plot = dynamic_cast<CGPSDlgSkyPlot*>(w);
+        ASSERT_NE(plot, nullptr) << "not the sky plot";
+        const auto closeShows = [plot] {
+            vl::ui::test::ProcessEvents();
+            CBtn* close = plot->GetBottomButton(1);
+            return close && close->IsWindowVisible() && close->IsWindowEnabled();
+        };
+        EXPECT_TRUE(closeShows()) << "no close button on the plot";
+        ReceiverShot(plot, plotShot);
+        TapAsPerson(plot->GetBottomButton(0));
+        ASSERT_EQ(plot->GetPage(), CGPSDlgSkyPlot::PAGE_LIST);
+        EXPECT_TRUE(closeShows()) << "no close button on the list";
+        ReceiverShot(plot, listShot);
+        if (!closeShows())
+            return plot->OnCancel();
+        TapAsPerson(plot->GetBottomButton(1));
+        closed = true;
+    }));
+    TapAsPerson(m_Bar->GetDlgItem(CT2DialogBar::IDC_GNSS_SATELLITES));
+    ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000));
+    EXPECT_TRUE(closed);
 
     const int threadsConnected = ReceiverThreadCount();
     ASSERT_TRUE(DisconnectByTaskMenu(m_Bar));
