@@ -217,7 +217,9 @@ TEST_P(BracketEndToEndTest, ControllerInternetCorrectionsArriveAsPackets)
                                                                gnsssim::kOrventModelId);
     std::string stream;
     ntriptest::Peer casterPeer;
-    const int casterPort = StartRecordedCaster(casterPeer, "hemisphere2_day", "ORV1", stream);
+    // 20,000 bytes: some forty packets, which leave as fast as the caster
+    // sends (a second a packet would not see them through in the time).
+    const int casterPort = StartRecordedCaster(casterPeer, "hemisphere2_day", "ORV1", stream, 20000);
     ASSERT_NE(casterPort, 0);
     ASSERT_NO_FATAL_FAILURE(StartReceiver(receiver, kOrventCom));
     std::string error;
@@ -240,9 +242,10 @@ TEST_P(BracketEndToEndTest, ControllerInternetCorrectionsArriveAsPackets)
         << receiver->Corrections().size() << " of " << stream.size() << " bytes";
     EXPECT_TRUE(receiver->Corrections().substr(0, stream.size()) == stream) << "the stream was altered";
     EXPECT_EQ(receiver->RefusedPackets(), 0);
-    // The packets carry the format code of the profile's correction format.
-    const int format = m_G2->GetConfig()->CopyActiveProfile()->Correction.Message;
-    EXPECT_EQ(receiver->LastPacketCode(), BracketFormatCode(format)) << format;
+    // The packets carry the format code of the stream they carry: RTCM 3,
+    // whatever format the profile names.
+    EXPECT_EQ(receiver->LastPacketCode(), 3)
+        << "the profile's format is " << m_G2->GetConfig()->CopyActiveProfile()->Correction.Message;
     DisconnectAndLeave();
 }
 
