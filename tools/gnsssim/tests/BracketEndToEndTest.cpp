@@ -242,6 +242,16 @@ TEST_P(BracketEndToEndTest, ControllerInternetCorrectionsArriveAsPackets)
         << receiver->Corrections().size() << " of " << stream.size() << " bytes";
     EXPECT_TRUE(receiver->Corrections().substr(0, stream.size()) == stream) << "the stream was altered";
     EXPECT_EQ(receiver->RefusedPackets(), 0);
+    // The simulator kept every byte the receiver heard: its commands, in
+    // order, each with its CR LF, the packets between them.
+    const std::string heard = m_Sim->ReceivedBytes();
+    std::size_t at = 0;
+    for (const std::string& command : receiver->Commands()) {
+        at = heard.find(command + "\r\n", at);
+        ASSERT_NE(at, std::string::npos) << command << " is not among the bytes heard";
+        at += command.size() + 2;
+    }
+    EXPECT_GE(heard.size(), stream.size());
     // The packets carry the format code of the stream they carry: RTCM 3,
     // whatever format the profile names.
     EXPECT_EQ(receiver->LastPacketCode(), 3)
