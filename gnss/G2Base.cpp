@@ -307,7 +307,10 @@ int G2Base::SendAndWait(const void* bytes, int length, int timeoutSeconds, bool 
     if (m_bCancel.load() == 1) {
         verdict = VERDICT_REFUSED;
     } else {
-        m_Port.WritePort(bytes, length, secret);
+        {
+            std::lock_guard<std::mutex> write(m_WriteLock);
+            m_Port.WritePort(bytes, length, secret);
+        }
         HANDLE handles[4] = {m_hResponsePass, m_hResponseFail, m_hShutdown, tls_ExtraStop};
         const DWORD count = tls_ExtraStop ? 4 : 3;
         const DWORD wait = m_pClock->Wait(handles, count, static_cast<DWORD>(timeoutSeconds) * 1000);
@@ -329,13 +332,13 @@ int G2Base::SendAndWait(const void* bytes, int length, int timeoutSeconds, bool 
     return verdict;
 }
 
+// Data (corrections above all) does not wait behind a command's reply, and
+// a write that finds another under way waits for it to end rather than
+// being dropped: only the writing itself is kept apart from a command's.
 int G2Base::WriteData(const void* bytes, int length)
 {
-    if (WaitOn(m_hSendMutex, kSendMutexWaitMs) != WAIT_OBJECT_0)
-        return 0;
-    const int result = m_Port.WritePort(bytes, length);
-    ReleaseMutex(m_hSendMutex);
-    return result;
+    std::lock_guard<std::mutex> write(m_WriteLock);
+    return m_Port.WritePort(bytes, length);
 }
 
 // ---- Connecting -------------------------------------------------------------

@@ -686,6 +686,10 @@ protected:
     char m_LastCommand[kCommandSize] = {};
     int m_LastCommandLength = 0;
     std::mutex m_CommandLock;
+    // Held only while bytes are written to the port (a command, or data
+    // through WriteData): the send mutex is held for a command's whole
+    // reply wait, this one keeps a write from cutting into another.
+    std::mutex m_WriteLock;
     std::atomic<int> m_ParseMode{PARSE_DRIVER};
     HANDLE m_hReaderThread = nullptr;
     HANDLE m_hReaderStop = nullptr;

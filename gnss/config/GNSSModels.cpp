@@ -2,6 +2,8 @@
 // on its rows.
 #include "GNSSModels.h"
 
+#include "Antenna.h"
+
 #include "ResourceLibrary.h"
 #include "WinString.h"
 
@@ -284,6 +286,17 @@ std::size_t FieldBytes(const FieldSpec& f)
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// The antenna catalogue holds exactly one antenna for each id of its range,
+// so an id names an antenna when it lies in that range; 0 leaves a place
+// empty.
+bool NamesCatalogueAntennas(const int (&ids)[4])
+{
+    for (int id : ids)
+        if (id != 0 && (id < AntennaList::kFirstId || id >= AntennaList::kFirstId + AntennaList::kRowCount))
+            return false;
+    return true;
+}
+
 } // namespace
 
 bool ReceiverCatalogue::Read(std::string_view text, std::string& error, std::vector<GNSSMake>& makes,
@@ -392,8 +405,13 @@ bool ReceiverCatalogue::Read(std::string_view text, std::string& error, std::vec
             char* field = reinterpret_cast<char*>(&record) + f->Offset;
             if (mode == ReadMode::Check && open)
                 std::memset(field, 0, FieldBytes(*f));
+            const bool antennas = f->Offset == offsetof(GNSSModelRecord, Antennas);
+            if (antennas)
+                std::memset(field, 0, FieldBytes(*f));
             if (!ReadValues(rest, *f, record))
                 return fail("value of " + std::string(word));
+            if (antennas && !NamesCatalogueAntennas(record.Antennas))
+                return fail("an antenna the antenna catalogue does not hold");
             if (open) {
                 // Only the field is compared: it is cleared and read again
                 // from the default in a scratch record (a whole record is

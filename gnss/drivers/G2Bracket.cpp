@@ -141,6 +141,34 @@ int BracketFormatCode(int format)
     }
 }
 
+int BracketStreamCode(const unsigned char* bytes, std::size_t count)
+{
+    if (!bytes)
+        return -1;
+    for (std::size_t i = 0; i + 6 <= count; ++i) {
+        if (bytes[i] == 0xD3 && (bytes[i + 1] & 0xFC) == 0) {
+            const std::size_t length = (std::size_t(bytes[i + 1] & 0x03) << 8) | bytes[i + 2];
+            if (i + 3 + length + 3 <= count) {
+                const DWORD crc = CRTCMTransformaitonMessages::Crc24Q(bytes + i, int(3 + length));
+                const std::size_t at = i + 3 + length;
+                if (crc == ((DWORD(bytes[at]) << 16) | (DWORD(bytes[at + 1]) << 8) | bytes[at + 2]))
+                    return 3;
+            }
+        }
+        if (bytes[i] == 0x02) {
+            const std::size_t length = bytes[i + 3];
+            if (i + 4 + length + 2 <= count && bytes[i + 4 + length + 1] == 0x03) {
+                unsigned sum = 0;
+                for (std::size_t k = i + 1; k < i + 4 + length; ++k)
+                    sum += bytes[k];
+                if ((sum & 0xFF) == bytes[i + 4 + length])
+                    return 4;
+            }
+        }
+    }
+    return -1;
+}
+
 void BuildBracketPackets(const unsigned char* bytes, std::size_t count, int code,
                          const std::function<void(const char*, int)>& sink)
 {
@@ -409,7 +437,8 @@ int G2BracketDriver::SetAntenna(CString&)
     const int first = SendLine(BracketFormat("[ANTENNAHEIGHT]ON,%.0lf,%.0lf,%.0lf", 0.0, height, 0.0));
     SendLine("[ANTENNAINFO] \"UNKNOWN\"");
     SendLine("[ANTREMOTE] MANUAL, \"UNKNOWN\"");
-    return first;
+    // 1 when the receiver took the height, as every driver answers.
+    return first == VERDICT_ACK ? 1 : 0;
 }
 
 int G2BracketDriver::RequestSatelliteInfo(int) { return SendLine("[OUTPUT]CHNLSTATUS1B,ONCE,,") == VERDICT_ACK; }
@@ -526,14 +555,24 @@ int G2BracketDriver::SetElevationMask()
     return 1;
 }
 
+// The receiver answers no packet: each is written and the next follows at
+// once, so the corrections flow at the rate they arrive. The packets carry
+// the code of the format the stream shows; the profile's format stands in
+// until a whole frame has been seen.
 int G2BracketDriver::WriteCorrections(const void* bytes, int length)
 {
     if (!bytes || length <= 0)
         return 0;
-    const auto profile = Profile();
-    const int code = BracketFormatCode(profile ? profile->Correction.Message : 0);
-    BuildBracketPackets(static_cast<const unsigned char*>(bytes), std::size_t(length), code,
-                        [this](const char* packet, int n) { SendCommand(packet, n, 1, 1, 0); });
+    const auto* data = static_cast<const unsigned char*>(bytes);
+    const int seen = BracketStreamCode(data, std::size_t(length));
+    if (seen >= 0)
+        m_StreamCode.store(seen);
+    int code = m_StreamCode.load();
+    if (code < 0) {
+        const auto profile = Profile();
+        code = BracketFormatCode(profile ? profile->Correction.Message : 0);
+    }
+    BuildBracketPackets(data, std::size_t(length), code, [this](const char* packet, int n) { WriteData(packet, n); });
     return 1;
 }
 
@@ -542,7 +581,7 @@ int G2BracketDriver::WriteCorrectionsAlt(const void* bytes, int length)
     if (!bytes || length <= 0)
         return 0;
     BuildBracketPackets(static_cast<const unsigned char*>(bytes), std::size_t(length), 1,
-                        [this](const char* packet, int n) { SendCommand(packet, n, 1, 1, 0); });
+                        [this](const char* packet, int n) { WriteData(packet, n); });
     return 1;
 }
 

@@ -44,6 +44,10 @@ std::uint16_t BracketCrc16(const unsigned char* bytes, std::size_t count, std::u
 // The "[PACKB]" format code of a profile correction format: 1 gives 2, 2
 // gives 3, 4 and 8 give 4, 128 gives 1, anything else 0.
 int BracketFormatCode(int format);
+// The format code the bytes themselves show: 3 when they hold a whole RTCM 3
+// frame (0xD3, length, good CRC-24Q), 4 when a whole CMR frame (STX, status,
+// type, length, data, checksum, ETX); -1 when they hold neither.
+int BracketStreamCode(const unsigned char* bytes, std::size_t count);
 // The data bytes of one "[PACKB]" packet at most.
 constexpr int kBracketPacketData = 480;
 // Cuts the block into "[PACKB]" packets of at most 480 data bytes (each with
@@ -283,6 +287,8 @@ protected:
     int m_SourceTableResult = 0;
     G2DataNTRIPSourcetable m_CorvaluxTable;
     std::atomic<DWORD> m_LBandLockTick{0};
+    // The format code the correction stream last showed (-1: none yet).
+    std::atomic<int> m_StreamCode{-1};
     std::atomic<int> m_FallbackStarts{0};
     std::atomic<int> m_FallbackRunning{0};
     std::thread m_Fallback;

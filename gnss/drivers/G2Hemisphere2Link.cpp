@@ -502,13 +502,13 @@ int G2Hemisphere2::ConnectNtrip(LPCTSTR mountPoint, int format, int sendNmea)
     return 1;
 }
 
+// The bytes go to the receiver as they came: a line end added after each
+// piece would land inside the frames of a binary stream and break their
+// checks.
 int G2Hemisphere2::WriteCorrections(const void* bytes, int length)
 {
     if (!bytes || length <= 0)
         return 0;
-    std::vector<char> buffer(static_cast<const char*>(bytes), static_cast<const char*>(bytes) + length);
-    buffer.push_back('\r');
-    buffer.push_back('\n');
-    WriteData(buffer.data(), int(buffer.size()));
+    WriteData(bytes, length);
     return 0;
 }

@@ -353,9 +353,14 @@ void G2Oskavel2::ReadTiltData(const std::vector<std::string>& fields)
     double s[3];
     ComputeTipSigmas(L, r, p, y, v[6], v[7], v[8], pos.m_Position.m_SigmaLatitude, pos.m_Position.m_SigmaLongitude,
                      pos.m_Position.m_SigmaHeight, s);
-    double angle2 = 180.0 - r * kRadToDeg;
+    // The receiver's roll is 0 with the pole upright (its tip straight
+    // below the antenna): the second angle is the roll, so that the tilt
+    // angle acos(cos pitch cos roll) is the pole's lean.
+    double angle2 = -r * kRadToDeg;
     if (angle2 > 180.0)
         angle2 -= 360.0;
+    if (angle2 <= -180.0)
+        angle2 += 360.0;
     const int check = profile && profile->Tilt.TiltReject == 1 && IsTiltOffsetScreenActive() == 0 ? 1 : 0;
     pos.SetTilt(2, p * kRadToDeg, angle2, check, profile ? profile->Tilt.TiltRejectValue : 0.0);
     double azimuth = std::fmod(y * kRadToDeg, 360.0);

@@ -8,8 +8,14 @@
 #include "LoadStr.h"
 #include "WinFile.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <thread>
+
+#include <poll.h>
+#include <unistd.h>
 
 namespace {
 
@@ -61,6 +67,47 @@ protected:
     Pty pty{3};
     ExchangeDriver driver;
 };
+
+// What the receiver's side of the pseudo-terminal has read once it holds
+// `expected` (or after 10 s without it).
+std::string ReadMasterUntil(int master, std::string& read, const std::string& expected)
+{
+    for (int rounds = 0; rounds < 1000 && read.find(expected) == std::string::npos; ++rounds) {
+        pollfd p{master, POLLIN, 0};
+        if (::poll(&p, 1, 10) > 0) {
+            char buffer[4096];
+            const ssize_t n = ::read(master, buffer, sizeof buffer);
+            if (n > 0)
+                read.append(buffer, std::size_t(n));
+        }
+    }
+    return read;
+}
+
+// Data written while a command waits for its reply (a heartbeat that the
+// receiver answers late or not at all) leaves at once after the command,
+// whole: it neither waits for the reply nor is dropped. The driver runs on
+// the real clock, so the command's wait lasts its full 5 s.
+TEST_F(LinkTest, DataLeavesWhileACommandWaitsForItsReply)
+{
+    ExchangeDriver waiting;
+    waiting.SetConfig(&config);
+    ASSERT_EQ(waiting.GetPort()->OpenPort(3, 115200, 8, 1, 0, 0, 1, 0), CGPSSerial::OPEN_OK);
+    std::atomic<int> verdict{-1};
+    std::thread heartbeat([&] { verdict = waiting.SendCommand("SET,HEART,60\r\n", 0, 5, 1, 0); });
+    std::string read;
+    ASSERT_NE(ReadMasterUntil(pty.master, read, "SET,HEART,60\r\n").find("SET,HEART,60\r\n"), std::string::npos);
+    std::string data;
+    for (int i = 0; i < 1200; ++i)
+        data += char(i * 13);
+    EXPECT_EQ(waiting.WriteData(data.data(), int(data.size())), 1);
+    EXPECT_EQ(verdict.load(), -1) << "the data waited for the command's reply";
+    ReadMasterUntil(pty.master, read, data);
+    waiting.SetCancel(1);
+    heartbeat.join();
+    waiting.GetPort()->ClosePort();
+    EXPECT_TRUE(read == "SET,HEART,60\r\n" + data) << read.size() << " bytes read";
+}
 
 // Baud value 1 finds the receiver at 9600 and switches it to the model's
 // preferred 115200, which is stored; a refused switch stores the 9600 in use.

@@ -179,6 +179,12 @@ bool Simulator::FeedPeripheral(const char* bytes, std::size_t count)
     if (!device)
         return false;
     const std::string in(bytes, count);
+    // Every byte the device hears is kept too, as the receiver's own bytes are.
+    {
+        std::lock_guard lock(m_lock);
+        m_received += in;
+    }
+    m_receivedGrew.notify_all();
     m_transcript.Add('>', HexBytes(in));
     // The rest of a message split over reads goes out before the answer: a
     // receiver never puts an answer inside a message it is sending.

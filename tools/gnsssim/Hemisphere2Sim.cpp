@@ -13,6 +13,18 @@ namespace {
 
 bool Hs2Starts(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
+// True when the text from `at` to its CR LF (or LF) is printable.
+bool Hs2PrintableToLineEnd(const std::string& line, std::size_t at)
+{
+    std::size_t end = line.size();
+    while (end > at && (line[end - 1] == '\r' || line[end - 1] == '\n'))
+        --end;
+    for (std::size_t i = at; i < end; ++i)
+        if (static_cast<unsigned char>(line[i]) < 0x20 || static_cast<unsigned char>(line[i]) > 0x7E)
+            return false;
+    return true;
+}
+
 // The comma-separated field n (1-based) of a line, empty when missing.
 std::string Hs2Field(const std::string& line, int n)
 {
@@ -167,6 +179,15 @@ std::string Hemisphere2Receiver::RawInput() const
     return m_Raw;
 }
 
+std::string Hemisphere2Receiver::Corrections() const
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    // Bytes after the last line end that cannot begin a command are
+    // corrections already.
+    const std::size_t command = m_Input.find('$');
+    return m_Corrections + m_Input.substr(0, command);
+}
+
 std::string Hemisphere2Receiver::Feed(const std::string& bytes)
 {
     std::lock_guard<std::mutex> lock(m_Lock);
@@ -174,14 +195,20 @@ std::string Hemisphere2Receiver::Feed(const std::string& bytes)
     m_Input += bytes;
     std::string out;
     for (std::size_t end; (end = m_Input.find('\n')) != std::string::npos;) {
-        std::string line = m_Input.substr(0, end);
+        std::string line = m_Input.substr(0, end + 1);
         m_Input.erase(0, end + 1);
+        // A command is "$J" and printable text up to the line end; it may
+        // follow correction bytes directly. Every other byte is a correction
+        // byte, kept as it came.
+        std::size_t at = line.find("$J");
+        while (at != std::string::npos && !Hs2PrintableToLineEnd(line, at))
+            at = line.find("$J", at + 1);
+        m_Corrections += line.substr(0, at == std::string::npos ? line.size() : at);
+        if (at == std::string::npos)
+            continue;
+        line.erase(0, at);
         while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
             line.pop_back();
-        // Correction bytes between the commands are the receiver's to
-        // decode, not commands.
-        if (line.rfind("$J", 0) != 0)
-            continue;
         m_Commands.Add(line);
         if (Take(Hemisphere2Fault::Silence))
             continue;

@@ -48,6 +48,9 @@ public:
     // Every byte the receiver's port took: command lines and the correction
     // bytes written between them.
     std::string RawInput() const;
+    // Every byte heard that is not part of a command line, in order: the
+    // correction stream as it reached the receiver.
+    std::string Corrections() const;
     // Files on the SD card (name, size).
     void SetFiles(std::vector<std::pair<std::string, long>> files);
     std::vector<std::pair<std::string, long>> Files() const;
@@ -73,6 +76,7 @@ private:
     mutable std::mutex m_Lock;
     std::string m_Input;
     std::string m_Raw;
+    std::string m_Corrections;
     CommandLog m_Commands;
     std::set<std::string> m_Outputs;
     FaultQueue<Hemisphere2Fault> m_Faults;

@@ -337,6 +337,11 @@ TEST(ReceiverCatalogue, ABrokenTableIsRefusedWholeAndTheOldRowsStay)
         {"a field every row names left out", withBasicLine("LinkModes 0x500\n", ""), "without LinkModes"},
         {"an unknown field", withBasicLine("LogFormats 0\n", "LogFormats 0\nLogFormat 1\n"), "unknown field"},
         {"too many values", withBasicLine("Antennas 100", "Antennas 100 1 2 3 4"), "Antennas"},
+        // The antenna catalogue's ids run from 100 to 341.
+        {"an antenna below the antenna catalogue", withBasicLine("Antennas 100", "Antennas 55"),
+         "antenna catalogue"},
+        {"a second antenna past the antenna catalogue", withBasicLine("Antennas 100", "Antennas 100 342"),
+         "antenna catalogue"},
         {"a field twice", withBasicLine("LogFormats 0\n", "LogFormats 0\nLogFormats 0\n"), "twice"},
         {"a repeated id", source + basic + "end\n", "repeated"},
         {"a model of no listed make", source + "model 0x70000001 \"x\"\nend\n", "make not listed"},
@@ -349,6 +354,8 @@ TEST(ReceiverCatalogue, ABrokenTableIsRefusedWholeAndTheOldRowsStay)
         GNSSModelRecord one;
         EXPECT_FALSE(ReceiverCatalogue::FindInTable(c.text, 0x00400001, 0, one)) << c.what;
     }
+    // The catalogue's last antenna is one a row may name.
+    ASSERT_TRUE(catalogue.Load(withBasicLine("Antennas 100", "Antennas 100 341"), error)) << error;
     // The longest text that fits is kept whole.
     ASSERT_TRUE(catalogue.Load(withBasicLine("PortNames \"Data Port\"", "PortNames \"" + std::string(19, 'y') + "\""),
                                error))

@@ -6,6 +6,7 @@
 // changed set; both pages rendered at both screen sizes.
 #include "ReceiverConsoleTestSupport.h"
 
+#include "Btn.h"
 #include "G2.h"
 #include "G2Base.h"
 #include "GPSConfig.h"
@@ -255,6 +256,48 @@ TEST_F(SkyPlotTest, SystemsPageSendsOnlyAChangedSet)
         dlg.OnOK();
         EXPECT_EQ(driver.applied, std::vector<int>{4 | 8 | 16});
     });
+}
+
+// Every page has a way back: the close button shows on the plot and the
+// list, for a receiver whose systems can be switched and one whose cannot,
+// also after a visit to the systems page, and it ends the dialog.
+TEST_F(SkyPlotTest, PlotAndListKeepTheirCloseButton)
+{
+    for (const int switchable : {0, 4 | 8 | 16 | 32 | 64}) {
+        SCOPED_TRACE(switchable);
+        driver.SetSystems(4 | 8, switchable);
+        driver.reported = 4 | 8;
+        CGPSDlgSkyPlot dialog;
+        bool closed = false;
+        const auto closeShows = [](CGPSDlgSkyPlot& dlg) {
+            vl::ui::test::ProcessEvents();
+            CBtn* close = dlg.GetBottomButton(1);
+            return close && close->IsWindowVisible() && close->IsWindowEnabled();
+        };
+        rxtoolstest::RunModal<CGPSDlgSkyPlot>(dialog, [&](CGPSDlgSkyPlot& shown) {
+            EXPECT_TRUE(closeShows(shown)) << "plot";
+            shown.OnOK();
+            EXPECT_TRUE(closeShows(shown)) << "list";
+            if (switchable != 0) {
+                shown.OnSystems();
+                shown.OnOK();
+                ASSERT_EQ(shown.GetPage(), CGPSDlgSkyPlot::PAGE_LIST);
+                EXPECT_TRUE(closeShows(shown)) << "list after the systems page";
+                shown.OnOK();
+                EXPECT_TRUE(closeShows(shown)) << "plot after the systems page";
+            }
+            if (!closeShows(shown)) {
+                shown.OnCancel();
+                return;
+            }
+            CBtn* close = shown.GetBottomButton(1);
+            CRect area;
+            close->GetClientRect(&area);
+            closed = vl::ui::test::DesktopTap(close, area.CenterPoint());
+        });
+        EXPECT_TRUE(closed);
+        EXPECT_FALSE(dialog.GetSafeHwnd() && ::IsWindow(dialog.GetSafeHwnd())) << "the dialog stayed open";
+    }
 }
 
 TEST_F(SkyPlotTest, RendersPlotAndListAtBothSizes)

@@ -3,6 +3,7 @@
 // binascii.crc_hqx, the binary records built as Python's struct packs them,
 // the settling rules, the text replies as tables, and the commands of
 // configuration, links, base, logging and the correction service.
+#include "../../../links/tests/LinkTestSupport.h"
 #include "../../tests/GnssTestSupport.h"
 #include "DriverScript.h"
 #include "FrameDelimiter.h"
@@ -12,6 +13,7 @@
 #include "GPSConfig.h"
 #include "GeoFrame.h"
 #include "Prompt.h"
+#include "PtyWire.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"
 
@@ -161,19 +163,102 @@ TEST(BracketProtocol, CrcAndPacketsMatchPythonCrcHqx)
         EXPECT_EQ(BracketFormatCode(row[0]), row[1]) << row[0];
 }
 
-TEST(BracketProtocol, WriteCorrectionsUsesProfileCodeAndAltAlwaysOne)
+// CRC-24Q bit by bit (polynomial 0x1864CFB, start 0), apart from the
+// program's table.
+unsigned BrCrc24q(const std::string& bytes)
+{
+    unsigned crc = 0;
+    for (unsigned char c : bytes) {
+        crc ^= unsigned(c) << 16;
+        for (int b = 0; b < 8; ++b) {
+            crc <<= 1;
+            if (crc & 0x1000000)
+                crc ^= 0x1864CFB;
+        }
+    }
+    return crc & 0xFFFFFF;
+}
+
+// An RTCM 3 frame: preamble, 10-bit length, the payload, CRC-24Q.
+std::string BrRtcm3Frame(const std::string& payload)
+{
+    std::string f = "\xD3" + std::string(1, char(payload.size() >> 8)) + std::string(1, char(payload.size() & 0xFF)) + payload;
+    const unsigned crc = BrCrc24q(f);
+    return f + char(crc >> 16) + char((crc >> 8) & 0xFF) + char(crc & 0xFF);
+}
+
+// A CMR frame: STX, status, type, length, data, the low byte of the sum of
+// status to data, ETX.
+std::string BrCmrFrame(const std::string& data)
+{
+    std::string body = std::string(1, '\0') + std::string(1, '\x01') + char(data.size()) + data;
+    unsigned sum = 0;
+    for (unsigned char c : body)
+        sum += c;
+    return "\x02" + body + char(sum & 0xFF) + "\x03";
+}
+
+// The packets of a wire: (code, decoded data) each, the length, complement
+// and CRC checked on the way.
+std::vector<std::pair<int, std::string>> BrPackets(const std::string& wire)
+{
+    std::vector<std::pair<int, std::string>> packets;
+    for (std::size_t at = wire.find("[PACKB]"); at != std::string::npos; at = wire.find("[PACKB]", at + 1)) {
+        if (at + 11 > wire.size())
+            break;
+        const unsigned n = unsigned((unsigned char)wire[at + 7]) | (unsigned((unsigned char)wire[at + 8]) << 8);
+        const unsigned c = unsigned((unsigned char)wire[at + 9]) | (unsigned((unsigned char)wire[at + 10]) << 8);
+        EXPECT_EQ(c, ~n & 0xFFFF);
+        if (at + 7 + n + 7 > wire.size())
+            break;
+        char crc[8];
+        std::snprintf(crc, sizeof crc, "*%04X\r\n", unsigned(BracketCrc16(
+                          reinterpret_cast<const unsigned char*>(wire.data() + at + 7), n)));
+        EXPECT_EQ(wire.substr(at + 7 + n, 7), crc);
+        std::string data;
+        for (std::size_t i = at + 18; i < at + 7 + n; ++i)
+            data += char(wire[i] ^ 0x55);
+        packets.emplace_back((unsigned char)wire[at + 16], data);
+    }
+    return packets;
+}
+
+// The receiver answers no packet: they leave one after another without a
+// wait (the driver's clock stays where it was, no reply is waited for),
+// 1000 bytes as 480, 480 and 40. The code is the profile's (CMR, 4) until
+// the stream shows its format by a whole frame: RTCM 3 gives 3, CMR 4;
+// the other route always writes 1.
+TEST(BracketProtocol, CorrectionPacketsLeaveWithoutWaitingUnderTheStreamsCode)
 {
     OvRig rig(G2Orvent::MODEL_RADIO);
     rig.profile->Correction.Message = 4;
-    std::string data(10, 'x');
+    vl::links::test::Pty pty(9);
+    drivertest::PtyWire wire;
+    wire.Start(pty.master);
+    ASSERT_EQ(rig.driver.GetPort()->OpenPort(9, 115200, 8, 1, 0, 0, 1, 0), CGPSSerial::OPEN_OK);
+    const DWORD before = rig.clock.Now();
+    std::string block;
+    for (int i = 0; i < 1000; ++i)
+        block += char(i * 7);
+    const std::string rtcm = BrRtcm3Frame(std::string("\x3E\xD0\x01\x02\x03", 5));
+    const std::string cmr = BrCmrFrame("abcdef");
     EXPECT_EQ(rig.driver.WriteCorrections(nullptr, 10), 0);
-    EXPECT_EQ(rig.driver.WriteCorrections(data.data(), 0), 0);
-    EXPECT_EQ(rig.driver.WriteCorrections(data.data(), 10), 1);
-    EXPECT_EQ(rig.driver.WriteCorrectionsAlt(data.data(), 10), 1);
-    const auto sent = rig.clock.Commands();
-    ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[0][16], 4);
-    EXPECT_EQ(sent[1][16], 1);
+    EXPECT_EQ(rig.driver.WriteCorrections(block.data(), 0), 0);
+    EXPECT_EQ(rig.driver.WriteCorrections(block.data(), int(block.size())), 1);
+    EXPECT_EQ(rig.driver.WriteCorrections(rtcm.data(), int(rtcm.size())), 1);
+    EXPECT_EQ(rig.driver.WriteCorrections("xyz", 3), 1);   // no frame: the code seen last
+    EXPECT_EQ(rig.driver.WriteCorrections(cmr.data(), int(cmr.size())), 1);
+    EXPECT_EQ(rig.driver.WriteCorrectionsAlt("xyz", 3), 1);
+    EXPECT_EQ(rig.clock.Now(), before) << "a packet waited";
+    EXPECT_TRUE(rig.clock.Commands().empty()) << "a reply was waited for";
+    // Seven packets of 25 bytes around their data.
+    const std::size_t bytes = 7 * 25 + block.size() + rtcm.size() + 3 + cmr.size() + 3;
+    const auto packets = BrPackets(wire.Wire(bytes));
+    rig.driver.GetPort()->ClosePort();
+    const std::vector<std::pair<int, std::string>> expected = {
+        {4, block.substr(0, 480)}, {4, block.substr(480, 480)}, {4, block.substr(960)}, {3, rtcm}, {3, "xyz"},
+        {4, cmr},                  {1, "xyz"}};
+    EXPECT_EQ(packets, expected);
 }
 
 TEST(BracketProtocol, FieldRules)
@@ -308,6 +393,20 @@ TEST(BracketProtocol, ElevationMasksAndSharedCommands)
     EXPECT_EQ(rig.Sent(), (std::vector<std::string>{"[3RDPARTYRTKGLONASS]ON,MANUAL,0.2500",
                                                     "[3RDPARTYRTKGLONASS]AUTO,TRI", "[3RDPARTYRTKGLONASS]OFF",
                                                     "[3RDPARTYRTKGLONASS]ON,UNKNOWN"}));
+}
+
+// The antenna's result means what it means for every driver: 1 when the
+// receiver took the height ("[OK]"), 0 when it refused it ("[??]").
+TEST(BracketProtocol, AntennaIsAcceptedOnOkAndRefusedOnUnknown)
+{
+    for (const auto& [reply, result] : std::vector<std::pair<std::string, int>>{{"[OK]", 1}, {"[??]", 0}}) {
+        OvRig rig(G2Orvent::MODEL_RADIO);
+        rig.replies["[ANTENNAHEIGHT]"] = {reply};
+        CString message;
+        EXPECT_EQ(rig.driver.SetAntenna(message), result) << reply;
+        ASSERT_FALSE(rig.Sent().empty());
+        EXPECT_EQ(rig.Sent().front().rfind("[ANTENNAHEIGHT]ON,0,", 0), 0u) << rig.Sent().front();
+    }
 }
 
 // ---- Records ----

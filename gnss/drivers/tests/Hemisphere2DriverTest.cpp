@@ -747,8 +747,9 @@ TEST(Hemisphere2Links, ProfileTextsThatWouldSplitACommandAreRefused)
 }
 
 // The modem's APN log-in and the caster's password reach the receiver
-// whole but are traced masked; correction bytes leave with CR LF added.
-TEST(Hemisphere2Links, SecretsMaskedAndCorrectionsWithLineEnd)
+// whole but are traced masked; correction bytes leave as they came (an
+// RTCM 3 frame with bytes added would fail its check at the receiver).
+TEST(Hemisphere2Links, SecretsMaskedAndCorrectionsAsTheyCame)
 {
     drivertest::TraceEveryLink tracing;
     std::filesystem::create_directories(vl::test::HostPath(L"\\Hs2Trace"));
@@ -771,19 +772,20 @@ TEST(Hemisphere2Links, SecretsMaskedAndCorrectionsWithLineEnd)
     EXPECT_EQ(rig.driver.SetupDataLink(1, 0, nullptr), 1);
     EXPECT_EQ(rig.driver.ConnectNtrip(L"HEM1", 2, 1), 1);
     EXPECT_TRUE(rig.SentLine("$JRELAY,PORTC,$GSM,NTRIPGGA,YES"));
-    // The poll stopped, the three bytes leave after the last command line
-    // as five.
+    // The poll stopped, two pieces of three bytes leave after the last
+    // command line as the six bytes, nothing between or after them.
     rig.driver.StopDataOutput();
     EXPECT_EQ(rig.driver.WriteCorrections("\xD3\x00\x13", 3), 0);
+    EXPECT_EQ(rig.driver.WriteCorrections("\x02\x00\x13", 3), 0);
     EXPECT_EQ(rig.driver.WriteCorrections(nullptr, 3), 0);
     EXPECT_EQ(rig.driver.WriteCorrections("\xD3", 0), 0);
-    const std::string frame("\xD3\x00\x13\r\n", 5);
+    const std::string frame("\xD3\x00\x13\x02\x00\x13", 6);
     std::string sent;
     for (int i = 0; i < 50 && sent.find(frame) == std::string::npos; ++i)
         sent = wire.Wire(sent.size() + 1);
     rig.driver.GetPort()->ClosePort();
     const std::size_t at = sent.find(frame);
-    ASSERT_NE(at, std::string::npos) << "3 bytes leave as 5";
+    ASSERT_NE(at, std::string::npos) << "the pieces did not leave as they came";
     EXPECT_EQ(sent.substr(at - 7, 7), "$JOFF\r\n") << "after the last command";
     EXPECT_EQ(sent.find("\xD3", at + 1), std::string::npos) << "the empty writes sent nothing";
     for (const char* secret : {"gsmsecret", "castersecret"})

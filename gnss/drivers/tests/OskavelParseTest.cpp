@@ -405,6 +405,14 @@ TEST(OskavelParse, GsaTalkersFillTheSystemId)
     EXPECT_EQ(used(G2_SYSTEM_GPS, 5), 1);
 }
 
+// f1 to f3 of the pole vector, for the numeric derivative.
+void OskPole(double L, double r, double p, double y, double f[3])
+{
+    f[0] = L * (std::cos(r) * std::sin(p) * std::cos(y) + std::sin(r) * std::sin(y));
+    f[1] = L * (std::cos(r) * std::sin(p) * std::sin(y) - std::sin(r) * std::cos(y));
+    f[2] = L * std::cos(r) * std::cos(p);
+}
+
 TEST(OskavelTilt, BubbleAndPoleTip)
 {
     OskRig rig;
@@ -426,19 +434,29 @@ TEST(OskavelTilt, BubbleAndPoleTip)
     probe.Parse("#bubdata,1,50,-20*00\r\n", verdict);
     EXPECT_DOUBLE_EQ(pos.m_TiltAngleX, -2.5) << "ignored in IMU mode";
 
-    // The tip at a known geocentric point; roll pi gives angle 2 = 0, roll 0 gives 180.
+    // The tip at a known geocentric point. The tilt angle is the pole's lean
+    // in every quadrant of its direction: the angle between the pole, as the
+    // tip's offset below the antenna gives it from roll and pitch, and the
+    // vertical (6.4 degrees for pitch 0.1117 rad and no roll).
     const std::string xyz = "4331297.3480,567555.6390,4633133.5120";
     struct Case {
-        const char* roll;
-        double angle2;
-    } cases[] = {{"3.14159265", 0.0}, {"0", 180.0}};
+        double roll, pitch;
+    } cases[] = {{0.0, 0.1117}, {0.06, 0.09}, {-0.06, 0.09}, {0.06, -0.09}, {-0.06, -0.09}, {0.0, 0.0}};
     for (const Case& c : cases) {
-        probe.Parse("#tiltdata,0,1," + xyz + ",0,0,0," + c.roll + ",0.1,0.5,0.001,0.002,0.003*00\r\n", verdict);
-        EXPECT_NEAR(pos.m_TiltAngleY, c.angle2, 1e-6) << c.roll;
-        EXPECT_NEAR(pos.m_TiltAngleX, 0.1 * 57.295779513082195, 1e-9);
+        char line[256];
+        std::snprintf(line, sizeof line, "#tiltdata,0,1,%s,0,0,0,%.6f,%.6f,0.5,0.001,0.002,0.003*00\r\n", xyz.c_str(),
+                      c.roll, c.pitch);
+        probe.Parse(line, verdict);
+        double f[3];
+        OskPole(2.0, c.roll, c.pitch, 0.5, f);
+        const double lean = std::atan2(std::hypot(f[0], f[1]), f[2]) * 57.295779513082195;
+        EXPECT_NEAR(pos.GetTiltAngle(), lean, 1e-6) << c.roll << " " << c.pitch;
+        EXPECT_NEAR(pos.m_TiltAngleX, c.pitch * 57.295779513082195, 1e-9);
         EXPECT_EQ(pos.m_TiltMode, 2);
         EXPECT_EQ(pos.m_CompensatedValid, 1);
     }
+    EXPECT_NEAR(std::atan2(std::hypot(0.0, 2.0 * std::sin(0.1117)), 2.0 * std::cos(0.1117)) * 57.295779513082195, 6.4,
+                0.01);
     EXPECT_NEAR(pos.m_Azimuth, 0.5 * 57.295779513082195, 1e-9);
     // As PROJ converts it: "cs2cs -f %.9f EPSG:4978 EPSG:4979" gives
     // 46.877093278 7.465273195 956.194771288.
@@ -449,14 +467,6 @@ TEST(OskavelTilt, BubbleAndPoleTip)
     probe.Parse("#tiltdata,0,3," + xyz + ",0,0,0,0,0.1,0.5,0.001,0.002,0.003*00\r\n", verdict);
     EXPECT_EQ(pos.m_CompensatedValid, 0);
     EXPECT_EQ(pos.m_MessageKind, 4);
-}
-
-// f1 to f3 of the pole vector, for the numeric derivative.
-void OskPole(double L, double r, double p, double y, double f[3])
-{
-    f[0] = L * (std::cos(r) * std::sin(p) * std::cos(y) + std::sin(r) * std::sin(y));
-    f[1] = L * (std::cos(r) * std::sin(p) * std::sin(y) - std::sin(r) * std::cos(y));
-    f[2] = L * std::cos(r) * std::cos(p);
 }
 
 TEST(OskavelTilt, TipSigmasPropagateTheAttitude)

@@ -30,6 +30,7 @@
 #include "GridCtrl.h"
 #include "LinkClock.h"
 #include "Prompt.h"
+#include "SvPnts.h"
 #include "GnssSim.h"
 #include "GnssSimSetup.h"
 #include "T2DialogBar.h"
@@ -48,6 +49,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
@@ -214,7 +217,9 @@ TEST_P(BracketEndToEndTest, ControllerInternetCorrectionsArriveAsPackets)
                                                                gnsssim::kOrventModelId);
     std::string stream;
     ntriptest::Peer casterPeer;
-    const int casterPort = StartRecordedCaster(casterPeer, "hemisphere2_day", "ORV1", stream);
+    // 20,000 bytes: some forty packets, which leave as fast as the caster
+    // sends (a second a packet would not see them through in the time).
+    const int casterPort = StartRecordedCaster(casterPeer, "hemisphere2_day", "ORV1", stream, 20000);
     ASSERT_NE(casterPort, 0);
     ASSERT_NO_FATAL_FAILURE(StartReceiver(receiver, kOrventCom));
     std::string error;
@@ -237,9 +242,49 @@ TEST_P(BracketEndToEndTest, ControllerInternetCorrectionsArriveAsPackets)
         << receiver->Corrections().size() << " of " << stream.size() << " bytes";
     EXPECT_TRUE(receiver->Corrections().substr(0, stream.size()) == stream) << "the stream was altered";
     EXPECT_EQ(receiver->RefusedPackets(), 0);
-    // The packets carry the format code of the profile's correction format.
-    const int format = m_G2->GetConfig()->CopyActiveProfile()->Correction.Message;
-    EXPECT_EQ(receiver->LastPacketCode(), BracketFormatCode(format)) << format;
+    // The simulator kept every byte the receiver heard: its commands, in
+    // order, each with its CR LF, the packets between them.
+    const std::string heard = m_Sim->ReceivedBytes();
+    std::size_t at = 0;
+    for (const std::string& command : receiver->Commands()) {
+        at = heard.find(command + "\r\n", at);
+        ASSERT_NE(at, std::string::npos) << command << " is not among the bytes heard";
+        at += command.size() + 2;
+    }
+    EXPECT_GE(heard.size(), stream.size());
+    // The packets carry the format code of the stream they carry: RTCM 3,
+    // whatever format the profile names.
+    EXPECT_EQ(receiver->LastPacketCode(), 3)
+        << "the profile's format is " << m_G2->GetConfig()->CopyActiveProfile()->Correction.Message;
+    DisconnectAndLeave();
+}
+
+// The height typed on the antenna page goes to the receiver in millimetres
+// to the phase centre; the receiver's "[OK]" is an accepted antenna (no
+// prompt says otherwise), and the raw file of a point measured next
+// records the height the receiver was given.
+TEST_P(BracketEndToEndTest, GeozoneTakesTheTypedAntennaHeightAndTheRawFileRecordsIt)
+{
+    auto receiver = std::make_shared<gnsssim::BracketReceiver>(gnsssim::BracketReceiver::Family::Geozone,
+                                                               gnsssim::kGeozoneModelId);
+    ASSERT_NO_FATAL_FAILURE(StartReceiver(receiver, kGeozoneCom));
+    ASSERT_NO_FATAL_FAILURE(ConnectByTaps(receiver, kGeozoneCom, gnsssim::kGeozoneModelId,
+                                          gnsssim::kGeozoneProfileName, L"GeozoneAntenna", "geozone_antenna"));
+    CPrompt::ResetTestHook();
+    ASSERT_TRUE(TypeAntennaHeightByTaps(m_Bar, L"1.800", Shot("antenna")));
+    for (const auto& shown : CPrompt::Shown())
+        ADD_FAILURE() << "a prompt after the antenna page: " << CStringA(shown.message).GetString();
+    const double phaseCentre = m_G2->GetConfig()->GetAntennaHeight(1);
+    const std::string told = "[ANTENNAHEIGHT]ON,0," + std::to_string(std::lround(phaseCentre * 1000.0)) + ",0";
+    EXPECT_TRUE(PumpUntil([&] { return receiver->HasCommand(told); }, 10000)) << told;
+
+    ASSERT_TRUE(MeasurePointByTaps(m_Bar, L"AH1"));
+    ASSERT_NE(m_App->GetPnts()->FindPoint(L"AH1"), nullptr);
+    const std::string raw =
+        vl::test::ReadHostFile(vl::test::DeviceRoot() + "/VL Projects/GeozoneAntenna/GeozoneAntenna.raw");
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "AH,DC2,MA1.800,ME2,RA%.3f", phaseCentre);
+    EXPECT_EQ(LastLineStartingWith(raw, "AH,"), expected) << raw;
     DisconnectAndLeave();
 }
 

@@ -16,16 +16,16 @@
 
 #include <string>
 
-// The first 3,000 bytes or so (whole frames) of the recorded stream, served
-// by the test caster under the mount point with the log-in rover:s3cret;
-// the caster's port, 0 when it did not start.
+// The first `bytes` or so (3,000 unless given; whole frames) of the recorded
+// stream, served by the test caster under the mount point with the log-in
+// rover:s3cret; the caster's port, 0 when it did not start.
 inline int StartRecordedCaster(ntriptest::Peer& peer, const std::string& name, const std::string& mount,
-                               std::string& stream)
+                               std::string& stream, std::size_t bytes = 3000)
 {
     stream.clear();
     for (const std::string& f : ntriptest::RtcmFrames(ntriptest::RecordingBytes("testglo.rtcm3.hex"))) {
         stream += f;
-        if (stream.size() >= 3000)
+        if (stream.size() >= bytes)
             break;
     }
     const std::string data = vl::test::DeviceRoot() + "/" + name + ".rtcm3";

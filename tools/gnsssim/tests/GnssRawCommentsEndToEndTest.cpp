@@ -40,24 +40,6 @@ using vl::ui::test::ModalScript;
 constexpr int kCommentsCom = 9;
 constexpr int kCommentsMeasurePointMode = 16;
 
-// The last line of the raw file that begins with the prefix.
-std::string LastRawLine(const std::string& raw, const std::string& prefix)
-{
-    std::string found;
-    std::size_t at = 0;
-    while (at < raw.size()) {
-        std::size_t end = raw.find_first_of("\r\n", at);
-        if (end == std::string::npos)
-            end = raw.size();
-        if (raw.compare(at, prefix.size(), prefix) == 0)
-            found = raw.substr(at, end - at);
-        at = raw.find_first_not_of("\r\n", end);
-        if (at == std::string::npos)
-            break;
-    }
-    return found;
-}
-
 class GnssRawCommentsTest : public FreshProgramTest {};
 
 TEST_F(GnssRawCommentsTest, AGrs1980SystemNamesItsEllipsoidAndTheBlockItsAntennaSolutionAndBase)
@@ -127,20 +109,20 @@ TEST_F(GnssRawCommentsTest, AGrs1980SystemNamesItsEllipsoidAndTheBlockItsAntenna
 
     const std::string raw = vl::test::ReadHostFile(vl::test::DeviceRoot() + "/VL Projects/Grs/Grs.raw");
     // The system and its heights: on GRS 1980, as the system's ellipsoid is.
-    EXPECT_EQ(LastRawLine(raw, "CS,"), "CS,CO3,ZGUTM zones on NAD83,ZNUTM83-11,DN") << raw;
-    const std::string vertical = LastRawLine(raw, "VA,");
+    EXPECT_EQ(LastLineStartingWith(raw, "CS,"), "CS,CO3,ZGUTM zones on NAD83,ZNUTM83-11,DN") << raw;
+    const std::string vertical = LastLineStartingWith(raw, "VA,");
     EXPECT_NE(vertical.find(",GN0: Ellipsoid (GRS 1980)"), std::string::npos) << vertical;
     EXPECT_EQ(raw.find("WGS84)"), std::string::npos) << raw;
     // The block of the point: the fixed solution, the station's position as
     // it sends it (47.377 N, 8.541 E, 455.65 m), the profile's antenna.
-    const std::string statistics = LastRawLine(raw, "--GNSS Statistics RT:");
+    const std::string statistics = LastLineStartingWith(raw, "--GNSS Statistics RT:");
     EXPECT_NE(statistics.find(",Solution=RTK Fixed"), std::string::npos) << statistics;
     EXPECT_NE(statistics.find(",RefLat=N47\u00b022'37.20000\",RefLon=E8\u00b032'27.60000\",RefHgt=455.650m,"),
               std::string::npos)
         << statistics;
-    EXPECT_NE(LastRawLine(raw, "--Antenna:").find("--Antenna: Desc=User Defined,True="), std::string::npos) << raw;
+    EXPECT_NE(LastLineStartingWith(raw, "--Antenna:").find("--Antenna: Desc=User Defined,True="), std::string::npos) << raw;
     EXPECT_EQ(raw.find("Antenna: No information"), std::string::npos) << raw;
-    EXPECT_NE(LastRawLine(raw, "GS,").find("GS,PNRC1,"), std::string::npos) << raw;
+    EXPECT_NE(LastLineStartingWith(raw, "GS,").find("GS,PNRC1,"), std::string::npos) << raw;
 
     EXPECT_TRUE(DisconnectByTaskMenu(bar));
     ASSERT_TRUE(LeaveProgram(frame)) << "the frame stayed open";

@@ -27,6 +27,7 @@
 #include "T2DialogBar.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"
+#include "GPSDlgSkyPlot.h"
 #include "VeltranoApp.h"
 #include "WaitDlg.h"
 
@@ -57,27 +58,6 @@ CString Hs2Text(CWnd* w)
         w->GetWindowText(text);
     text.Replace(L"\r\n", L" ");
     return text;
-}
-
-// The bytes of a receiver's port without its command lines ("$J" at a line
-// start up to CR LF) and without any CR LF.
-std::string Hs2WithoutCommandsAndLineEnds(const std::string& raw)
-{
-    std::string out;
-    std::size_t at = 0;
-    while (at < raw.size()) {
-        if (raw.compare(at, 2, "$J") == 0 && (at == 0 || raw[at - 1] == '\n')) {
-            const std::size_t end = raw.find("\r\n", at);
-            at = end == std::string::npos ? raw.size() : end + 2;
-            continue;
-        }
-        if (raw.compare(at, 2, "\r\n") == 0) {
-            at += 2;
-            continue;
-        }
-        out += raw[at++];
-    }
-    return out;
 }
 
 class Hemisphere2EndToEndTest : public ReceiverLinksFixture {
@@ -153,6 +133,33 @@ TEST_P(Hemisphere2EndToEndTest, ConnectBlockFixOnTheBarsAndDisconnect)
 
     ASSERT_TRUE(OpenObservationBar(frame));
     ReceiverShot(frame, Shot("bars"));
+
+    // The sky plot from the bar's satellite button, then its list: each has
+    // its close button, and a tap on it closes the window.
+    const std::string plotShot = Shot("skyplot"), listShot = Shot("skylist");
+    bool closed = false;
+    vl::ui::test::AnswerNextModal(PersonStep([&](CWnd* w) {
+        auto* plot = dynamic_cast<CGPSDlgSkyPlot*>(w);
+        ASSERT_NE(plot, nullptr) << "not the sky plot";
+        const auto closeShows = [plot] {
+            vl::ui::test::ProcessEvents();
+            CBtn* close = plot->GetBottomButton(1);
+            return close && close->IsWindowVisible() && close->IsWindowEnabled();
+        };
+        EXPECT_TRUE(closeShows()) << "no close button on the plot";
+        ReceiverShot(plot, plotShot);
+        TapAsPerson(plot->GetBottomButton(0));
+        ASSERT_EQ(plot->GetPage(), CGPSDlgSkyPlot::PAGE_LIST);
+        EXPECT_TRUE(closeShows()) << "no close button on the list";
+        ReceiverShot(plot, listShot);
+        if (!closeShows())
+            return plot->OnCancel();
+        TapAsPerson(plot->GetBottomButton(1));
+        closed = true;
+    }));
+    TapAsPerson(m_Bar->GetDlgItem(CT2DialogBar::IDC_GNSS_SATELLITES));
+    ASSERT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000));
+    EXPECT_TRUE(closed);
 
     const int threadsConnected = ReceiverThreadCount();
     ASSERT_TRUE(DisconnectByTaskMenu(m_Bar));
@@ -338,7 +345,7 @@ TEST_P(Hemisphere2EndToEndTest, InternalRadioReadAndWrittenOnTheRadioPage)
     DisconnectAndLeave();
 }
 
-TEST_P(Hemisphere2EndToEndTest, ControllerInternetCorrectionsReachTheReceiverWithLineEnds)
+TEST_P(Hemisphere2EndToEndTest, ControllerInternetCorrectionsReachTheReceiverAsTheyCame)
 {
     std::string stream;
     ntriptest::Peer casterPeer;
@@ -357,20 +364,12 @@ TEST_P(Hemisphere2EndToEndTest, ControllerInternetCorrectionsReachTheReceiverWit
     AnswerControllerInternetStart(L"Hemisphere2Internet", linkShot.c_str(), waits);
     ASSERT_NO_FATAL_FAILURE(StartProgram()) << waits << " wait windows";
     // The corrections go down the receiver link, its differential source
-    // this port; each piece leaves with CR LF added and nothing else changed.
+    // this port; the receiver hears the caster's stream byte for byte,
+    // nothing added between its pieces.
     EXPECT_TRUE(PumpUntil([&] { return m_Receiver->HasCommand("$JDIFF,THIS"); }, 10000));
-    std::string received;
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            received = Hs2WithoutCommandsAndLineEnds(m_Receiver->RawInput());
-            return received.size() >= Hs2WithoutCommandsAndLineEnds(stream).size();
-        },
-        30000))
-        << received.size() << " of " << stream.size() << " bytes";
-    const std::string expected = Hs2WithoutCommandsAndLineEnds(stream);
-    EXPECT_TRUE(received.substr(0, expected.size()) == expected) << "the stream was altered";
-    EXPECT_NE(m_Receiver->RawInput().find(stream.substr(0, 40)), std::string::npos)
-        << "the first piece did not arrive whole";
+    ASSERT_TRUE(PumpUntil([&] { return m_Receiver->Corrections().size() >= stream.size(); }, 30000))
+        << m_Receiver->Corrections().size() << " of " << stream.size() << " bytes";
+    EXPECT_TRUE(m_Receiver->Corrections().substr(0, stream.size()) == stream) << "the stream was altered";
     DisconnectAndLeave();
 }
 

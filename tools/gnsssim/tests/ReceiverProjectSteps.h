@@ -8,6 +8,7 @@
 #include "../../../app/tests/MenuTapSupport.h"
 #include "../../../app/tests/ObservationBarSteps.h"
 #include "../../../app/tests/PersonInput.h"
+#include "DlgEditPnts.h"
 #include "DlgReconnect.h"
 #include "DlgStart.h"
 #include "GnssSimSetup.h"
@@ -15,6 +16,7 @@
 #include "KWDialog.h"
 #include "MainFrm.h"
 #include "ObservationToolbar.h"
+#include "PageGPSCfgAnt.h"
 #include "T2DialogBar.h"
 #include "ViewControlDlg.h"
 #include "Menu1Dlg.h"
@@ -272,4 +274,67 @@ inline bool LeaveProgram(CMainFrame* frame, DWORD waitMs = 10000)
     CPrompt::ScriptAnswer(1);   // leave the program?
     vl::ui::test::CloseFromDesktop(frame);
     return vl::ui::test::PumpUntil([&] { return !IsWindow(hwnd); }, waitMs);
+}
+
+// The antenna page from the instrument bar: the height typed as a person
+// types it, then OK. True once the page (and anything it raised) closed.
+inline bool TypeAntennaHeightByTaps(CT2DialogBar* bar, const wchar_t* height, const std::string& shot = std::string())
+{
+    const std::wstring typed = height;
+    vl::ui::test::AnswerNextModal(PersonStep([typed, shot](CWnd* w) {
+        ASSERT_NE(dynamic_cast<CPageGPSCfgAnt*>(w), nullptr) << "not the antenna page";
+        TypeAsPerson(w, CPageGPSCfgAnt::IDC_HEIGHT, typed.c_str());
+        if (!shot.empty()) {
+            vl::ui::test::ProcessEvents();
+            ReceiverShot(w, shot);
+        }
+        TapAsPerson(w->GetDlgItem(IDOK));
+    }));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_ANTENNA));
+    return vl::ui::test::PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000);
+}
+
+// Measure Point from the mode menu, the measure button, OK once the
+// measurement completes, the point stored under `id`. True once every
+// window closed.
+inline bool MeasurePointByTaps(CT2DialogBar* bar, const wchar_t* id)
+{
+    constexpr int kMeasurePointEntry = 16;
+    vl::ui::test::AnswerNextModal(
+        PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), kMeasurePointEntry); }));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MODE));
+    if (!vl::ui::test::PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000) ||
+        bar->GetMeasureMode() != kMeasurePointEntry)
+        return false;
+    vl::ui::test::AnswerNextModal(PersonStep([](CWnd* w) {
+                                      EXPECT_TRUE(vl::ui::test::PumpUntil(
+                                          [&] { return w->GetDlgItem(IDOK)->IsWindowEnabled() == TRUE; }, 30000))
+                                          << "the measurement does not complete";
+                                      TapAsPerson(w->GetDlgItem(IDOK));
+                                  }).Keep());
+    const std::wstring name = id;
+    vl::ui::test::AnswerNextModal(PersonStep([name](CWnd* w) {
+                                      TypeAsPerson(w, CDlgEditPnts::IDC_POINT_ID, name.c_str());
+                                      TapAsPerson(w->GetDlgItem(IDOK));
+                                  }).Keep());
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MEASURE));
+    return vl::ui::test::PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000);
+}
+
+// The last line of a raw file's text that begins with the prefix.
+inline std::string LastLineStartingWith(const std::string& text, const std::string& prefix)
+{
+    std::string found;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", at);
+        if (end == std::string::npos)
+            end = text.size();
+        if (text.compare(at, prefix.size(), prefix) == 0)
+            found = text.substr(at, end - at);
+        at = text.find_first_not_of("\r\n", end);
+        if (at == std::string::npos)
+            break;
+    }
+    return found;
 }
