@@ -457,3 +457,28 @@ void RunOnUiThreadAndWait(const std::function<void()>& function)
     std::unique_lock<std::mutex> guard(lock);
     ran.wait(guard, [&] { return done; });
 }
+
+bool IsPartialFrameStart(const BYTE* at, unsigned left, std::string_view start)
+{
+    return left > 0 && left < start.size() && std::memcmp(at, start.data(), left) == 0;
+}
+
+namespace {
+const char* const kNmeaTalkers[] = {"$GP", "$GN", "$GL", "$GA", "$BD", "$GB"};
+}   // namespace
+
+bool IsNmeaTalkerStart(const BYTE* at)
+{
+    for (const char* talker : kNmeaTalkers)
+        if (std::memcmp(at, talker, 3) == 0)
+            return true;
+    return false;
+}
+
+bool IsPartialNmeaTalkerStart(const BYTE* at, unsigned left)
+{
+    for (const char* talker : kNmeaTalkers)
+        if (IsPartialFrameStart(at, left, talker))
+            return true;
+    return false;
+}
