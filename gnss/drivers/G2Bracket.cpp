@@ -349,9 +349,9 @@ bool G2BracketDriver::CheckBracketTexts(std::initializer_list<std::pair<const ch
 {
     for (const auto& [text, id] : fields)
         if (!IsBracketText(text)) {
+            enum : UINT { IDS_BRACKET_FIELD_REFUSED = 77007 };
             CString message;
-            message.Format(L"%s: %s", static_cast<LPCTSTR>(CString(CLoadStr(id))),
-                           L"the text holds a character the receiver cannot take");
+            message.Format(CString(CLoadStr(IDS_BRACKET_FIELD_REFUSED)), static_cast<LPCTSTR>(CString(CLoadStr(id))));
             GnssServices::Get().SetWaitError(message);
             return false;
         }

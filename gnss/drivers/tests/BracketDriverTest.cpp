@@ -835,6 +835,17 @@ TEST(BracketDrivers, GeozoneRoverBaseAndLinks)
         ASSERT_FALSE(rig.scope.services.errors.empty());
         EXPECT_NE(rig.scope.services.errors.back().Find(L"Wi-Fi network name"), -1);
     }
+    {   // The refusal of an access point name says which characters and
+        // what to do.
+        GzRig rig(0x81000001, G2BracketDriver::LINK_GSM);
+        std::strcpy(rig.profile->GSM.APN, "inter\"net");
+        EXPECT_EQ(rig.driver.SetupDataLink(G2BracketDriver::OP_ROVER, 0, nullptr), 0);
+        EXPECT_FALSE(rig.SentPrefix("[GSM]ON"));
+        ASSERT_FALSE(rig.scope.services.errors.empty());
+        EXPECT_EQ(rig.scope.services.errors.front(),
+                  CString(L"The access point name holds a character the receiver's commands cannot carry (a comma, a "
+                          L"double quote, \"*\", \"[\", \"]\" or a line break). Remove it in the profile's settings."));
+    }
     {   // The Wi-Fi key goes as a secret write.
         GzRig rig(0x81000001, G2BracketDriver::LINK_WIFI);
         std::strcpy(rig.profile->WiFi.SSID, "home");
