@@ -5,6 +5,7 @@
 // radio's lines.
 #include "G2Altus.h"
 
+#include "G2SharedBodies.h"
 #include "GPSConfig.h"
 #include "GPSPosition.h"
 #include "GnssServices.h"
@@ -699,7 +700,9 @@ void G2Altus::ParseBody(const CString& line, const CString& pending, int& status
             name.Remove(L' ');
             name.Remove(L'"');
             // The id without blanks: it is compared so and sent back.
-            lband.AddBeam(name, frequency, int(LeadingNumber(baudText)), id);
+            int baud = 0;
+            if (TruncateToInt(LeadingNumber(baudText), baud))
+                lband.AddBeam(name, frequency, baud, id);
         }
     }
     if (Holds(line, L"LBandSelectMode") && Holds(pending, L"getLBandSelectMode")) {
@@ -858,7 +861,9 @@ int G2Altus::ParseRadio(const CString& line, const CString& pending, int& status
 {
     if (Begins(pending, L"CH?")) {
         m_RadioConfig.Reset();
-        const int selected = int(LeadingNumber(line));
+        // A channel number beyond int selects no channel.
+        int selected = 0;
+        TruncateToInt(LeadingNumber(line), selected);
         for (int i = 1; i <= 20; ++i) {
             CString name;
             name.Format(L"%d", i);

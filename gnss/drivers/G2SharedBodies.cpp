@@ -11,6 +11,8 @@
 #include "VLBaseApp.h"
 #include "WinNumber.h"
 
+#include <climits>
+#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <cwchar>
@@ -208,6 +210,11 @@ int HandleInsCalibrationRecord(G2Base& driver, LPCTSTR line, InsTiltState& state
         !G2Base::GetFieldInt(line, 6, progress[2]) || !G2Base::GetFieldInt(line, 7, progress[3]) ||
         !G2Base::GetFieldDouble(line, 8, last))
         return INS_CAL_IGNORED;
+    // A quadrant's progress is a share that doubles to a percentage; a value
+    // outside 0 to 100 is garbled (and would overflow the sum and doubling).
+    for (int value : progress)
+        if (value < 0 || value > 100)
+            return INS_CAL_IGNORED;
     LPCTSTR marks[4];
     for (int i = 0; i < 4; ++i)
         marks[i] = i == quadrant ? L">" : L" ";
@@ -481,4 +488,18 @@ bool IsPartialNmeaTalkerStart(const BYTE* at, unsigned left)
         if (IsPartialFrameStart(at, left, talker))
             return true;
     return false;
+}
+
+bool TruncateToInt(double value, int& out)
+{
+    // Every int is exactly a double; the open bounds keep NaN out too.
+    if (!(value > double(INT_MIN) - 1.0 && value < double(INT_MAX) + 1.0))
+        return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
+bool RoundToInt(double value, int& out)
+{
+    return TruncateToInt(std::round(value), out);
 }

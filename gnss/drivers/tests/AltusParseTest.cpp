@@ -586,6 +586,7 @@ TEST(AltusReplies, LBandBodies)
     d.Feed("LBandBeams, LBAS1|Beam 2, 1545845000, baud2400, \"AOR W\", 54W, 0");
     d.Feed("LBandBeams, User1, 1545500000, baud1200, User1, , Enabled");   // not a satellite beam
     d.Feed("LBandBeams, LBAS1|Beam 3, 1545845000, baud2400");               // six fields
+    d.Feed("LBandBeams, LBAS1|Beam 4, 1545845000, baud" + std::string(60, '9') + ", \"AORE\", 98W, 0");   // no rate
     d.Await("getLBandBeams");
     d.Feed("LBandBeams, User2, 1545600000, baud1200, User2, , Enabled");
     ASSERT_EQ(c.GetBeamCount(), 3);
@@ -681,6 +682,9 @@ TEST(AltusReplies, DiskFilesRadioAndSourceTable)
     d.Await("CH?");
     d.Feed("21", status);
     EXPECT_EQ(status, 1) << "channel 21 does not exist";
+    d.Await("CH?");
+    d.Feed("89" + std::string(54, '0'), status);
+    EXPECT_EQ(status, 1) << "a channel number beyond an int selects none";
     d.Await("CH12");
     d.Feed("12", status);
     EXPECT_EQ(status, 0);
