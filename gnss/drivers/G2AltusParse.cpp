@@ -5,7 +5,6 @@
 // radio's lines.
 #include "G2Altus.h"
 
-#include "G2SharedBodies.h"
 #include "GPSConfig.h"
 #include "GPSPosition.h"
 #include "GnssServices.h"
@@ -13,6 +12,7 @@
 #include "SbfBlocks.h"
 #include "VLBaseApp.h"
 #include "WinSync.h"
+#include "WinNumber.h"
 
 #include <cmath>
 #include <cstring>
@@ -701,7 +701,7 @@ void G2Altus::ParseBody(const CString& line, const CString& pending, int& status
             name.Remove(L'"');
             // The id without blanks: it is compared so and sent back.
             int baud = 0;
-            if (TruncateToInt(LeadingNumber(baudText), baud))
+            if (vl::num::TruncateToInt(LeadingNumber(baudText), baud))
                 lband.AddBeam(name, frequency, baud, id);
         }
     }
@@ -851,7 +851,10 @@ void G2Altus::ParseListing(const CString& line, const CString& pending, int& sta
         const CString fields = ListingFields(line);
         G2DataFile file;
         file.m_Name = Field(fields, 3);
-        file.m_Size = static_cast<int>(std::wcstoll(static_cast<LPCTSTR>(Field(fields, 5)), nullptr, 10) / 1024);
+        // In units of 1024 bytes; a size beyond an int of them is left 0.
+        const long long kilobytes = std::wcstoll(static_cast<LPCTSTR>(Field(fields, 5)), nullptr, 10) / 1024;
+        if (!vl::num::NarrowToInt(kilobytes, file.m_Size))
+            file.m_Size = 0;
         file.m_Current = Field(fields, 7) == L"yes" ? 1 : 0;
         m_FileList.AddFile(file);
     }
@@ -863,7 +866,7 @@ int G2Altus::ParseRadio(const CString& line, const CString& pending, int& status
         m_RadioConfig.Reset();
         // A channel number beyond int selects no channel.
         int selected = 0;
-        TruncateToInt(LeadingNumber(line), selected);
+        vl::num::TruncateToInt(LeadingNumber(line), selected);
         for (int i = 1; i <= 20; ++i) {
             CString name;
             name.Format(L"%d", i);
@@ -873,8 +876,11 @@ int G2Altus::ParseRadio(const CString& line, const CString& pending, int& status
         return 1;
     }
     if (Begins(pending, L"CH")) {
-        const int asked = int(LeadingNumber(pending.Mid(2)));
-        status = asked == int(LeadingNumber(line)) ? 0 : 1;
+        int asked = 0, answered = 0;
+        status = vl::num::TruncateToInt(LeadingNumber(pending.Mid(2)), asked) && vl::num::TruncateToInt(LeadingNumber(line), answered) &&
+                         asked == answered
+                     ? 0
+                     : 1;
         return 1;
     }
     return 0;

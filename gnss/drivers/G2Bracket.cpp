@@ -10,6 +10,7 @@
 #include "Prompt.h"
 #include "UiThread.h"
 #include "VLBaseApp.h"
+#include "WinNumber.h"
 
 #include <array>
 #include <cctype>
@@ -186,10 +187,7 @@ bool GetBracketField(const char* line, int n, std::string& out)
 bool GetBracketFieldInt(const char* line, int n, int& out)
 {
     long value = 0;
-    if (!GetBracketFieldLong(line, n, value))
-        return false;
-    out = int(value);
-    return true;
+    return GetBracketFieldLong(line, n, value) && vl::num::NarrowToInt(value, out);
 }
 
 bool GetBracketFieldLong(const char* line, int n, long& out)

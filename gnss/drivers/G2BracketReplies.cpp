@@ -5,6 +5,7 @@
 #include "G2DataRadioConfig.h"
 #include "GPSConfig.h"
 #include "GnssServices.h"
+#include "WinNumber.h"
 
 #include <cmath>
 #include <cstdio>
@@ -44,7 +45,9 @@ int OptionValue(const std::string& line, const char* key)
     const std::size_t at = line.find(key);
     if (at == std::string::npos)
         return -1;
-    return std::atoi(line.c_str() + at + std::strlen(key));
+    // A value beyond an int is as good as none.
+    int value = -1;
+    return vl::num::NarrowToInt(std::strtol(line.c_str() + at + std::strlen(key), nullptr, 10), value) ? value : -1;
 }
 
 bool OptionOn(const std::string& line, const char* key) { return OptionValue(line, key) == 1; }

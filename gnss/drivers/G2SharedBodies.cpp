@@ -11,8 +11,6 @@
 #include "VLBaseApp.h"
 #include "WinNumber.h"
 
-#include <climits>
-#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <cwchar>
@@ -488,18 +486,4 @@ bool IsPartialNmeaTalkerStart(const BYTE* at, unsigned left)
         if (IsPartialFrameStart(at, left, talker))
             return true;
     return false;
-}
-
-bool TruncateToInt(double value, int& out)
-{
-    // Every int is exactly a double; the open bounds keep NaN out too.
-    if (!(value > double(INT_MIN) - 1.0 && value < double(INT_MAX) + 1.0))
-        return false;
-    out = static_cast<int>(value);
-    return true;
-}
-
-bool RoundToInt(double value, int& out)
-{
-    return TruncateToInt(std::round(value), out);
 }

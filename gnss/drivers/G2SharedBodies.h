@@ -169,10 +169,3 @@ bool IsPartialFrameStart(const BYTE* at, unsigned left, std::string_view start);
 bool IsNmeaTalkerStart(const BYTE* at);
 // The `left` bytes at `at` are fewer than three and begin such a sentence.
 bool IsPartialNmeaTalkerStart(const BYTE* at, unsigned left);
-
-// A number received from a receiver as an int: rounded to the nearest
-// (halves away from zero) or cut toward zero. False, with `out` left alone,
-// when the result lies outside int (or the number is not finite): such a
-// value is garbled or no value the field can hold.
-bool RoundToInt(double value, int& out);
-bool TruncateToInt(double value, int& out);

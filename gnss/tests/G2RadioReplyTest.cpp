@@ -98,6 +98,11 @@ TEST_F(RadioReplyTest, SatelReplies)
     EXPECT_EQ(driver.Radio("0\r\n", verdict), 1);
     EXPECT_EQ(verdict, 1);
     EXPECT_EQ(Rc().m_StartInt, 0);
+    // A count beyond an int is no count.
+    driver.Await(G2Base::RADIO_SATEL, "SL$C?\r\n");
+    EXPECT_EQ(driver.Radio("4294967301\r\n", verdict), 1);
+    EXPECT_EQ(verdict, 1);
+    EXPECT_EQ(Rc().m_StartInt, 0);
     driver.Await(G2Base::RADIO_SATEL, "SL@E?\r\n");
     EXPECT_EQ(driver.Radio("0,1,2\r\n", verdict), 1);
     EXPECT_EQ(Rc().m_Protocols.GetCount(), 3);
@@ -122,6 +127,13 @@ TEST_F(RadioReplyTest, RelayedSatelJoinsPieces)
     // The pending text was emptied by the verdict.
     EXPECT_EQ(driver.Radio("#PASS;x, MHz*00", verdict), 0);
     EXPECT_EQ(driver.Radio("#PASS;x,OK*00", verdict), 1);
+    // A power beyond an int leaves the power read before.
+    driver.Await(G2Base::RADIO_SATEL_RELAYED, "$PASHS,\"SL@P?\"\r\n");
+    EXPECT_EQ(driver.Radio("#PASS;x,500 mW*00", verdict), 1);
+    EXPECT_EQ(driver.GetRadioState().CurrentPower, 500);
+    driver.Await(G2Base::RADIO_SATEL_RELAYED, "$PASHS,\"SL@P?\"\r\n");
+    driver.Radio("#PASS;x,9e99 mW*00", verdict);
+    EXPECT_EQ(driver.GetRadioState().CurrentPower, 500);
 }
 
 // Tervane: "@00" acknowledges except for "state temp"; the power-list rule;

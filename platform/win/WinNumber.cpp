@@ -1,6 +1,7 @@
 #include "WinNumber.h"
 
 #include <cerrno>
+#include <cmath>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -206,6 +207,28 @@ double AtofC(const char* text)
     if (text)
         ScanDouble(std::string_view(text), v, nullptr);
     return v;
+}
+
+bool TruncateToInt(double value, int& out)
+{
+    // Every int is exactly a double; the open bounds keep NaN out too.
+    if (!(value > double(INT_MIN) - 1.0 && value < double(INT_MAX) + 1.0))
+        return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
+bool RoundToInt(double value, int& out)
+{
+    return TruncateToInt(std::round(value), out);
+}
+
+bool NarrowToInt(long long value, int& out)
+{
+    if (value < INT_MIN || value > INT_MAX)
+        return false;
+    out = static_cast<int>(value);
+    return true;
 }
 
 } // namespace vl::num

@@ -660,13 +660,16 @@ TEST(AltusReplies, DiskFilesRadioAndSourceTable)
     d.Feed("<Disk name=\"DSK1\" size=\"1073741824\" free=\"1071488000\" mounted=\"true\">");
     d.Feed("  <File name=\"VELT0010.26_\" size=\"1843200\" current=\"no\" kind=\"sbf\"/>");
     d.Feed("  <File name=\"ROAD.26_\" size=\"2047\" current=\"yes\" kind=\"sbf\"/>");
+    // A size beyond an int of kilobytes is no size.
+    d.Feed("  <File name=\"HUGE.26_\" size=\"9999999999999999999\" current=\"no\" kind=\"sbf\"/>");
     G2DataFileList& files = d.GetFileList();
     long long total = 0, free = 0;
     ASSERT_TRUE(files.GetTotalSpace(total));
     ASSERT_TRUE(files.GetFreeSpace(free));
     EXPECT_EQ(total, 1048576);
     EXPECT_EQ(free, 1071488000LL >> 10);
-    ASSERT_EQ(files.GetCount(), 2);
+    ASSERT_EQ(files.GetCount(), 3);
+    EXPECT_EQ(files.GetAt(2)->m_Size, 0);
     EXPECT_EQ(files.GetAt(0)->m_Size, 1800);
     EXPECT_EQ(files.GetAt(1)->m_Size, 1);
     EXPECT_EQ(files.GetAt(1)->m_Current, 1);

@@ -200,6 +200,15 @@ TEST(BracketProtocol, FieldRules)
     double d = 0;
     EXPECT_TRUE(GetBracketFieldDouble("[REFSTNPOS]-12,30,0", 4, d));
     EXPECT_EQ(d, 0.0);
+    // An integer field beyond an int is no integer.
+    int i = 7;
+    EXPECT_TRUE(GetBracketFieldInt("[X]2147483647,-2147483648", 2, i));
+    EXPECT_EQ(i, 2147483647);
+    EXPECT_TRUE(GetBracketFieldInt("[X]2147483647,-2147483648", 3, i));
+    EXPECT_EQ(i, -2147483647 - 1);
+    EXPECT_FALSE(GetBracketFieldInt("[X]4294967297", 2, i));
+    EXPECT_FALSE(GetBracketFieldInt("[X]-2147483649", 2, i));
+    EXPECT_EQ(i, -2147483647 - 1);
     EXPECT_EQ(BracketReplyName("[PVT1B]xx", 9), "[PVT1B]");
     EXPECT_EQ(BracketReplyName(("[" + std::string(60, 'A') + "]").c_str(), 62), "");
 }
@@ -584,6 +593,11 @@ TEST(BracketReplies, Table)
                                             "OPTION_SBAS: 1,OPTION_DATARATE: 5,OPTION_NAVRATE: 10,OPTION_CX: 1"),
               0);
     EXPECT_EQ(rig.driver.GetRatesText(), CString(L"5Hz / 10Hz"));
+    // A rate beyond an int reads as none.
+    rig.FeedAs("[INPUTSWOPTION]", "[INPUTSWOPTION]OPTION_DATARATE: 4294967301,OPTION_NAVRATE: 10");
+    EXPECT_EQ(rig.driver.GetRatesText(), CString(L"0Hz / 10Hz"));
+    rig.FeedAs("[INPUTSWOPTION]", "[INPUTSWOPTION]OPTION_L1: 1,OPTION_L2: 1,OPTION_L5: 0,OPTION_G1: 1,"
+                                  "OPTION_SBAS: 1,OPTION_DATARATE: 5,OPTION_NAVRATE: 10,OPTION_CX: 1");
     EXPECT_EQ(rig.driver.GetOptionalMask(), G2_SYSTEM_GLONASS | G2_SYSTEM_SBAS);
     EXPECT_EQ(rig.driver.HardwareTexts().m_GroupC[0], CString(L"L1 L2"));
     EXPECT_EQ(rig.driver.HardwareTexts().m_GroupC[1], CString(L"Enabled"));
