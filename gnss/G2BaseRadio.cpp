@@ -1057,8 +1057,9 @@ int G2Base::ParseSatelReply(const std::string& reply, const std::string& command
             G2DataRadioConfig::AddValue(rc.m_ChannelSpacings, 20000, L"20 kHz");
         G2DataRadioConfig::AddValue(rc.m_ChannelSpacings, 25000, L"25 kHz");
         double khz = 0.0;
-        if (NumberBeforeUnit(line, " kHz", line.size(), khz))
-            rc.m_ChannelSpacings.SelectByValue(static_cast<int>(std::lround(khz * 1000.0)));
+        int hertz = 0;
+        if (NumberBeforeUnit(line, " kHz", line.size(), khz) && vl::num::RoundToInt(khz * 1000.0, hertz))
+            rc.m_ChannelSpacings.SelectByValue(hertz);
         return 1;
     }
     if (Has(command, "SL%F?")) {

@@ -445,7 +445,9 @@ int G2BracketDriver::ParseReply(const std::string& line, const std::string& name
             radio.m_ChannelSpacings.RemoveAll();
             G2DataRadioConfig::AddValue(radio.m_ChannelSpacings, 125, L"12.5 kHz");
             G2DataRadioConfig::AddValue(radio.m_ChannelSpacings, 250, L"25 kHz");
-            radio.m_ChannelSpacings.SelectByValue(int(std::lround(khz * 10.0)));
+            int tenths = 0;
+            if (vl::num::RoundToInt(khz * 10.0, tenths))
+                radio.m_ChannelSpacings.SelectByValue(tenths);
         }
         int protocol = 0;
         if (FieldInt(line, 8, protocol)) {

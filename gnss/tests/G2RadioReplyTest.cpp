@@ -111,6 +111,12 @@ TEST_F(RadioReplyTest, SatelReplies)
     EXPECT_DOUBLE_EQ(Rc().m_StartValue, 438100000.0);
     EXPECT_EQ(driver.Radio("438.1\r\n", verdict), 0);
     EXPECT_EQ(driver.Radio(" MHz", verdict), 0);
+    // The channel spacing; one whose hertz lie beyond an int selects none.
+    driver.Await(G2Base::RADIO_SATEL, "SL&W?\r\n");
+    EXPECT_EQ(driver.Radio("12.5 kHz\r\n", verdict), 1);
+    EXPECT_EQ(Rc().m_ChannelSpacings.GetSelectedValue(-1), 12500);
+    EXPECT_EQ(driver.Radio("4294979.796 kHz\r\n", verdict), 1);
+    EXPECT_EQ(Rc().m_ChannelSpacings.GetSelectedValue(-1), -1);
     EXPECT_EQ(Rc().m_Title, CString(L"SATEL"));
 }
 

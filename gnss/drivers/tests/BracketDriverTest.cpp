@@ -213,6 +213,17 @@ TEST(BracketProtocol, FieldRules)
     EXPECT_EQ(BracketReplyName(("[" + std::string(60, 'A') + "]").c_str(), 62), "");
 }
 
+// The radio's channel spacing: 12.5 kHz read, one whose tenths of a kHz lie
+// beyond an int selects none.
+TEST(BracketReplies, RadioChannelSpacing)
+{
+    GzRig rig(0x81000001, G2BracketDriver::LINK_RADIO);
+    rig.FeedAs("[RADIO]", "[RADIO]UHF,438.12500,500,-118,1,12.5,1,ON");
+    EXPECT_EQ(rig.driver.Radio().m_ChannelSpacings.GetSelectedValue(-1), 125);
+    rig.FeedAs("[RADIO]", "[RADIO]UHF,438.12500,500,-118,1,429496742.1,1,ON");
+    EXPECT_EQ(rig.driver.Radio().m_ChannelSpacings.GetSelectedValue(-1), -1);
+}
+
 TEST(BracketProtocol, DelimiterTakesRecordsWholeAndDropsBadOnes)
 {
     // A record whose payload holds LF is one frame; so is the text after it.
