@@ -361,13 +361,13 @@ TEST_F(PromptTest, AutoCloseEndsWithZero)
 // check box, in portrait and in landscape.
 // An ampersand in a message is shown as itself, not taken for a mnemonic
 // mark: a message ending in "&" draws differently from the same message
-// without it, and the point-id refusal with its list of characters is
-// rendered for a look.
+// without it. The point-id refusal with its list of characters and a
+// receiver's refusal of a command text are rendered for a look.
 TEST_F(PromptTest, AmpersandsInAMessageAreShown)
 {
     const std::string folder = vl::test::BuildDir() + "/shots";
     std::filesystem::create_directories(folder);
-    auto render = [&](const CString& message, const std::string& name) {
+    auto render = [&](const CString& message, const std::string& name, LPCTSTR title = L"Store Point") {
         const std::string path = folder + "/prompt_" + name + ".png";
         AnswerNextModal(ModalScript()
                             .Run([=](CWnd* dlg) {
@@ -375,7 +375,7 @@ TEST_F(PromptTest, AmpersandsInAMessageAreShown)
                                 EXPECT_TRUE(vl::ui::RenderToPng(dlg, path));
                             })
                             .Press(IDCANCEL));
-        CPrompt prompt(L"Store Point", nullptr, 4, 0);
+        CPrompt prompt(title, nullptr, 4, 0);
         prompt.ShowOk(message, L"", nullptr, 594, 628);
         return vl::test::ReadHostFile(path);
     };
@@ -384,6 +384,9 @@ TEST_F(PromptTest, AmpersandsInAMessageAreShown)
     ASSERT_FALSE(with.empty());
     EXPECT_NE(with, without);
     render(CString(CLoadStr(15085)), "point_id_characters");
+    CString apn;
+    apn.Format(CString(CLoadStr(77007)), static_cast<LPCTSTR>(CString(CLoadStr(77005))));
+    render(apn, "refused_access_point_name", L"Connect Data Link");
 }
 
 TEST_F(PromptTest, RendersAsHandheldScreens)
