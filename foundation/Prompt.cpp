@@ -272,7 +272,7 @@ void CPrompt::LayoutContent()
     if (m_nModeFlags & MODE_CHECK) {
         measured = MeasureWrapped(&m_chkCheck, m_strCheckLabel, MeasureRect(rc, dpi), DT_WORDBREAK);
     } else if (m_nModeFlags & MODE_TEXT) {
-        measured = MeasureWrapped(&m_stMessage, m_strMessage, MeasureRect(rc, dpi), DT_WORDBREAK);
+        measured = MeasureWrapped(&m_stMessage, m_strMessage, MeasureRect(rc, dpi), DT_WORDBREAK | DT_NOPREFIX);
         CRect input;
         m_editInput.GetWindowRect(&input);
         inputHeight = input.Height();
@@ -318,7 +318,8 @@ void CPrompt::OnPaint()
     CRect text;
     m_stMessage.GetClientRect(&text);
     const CRect wrap(0, 0, text.Width(), 0);
-    const bool fits = MeasureWrapped(&m_stMessage, m_strMessage, wrap, DT_WORDBREAK | DT_CALCRECT) <= text.Height();
+    const bool fits = MeasureWrapped(&m_stMessage, m_strMessage, wrap, DT_WORDBREAK | DT_CALCRECT | DT_NOPREFIX) <=
+                      text.Height();
     if (!fits && !(m_nModeFlags & MODE_TEXT)) {
         m_editMessage.ShowWindow(SW_SHOW);
         m_editMessage.LineScroll(-m_editMessage.GetLineCount());

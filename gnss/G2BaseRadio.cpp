@@ -12,6 +12,7 @@
 #include "GnssServices.h"
 #include "LoadStr.h"
 #include "WinSync.h"
+#include "WinNumber.h"
 
 #include <cmath>
 #include <cstdio>
@@ -96,7 +97,8 @@ bool FirstReal(const std::string& text, double& out)
 int NumberOr(const std::string& text, int none)
 {
     long value = 0;
-    return FirstNumber(text, value) ? static_cast<int>(value) : none;
+    int number = none;
+    return FirstNumber(text, value) && vl::num::NarrowToInt(value, number) ? number : none;
 }
 
 // The `count` characters before the unit (fewer when the reply starts
@@ -1055,8 +1057,9 @@ int G2Base::ParseSatelReply(const std::string& reply, const std::string& command
             G2DataRadioConfig::AddValue(rc.m_ChannelSpacings, 20000, L"20 kHz");
         G2DataRadioConfig::AddValue(rc.m_ChannelSpacings, 25000, L"25 kHz");
         double khz = 0.0;
-        if (NumberBeforeUnit(line, " kHz", line.size(), khz))
-            rc.m_ChannelSpacings.SelectByValue(static_cast<int>(std::lround(khz * 1000.0)));
+        int hertz = 0;
+        if (NumberBeforeUnit(line, " kHz", line.size(), khz) && vl::num::RoundToInt(khz * 1000.0, hertz))
+            rc.m_ChannelSpacings.SelectByValue(hertz);
         return 1;
     }
     if (Has(command, "SL%F?")) {
@@ -1096,7 +1099,9 @@ int G2Base::ParseSatelReply(const std::string& reply, const std::string& command
             AddValues(rc.m_Powers, {{10, L"10 mW"}, {20, L"20 mW"}, {50, L"50 mW"}, {100, L"100 mW"},
                                     {200, L"200 mW"}, {500, L"500 mW"}, {1000, L"1 W"}, {10000, L"10 W"},
                                     {20000, L"20 W"}, {25000, L"25 W"}, {35000, L"35 W"}});
-        rc.m_Powers.SelectByValue(static_cast<int>(number));
+        int power = 0;
+        if (vl::num::TruncateToInt(number, power))
+            rc.m_Powers.SelectByValue(power);
         return 1;
     }
     return 0;
@@ -1139,7 +1144,9 @@ int G2Base::ParseRelayedSatelReply(const std::string& reply, const std::string& 
         verdict = VERDICT_ACK;
         taken = 1;
     } else if (Has(command, "SL@P?") && NumberBeforeUnit(joined, " mW", 5, number)) {
-        m_RadioState.CurrentPower = static_cast<int>(number);
+        int power = 0;
+        if (vl::num::TruncateToInt(number, power))
+            m_RadioState.CurrentPower = power;
         verdict = VERDICT_ACK;
         taken = 1;
     }

@@ -84,19 +84,67 @@ bool StxPacket(std::uint8_t b, PartialFrame& f)
     }
 }
 
+// CRC-16 with the polynomial 0x1021, start 0, no reflection, as a "$@"
+// block carries it over its bytes from the id to its end.
+std::uint16_t BlockCrc(const std::uint8_t* bytes, int count)
+{
+    std::uint16_t crc = 0;
+    for (int i = 0; i < count; ++i) {
+        crc = static_cast<std::uint16_t>(crc ^ (bytes[i] << 8));
+        for (int bit = 0; bit < 8; ++bit)
+            crc = static_cast<std::uint16_t>((crc & 0x8000) ? (crc << 1) ^ 0x1021 : crc << 1);
+    }
+    return crc;
+}
+
+constexpr int kBlockHeader = 8;
+
+// A block that failed its checks loses its first byte; the rest is read
+// again, ahead of any bytes still waiting, so that the blocks and lines it
+// held are found. All bytes of the frame came from the replay buffer when it
+// is in use, so they fit in front of what is left of it.
+void ReplayAfterFirstByte(PartialFrame& f)
+{
+    const int count = f.length - 1;
+    // (A caller that never read earlier bytes back loses them here.)
+    if (!f.Replaying() || f.replayAt < count)
+        f.replayAt = f.replayLength = count;
+    f.replayAt -= count;
+    std::memcpy(f.replay + f.replayAt, f.data + 1, static_cast<std::size_t>(count));
+    f.length = 0;
+    f.data[0] = 0;
+    f.binaryBlock = false;
+}
+
 bool Prompt(std::uint8_t b, PartialFrame& f)
 {
     if (f.binaryBlock) {
         Store(f, b);
-        if (f.length >= 8 && f.length == U16(f, 6)) {
-            f.binaryBlock = false;
-            return true;
+        if (f.length < kBlockHeader)
+            return false;
+        // A block is at least its header long and fits the frame; its CRC
+        // covers the id to the end. A length word or CRC damaged on the
+        // link would otherwise hold the frame open over the blocks behind it.
+        const int whole = U16(f, 6);
+        if (whole < kBlockHeader || whole >= kFrameCapacity) {
+            ReplayAfterFirstByte(f);
+            return false;
         }
-        return false;
+        if (f.length < whole)
+            return false;
+        if (BlockCrc(f.data + 4, whole - 4) != U16(f, 2)) {
+            ReplayAfterFirstByte(f);
+            return false;
+        }
+        f.binaryBlock = false;
+        return true;
     }
     if (b >= 0x20)
         Store(f, b);
-    if (f.length == 2 && f.data[0] == 0x24 && f.data[1] == 0x40) {
+    // "$@" starts a block, at the start of a frame or after text that no
+    // line end closed (the tail of a damaged block read again).
+    if (f.length >= 2 && f.data[f.length - 2] == 0x24 && f.data[f.length - 1] == 0x40 && b == 0x40) {
+        RestartWithTail(f, 2);
         f.binaryBlock = true;
         return false;
     }

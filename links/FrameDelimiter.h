@@ -7,7 +7,10 @@
 // is complete. It never allocates: the partial frame is a fixed buffer of
 // kFrameCapacity bytes plus a terminating zero. The caller delivers the frame
 // when it is complete or has reached kFrameCapacity bytes (an overrun), and
-// then calls Clear().
+// then calls Clear(). In mode 32 a block that fails its checks (a length
+// outside the header and the capacity, or a CRC that does not match) leaves
+// its bytes after the first in the frame's replay buffer: the caller feeds
+// them again before the next byte of the stream (FrameCutter does).
 #pragma once
 
 #include <cstdint>
@@ -42,8 +45,15 @@ struct PartialFrame {
     bool binaryBlock = false;
     // Mode 256: position of the first "]" in the frame, -1 while none.
     int firstBracket = -1;
+    // Mode 32: the bytes of a "$@" block that failed its checks, after its
+    // first byte, to be read again (bytes replayAt to replayLength - 1): the
+    // frames that follow a damaged block are found in them.
+    std::uint8_t replay[kFrameCapacity] = {};
+    int replayAt = 0;
+    int replayLength = 0;
 
-    // Empties the frame (after a delivery, an overrun or a change of mode).
+    // Empties the frame (after a delivery or an overrun); bytes waiting to
+    // be read again stay.
     void Clear()
     {
         length = 0;
@@ -51,6 +61,14 @@ struct PartialFrame {
         binaryBlock = false;
         firstBracket = -1;
     }
+    // Empties the frame and drops the bytes waiting to be read again (a
+    // change of mode, a dropped frame).
+    void Reset()
+    {
+        Clear();
+        replayAt = replayLength = 0;
+    }
+    bool Replaying() const { return replayAt < replayLength; }
 };
 
 // Up to four terminator characters, the list ending at the first zero.
@@ -92,7 +110,7 @@ public:
     bool Chunk(int mode, const std::uint8_t* bytes, int count, const Terminators& terminators, Sink& sink)
     {
         if (mode != m_lastMode) {
-            m_frame.Clear();
+            m_frame.Reset();
             m_lastMode = mode;
         }
         if (mode == kModeRaw) {
@@ -102,18 +120,14 @@ public:
             return sink.Deliver(bytes, count);
         }
         for (int i = 0; i < count; ++i) {
-            const bool complete = DelimitByte(mode, bytes[i], m_frame, terminators);
-            if (complete || m_frame.length >= kFrameCapacity) {
-                bool go;
-                if (m_frame.length >= kFrameCapacity)
-                    go = sink.Deliver(reinterpret_cast<const std::uint8_t*>(kOverrunNotice),
-                                      static_cast<int>(sizeof(kOverrunNotice) - 1));
-                else
-                    go = sink.Deliver(m_frame.data, m_frame.length);
-                m_frame.Clear();
-                if (!go)
+            if (!Step(mode, bytes[i], terminators, sink))
+                return false;
+            // The bytes a damaged block gave back are read before the next
+            // byte of the stream.
+            while (m_frame.Replaying())
+                if (!Step(mode, m_frame.replay[m_frame.replayAt++], terminators, sink))
                     return false;
-            }
+            m_frame.replayAt = m_frame.replayLength = 0;
             if (sink.AfterByte())
                 m_frame.Clear();
         }
@@ -121,10 +135,27 @@ public:
     }
 
     // Drops the partial frame.
-    void Drop() { m_frame.Clear(); }
+    void Drop() { m_frame.Reset(); }
     const PartialFrame& Frame() const { return m_frame; }
 
 private:
+    // One byte into the frame; a complete frame or an overrun is delivered.
+    // False when the sink stops.
+    template <class Sink> bool Step(int mode, std::uint8_t b, const Terminators& terminators, Sink& sink)
+    {
+        const bool complete = DelimitByte(mode, b, m_frame, terminators);
+        if (!complete && m_frame.length < kFrameCapacity)
+            return true;
+        bool go;
+        if (m_frame.length >= kFrameCapacity)
+            go = sink.Deliver(reinterpret_cast<const std::uint8_t*>(kOverrunNotice),
+                              static_cast<int>(sizeof(kOverrunNotice) - 1));
+        else
+            go = sink.Deliver(m_frame.data, m_frame.length);
+        m_frame.Clear();
+        return go;
+    }
+
     PartialFrame m_frame;
     int m_lastMode = 0;
 };

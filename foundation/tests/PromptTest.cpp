@@ -359,6 +359,36 @@ TEST_F(PromptTest, AutoCloseEndsWithZero)
 
 // Screens to look at: a question, a text entry and a long message with a
 // check box, in portrait and in landscape.
+// An ampersand in a message is shown as itself, not taken for a mnemonic
+// mark: a message ending in "&" draws differently from the same message
+// without it. The point-id refusal with its list of characters and a
+// receiver's refusal of a command text are rendered for a look.
+TEST_F(PromptTest, AmpersandsInAMessageAreShown)
+{
+    const std::string folder = vl::test::BuildDir() + "/shots";
+    std::filesystem::create_directories(folder);
+    auto render = [&](const CString& message, const std::string& name, LPCTSTR title = L"Store Point") {
+        const std::string path = folder + "/prompt_" + name + ".png";
+        AnswerNextModal(ModalScript()
+                            .Run([=](CWnd* dlg) {
+                                vl::ui::test::ProcessEvents();
+                                EXPECT_TRUE(vl::ui::RenderToPng(dlg, path));
+                            })
+                            .Press(IDCANCEL));
+        CPrompt prompt(title, nullptr, 4, 0);
+        prompt.ShowOk(message, L"", nullptr, 594, 628);
+        return vl::test::ReadHostFile(path);
+    };
+    const std::string with = render(L"Refused: ^ &", "ampersand");
+    const std::string without = render(L"Refused: ^ ", "no_ampersand");
+    ASSERT_FALSE(with.empty());
+    EXPECT_NE(with, without);
+    render(CString(CLoadStr(15085)), "point_id_characters");
+    CString apn;
+    apn.Format(CString(CLoadStr(77007)), static_cast<LPCTSTR>(CString(CLoadStr(77005))));
+    render(apn, "refused_access_point_name", L"Connect Data Link");
+}
+
 TEST_F(PromptTest, RendersAsHandheldScreens)
 {
     const std::string folder = vl::test::BuildDir() + "/shots";

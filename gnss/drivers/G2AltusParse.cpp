@@ -12,6 +12,7 @@
 #include "SbfBlocks.h"
 #include "VLBaseApp.h"
 #include "WinSync.h"
+#include "WinNumber.h"
 
 #include <cmath>
 #include <cstring>
@@ -699,7 +700,9 @@ void G2Altus::ParseBody(const CString& line, const CString& pending, int& status
             name.Remove(L' ');
             name.Remove(L'"');
             // The id without blanks: it is compared so and sent back.
-            lband.AddBeam(name, frequency, int(LeadingNumber(baudText)), id);
+            int baud = 0;
+            if (vl::num::TruncateToInt(LeadingNumber(baudText), baud))
+                lband.AddBeam(name, frequency, baud, id);
         }
     }
     if (Holds(line, L"LBandSelectMode") && Holds(pending, L"getLBandSelectMode")) {
@@ -848,7 +851,10 @@ void G2Altus::ParseListing(const CString& line, const CString& pending, int& sta
         const CString fields = ListingFields(line);
         G2DataFile file;
         file.m_Name = Field(fields, 3);
-        file.m_Size = static_cast<int>(std::wcstoll(static_cast<LPCTSTR>(Field(fields, 5)), nullptr, 10) / 1024);
+        // In units of 1024 bytes; a size beyond an int of them is left 0.
+        const long long kilobytes = std::wcstoll(static_cast<LPCTSTR>(Field(fields, 5)), nullptr, 10) / 1024;
+        if (!vl::num::NarrowToInt(kilobytes, file.m_Size))
+            file.m_Size = 0;
         file.m_Current = Field(fields, 7) == L"yes" ? 1 : 0;
         m_FileList.AddFile(file);
     }
@@ -858,7 +864,9 @@ int G2Altus::ParseRadio(const CString& line, const CString& pending, int& status
 {
     if (Begins(pending, L"CH?")) {
         m_RadioConfig.Reset();
-        const int selected = int(LeadingNumber(line));
+        // A channel number beyond int selects no channel.
+        int selected = 0;
+        vl::num::TruncateToInt(LeadingNumber(line), selected);
         for (int i = 1; i <= 20; ++i) {
             CString name;
             name.Format(L"%d", i);
@@ -868,8 +876,11 @@ int G2Altus::ParseRadio(const CString& line, const CString& pending, int& status
         return 1;
     }
     if (Begins(pending, L"CH")) {
-        const int asked = int(LeadingNumber(pending.Mid(2)));
-        status = asked == int(LeadingNumber(line)) ? 0 : 1;
+        int asked = 0, answered = 0;
+        status = vl::num::TruncateToInt(LeadingNumber(pending.Mid(2)), asked) && vl::num::TruncateToInt(LeadingNumber(line), answered) &&
+                         asked == answered
+                     ? 0
+                     : 1;
         return 1;
     }
     return 0;

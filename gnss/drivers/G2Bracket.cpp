@@ -10,6 +10,7 @@
 #include "Prompt.h"
 #include "UiThread.h"
 #include "VLBaseApp.h"
+#include "WinNumber.h"
 
 #include <array>
 #include <cctype>
@@ -214,10 +215,7 @@ bool GetBracketField(const char* line, int n, std::string& out)
 bool GetBracketFieldInt(const char* line, int n, int& out)
 {
     long value = 0;
-    if (!GetBracketFieldLong(line, n, value))
-        return false;
-    out = int(value);
-    return true;
+    return GetBracketFieldLong(line, n, value) && vl::num::NarrowToInt(value, out);
 }
 
 bool GetBracketFieldLong(const char* line, int n, long& out)
@@ -377,9 +375,9 @@ bool G2BracketDriver::CheckBracketTexts(std::initializer_list<std::pair<const ch
 {
     for (const auto& [text, id] : fields)
         if (!IsBracketText(text)) {
+            enum : UINT { IDS_BRACKET_FIELD_REFUSED = 77007 };
             CString message;
-            message.Format(L"%s: %s", static_cast<LPCTSTR>(CString(CLoadStr(id))),
-                           L"the text holds a character the receiver cannot take");
+            message.Format(CString(CLoadStr(IDS_BRACKET_FIELD_REFUSED)), static_cast<LPCTSTR>(CString(CLoadStr(id))));
             GnssServices::Get().SetWaitError(message);
             return false;
         }

@@ -5,6 +5,7 @@
 #include "G2DataRadioConfig.h"
 #include "GPSConfig.h"
 #include "GnssServices.h"
+#include "WinNumber.h"
 
 #include <cmath>
 #include <cstdio>
@@ -44,7 +45,9 @@ int OptionValue(const std::string& line, const char* key)
     const std::size_t at = line.find(key);
     if (at == std::string::npos)
         return -1;
-    return std::atoi(line.c_str() + at + std::strlen(key));
+    // A value beyond an int is as good as none.
+    int value = -1;
+    return vl::num::NarrowToInt(std::strtol(line.c_str() + at + std::strlen(key), nullptr, 10), value) ? value : -1;
 }
 
 bool OptionOn(const std::string& line, const char* key) { return OptionValue(line, key) == 1; }
@@ -442,7 +445,9 @@ int G2BracketDriver::ParseReply(const std::string& line, const std::string& name
             radio.m_ChannelSpacings.RemoveAll();
             G2DataRadioConfig::AddValue(radio.m_ChannelSpacings, 125, L"12.5 kHz");
             G2DataRadioConfig::AddValue(radio.m_ChannelSpacings, 250, L"25 kHz");
-            radio.m_ChannelSpacings.SelectByValue(int(std::lround(khz * 10.0)));
+            int tenths = 0;
+            if (vl::num::RoundToInt(khz * 10.0, tenths))
+                radio.m_ChannelSpacings.SelectByValue(tenths);
         }
         int protocol = 0;
         if (FieldInt(line, 8, protocol)) {

@@ -5,6 +5,7 @@
 #include "G2Base.h"
 #include "GPSConfig.h"
 #include "VLBaseApp.h"
+#include "WinNumber.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -262,10 +263,13 @@ int G2ComViz::ReadLine(const BYTE* bytes, int length, int& verdict)
         double period = 0.0;
         GetField(text, 2, sentence);
         GetField(text, 3, kind);
-        if (GetFieldDouble(text, 5, period))
+        int milliseconds = 0;   // a period beyond an int of them is no known rate
+        if (GetFieldDouble(text, 5, period)) {
+            vl::num::TruncateToInt(period * 1000, milliseconds);
             for (int i = 0; i < 8; ++i)
                 if (sentence.CompareNoCase(kSentences[i]) == 0)
-                    m_NmeaRateCodes[i] = MillisecondsToRateCode(int(period * 1000));
+                    m_NmeaRateCodes[i] = MillisecondsToRateCode(milliseconds);
+        }
         if (kind == L"BINARY")
             m_Com1BinaryLogs = 1;
         return 0;

@@ -7,6 +7,7 @@
 #include "G2Internet.h"
 #include "G2SharedBodies.h"
 #include "GPSConfig.h"
+#include "WinNumber.h"
 
 #include <cmath>
 #include <cstring>
@@ -544,9 +545,10 @@ int G2Hemisphere2::ParseBeam(CString line, const CString& f2, const CString& pen
     line.Replace(L')', L' ');
     int longitude = 0, value = 0;
     double megahertz = 0.0;
+    int hertz = 0;
+    // A frequency the beam table cannot hold in whole hertz is no beam.
     if (m_BeamCount < kMaxBeams && GetFieldInt(line, 6, longitude) && longitude >= -180 && longitude <= 180 &&
-        GetFieldDouble(line, 2, megahertz) && megahertz > 0.0 && megahertz < 2000000.0) {
-        const int hertz = int(megahertz * 1000000.0 + 0.5);
+        GetFieldDouble(line, 2, megahertz) && megahertz > 0.0 && vl::num::RoundToInt(megahertz * 1000000.0, hertz)) {
         for (int i = 0; i < m_BeamCount; ++i)
             if (lband.m_A1[i] == hertz && lband.m_A3[i] == longitude)
                 return 0;

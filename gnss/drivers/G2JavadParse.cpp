@@ -133,6 +133,11 @@ std::string G2Javad::PendingCommand()
 
 bool G2Javad::JoinPendingReply(CString& line)
 {
+    // Only an "RE" message continues a split reply: a record or sentence
+    // that the receiver sends between its parts is read on its own, and the
+    // reply waits for its next part.
+    if (!m_PendingReply.IsEmpty() && !JvStartsWith(line, L"RE"))
+        return true;
     if (JvStartsWith(line, L"RE") && !m_PendingReply.IsEmpty()) {
         // A continuation repeats "RE", its length and the request id.
         line = line.Mid(5);

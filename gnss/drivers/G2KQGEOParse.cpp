@@ -10,13 +10,21 @@
 
 namespace {
 
-bool KqIsNmeaStart(const BYTE* at)
+// The bytes left, all that the reads brought so far, may be the beginning
+// of a reply, a sentence, a packet or a binary log that the next read
+// completes: the parser keeps them rather than skip a frame's first bytes.
+bool KqIsCutStart(const BYTE* at, unsigned left)
 {
-    static const char* const kTalkers[] = {"$GP", "$GN", "$GL", "$GA", "$BD", "$GB"};
-    for (const char* talker : kTalkers)
-        if (std::memcmp(at, talker, 3) == 0)
-            return true;
-    return false;
+    if (IsPartialFrameStart(at, left, "$$KQ1"))
+        return true;
+    if (IsPartialNmeaTalkerStart(at, left))
+        return true;
+    // A packet's header is STX, status and type 0x40, then its length.
+    if (left <= 3 && at[0] == 0x02 && (left < 3 || at[2] == 0x40))
+        return true;
+    // A binary log's header length and message length end at byte 10.
+    static const BYTE kLogSync[] = {0xAA, 0x44, 0x12};
+    return left <= 9 && std::memcmp(at, kLogSync, left < 3 ? left : 3) == 0;
 }
 
 unsigned KqU16(const BYTE* at) { return unsigned(at[0]) | (unsigned(at[1]) << 8); }
@@ -103,7 +111,7 @@ int G2KQGEO::ParseData(const char* frame, int length, int& verdict)
             at += n + 10;
             continue;
         }
-        if (left >= 3 && KqIsNmeaStart(p)) {
+        if (left >= 3 && IsNmeaTalkerStart(p)) {
             // A packet's header ends a sentence too: lines the port cut in
             // text frames before the link went raw arrive without their
             // carriage returns, and the reply after them must not be taken
@@ -158,6 +166,8 @@ int G2KQGEO::ParseData(const char* frame, int length, int& verdict)
             at += total + 4;
             continue;
         }
+        if (KqIsCutStart(p, left))
+            break;
         ++at;
     }
     std::memmove(m_Buffer, m_Buffer + at, m_Fill - at);

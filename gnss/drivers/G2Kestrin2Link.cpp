@@ -283,8 +283,9 @@ void G2Kestrin2::StoreRadioKey(const CString& key, const CString& value)
         radio.SetFirmware(L"Firmware", value);
     } else if (key == L"RADIO.CHANNEL_SPACING") {
         kestrin::AddChannelSpacings(radio, m_RadioKind);
-        if (K2LNumber(value, real))
-            radio.m_ChannelSpacings.SelectByValue(int(real * 1000.0));
+        int hertz = 0;
+        if (K2LNumber(value, real) && vl::num::TruncateToInt(real * 1000.0, hertz))
+            radio.m_ChannelSpacings.SelectByValue(hertz);
     } else if (key == L"RADIO.LINKSPEED") {
         radio.m_LinkRates.RemoveAll();
         for (int rate : {4800, 9600, 19200, 16000})
@@ -377,8 +378,9 @@ void G2Kestrin2::StoreRadioKey(const CString& key, const CString& value)
             for (int mw : {1000, 500, 200, 100})
                 G2DataRadioConfig::AddValue(radio.m_Powers, mw, CString((std::to_wstring(mw) + L" mW").c_str()));
             G2DataRadioConfig::AddValue(radio.m_Powers, 0, L"Off");
-            if (K2LNumber(value, real))
-                radio.m_Powers.SelectByValue(int(real));
+            int milliwatts = 0;
+            if (K2LNumber(value, real) && vl::num::TruncateToInt(real, milliwatts))
+                radio.m_Powers.SelectByValue(milliwatts);
         } else {
             radio.m_Powers.SelectByValue(kestrin::AddPowers(radio, m_RadioKind, value));
         }

@@ -570,8 +570,9 @@ void G2Kestrin::StoreGetValue(const CString& key, const CString& value, const CS
     } else if (key == L"RADIO.CHANNEL_SPACING") {
         double khz = 0;
         AddChannelSpacings(radio, m_RadioKind);
-        if (GetFieldDouble(value, 1, khz))
-            radio.m_ChannelSpacings.SelectByValue(int(khz * 1000.0));
+        int hertz = 0;
+        if (GetFieldDouble(value, 1, khz) && vl::num::TruncateToInt(khz * 1000.0, hertz))
+            radio.m_ChannelSpacings.SelectByValue(hertz);
     } else if (key == L"RADIO.AVAILABLE_MODE") {
         CString list = value;
         list.Replace(L"|", L",");

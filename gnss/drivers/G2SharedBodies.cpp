@@ -208,6 +208,11 @@ int HandleInsCalibrationRecord(G2Base& driver, LPCTSTR line, InsTiltState& state
         !G2Base::GetFieldInt(line, 6, progress[2]) || !G2Base::GetFieldInt(line, 7, progress[3]) ||
         !G2Base::GetFieldDouble(line, 8, last))
         return INS_CAL_IGNORED;
+    // A quadrant's progress is a share that doubles to a percentage; a value
+    // outside 0 to 100 is garbled (and would overflow the sum and doubling).
+    for (int value : progress)
+        if (value < 0 || value > 100)
+            return INS_CAL_IGNORED;
     LPCTSTR marks[4];
     for (int i = 0; i < 4; ++i)
         marks[i] = i == quadrant ? L">" : L" ";
@@ -456,4 +461,29 @@ void RunOnUiThreadAndWait(const std::function<void()>& function)
         return;
     std::unique_lock<std::mutex> guard(lock);
     ran.wait(guard, [&] { return done; });
+}
+
+bool IsPartialFrameStart(const BYTE* at, unsigned left, std::string_view start)
+{
+    return left > 0 && left < start.size() && std::memcmp(at, start.data(), left) == 0;
+}
+
+namespace {
+const char* const kNmeaTalkers[] = {"$GP", "$GN", "$GL", "$GA", "$BD", "$GB"};
+}   // namespace
+
+bool IsNmeaTalkerStart(const BYTE* at)
+{
+    for (const char* talker : kNmeaTalkers)
+        if (std::memcmp(at, talker, 3) == 0)
+            return true;
+    return false;
+}
+
+bool IsPartialNmeaTalkerStart(const BYTE* at, unsigned left)
+{
+    for (const char* talker : kNmeaTalkers)
+        if (IsPartialFrameStart(at, left, talker))
+            return true;
+    return false;
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <initializer_list>
 #include <utility>
 
@@ -158,3 +159,13 @@ bool CheckCommandFields(std::initializer_list<std::pair<LPCTSTR, UINT>> fields);
 // itself connects to.
 bool CheckCasterFields(const structProfileG2& profile, LPCTSTR mountPoint);
 
+
+// True when the `left` bytes at `at` are the first bytes of the frame start
+// `start` but fewer than it (a read ended inside the start): a stream parser
+// keeps them until the next read tells what they begin.
+bool IsPartialFrameStart(const BYTE* at, unsigned left, std::string_view start);
+// The three bytes at `at` begin an NMEA sentence of the GNSS talkers ("$GP",
+// "$GN", "$GL", "$GA", "$BD", "$GB").
+bool IsNmeaTalkerStart(const BYTE* at);
+// The `left` bytes at `at` are fewer than three and begin such a sentence.
+bool IsPartialNmeaTalkerStart(const BYTE* at, unsigned left);

@@ -49,14 +49,11 @@ int I16(const BYTE* at) { return static_cast<std::int16_t>(U16(at)); }
 unsigned U32(const BYTE* at) { return U16(at) | (U16(at + 2) << 16); }
 int I32(const BYTE* at) { return static_cast<std::int32_t>(U32(at)); }
 
-// The NMEA talkers whose sentences may run between the frames.
-bool IsNmeaStart(const BYTE* at)
+// The bytes left are the beginning of a frame's sync or of a sentence's
+// start that the next read completes.
+bool IsCutStart(const BYTE* at, unsigned left)
 {
-    static const char* const kTalkers[] = {"$GP", "$GN", "$GL", "$GA", "$BD", "$GB"};
-    for (const char* talker : kTalkers)
-        if (std::memcmp(at, talker, 3) == 0)
-            return true;
-    return false;
+    return IsPartialFrameStart(at, left, "\xB5\x62") || IsPartialNmeaTalkerStart(at, left);
 }
 
 CString TextOf(const BYTE* at, int size)
@@ -278,7 +275,7 @@ int G2ublox::ParseData(const char* frame, int length, int& verdict)
     while (at < m_Fill) {
         const unsigned left = m_Fill - at;
         const BYTE* p = m_Buffer + at;
-        if (left >= 3 && IsNmeaStart(p)) {
+        if (left >= 3 && IsNmeaTalkerStart(p)) {
             // A sentence runs to its CR; a byte no sentence holds ends a
             // sentence cut short (a receiver reset mid-line), so that the
             // frame after it is not swallowed with it.
@@ -315,6 +312,8 @@ int G2ublox::ParseData(const char* frame, int length, int& verdict)
             at += n + 8;
             continue;
         }
+        if (IsCutStart(p, left))
+            break;
         ++at;
     }
     std::memmove(m_Buffer, m_Buffer + at, m_Fill - at);

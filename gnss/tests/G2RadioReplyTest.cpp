@@ -98,6 +98,11 @@ TEST_F(RadioReplyTest, SatelReplies)
     EXPECT_EQ(driver.Radio("0\r\n", verdict), 1);
     EXPECT_EQ(verdict, 1);
     EXPECT_EQ(Rc().m_StartInt, 0);
+    // A count beyond an int is no count.
+    driver.Await(G2Base::RADIO_SATEL, "SL$C?\r\n");
+    EXPECT_EQ(driver.Radio("4294967301\r\n", verdict), 1);
+    EXPECT_EQ(verdict, 1);
+    EXPECT_EQ(Rc().m_StartInt, 0);
     driver.Await(G2Base::RADIO_SATEL, "SL@E?\r\n");
     EXPECT_EQ(driver.Radio("0,1,2\r\n", verdict), 1);
     EXPECT_EQ(Rc().m_Protocols.GetCount(), 3);
@@ -106,6 +111,12 @@ TEST_F(RadioReplyTest, SatelReplies)
     EXPECT_DOUBLE_EQ(Rc().m_StartValue, 438100000.0);
     EXPECT_EQ(driver.Radio("438.1\r\n", verdict), 0);
     EXPECT_EQ(driver.Radio(" MHz", verdict), 0);
+    // The channel spacing; one whose hertz lie beyond an int selects none.
+    driver.Await(G2Base::RADIO_SATEL, "SL&W?\r\n");
+    EXPECT_EQ(driver.Radio("12.5 kHz\r\n", verdict), 1);
+    EXPECT_EQ(Rc().m_ChannelSpacings.GetSelectedValue(-1), 12500);
+    EXPECT_EQ(driver.Radio("4294979.796 kHz\r\n", verdict), 1);
+    EXPECT_EQ(Rc().m_ChannelSpacings.GetSelectedValue(-1), -1);
     EXPECT_EQ(Rc().m_Title, CString(L"SATEL"));
 }
 
@@ -122,6 +133,13 @@ TEST_F(RadioReplyTest, RelayedSatelJoinsPieces)
     // The pending text was emptied by the verdict.
     EXPECT_EQ(driver.Radio("#PASS;x, MHz*00", verdict), 0);
     EXPECT_EQ(driver.Radio("#PASS;x,OK*00", verdict), 1);
+    // A power beyond an int leaves the power read before.
+    driver.Await(G2Base::RADIO_SATEL_RELAYED, "$PASHS,\"SL@P?\"\r\n");
+    EXPECT_EQ(driver.Radio("#PASS;x,500 mW*00", verdict), 1);
+    EXPECT_EQ(driver.GetRadioState().CurrentPower, 500);
+    driver.Await(G2Base::RADIO_SATEL_RELAYED, "$PASHS,\"SL@P?\"\r\n");
+    driver.Radio("#PASS;x,9e99 mW*00", verdict);
+    EXPECT_EQ(driver.GetRadioState().CurrentPower, 500);
 }
 
 // Tervane: "@00" acknowledges except for "state temp"; the power-list rule;

@@ -41,6 +41,34 @@ std::string BinaryLog(int h, int m)
     return s;
 }
 
+// CRC-16/XMODEM written out here: polynomial 0x1021 fed most significant
+// bit first, start 0, no final XOR.
+std::uint16_t Xmodem(const std::string& bytes, std::size_t from)
+{
+    std::uint16_t crc = 0;
+    for (std::size_t i = from; i < bytes.size(); ++i)
+        for (int bit = 7; bit >= 0; --bit) {
+            const bool top = ((crc >> 15) & 1) != (((static_cast<unsigned char>(bytes[i]) >> bit) & 1) != 0);
+            crc = static_cast<std::uint16_t>(crc << 1);
+            if (top)
+                crc ^= 0x1021;
+        }
+    return crc;
+}
+
+// A "$@" block: sync, CRC over the id to the end, id, whole length, body.
+// The length word may be given a false value; the CRC may be spoilt.
+std::string SbfBlock(int id, const std::string& body, int lengthWord = -1, bool spoilCrc = false)
+{
+    const int whole = 8 + static_cast<int>(body.size());
+    const int word = lengthWord >= 0 ? lengthWord : whole;
+    std::string s = "$@" + Bytes({0, 0, id & 0xFF, id >> 8, word & 0xFF, word >> 8}) + body;
+    const std::uint16_t crc = static_cast<std::uint16_t>(Xmodem(s, 4) ^ (spoilCrc ? 0x0101 : 0));
+    s[2] = static_cast<char>(crc & 0xFF);
+    s[3] = static_cast<char>(crc >> 8);
+    return s;
+}
+
 struct Case {
     const char* name;
     int mode;
@@ -51,7 +79,12 @@ struct Case {
 
 std::vector<Case> Cases()
 {
-    const std::string mode32Block = std::string("$@") + Bytes({1, 2, 3, 4, 20, 0}) + Filler(12);
+    const std::string mode32Block = SbfBlock(4007, Filler(12));
+    const std::string pvt = SbfBlock(4007, Filler(16, 'p'));
+    const std::string cov = SbfBlock(5906, Filler(24, 'c'));
+    std::string tenEpochs;
+    for (int i = 0; i < 10; ++i)
+        tenEpochs += pvt;
     const std::string mode64Packet = Bytes({0x5E, 0x07, 0xF8, 0x02, 0xAA, 0xBB, 0xCC});
     const std::string bracket = std::string("[B]") + Bytes({10, 0}) + Filler(13);
     const std::string bin = std::string("$BIN") + Bytes({1, 2, 52, 0}) + Filler(52) + "ck\r\n";
@@ -75,6 +108,16 @@ std::vector<Case> Cases()
          {Bytes({0x02, 0x00, 0x00, 0x00, 0x05, 0x03})}},
         {"binary block, prompt, CR line", 32, "\r", mode32Block + "R>" + "LINE\r",
          {mode32Block, "R>", "LINE"}},
+        // A damaged block is lost alone: the blocks and lines behind it,
+        // those its length word spans too, arrive.
+        {"block with a spoilt CRC", 32, "\r", pvt + SbfBlock(4007, Filler(16, 'q'), -1, true) + cov + "LINE\r",
+         {pvt, cov, "LINE"}},
+        {"length word beyond the frame", 32, "\r", SbfBlock(4007, Filler(16, 'q'), 2400) + tenEpochs,
+         std::vector<std::string>(10, pvt)},
+        {"length word of a bare header", 32, "\r", SbfBlock(4007, Filler(16, 'q'), 8) + pvt + cov, {pvt, cov}},
+        {"length word below the header", 32, "\r", SbfBlock(4007, Filler(16, 'q'), 4) + pvt, {pvt}},
+        {"length word spanning the next blocks", 32, "\r", SbfBlock(4007, Filler(16, 'q'), 72) + pvt + cov + "A>",
+         {pvt, cov, "A>"}},
         {"5E packet; wrong complement empties", 64, "\r",
          Bytes({0x5E, 0x07, 0x07}) + mode64Packet, {mode64Packet}},
         {"ASCII log line with LF terminator, then binary log after garbage", 128, "\n",
@@ -108,6 +151,12 @@ std::vector<std::string> Feed(const Case& c, const std::vector<int>& cuts)
     }
     cutter.Chunk(c.mode, bytes + from, static_cast<int>(c.input.size()) - from, t, sink);
     return sink.frames;
+}
+
+TEST(FrameDelimiter, BlockCrcOfTheTestIsXmodem)
+{
+    // The published check value of CRC-16/XMODEM.
+    EXPECT_EQ(Xmodem("123456789", 0), 0x31C3);
 }
 
 TEST(FrameDelimiter, FramesDoNotDependOnChunking)

@@ -3,6 +3,7 @@
 #include <bit>
 #include <charconv>
 #include <cerrno>
+#include <cmath>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -291,6 +292,27 @@ char* FormatFixed(char* out, char* end, double value, int precision)
     }
     const auto [last, error] = std::to_chars(out, end, value, std::chars_format::fixed, precision);
     return error == std::errc() ? last : nullptr;
+
+bool TruncateToInt(double value, int& out)
+{
+    // Every int is exactly a double; the open bounds keep NaN out too.
+    if (!(value > double(INT_MIN) - 1.0 && value < double(INT_MAX) + 1.0))
+        return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
+bool RoundToInt(double value, int& out)
+{
+    return TruncateToInt(std::round(value), out);
+}
+
+bool NarrowToInt(long long value, int& out)
+{
+    if (value < INT_MIN || value > INT_MAX)
+        return false;
+    out = static_cast<int>(value);
+    return true;
 }
 
 } // namespace vl::num

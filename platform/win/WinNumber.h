@@ -41,6 +41,14 @@ double AtofC(const char* text);
 // integer path; others go to std::to_chars.
 char* FormatFixed(char* out, char* end, double value, int precision);
 
+// A number received from outside as an int: cut toward zero, or rounded to
+// the nearest (halves away from zero). False, with out left alone, when the
+// result lies outside int or the number is not finite.
+bool TruncateToInt(double value, int& out);
+bool RoundToInt(double value, int& out);
+// A wider integer as an int; false, with out left alone, outside int.
+bool NarrowToInt(long long value, int& out);
+
 } // namespace vl::num
 
 // Microsoft runtime names (TCHAR is wchar_t).

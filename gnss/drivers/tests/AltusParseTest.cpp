@@ -586,6 +586,7 @@ TEST(AltusReplies, LBandBodies)
     d.Feed("LBandBeams, LBAS1|Beam 2, 1545845000, baud2400, \"AOR W\", 54W, 0");
     d.Feed("LBandBeams, User1, 1545500000, baud1200, User1, , Enabled");   // not a satellite beam
     d.Feed("LBandBeams, LBAS1|Beam 3, 1545845000, baud2400");               // six fields
+    d.Feed("LBandBeams, LBAS1|Beam 4, 1545845000, baud" + std::string(60, '9') + ", \"AORE\", 98W, 0");   // no rate
     d.Await("getLBandBeams");
     d.Feed("LBandBeams, User2, 1545600000, baud1200, User2, , Enabled");
     ASSERT_EQ(c.GetBeamCount(), 3);
@@ -659,13 +660,16 @@ TEST(AltusReplies, DiskFilesRadioAndSourceTable)
     d.Feed("<Disk name=\"DSK1\" size=\"1073741824\" free=\"1071488000\" mounted=\"true\">");
     d.Feed("  <File name=\"VELT0010.26_\" size=\"1843200\" current=\"no\" kind=\"sbf\"/>");
     d.Feed("  <File name=\"ROAD.26_\" size=\"2047\" current=\"yes\" kind=\"sbf\"/>");
+    // A size beyond an int of kilobytes is no size.
+    d.Feed("  <File name=\"HUGE.26_\" size=\"9999999999999999999\" current=\"no\" kind=\"sbf\"/>");
     G2DataFileList& files = d.GetFileList();
     long long total = 0, free = 0;
     ASSERT_TRUE(files.GetTotalSpace(total));
     ASSERT_TRUE(files.GetFreeSpace(free));
     EXPECT_EQ(total, 1048576);
     EXPECT_EQ(free, 1071488000LL >> 10);
-    ASSERT_EQ(files.GetCount(), 2);
+    ASSERT_EQ(files.GetCount(), 3);
+    EXPECT_EQ(files.GetAt(2)->m_Size, 0);
     EXPECT_EQ(files.GetAt(0)->m_Size, 1800);
     EXPECT_EQ(files.GetAt(1)->m_Size, 1);
     EXPECT_EQ(files.GetAt(1)->m_Current, 1);
@@ -681,6 +685,9 @@ TEST(AltusReplies, DiskFilesRadioAndSourceTable)
     d.Await("CH?");
     d.Feed("21", status);
     EXPECT_EQ(status, 1) << "channel 21 does not exist";
+    d.Await("CH?");
+    d.Feed("89" + std::string(54, '0'), status);
+    EXPECT_EQ(status, 1) << "a channel number beyond an int selects none";
     d.Await("CH12");
     d.Feed("12", status);
     EXPECT_EQ(status, 0);

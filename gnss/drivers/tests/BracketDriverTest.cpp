@@ -285,8 +285,28 @@ TEST(BracketProtocol, FieldRules)
     double d = 0;
     EXPECT_TRUE(GetBracketFieldDouble("[REFSTNPOS]-12,30,0", 4, d));
     EXPECT_EQ(d, 0.0);
+    // An integer field beyond an int is no integer.
+    int i = 7;
+    EXPECT_TRUE(GetBracketFieldInt("[X]2147483647,-2147483648", 2, i));
+    EXPECT_EQ(i, 2147483647);
+    EXPECT_TRUE(GetBracketFieldInt("[X]2147483647,-2147483648", 3, i));
+    EXPECT_EQ(i, -2147483647 - 1);
+    EXPECT_FALSE(GetBracketFieldInt("[X]4294967297", 2, i));
+    EXPECT_FALSE(GetBracketFieldInt("[X]-2147483649", 2, i));
+    EXPECT_EQ(i, -2147483647 - 1);
     EXPECT_EQ(BracketReplyName("[PVT1B]xx", 9), "[PVT1B]");
     EXPECT_EQ(BracketReplyName(("[" + std::string(60, 'A') + "]").c_str(), 62), "");
+}
+
+// The radio's channel spacing: 12.5 kHz read, one whose tenths of a kHz lie
+// beyond an int selects none.
+TEST(BracketReplies, RadioChannelSpacing)
+{
+    GzRig rig(0x81000001, G2BracketDriver::LINK_RADIO);
+    rig.FeedAs("[RADIO]", "[RADIO]UHF,438.12500,500,-118,1,12.5,1,ON");
+    EXPECT_EQ(rig.driver.Radio().m_ChannelSpacings.GetSelectedValue(-1), 125);
+    rig.FeedAs("[RADIO]", "[RADIO]UHF,438.12500,500,-118,1,429496742.1,1,ON");
+    EXPECT_EQ(rig.driver.Radio().m_ChannelSpacings.GetSelectedValue(-1), -1);
 }
 
 TEST(BracketProtocol, DelimiterTakesRecordsWholeAndDropsBadOnes)
@@ -683,6 +703,11 @@ TEST(BracketReplies, Table)
                                             "OPTION_SBAS: 1,OPTION_DATARATE: 5,OPTION_NAVRATE: 10,OPTION_CX: 1"),
               0);
     EXPECT_EQ(rig.driver.GetRatesText(), CString(L"5Hz / 10Hz"));
+    // A rate beyond an int reads as none.
+    rig.FeedAs("[INPUTSWOPTION]", "[INPUTSWOPTION]OPTION_DATARATE: 4294967301,OPTION_NAVRATE: 10");
+    EXPECT_EQ(rig.driver.GetRatesText(), CString(L"0Hz / 10Hz"));
+    rig.FeedAs("[INPUTSWOPTION]", "[INPUTSWOPTION]OPTION_L1: 1,OPTION_L2: 1,OPTION_L5: 0,OPTION_G1: 1,"
+                                  "OPTION_SBAS: 1,OPTION_DATARATE: 5,OPTION_NAVRATE: 10,OPTION_CX: 1");
     EXPECT_EQ(rig.driver.GetOptionalMask(), G2_SYSTEM_GLONASS | G2_SYSTEM_SBAS);
     EXPECT_EQ(rig.driver.HardwareTexts().m_GroupC[0], CString(L"L1 L2"));
     EXPECT_EQ(rig.driver.HardwareTexts().m_GroupC[1], CString(L"Enabled"));
@@ -933,6 +958,17 @@ TEST(BracketDrivers, GeozoneRoverBaseAndLinks)
         EXPECT_FALSE(rig.SentPrefix("[WLAN]ON"));
         ASSERT_FALSE(rig.scope.services.errors.empty());
         EXPECT_NE(rig.scope.services.errors.back().Find(L"Wi-Fi network name"), -1);
+    }
+    {   // The refusal of an access point name says which characters and
+        // what to do.
+        GzRig rig(0x81000001, G2BracketDriver::LINK_GSM);
+        std::strcpy(rig.profile->GSM.APN, "inter\"net");
+        EXPECT_EQ(rig.driver.SetupDataLink(G2BracketDriver::OP_ROVER, 0, nullptr), 0);
+        EXPECT_FALSE(rig.SentPrefix("[GSM]ON"));
+        ASSERT_FALSE(rig.scope.services.errors.empty());
+        EXPECT_EQ(rig.scope.services.errors.front(),
+                  CString(L"The access point name holds a character the receiver's commands cannot carry (a comma, a "
+                          L"double quote, \"*\", \"[\", \"]\" or a line break). Remove it in the profile's settings."));
     }
     {   // The Wi-Fi key goes as a secret write.
         GzRig rig(0x81000001, G2BracketDriver::LINK_WIFI);

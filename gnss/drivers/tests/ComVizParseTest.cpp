@@ -272,6 +272,9 @@ TEST(ComVizParse, BoardCodeVersionPortsAndRadio)
                 verdict);
     EXPECT_EQ(probe.GetNmeaRateCode(1), G2Base::MillisecondsToRateCode(500));
     EXPECT_EQ(probe.GetNmeaRateCode(7), G2Base::MillisecondsToRateCode(5000));
+    // A period beyond an int of milliseconds is no known rate.
+    probe.Parse("COM1,GPGGA,ASCII,ONTIME,1e300\r\n", verdict);
+    EXPECT_EQ(probe.GetNmeaRateCode(1), 0);
     EXPECT_EQ(probe.GetCom1BinaryLogs(), 1);
 
     // The radio's parameters: seven frequency digits x 100, protocol, power.

@@ -337,6 +337,10 @@ TEST(Hemisphere2Replies, RadioBeamsAndStorage)
     rig.Feed("$>JLBEAM,Sent 1557.8450 Used 1557.8450 Bitrate 1200");
     EXPECT_DOUBLE_EQ(rig.driver.Working().m_LBand.m_D2, 1557845000.0);
     rig.driver.SetPending("$JI\r\n");
+    // A frequency whose hertz lie beyond an int is no beam.
+    rig.Feed("$>JLBEAM,3090.8/650,x,y,13,(-98)");
+    rig.Feed("$>JLBEAM,2147.4837,x,y,13,(-98)");
+    EXPECT_EQ(rig.driver.GetBeamCount(), 0);
     for (int i = 0; i < 14; ++i)
         rig.Feed("$>JLBEAM,15" + std::to_string(30 + i) + ".1,x,y,40,(" + std::to_string(-100 + i) + ")");
     rig.Feed("$>JLBEAM,1530.1,x,y,40,(-100)");

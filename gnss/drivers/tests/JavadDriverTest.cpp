@@ -120,6 +120,28 @@ TEST(JavadParse, SplitReplyJoinedAndRepeatedIdDropped)
     EXPECT_TRUE(rig.driver.GetPendingReply().empty());
 }
 
+// A position record and a data-link record that arrive between the parts
+// of a split reply are read as themselves; the reply, joined from its two
+// "RE" parts, still lists its three files.
+TEST(JavadParse, RecordsBetweenThePartsOfASplitReplyAreReadOnTheirOwn)
+{
+    JvRig rig;
+    const std::string request = "%req%print,/log:on";
+    EXPECT_EQ(rig.FeedWaiting(request, "RE040%req%/log={day1={120500,2026Y12M18D09h05m07s},"), -1);
+    rig.Feed(JvNavpos("0", "R"));
+    EXPECT_EQ(JvPos(rig).m_SolutionType, 0x8000);
+    EXPECT_NEAR(JvPos(rig).m_Position.m_Latitude, -33.5, 1e-12);
+    rig.Feed("DL,DLINK,0");
+    EXPECT_FALSE(rig.driver.GetPendingReply().empty());
+    EXPECT_EQ(rig.FeedWaiting(request, "RE050%req%day2={999,2026Y12M17D16h00m00s},day3={2048,2026Y12M16D08h00m00s}}"),
+              0);
+    ASSERT_EQ(rig.driver.Files().GetCount(), 3);
+    EXPECT_EQ(rig.driver.Files().GetAt(0)->m_Name, L"day1");
+    EXPECT_EQ(rig.driver.Files().GetAt(2)->m_Name, L"day3");
+    EXPECT_EQ(rig.driver.Files().GetAt(2)->m_Size, 2);
+    EXPECT_TRUE(rig.driver.GetPendingReply().empty());
+}
+
 TEST(JavadParse, AcknowledgementJudgedByTheWaitingCommand)
 {
     struct Row {

@@ -336,6 +336,9 @@ TEST(KestrinValues, RadioKeysByRadioKind)
         EXPECT_EQ(radio.m_Powers.GetCount(), c.powers);
         EXPECT_EQ(radio.m_Powers.GetSelectedValue(0), c.selectedPower);
     }
+    // A spacing whose hertz lie beyond an int selects none.
+    d.Feed(KsReply("@GNSS,GET,RADIO.CHANNEL_SPACING,OK,1e300"));
+    EXPECT_EQ(radio.m_ChannelSpacings.GetSelectedValue(-1), -1);
     // The offered modes, in the receiver's order of protocols.
     d.Feed(KsReply("@GNSS,GET,RADIO.AVAILABLE_MODE,OK,12|0|4|6|99|3"));
     EXPECT_EQ(d.GetRadioProtocolMask(), (1 << 12) | 1 | (1 << 4) | (1 << 6) | (1 << 3));

@@ -33,6 +33,19 @@ std::string KqHex(const std::string& bytes)
     return out;
 }
 
+// Trimble-framed: STX, status, 0x40, length, data, 8-bit sum of status to
+// data, ETX.
+std::string KqTrimblePacket()
+{
+    std::string trimble = {0x02, 0x00, 0x40, 0x02, 0x11, 0x22};
+    BYTE sum = 0;
+    for (std::size_t i = 1; i < trimble.size(); ++i)
+        sum = BYTE(sum + BYTE(trimble[i]));
+    trimble += char(sum);
+    trimble += char(0x03);
+    return trimble;
+}
+
 std::string KqPacket(int type, const std::string& payload)
 {
     return G2KQGEO::BuildPacket(type, reinterpret_cast<const BYTE*>(payload.data()), int(payload.size()));
@@ -384,13 +397,7 @@ TEST(KqGeoStream, NmeaAndOtherFamiliesPackets)
     EXPECT_DOUBLE_EQ(rig.driver.Working().m_Position.m_Position.m_SigmaHeight, 0.001);
 
     EXPECT_EQ(rig.config.StatusFlags.load() & 0x5000u, 0x5000u);
-    // Trimble-framed: STX, status, 0x40, length, data, checksum, ETX.
-    std::string trimble = {0x02, 0x00, 0x40, 0x02, 0x11, 0x22};
-    BYTE sum = 0;
-    for (std::size_t i = 1; i < trimble.size(); ++i)
-        sum = BYTE(sum + BYTE(trimble[i]));
-    trimble += char(sum);
-    trimble += char(0x03);
+    const std::string trimble = KqTrimblePacket();
     rig.Feed(trimble);
     EXPECT_EQ(rig.driver.GetOutputDetection(), 1);
     EXPECT_EQ(rig.config.StatusFlags.load() & 0x5000u, 0x1000u);
@@ -399,6 +406,52 @@ TEST(KqGeoStream, NmeaAndOtherFamiliesPackets)
     rig.Feed(log);
     EXPECT_EQ(rig.driver.GetBufferFill(), 0);
     EXPECT_EQ(rig.config.StatusFlags.load() & 0x5000u, 0x1000u) << "the detection changes once";
+}
+
+// A "$$KQ1" packet laid out here, not by the driver: the start, the type,
+// a spare byte, the little-endian payload length, the payload, then the
+// checksum (16-bit little-endian words, an odd last byte as byte x 256, the
+// carries folded back, the complement).
+std::string KqOwnPacket(int type, const std::string& payload)
+{
+    std::string packet = "$$KQ1";
+    packet += char(type);
+    packet += char(payload.size() & 0xFF);
+    packet += char(payload.size() >> 8);
+    packet += payload;
+    unsigned long sum = 0;
+    for (std::size_t i = 0; i < packet.size(); i += 2) {
+        const unsigned low = static_cast<unsigned char>(packet[i]);
+        sum += i + 1 < packet.size() ? low | (unsigned(static_cast<unsigned char>(packet[i + 1])) << 8) : low << 8;
+    }
+    while (sum >> 16)
+        sum = (sum & 0xFFFF) + (sum >> 16);
+    sum = ~sum & 0xFFFF;
+    packet += char(sum & 0xFF);
+    packet += char(sum >> 8);
+    return packet;
+}
+
+// A GGA sentence, a Trimble-framed packet and the reply to the waiting
+// command, cut into two reads at every offset: the fix, the detection and
+// the reply all arrive whatever the cut, one that leaves only the first
+// bytes of a start at the end of a read too.
+TEST(KqGeoStream, EveryCutOfTheStreamKeepsItsFrames)
+{
+    const std::string trimble = KqTrimblePacket();
+    const std::string stream = "$GNGGA,101010.00,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,*47\r\n" + trimble +
+                               KqOwnPacket(101, std::string(1, '\x01'));
+    EXPECT_EQ(stream.substr(stream.size() - 11), KqPacket(101, std::string(1, '\x01')));
+    for (std::size_t cut = 1; cut < stream.size(); ++cut) {
+        KqRig rig;
+        rig.driver.SetPending(KqOwnPacket(101, std::string(1, '\x01')));
+        const int first = rig.Feed(stream.substr(0, cut));
+        const int second = rig.Feed(stream.substr(cut));
+        EXPECT_TRUE(first == G2Base::VERDICT_ACK || second == G2Base::VERDICT_ACK) << "cut at " << cut;
+        EXPECT_EQ(rig.driver.Snapshot()->m_Position.m_SolutionType, G2_SOLUTION_FIXED) << "cut at " << cut;
+        EXPECT_EQ(rig.driver.GetOutputDetection(), 1) << "cut at " << cut;
+        EXPECT_EQ(rig.driver.GetBufferFill(), 0) << "cut at " << cut;
+    }
 }
 
 // Sentences the port cut into text frames before the link went raw come

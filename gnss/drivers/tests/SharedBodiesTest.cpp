@@ -257,6 +257,15 @@ TEST(SharedBodies, InsCalibrationReportsQuadrantsAndItsEnd)
                       L"Quadrant 3: > 60%\nQuadrant 4:   80%"));
     EXPECT_EQ(HandleInsCalibrationRecord(rig.driver, L"$INS.CAL,1,2,10,20,30*5A", rig.state), INS_CAL_IGNORED);
     EXPECT_EQ(rig.state.progressSum.load(), 100);
+    // Progress values no share can have (their sum and doubling would
+    // overflow) leave the last report standing.
+    for (const wchar_t* garbled : {L"$INS.CAL,1,2,2300,2147483647,30,40,0*5A", L"$INS.CAL,1,0,-2147483648,-1,0,0,0*5A",
+                                   L"$INS.CAL,1,1,10,101,30,40,0*5A"}) {
+        EXPECT_EQ(HandleInsCalibrationRecord(rig.driver, garbled, rig.state), INS_CAL_IGNORED) << vl::enc::ToUtf8(garbled);
+        EXPECT_EQ(rig.state.progressSum.load(), 100);
+    }
+    EXPECT_EQ(HandleInsCalibrationRecord(rig.driver, L"$INS.CAL,1,3,0,100,50,50,0*5A", rig.state), INS_CAL_PROGRESS);
+    EXPECT_EQ(rig.state.progressSum.load(), 200);
     EXPECT_EQ(rig.state.calibrating.load(), 1);
     EXPECT_EQ(HandleInsCalibrationRecord(rig.driver, L"$INS_calibrate,$INS.CAL,OK*11", rig.state), INS_CAL_DONE);
     EXPECT_EQ(rig.state.calibrating.load(), 0);

@@ -240,6 +240,47 @@ TEST(UbloxStream, SplitFramesNmeaAndFalseLengths)
     EXPECT_EQ(rig.driver.GetBufferFill(), 0);
 }
 
+// A UBX frame laid out here, not by the driver: sync B5 62, class, id,
+// little-endian length, payload, then the 8-bit Fletcher sums over class to
+// payload end.
+std::string UbOwnFrame(int cls, int id, const std::string& payload)
+{
+    std::string frame = {char(0xB5), 0x62, char(cls), char(id), char(payload.size() & 0xFF),
+                         char(payload.size() >> 8)};
+    frame += payload;
+    unsigned a = 0, b = 0;
+    for (std::size_t i = 2; i < frame.size(); ++i) {
+        a = (a + static_cast<unsigned char>(frame[i])) & 0xFF;
+        b = (b + a) & 0xFF;
+    }
+    frame += char(a);
+    frame += char(b);
+    return frame;
+}
+
+// A sentence, a DOP message and the acknowledgement of the waiting command,
+// cut into two reads at every offset: the DOPs are read and the command is
+// acknowledged whatever the cut, a cut right after a frame's first byte too.
+TEST(UbloxStream, EveryCutOfTheStreamKeepsItsFrames)
+{
+    std::string dop(18, '\0');
+    dop[6] = char(150);   // PDOP 1.50
+    dop[10] = char(120);  // VDOP 1.20
+    dop[12] = char(90);   // HDOP 0.90
+    const std::string stream = "$GNGSA,A,3,01,02,03,,,,,,,,,,1.5,0.9,1.2*2D\r\n" + UbOwnFrame(0x01, 0x04, dop) +
+                               UbOwnFrame(0x05, 0x01, std::string{6, 8});
+    for (std::size_t cut = 1; cut < stream.size(); ++cut) {
+        UbRig rig;
+        rig.driver.SetPending(UbOwnFrame(0x06, 0x08, std::string(6, '\0')));
+        const int first = rig.Feed(stream.substr(0, cut));
+        const int second = rig.Feed(stream.substr(cut));
+        EXPECT_TRUE(first == G2Base::VERDICT_ACK || second == G2Base::VERDICT_ACK) << "cut at " << cut;
+        EXPECT_DOUBLE_EQ(rig.driver.Working().m_Satellites.m_Pdop, 1.5) << "cut at " << cut;
+        EXPECT_DOUBLE_EQ(rig.driver.Working().m_Satellites.m_Hdop, 0.9) << "cut at " << cut;
+        EXPECT_EQ(rig.driver.GetBufferFill(), 0) << "cut at " << cut;
+    }
+}
+
 // The version reply names firmware, hardware and model.
 TEST(UbloxStream, VersionReply)
 {
