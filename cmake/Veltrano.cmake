@@ -96,6 +96,15 @@ function(vl_add_tests name)
     return()
   endif()
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  # vl_program holds the platform layer: a static copy beside it would be a
+  # second copy of the layer's state.
+  if(vl_program IN_LIST T_LIBS)
+    foreach(platform vl_platform_win vl_platform_res vl_platform_ui)
+      if(platform IN_LIST T_LIBS)
+        message(FATAL_ERROR "${name} links vl_program and ${platform}: vl_program already holds ${platform}")
+      endif()
+    endforeach()
+  endif()
   add_executable(${name} ${T_SOURCES})
   # The test main first: its calls into the platform layer are resolved by
   # the libraries after it (the platform libraries or vl_program).
