@@ -96,8 +96,19 @@ function(vl_add_tests name)
     return()
   endif()
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  # vl_program holds the platform layer: a static copy beside it would be a
+  # second copy of the layer's state.
+  if(vl_program IN_LIST T_LIBS)
+    foreach(platform vl_platform_win vl_platform_res vl_platform_ui)
+      if(platform IN_LIST T_LIBS)
+        message(FATAL_ERROR "${name} links vl_program and ${platform}: vl_program already holds ${platform}")
+      endif()
+    endforeach()
+  endif()
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} vl_testmain GTest::gtest GTest::gmock)
+  # The test main first: its calls into the platform layer are resolved by
+  # the libraries after it (the platform libraries or vl_program).
+  target_link_libraries(${name} PRIVATE vl_testmain ${T_LIBS} GTest::gtest GTest::gmock)
   # Test code is built without optimisation: its many small bodies (test
   # macros, lambdas, tables) cost a third more CPU time to optimise, and it
   # runs the program's code, which stays optimised, only once.
@@ -235,13 +246,25 @@ function(vl_define_program)
     vl_use_pch(${lib} vl_pch_program)
     list(APPEND libs ${lib})
   endforeach()
-  add_library(vl_program INTERFACE)
+  # vl_program_static: the libraries themselves, for the program Veltrix
+  # (its start-up relies on a static link: one file to map, its functions in
+  # start order).
+  add_library(vl_program_static INTERFACE)
   if(libs)
     list(JOIN libs "," joined)
-    target_link_libraries(vl_program INTERFACE "$<LINK_GROUP:RESCAN,${joined}>")
+    target_link_libraries(vl_program_static INTERFACE "$<LINK_GROUP:RESCAN,${joined}>")
   endif()
-  target_include_directories(vl_program INTERFACE ${include_dirs})
-  target_link_libraries(vl_program INTERFACE vl_platform_win vl_platform_res)
+  target_include_directories(vl_program_static INTERFACE ${include_dirs})
+  target_link_libraries(vl_program_static INTERFACE vl_platform_win vl_platform_res)
+  # vl_program: the same code as one shared library (libvl_program.so in
+  # bin/), which every test, benchmark, fuzz target and simulator links.
+  # Linking the whole program statically into each of them made every one of
+  # those ~300 links read and write the program again (a benchmark with debug
+  # information was about 265 MB); now each links only its own files. The
+  # library holds every object of the libraries above and of the platform
+  # layer (whole archives), so a consumer must not also link one of those
+  # static libraries: it would get a second copy of their state.
+  vl_define_program_library(${libs})
   foreach(dir ${VL_PROGRAM_DIRS})
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/tests/*.cpp)
     if(NOT tests)
@@ -251,4 +274,47 @@ function(vl_define_program)
     string(REPLACE "platform_" "" name ${name})
     vl_add_tests(vl_${name}_tests SOURCES ${tests} LIBS vl_program)
   endforeach()
+endfunction()
+
+# vl_define_program_library(<libraries...>): the shared library vl_program
+# from the given static libraries and the platform layer. Their objects were
+# compiled position-independent for it (CMAKE_POSITION_INDEPENDENT_CODE).
+# vl_program carries what the static libraries give their users: the include
+# folders, the version text and the outside libraries their headers and
+# calls need.
+function(vl_define_program_library)
+  set(archives vl_platform_win vl_platform_res)
+  if(TARGET vl_platform_ui)
+    list(APPEND archives vl_platform_ui)
+  endif()
+  list(APPEND archives ${ARGN})
+  set(source ${CMAKE_BINARY_DIR}/pch/vl_program_library.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "/* The program's libraries as one shared library. */\n")
+  add_library(vl_program_library SHARED ${source})
+  set_target_properties(vl_program_library PROPERTIES OUTPUT_NAME vl_program)
+  set(whole "-Wl,--whole-archive")
+  foreach(archive ${archives})
+    list(APPEND whole $<TARGET_FILE:${archive}>)
+  endforeach()
+  list(APPEND whole "-Wl,--no-whole-archive")
+  # The archives once more, in the static group, bring the outside libraries
+  # they link (Qt, PROJ's headers' dl, tinyxml, mesaform ...) in order.
+  target_link_libraries(vl_program_library PRIVATE ${whole} vl_program_static vl_platform_ui)
+  add_dependencies(vl_program_library ${archives})
+
+  set(include_dirs "")
+  foreach(dir ${VL_PROGRAM_DIRS} platform/win platform/res platform/ui)
+    list(APPEND include_dirs ${CMAKE_SOURCE_DIR}/${dir})
+  endforeach()
+  set(outside mesaform Threads::Threads)
+  foreach(dir ${VL_PROGRAM_DIRS})
+    string(REPLACE "/" "_" name ${dir})
+    string(REPLACE "platform_" "" name ${name})
+    list(APPEND outside ${VL_EXTRA_LIBS_${name}})
+  endforeach()
+  list(REMOVE_DUPLICATES outside)
+  add_library(vl_program INTERFACE)
+  target_link_libraries(vl_program INTERFACE vl_program_library ${outside})
+  target_include_directories(vl_program INTERFACE ${include_dirs})
+  target_compile_definitions(vl_program INTERFACE VL_VERSION_TEXT=L"${VL_VERSION_TEXT}")
 endfunction()

@@ -866,7 +866,7 @@ void FieldSwitchInstrument(CMainFrame* frame, std::function<void(CInstProfDlg*)>
     if (waitForReceiver) {
         AnswerNextModal(ModalScript()
                             .Run([](CWnd* w) {
-                                vl::ui::test::PumpUntil([w] { return !w->IsWindowVisible(); }, 40000);
+                                vl::ui::test::PumpUntilModalEnds(w, 40000);
                             })
                             .Keep());
     }

@@ -234,7 +234,7 @@ protected:
             TapAsPerson(dialog->GetBottomButton(0));
         }));
         AnswerNextModal(ModalScript()
-                            .Run([](CWnd* w) { vl::ui::test::PumpUntil([w] { return !w->IsWindowVisible(); }, 40000); })
+                            .Run([](CWnd* w) { vl::ui::test::PumpUntilModalEnds(w, 40000); })
                             .Keep());
         OpenMenu(app);
         ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.GetG2()->IsConnected() == 1; }, 60000)) << IeTrail();

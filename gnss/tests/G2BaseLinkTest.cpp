@@ -152,6 +152,10 @@ TEST_F(LinkTest, RateDetectionSwitchesToThePreferredRate)
 // "not answering"; a port that cannot open ends at the first rate.
 TEST_F(LinkTest, RateDetectionFailures)
 {
+    // Nothing answers: on a clock that stands still each rate's wait for
+    // the receiver ends at once, as its time-out would.
+    vl::links::test::ManualClock silent;
+    driver.SetClock(&silent);
     config.GetActiveProfile()->Port.Baud = 0;
     EXPECT_EQ(driver.Connect(), 0);
     std::vector<CString> tried;

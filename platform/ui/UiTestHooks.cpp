@@ -256,6 +256,11 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs)
     return true;
 }
 
+bool PumpUntilModalEnds(CWnd* dlg, DWORD timeoutMs)
+{
+    return PumpUntil([dlg] { return !dlg->IsWindowVisible() || !dlg->ContinueModal(); }, timeoutMs);
+}
+
 void RecordShellOpens(bool record)
 {
     g_recordOpens = record;

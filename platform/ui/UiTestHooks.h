@@ -90,6 +90,12 @@ void ProcessEvents();
 // Runs the message loop until done() holds or timeoutMs passes; true when
 // done() held. Waits on events, never sleeps blindly.
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
+// From a scripted answer of the modal dialog `dlg` (which runs inside the
+// dialog's own loop): runs the loop until the program ends the dialog
+// (EndDialog) or hides it, or timeoutMs passes; true when it did. The window
+// itself hides only once the answer has returned, so waiting there for it to
+// hide would always wait out the time-out.
+bool PumpUntilModalEnds(CWnd* dlg, DWORD timeoutMs);
 
 // Documents the program asked the desktop to open (device or host paths, URLs).
 // With recording on (the default on the offscreen platform) nothing is opened.

@@ -74,6 +74,10 @@ template <typename Driver = AnsweringT2>
 struct Rig {
     Rig(int com, const InstrumentModelRecord& record) : peer(com, "ok\r")
     {
+        // Replies end the driver's and the port's waits; the pauses of the
+        // connection (the port settling, the wake-up) pass at once.
+        driver.SetClock(&clock);
+        driver.SetPortClock(&clock);
         PrepareDriver(driver, record, com);
         driver.GetProfile()->GetPortSetting(1)->Port = com;   // no second link
         connected = driver.Connect(nullptr, 0) == 1;
@@ -88,6 +92,7 @@ struct Rig {
         return part;
     }
     ChunkPeer peer;
+    vl::links::test::PinnedClock clock;
     Driver driver;
     bool connected = false;
     std::size_t mark = 0;

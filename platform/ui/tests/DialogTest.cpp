@@ -272,6 +272,33 @@ TEST(Dialog, NestedModalLoopsTakeTheScriptedAnswersInOrder)
     }
 }
 
+// A scripted answer runs inside the dialog's own loop, so the window hides
+// only after the answer returns: waiting there for the program to end the
+// dialog means waiting for the end itself, and it is seen before the window
+// hides. Nothing ending the dialog is a time-out, not a pass.
+TEST(Dialog, AnAnswerSeesTheProgramEndItsDialogBeforeTheWindowHides)
+{
+    TemplateLibrary lib(Templates());
+    bool ended = false;
+    bool visibleAtTheEnd = false;
+    bool endedUnprompted = true;
+    test::AnswerNextModal(test::ModalScript()
+                              .Run([&](CWnd* w) {
+                                  endedUnprompted = test::PumpUntilModalEnds(w, 0);
+                                  // The program's own end of the dialog, as a posted command.
+                                  w->PostMessage(WM_COMMAND, IDOK);
+                                  ended = test::PumpUntilModalEnds(w, 10000);
+                                  visibleAtTheEnd = w->IsWindowVisible() != 0;
+                              })
+                              .Keep());
+    PointDlg dlg;
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_FALSE(endedUnprompted);
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(visibleAtTheEnd);
+    EXPECT_EQ(dlg.calls, (std::vector<std::string>{"ok"}));
+}
+
 TEST(Dialog, UnansweredModalLoopsEndAsCancelAndAreRecorded)
 {
     TemplateLibrary lib(Templates());

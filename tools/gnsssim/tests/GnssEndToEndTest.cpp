@@ -190,7 +190,7 @@ void StartProjectInUtm32(CVeltranoApp& app, const wchar_t* name)
     AnswerNextModal(PersonStep([](CWnd* w) { TapAsPerson(w->GetDlgItem(CDlgReconnect::IDC_RECONNECT)); }));
     AnswerNextModal(ModalScript()
                         .Run([](CWnd* w) {
-                            vl::ui::test::PumpUntil([&] { return !w->IsWindowVisible(); }, 40000);
+                            vl::ui::test::PumpUntilModalEnds(w, 40000);
                         })
                         .Keep());
     ASSERT_TRUE(app.InitInstance());

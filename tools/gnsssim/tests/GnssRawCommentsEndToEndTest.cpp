@@ -64,7 +64,7 @@ TEST_F(GnssRawCommentsTest, AGrs1980SystemNamesItsEllipsoidAndTheBlockItsAntenna
     AnswerOtherInstrument(family->Profile, "raw_comments_chooser_640x480.png");
     // The wait window while the board is identified and configured.
     AnswerNextModal(ModalScript()
-                        .Run([](CWnd* w) { vl::ui::test::PumpUntil([&] { return !w->IsWindowVisible(); }, 40000); })
+                        .Run([](CWnd* w) { vl::ui::test::PumpUntilModalEnds(w, 40000); })
                         .Keep());
     ASSERT_NO_FATAL_FAILURE(StartUntilReceiverConnected(app));
     G2* g2 = app.GetG2();
