@@ -1,9 +1,8 @@
 #include "WinNumber.h"
 
 #include <bit>
-#include <charconv>
 #include <cerrno>
-#include <cmath>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -292,6 +291,7 @@ char* FormatFixed(char* out, char* end, double value, int precision)
     }
     const auto [last, error] = std::to_chars(out, end, value, std::chars_format::fixed, precision);
     return error == std::errc() ? last : nullptr;
+}
 
 bool TruncateToInt(double value, int& out)
 {
