@@ -887,17 +887,10 @@ void FieldUntickRoboticStaking(CVeltranoApp& app)
     ASSERT_NE(dlg, nullptr);
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return dlg->IsWindowVisible() != 0; }, 5000));
     COptionTree& tree = dlg->GetTree();
-    CWnd* list = tree.GetListWnd();
     COptionTreeItemCheckBox* box = SettingsCheckBoxRow(tree, 28929, L"Robotic staking");
     ASSERT_NE(box, nullptr) << "no Robotic staking row on the staking page";
     ASSERT_TRUE(box->GetCheck());
-    const CRect value = box->GetAttributeRect();
-    vl::ui::test::Tap(list, POINT{value.left + 8, value.CenterPoint().y});
-    vl::ui::test::ProcessEvents();
-    ASSERT_TRUE(box->IsWindowVisible());
-    const CRect check = box->GetCheckRect();
-    vl::ui::test::Tap(box, POINT{check.left + 2, check.top + 2});
-    vl::ui::test::ProcessEvents();
+    ASSERT_NO_FATAL_FAILURE(TapSettingsCheckBox(tree, box));
     ASSERT_FALSE(box->GetCheck());
     FieldShot(dlg, "fieldday_settings_staking_480x640.png");
     vl::ui::test::Tap(dlg->GetBottomButton(0), POINT{10, 10});

@@ -245,13 +245,9 @@ TEST_P(MatchPointsEndToEndTest, PairsPickedOnTheMapMoveThePointsAndUndoRestoresT
     AnswerNextModal(PersonStep([&](CWnd* w) {
         auto* page = dynamic_cast<CTransformSettingsRTSDlg*>(w);
         ASSERT_NE(page, nullptr);
-        // The row tapped opens its box; a tap on the box ticks it.
+        // One tap on the row's box ticks it.
         COptionTreeItemCheckBox* box = page->GetItems().solveScale;
         ASSERT_NO_FATAL_FAILURE(MatchTapRow(page->GetTree(), box));
-        ASSERT_TRUE(box->IsWindowVisible());
-        const CRect check = box->GetCheckRect();
-        vl::ui::test::Tap(box, POINT{check.left + 2, check.top + 2});
-        vl::ui::test::ProcessEvents();
         scaleOn = dlg->GetWorkingSimilarity().CalculateScale;
         vl::ui::test::ProcessEvents();
         EXPECT_TRUE(vl::ui::RenderToPng(w, MatchShot("matchpoints_parameters_" + Size() + ".png")));
