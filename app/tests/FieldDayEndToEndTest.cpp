@@ -2062,8 +2062,14 @@ void FieldInverseAndArea(CVeltranoApp& app, const std::string& folder)
     FieldTapNamed(dlg, IDOK, L"Boundary");
     auto* areaBar = dynamic_cast<CAreaToolbar*>(frame->GetCreatedBarByTemplate(CAreaToolbar::IDD));
     ASSERT_NO_FATAL_FAILURE(FieldAwaitBar(frame, areaBar));
-    for (const wchar_t* id : {L"2", L"3", L"5"})
-        ASSERT_NO_FATAL_FAILURE(FieldTypeKey(areaBar, CAreaToolbar::IDC_POINT, id, VK_RETURN));
+    // "type the three points with Enter after each": the keys go to the
+    // bar's point box without a tap on it.
+    EXPECT_EQ(CWnd::GetFocus(), areaBar->GetDlgItem(CAreaToolbar::IDC_POINT)) << "the point box has no focus";
+    for (const wchar_t* id : {L"2", L"3", L"5"}) {
+        ASSERT_TRUE(vl::ui::test::KeyboardType(id));
+        ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_RETURN));
+        vl::ui::test::ProcessEvents();
+    }
     ASSERT_EQ(dlg->Count(), 3);
     FieldShot(frame, "fieldday_area_bar_480x640.png");
     FieldTapNamed(areaBar, CKWToolbar::kCloseCommand, L"Done");
