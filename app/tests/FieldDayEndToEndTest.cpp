@@ -930,6 +930,10 @@ void FieldStakeNextPoint(CVeltranoApp& app, int referenceMode, std::function<boo
     ASSERT_EQ(frame->GetCurrentMode(), 7) << "the stake bar did not open";
     ASSERT_NE(stake->GetPoint(), nullptr);
     const Pnt target = stake->GetTarget();
+    // The strip above the map names the point staked.
+    NDCView* map = app.GetNDCView();
+    EXPECT_EQ(map->GetHudText().Find(L"Stake " + target.GetIdTxt() + L" ("), 0)
+        << CStringA(map->GetHudText()).GetString();
     AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 0, L"Guidance rows"); }));
     TapAsPerson(stake->GetDlgItem(CStakeBar::IDC_PROCEDURE));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
@@ -1019,6 +1023,10 @@ void FieldStakeNextPoint(CVeltranoApp& app, int referenceMode, std::function<boo
         << "the stake points dialog did not come back";
     FieldTapItem(stk->GetStakePointsDialog(), IDCANCEL);
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return frame->GetCurrentMode() != 7; }, 5000));
+    // Staking over: no stake caption above the map, the north arrow's own.
+    EXPECT_EQ(map->GetHudText().Find(L"Stake "), -1) << CStringA(map->GetHudText()).GetString();
+    for (UINT guide : {24726u, 24727u, 24728u})
+        EXPECT_NE(map->GetNorthCaption(), CString(CLoadStr(guide))) << CStringA(map->GetNorthCaption()).GetString();
     if (measure) {
         TypeAsPerson(frame->GetTopoToolbar(), CTopoToolbar1::IDC_POINT_ID, nextId.GetString());
         TapAsPerson(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_POINT_LABEL));
