@@ -381,10 +381,12 @@ TEST_P(MatchPointsEndToEndTest, PointDatabaseRowsAreMovedAndTheDatabaseComesBack
     }
     const Eigen::Matrix3d fit = Eigen::umeyama(src, dst, false);
 
-    CPrompt::ScriptAnswer(0);   // "1 points were transformed."
+    CPrompt::ScriptAnswer(0);   // "1 point was transformed."
     const std::size_t modalsBefore = vl::ui::test::ModalLog().size();
     ASSERT_NO_FATAL_FAILURE(TapAsPerson(dlg->GetDlgItem(CTransformControlRTSDlg::IDC_APPLY)));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return CTransformControlRTSDlg::GetActive() == nullptr; }, 30000));
+    ASSERT_FALSE(CPrompt::Shown().empty());
+    EXPECT_EQ(CPrompt::Shown().back().message, CString(L"1 point was transformed."));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return database->IsWindowVisible() != 0; }, 30000))
         << "the point database did not come back";
     for (std::size_t i = modalsBefore; i < vl::ui::test::ModalLog().size(); ++i)
