@@ -2972,14 +2972,20 @@ void FieldRoadStakedAtStationAndOffset(CVeltranoApp& app, SimulatorProcess& sim,
     CMainFrame* frame = app.GetMainFrame();
     CSvPnts* store = app.GetPnts();
     const int pointsAtStart = store->GetPointCount();
+    // The rover of the staking list is let go by the menu's Disconnect in a
+    // project whose total station was connected at this start.
+    ASSERT_EQ(app.GetG2()->IsReceiverOnline(), 1);
+    int receiverAtDialog = -1;
     ASSERT_NO_FATAL_FAILURE(FieldSwitchInstrument(
         frame,
-        [](CInstProfDlg* dialog) {
+        [&](CInstProfDlg* dialog) {
+            receiverAtDialog = app.GetG2()->IsReceiverOnline();
             FieldTapItem(dialog, CInstProfDlg::IDC_TOTAL_STATION);
             EXPECT_EQ(dialog->GetProfileText(dialog->GetProfileSelection()), CString(L"Simulator (GeoCOM)"));
             TapAsPerson(dialog->GetBottomButton(0));   // connect
         },
         0));
+    EXPECT_EQ(receiverAtDialog, 0) << "the menu's Disconnect did not let the receiver go";
     ASSERT_EQ(app.GetT2()->IsConnected(), 1) << "the total station did not connect again";
     CT2DialogBar* bar = frame->GetT2Bar();
     ASSERT_TRUE(
