@@ -3059,9 +3059,11 @@ void FieldRoadStakedAtStationAndOffset(CVeltranoApp& app, SimulatorProcess& sim,
     EXPECT_NEAR(staking->m_StakePoint.y, kFieldPrisms[3].north, 1e-6);
     EXPECT_NEAR(staking->m_StakePoint.x, kFieldPrisms[3].east, 1e-6);
     FieldShot(staking, "fieldday_road_staking_480x640.png");
-    // The staking information: the telescope stays on the prism (the turn
-    // box ticked off: the road has no profile, so a turn could only level
-    // the telescope), OK.
+    // "With Robotic staking unticked on the Staking page of the program
+    // settings the staking information shows before the instrument turns:
+    // untick the turn (the road has no profile) and OK" (unticked by taps
+    // earlier in the day).
+    ASSERT_EQ(stk->m_RoboticMode, 0);
     AnswerNextModal(FieldStep([](CWnd* w) {
         ASSERT_NE(dynamic_cast<CStakeInfoDlg*>(w), nullptr);
         FieldTapItem(w, CStakeInfoDlg::IDC_TURN);
@@ -3075,7 +3077,9 @@ void FieldRoadStakedAtStationAndOffset(CVeltranoApp& app, SimulatorProcess& sim,
     CStakeBar* stake = frame->GetStakeBar();
     EXPECT_EQ(stake->GetAlignment(), road);
 
-    // The prism measured, the point stored as 80.
+    // "tap the measure button: the stake bar shows the guidance to the
+    // point. Tap the stake bar's Store and store the point as 80".
+    const int pointsBeforeMeasure = store->GetPointCount();
     CWnd* measure = bar->GetDlgItem(CT2DialogBar::IDC_MEASURE);
     ASSERT_TRUE(
         vl::ui::test::PumpUntil([&] { return measure->IsWindowVisible() && measure->IsWindowEnabled(); }, 10000));
@@ -3087,6 +3091,7 @@ void FieldRoadStakedAtStationAndOffset(CVeltranoApp& app, SimulatorProcess& sim,
         << stake->GetTarget().x << " " << stake->GetTarget().y << " kind " << stake->GetStakeKind() << " can "
         << stake->CanStore() << " mode " << frame->GetCurrentMode() << " measure " << measure->IsWindowEnabled();
     FieldShot(frame, "fieldday_road_stakebar_480x640.png");
+    EXPECT_EQ(store->GetPointCount(), pointsBeforeMeasure) << "the measure button stored a point";
     AnswerNextModal(FieldStep([](CWnd* w) {
         auto* text = dynamic_cast<CTextDlg*>(w);
         ASSERT_NE(text, nullptr);
