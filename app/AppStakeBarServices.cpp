@@ -137,6 +137,12 @@ public:
             view->Update(0);
         }
     }
+    void SetMapStrip(LPCTSTR text) override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        if (NDCView* view = app ? app->GetNDCView() : nullptr)
+            view->SetHudText(text ? text : L"", 0);
+    }
 
 private:
     int ShowAutoLocResults(int method, CString* id, CString* description, int* keep) override

@@ -445,9 +445,15 @@ BOOL CDlgStart::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
                 SortList(col);
                 SelectRemembered();
                 m_List.Invalidate();
-            } else if (row > 0 && col == COL_ICON) {
+                m_TappedRow = -1;
+            } else if (row > 0 && col == COL_ICON && row == m_TappedRow) {
                 SelectRow(row);
                 DeleteSelectedProject();
+                m_TappedRow = -1;
+            } else if (row > 0) {
+                // The first tap on a row chooses it, on its icon too.
+                SelectRow(row);
+                m_TappedRow = row;
             }
         } else if (row > 0) {
             SelectRow(row);

@@ -115,6 +115,9 @@ protected:
     CBtn m_btnFolder;
     int m_nSortColumn = SORT_BY_DATE;
     int m_nSortAscending = 0;
+    // The row the last tap on the list chose: only a tap on its delete
+    // icon asks to delete, so that a tap meant for a row never does.
+    int m_TappedRow = -1;
     CString m_DataFolder;
     CGridCtrl m_List;
     std::unique_ptr<CImageList> m_pImages;

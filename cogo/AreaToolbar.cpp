@@ -85,6 +85,14 @@ void CAreaToolbar::Start()
     ArmMapPick(m_PickMode == 1 ? kPickFigureSegments : kPickPoints, this, IDS_PROMPT);
     UpdateControls();
     RequestLayout();
+    FocusPointBox();
+}
+
+void CAreaToolbar::FocusPointBox()
+{
+    // The bar asks for point ids: the keys go to its box from the start.
+    if (m_PickMode == 0 && m_EditPoint.GetSafeHwnd())
+        m_EditPoint.SetFocus();
 }
 
 void CAreaToolbar::ArmSelection()
@@ -181,6 +189,7 @@ void CAreaToolbar::OnTogglePickMode()
     UpdateControls();
     DrawPending(1);
     RequestLayout();
+    FocusPointBox();
 }
 
 void CAreaToolbar::OnRemoveLast()

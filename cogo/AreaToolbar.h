@@ -43,6 +43,8 @@ public:
     void SetSegmentType(int type);
     // Enter in the point field: the id's point as if picked.
     void EnterPointId();
+    // Gives the point box the keyboard focus when the bar takes points.
+    void FocusPointBox();
 
     int GetPickMode() const { return m_PickMode; }
     int GetSegmentType() const { return m_SegmentType; }

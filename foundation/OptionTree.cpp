@@ -1241,8 +1241,10 @@ void COptionTree::ListLButtonDown(CPoint point)
             m_otiFocus = item;
             Notify(OTN_FOCUSCHANGED, item);
         }
-        if (hit == OTHT_VALUE && item->ShowsValue() && !Notify(OTN_ACTIVATING, item) && !item->IsReadOnly())
+        if (hit == OTHT_VALUE && item->ShowsValue() && !Notify(OTN_ACTIVATING, item) && !item->IsReadOnly()) {
             item->Activate();
+            item->OnValueTapped();
+        }
     } else {
         m_otiFocus = nullptr;
         Notify(OTN_FOCUSCHANGED, nullptr);

@@ -120,6 +120,8 @@ public:
     virtual void OnSelect();
     // The item or an ancestor was expanded (TRUE) or collapsed.
     virtual void OnExpand(BOOL bExpand);
+    // A tap on the value area activated the item (a check box flips on it).
+    virtual void OnValueTapped() {}
 
     // ---- State changes ----
     // Sets activated, clears committed, calls OnActivate.

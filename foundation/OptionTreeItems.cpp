@@ -99,6 +99,11 @@ void COptionTreeCheckButton::OnLButtonUp(UINT, CPoint point)
 {
     if (!m_rcCheck.PtInRect(point))
         return;
+    ToggleCheck();
+}
+
+void COptionTreeCheckButton::ToggleCheck()
+{
     m_bCheck = m_bCheck ? 0 : 1;
     OnCheckToggled();
     if (GetSafeHwnd())
@@ -216,6 +221,12 @@ void COptionTreeItemCheckBox::OnKillFocus(CWnd* pNewWnd)
 }
 
 void COptionTreeItemCheckBox::OnCheckToggled() { CommitChanges(); }
+
+void COptionTreeItemCheckBox::OnValueTapped()
+{
+    if (CWnd::GetSafeHwnd())
+        ToggleCheck();
+}
 
 // ---- COptionTreeItemComboBox -----------------------------------------------------------------
 

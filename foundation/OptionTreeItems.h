@@ -78,6 +78,8 @@ public:
     BOOL m_bCheck = 0;
 
 protected:
+    // Flips the check as a tap does.
+    void ToggleCheck();
     // A tap toggled the check; the item commits.
     virtual void OnCheckToggled() {}
     COptionTree* CheckOwner() const { return m_otCheckOption; }
@@ -110,6 +112,8 @@ public:
 
     void OnSetFocus(CWnd* pOldWnd) override;
     void OnKillFocus(CWnd* pNewWnd) override;
+    // One tap on the row's value flips the check, as on the shown button.
+    void OnValueTapped() override;
 
 protected:
     void OnCheckToggled() override;

@@ -15,6 +15,7 @@
 #include "WinThread.h"
 
 #include <cstring>
+#include <system_error>
 
 namespace {
 
@@ -40,9 +41,38 @@ enum : UINT {
     IDS_WAITING_MODEM = 26456,
     IDS_SOUNDER_STARTING = 16816,
     IDS_SOUNDER_FAILED = 16815,
+    IDS_PORT_NOT_ASSIGNED = 39991,
+    IDS_PORT_NO_DEVICE = 39992,
+    IDS_PORT_IN_USE = 39993,
+    IDS_PORT_REFUSED = 39994,
+    IDS_PORT_SETTINGS = 39995,
 };
 
 } // namespace
+
+CString G2Base::PortOpenError(const CGPSSerial& serial, int port)
+{
+    int error = 0;
+    CString device;
+    const CGPSSerial::OpenFailure why = serial.GetOpenFailure(&error, &device);
+    const CString system = error ? CString(std::error_code(error, std::system_category()).message().c_str()) : CString();
+    CString reason;
+    switch (why) {
+    case CGPSSerial::OpenFailure::NotAssigned: reason = CLoadStr(IDS_PORT_NOT_ASSIGNED); break;
+    case CGPSSerial::OpenFailure::NoDevice: reason.Format(CString(CLoadStr(IDS_PORT_NO_DEVICE)), device.GetString()); break;
+    case CGPSSerial::OpenFailure::InUse: reason.Format(CString(CLoadStr(IDS_PORT_IN_USE)), device.GetString()); break;
+    case CGPSSerial::OpenFailure::Refused:
+        reason.Format(CString(CLoadStr(IDS_PORT_REFUSED)), device.GetString(), system.GetString());
+        break;
+    case CGPSSerial::OpenFailure::Settings:
+        reason.Format(CString(CLoadStr(IDS_PORT_SETTINGS)), device.GetString(), system.GetString());
+        break;
+    case CGPSSerial::OpenFailure::None: break;
+    }
+    CString text;
+    text.Format(CString(CLoadStr(IDS_PORT_NOT_OPENED)), port, reason.GetString());
+    return text.Trim();
+}
 
 G2Base::G2Base()
 {
@@ -377,7 +407,7 @@ int G2Base::Connect()
         if ((baud != 0 && baud != 1) || port == -1) {
             if (m_Port.OpenPort(port, baud, profile->Port.DataBits, profile->Port.StopBits, profile->Port.Parity,
                                 m_PortOpenOption, 1, 0) != CGPSSerial::OPEN_OK) {
-                WaitError(IDS_PORT_NOT_OPENED);
+                GnssServices::Get().SetWaitError(PortOpenError(m_Port, port));
                 result = 0;
             } else {
                 WaitStatus(IDS_PORT_OPENED);
@@ -451,7 +481,7 @@ int G2Base::ConnectRateDetection(int baud, int& result, int triedRate)
             continue;
         if (m_Port.OpenPort(ps.Port, rate, ps.DataBits, ps.StopBits, ps.Parity, m_PortOpenOption, 1, 0) !=
             CGPSSerial::OPEN_OK) {
-            WaitError(IDS_PORT_NOT_OPENED);
+            GnssServices::Get().SetWaitError(PortOpenError(m_Port, ps.Port));
             return 0;
         }
         CString status;

@@ -657,6 +657,9 @@ protected:
     // The wait dialog's texts by number.
     static void WaitStatus(UINT textId);
     static void WaitError(UINT textId);
+    // The wait dialog's error for a COM port that did not open: the port,
+    // the reason the serial layer found and what to try.
+    static CString PortOpenError(const CGPSSerial& serial, int port);
     CString ProgramPath(LPCTSTR name) const;
     // The rate search: each rate of the list but triedRate (already tried),
     // from the fastest down; the rate found is stored in the profile.

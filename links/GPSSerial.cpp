@@ -167,22 +167,33 @@ int CGPSSerial::OpenComDevice(int port)
 {
     if (m_PlaybackFile)
         return OPEN_FAILED;
+    m_OpenFailure = OpenFailure::None;
+    m_OpenErrno = 0;
+    m_OpenDevice.Empty();
+    auto fail = [this](OpenFailure why, int error) {
+        m_OpenFailure = why;
+        m_OpenErrno = error;
+        return OPEN_FAILED;
+    };
     CString name;
     name.Format(L"%s%d:", static_cast<LPCTSTR>(m_DevicePrefix), port);
     std::wstring hostDevice;
     if (!vl::reg::GetString(HKEY_LOCAL_MACHINE, kSerialPortsKey, name, hostDevice) || hostDevice.empty())
-        return OPEN_FAILED;
+        return fail(OpenFailure::NotAssigned, 0);
+    m_OpenDevice = hostDevice.c_str();
     const std::string path = vl::enc::ToUtf8(hostDevice);
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode))
-        return OPEN_FAILED;
+    if (::stat(path.c_str(), &st) != 0)
+        return fail(errno == ENOENT ? OpenFailure::NoDevice : OpenFailure::Refused, errno);
+    if (!S_ISCHR(st.st_mode))
+        return fail(OpenFailure::NoDevice, 0);
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return OPEN_FAILED;
+        return fail(errno == EBUSY ? OpenFailure::InUse : OpenFailure::Refused, errno);
     // Not shared: a second port opening the same device is refused.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
-        return OPEN_FAILED;
+        return fail(OpenFailure::InUse, 0);
     }
     m_Com = fd;
     return OPEN_OK;
@@ -252,8 +263,11 @@ int CGPSSerial::OpenPort(int port, int baud, int dataBits, int stopBits, int par
         }
         SettleAfterOpen(baud);
         const int configured = ApplyLineSettings(baud, dataBits, stopBits, parity, keepLineControl);
-        if (configured != OPEN_OK)
+        if (configured != OPEN_OK) {
+            m_OpenFailure = OpenFailure::Settings;
+            m_OpenErrno = errno;
             return configured;
+        }
         m_PortNumber = port;
         m_Baud = baud;
         m_DataBits = dataBits;

@@ -89,6 +89,19 @@ public:
     int ClosePort();
     // A COM handle or a socket is open (playback does not count).
     bool IsOpen() const;
+    // Why the last OpenPort of a COM port failed: no device is assigned to
+    // the port, the assigned device is not there, another program holds it,
+    // the system refused it (errno in systemError), or its line settings
+    // could not be applied. device: the host device assigned to the port.
+    enum class OpenFailure : int { None, NotAssigned, NoDevice, InUse, Refused, Settings };
+    OpenFailure GetOpenFailure(int* systemError, CString* device) const
+    {
+        if (systemError)
+            *systemError = m_OpenErrno;
+        if (device)
+            *device = m_OpenDevice;
+        return m_OpenFailure;
+    }
 
     // ---- Data ----
     // Writes the bytes (length 0: up to the first zero); 1 on success. A
@@ -205,6 +218,9 @@ private:
 
     int m_Com = -1;
     CString m_DevicePrefix = L"COM";
+    OpenFailure m_OpenFailure = OpenFailure::None;
+    int m_OpenErrno = 0;
+    CString m_OpenDevice;
     int m_PortNumber = 0, m_Baud = 0, m_DataBits = 0, m_StopBits = 0, m_Parity = 0, m_Flow = 0;
 
     std::atomic<int> m_Socket{-1};

@@ -86,6 +86,11 @@ void CSpiralEditor::EditSpiral(SpiralVL* spiral, AlignmentVL* alignment, CAlignE
     m_pElement = spiral;
     m_pOwner = owner;
     m_pWorking = std::make_unique<SpiralVL>(*spiral);
+    // A radius of 0 (a new spiral's) is a tangent, as a typed 0 is.
+    if (!m_pWorking->isRadiusStartInfinite() && m_pWorking->getRadiusStart() == 0.0)
+        m_pWorking->setRadiusStartInfinite();
+    if (!m_pWorking->isRadiusEndInfinite() && m_pWorking->getRadiusEnd() == 0.0)
+        m_pWorking->setRadiusEndInfinite();
     ComputeAndShow(1);
 }
 

@@ -736,6 +736,8 @@ void CStakeBar::BeginStaking(CAlignStakeRefLogic* refLineLogic)
     }
     if (CVLBaseApp* app = BaseApp())
         app->SetMapUpdatesEnabled(0);
+    // The strip above the map names what is staked, not what was stored last.
+    StakeBarServices::Get().SetMapStrip(m_Caption);
     UpdatePosition(kUnset, kUnset, kUnset, 0.0, 0.0);
     ShowGuidance();
 }

@@ -118,6 +118,8 @@ public:
         (void)degrees;
         (void)caption;
     }
+    // The text strip above the map: what is staked, empty when staking ends.
+    virtual void SetMapStrip(LPCTSTR text) { (void)text; }
 };
 
 using StakeBarServices = ServiceSlot<CStakeBarServices>;

@@ -546,6 +546,7 @@ void CStakeBar::CloseStakeBar(int toMenu)
         KillTimer(kStartTimer);
     m_TimerId = 0;
     StakeBarServices::Get().SetMapRotation(0.0, L"");
+    StakeBarServices::Get().SetMapStrip(L"");
     MapUpdates(1);
     if (CVLBaseApp* app = App())
         app->UpdateMapView(1);

@@ -557,6 +557,8 @@ void NDCView::SetRotation(double angle, LPCTSTR caption)
     c.up = {std::sin(r), std::cos(r), 0.0};
     HBaseView::SetCamera(c);
     CString text = caption ? caption : _T("");
+    if (caption && text.IsEmpty())
+        m_UserNorthCaption.Empty();
     if (!text.IsEmpty()) {
         m_UserNorthCaption = text;
     } else if (!m_UserNorthCaption.IsEmpty()) {

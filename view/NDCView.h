@@ -158,7 +158,8 @@ public:
 
     // ---- Rotation and north arrow
     // The map turns by angle degrees (clockwise north); caption: the north
-    // arrow's caption (empty: the standard one).
+    // arrow's caption (nullptr: the one given before; empty: the standard
+    // one, which forgets the one given before).
     void SetRotation(double angle, LPCTSTR caption = nullptr);
     void ApplyRotation();
     double GetRotation() const { return m_Rotation; }

@@ -298,9 +298,17 @@ TEST_F(DlgStartTest, DeletesProjectsButNeverTheOpenOneOrWhatLinksPointTo)
     CPrompt::ScriptAnswer(0);   // Open: refused (one button)
     CPrompt::ScriptAnswer(1);   // Alpha: Yes
     Run(page, [&](CDlgStart* p) {
+        // A first tap on a row's icon chooses the row and asks nothing; the
+        // icon of the row chosen asks.
         tapIcon(p, L"Beta");
-        tapIcon(p, L"Open");
-        tapIcon(p, L"Alpha");
+        EXPECT_TRUE(CPrompt::Shown().empty()) << "a tap meant for the row asked to delete it";
+        EXPECT_EQ(p->GetList().GetItemText(p->GetList().GetSelectedCellRange().GetMinRow(), CDlgStart::COL_NAME),
+                  CString(L"Beta"));
+        tapIcon(p, L"Beta");
+        for (const wchar_t* name : {L"Open", L"Alpha"}) {
+            tapIcon(p, name);
+            tapIcon(p, name);
+        }
         EXPECT_EQ(Names(p), (std::vector<CString>{L"Open", L"Beta"}));
     });
     const auto& shown = CPrompt::Shown();

@@ -165,17 +165,13 @@ protected:
     }
 
     // Ticks or unticks a check-box row of the export's tree as a person
-    // does: a tap on the row, then on its box.
+    // does: one tap on its box.
     static void DxfTreeTick(CDlgExportDXF* dlg, COptionTreeItemCheckBox* box, bool on)
     {
         ASSERT_NE(box, nullptr);
         COptionTree& tree = *dlg->GetTree();
         if ((box->GetCheck() != 0) != on) {
-            ASSERT_NO_FATAL_FAILURE(TapTreeRow(tree, box));
-            ASSERT_TRUE(box->IsWindowVisible());
-            const CRect check = box->GetCheckRect();
-            vl::ui::test::Tap(box, POINT{check.left + 2, check.top + 2});
-            vl::ui::test::ProcessEvents();
+            ASSERT_NO_FATAL_FAILURE(TapSettingsCheckBox(tree, box));
         }
         EXPECT_EQ(box->GetCheck() != 0, on) << CStringA(box->GetLabelText()).GetString();
     }

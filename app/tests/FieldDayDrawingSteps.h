@@ -107,10 +107,7 @@ inline void FieldDrawingDwgExport(CVeltranoApp& app, const std::string& projectF
                                                                  dlg->GetItems().dwg}) {
                                 if (box->GetCheck())
                                     continue;
-                                ASSERT_NO_FATAL_FAILURE(TapTreeRow(tree, box));
-                                const CRect check = box->GetCheckRect();
-                                vl::ui::test::Tap(box, POINT{check.left + 2, check.top + 2});
-                                vl::ui::test::ProcessEvents();
+                                ASSERT_NO_FATAL_FAILURE(TapSettingsCheckBox(tree, box));
                                 ASSERT_TRUE(box->GetCheck()) << CStringA(box->GetLabelText()).GetString();
                             }
                             EXPECT_TRUE(vl::ui::RenderToPng(

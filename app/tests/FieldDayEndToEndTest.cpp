@@ -887,17 +887,10 @@ void FieldUntickRoboticStaking(CVeltranoApp& app)
     ASSERT_NE(dlg, nullptr);
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return dlg->IsWindowVisible() != 0; }, 5000));
     COptionTree& tree = dlg->GetTree();
-    CWnd* list = tree.GetListWnd();
     COptionTreeItemCheckBox* box = SettingsCheckBoxRow(tree, 28929, L"Robotic staking");
     ASSERT_NE(box, nullptr) << "no Robotic staking row on the staking page";
     ASSERT_TRUE(box->GetCheck());
-    const CRect value = box->GetAttributeRect();
-    vl::ui::test::Tap(list, POINT{value.left + 8, value.CenterPoint().y});
-    vl::ui::test::ProcessEvents();
-    ASSERT_TRUE(box->IsWindowVisible());
-    const CRect check = box->GetCheckRect();
-    vl::ui::test::Tap(box, POINT{check.left + 2, check.top + 2});
-    vl::ui::test::ProcessEvents();
+    ASSERT_NO_FATAL_FAILURE(TapSettingsCheckBox(tree, box));
     ASSERT_FALSE(box->GetCheck());
     FieldShot(dlg, "fieldday_settings_staking_480x640.png");
     vl::ui::test::Tap(dlg->GetBottomButton(0), POINT{10, 10});
@@ -937,6 +930,10 @@ void FieldStakeNextPoint(CVeltranoApp& app, int referenceMode, std::function<boo
     ASSERT_EQ(frame->GetCurrentMode(), 7) << "the stake bar did not open";
     ASSERT_NE(stake->GetPoint(), nullptr);
     const Pnt target = stake->GetTarget();
+    // The strip above the map names the point staked.
+    NDCView* map = app.GetNDCView();
+    EXPECT_EQ(map->GetHudText().Find(L"Stake " + target.GetIdTxt() + L" ("), 0)
+        << CStringA(map->GetHudText()).GetString();
     AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 0, L"Guidance rows"); }));
     TapAsPerson(stake->GetDlgItem(CStakeBar::IDC_PROCEDURE));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
@@ -1026,6 +1023,10 @@ void FieldStakeNextPoint(CVeltranoApp& app, int referenceMode, std::function<boo
         << "the stake points dialog did not come back";
     FieldTapItem(stk->GetStakePointsDialog(), IDCANCEL);
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return frame->GetCurrentMode() != 7; }, 5000));
+    // Staking over: no stake caption above the map, the north arrow's own.
+    EXPECT_EQ(map->GetHudText().Find(L"Stake "), -1) << CStringA(map->GetHudText()).GetString();
+    for (UINT guide : {24726u, 24727u, 24728u})
+        EXPECT_NE(map->GetNorthCaption(), CString(CLoadStr(guide))) << CStringA(map->GetNorthCaption()).GetString();
     if (measure) {
         TypeAsPerson(frame->GetTopoToolbar(), CTopoToolbar1::IDC_POINT_ID, nextId.GetString());
         TapAsPerson(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_POINT_LABEL));
@@ -2069,8 +2070,14 @@ void FieldInverseAndArea(CVeltranoApp& app, const std::string& folder)
     FieldTapNamed(dlg, IDOK, L"Boundary");
     auto* areaBar = dynamic_cast<CAreaToolbar*>(frame->GetCreatedBarByTemplate(CAreaToolbar::IDD));
     ASSERT_NO_FATAL_FAILURE(FieldAwaitBar(frame, areaBar));
-    for (const wchar_t* id : {L"2", L"3", L"5"})
-        ASSERT_NO_FATAL_FAILURE(FieldTypeKey(areaBar, CAreaToolbar::IDC_POINT, id, VK_RETURN));
+    // "type the three points with Enter after each": the keys go to the
+    // bar's point box without a tap on it.
+    EXPECT_EQ(CWnd::GetFocus(), areaBar->GetDlgItem(CAreaToolbar::IDC_POINT)) << "the point box has no focus";
+    for (const wchar_t* id : {L"2", L"3", L"5"}) {
+        ASSERT_TRUE(vl::ui::test::KeyboardType(id));
+        ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_RETURN));
+        vl::ui::test::ProcessEvents();
+    }
     ASSERT_EQ(dlg->Count(), 3);
     FieldShot(frame, "fieldday_area_bar_480x640.png");
     FieldTapNamed(areaBar, CKWToolbar::kCloseCommand, L"Done");
@@ -2965,14 +2972,20 @@ void FieldRoadStakedAtStationAndOffset(CVeltranoApp& app, SimulatorProcess& sim,
     CMainFrame* frame = app.GetMainFrame();
     CSvPnts* store = app.GetPnts();
     const int pointsAtStart = store->GetPointCount();
+    // The rover of the staking list is let go by the menu's Disconnect in a
+    // project whose total station was connected at this start.
+    ASSERT_EQ(app.GetG2()->IsReceiverOnline(), 1);
+    int receiverAtDialog = -1;
     ASSERT_NO_FATAL_FAILURE(FieldSwitchInstrument(
         frame,
-        [](CInstProfDlg* dialog) {
+        [&](CInstProfDlg* dialog) {
+            receiverAtDialog = app.GetG2()->IsReceiverOnline();
             FieldTapItem(dialog, CInstProfDlg::IDC_TOTAL_STATION);
             EXPECT_EQ(dialog->GetProfileText(dialog->GetProfileSelection()), CString(L"Simulator (GeoCOM)"));
             TapAsPerson(dialog->GetBottomButton(0));   // connect
         },
         0));
+    EXPECT_EQ(receiverAtDialog, 0) << "the menu's Disconnect did not let the receiver go";
     ASSERT_EQ(app.GetT2()->IsConnected(), 1) << "the total station did not connect again";
     CT2DialogBar* bar = frame->GetT2Bar();
     ASSERT_TRUE(
@@ -3046,9 +3059,11 @@ void FieldRoadStakedAtStationAndOffset(CVeltranoApp& app, SimulatorProcess& sim,
     EXPECT_NEAR(staking->m_StakePoint.y, kFieldPrisms[3].north, 1e-6);
     EXPECT_NEAR(staking->m_StakePoint.x, kFieldPrisms[3].east, 1e-6);
     FieldShot(staking, "fieldday_road_staking_480x640.png");
-    // The staking information: the telescope stays on the prism (the turn
-    // box ticked off: the road has no profile, so a turn could only level
-    // the telescope), OK.
+    // "With Robotic staking unticked on the Staking page of the program
+    // settings the staking information shows before the instrument turns:
+    // untick the turn (the road has no profile) and OK" (unticked by taps
+    // earlier in the day).
+    ASSERT_EQ(stk->m_RoboticMode, 0);
     AnswerNextModal(FieldStep([](CWnd* w) {
         ASSERT_NE(dynamic_cast<CStakeInfoDlg*>(w), nullptr);
         FieldTapItem(w, CStakeInfoDlg::IDC_TURN);
@@ -3062,7 +3077,9 @@ void FieldRoadStakedAtStationAndOffset(CVeltranoApp& app, SimulatorProcess& sim,
     CStakeBar* stake = frame->GetStakeBar();
     EXPECT_EQ(stake->GetAlignment(), road);
 
-    // The prism measured, the point stored as 80.
+    // "tap the measure button: the stake bar shows the guidance to the
+    // point. Tap the stake bar's Store and store the point as 80".
+    const int pointsBeforeMeasure = store->GetPointCount();
     CWnd* measure = bar->GetDlgItem(CT2DialogBar::IDC_MEASURE);
     ASSERT_TRUE(
         vl::ui::test::PumpUntil([&] { return measure->IsWindowVisible() && measure->IsWindowEnabled(); }, 10000));
@@ -3074,6 +3091,7 @@ void FieldRoadStakedAtStationAndOffset(CVeltranoApp& app, SimulatorProcess& sim,
         << stake->GetTarget().x << " " << stake->GetTarget().y << " kind " << stake->GetStakeKind() << " can "
         << stake->CanStore() << " mode " << frame->GetCurrentMode() << " measure " << measure->IsWindowEnabled();
     FieldShot(frame, "fieldday_road_stakebar_480x640.png");
+    EXPECT_EQ(store->GetPointCount(), pointsBeforeMeasure) << "the measure button stored a point";
     AnswerNextModal(FieldStep([](CWnd* w) {
         auto* text = dynamic_cast<CTextDlg*>(w);
         ASSERT_NE(text, nullptr);

@@ -106,6 +106,44 @@ TEST_F(GnssSetupPagesTest, AntennaPageTakesHeightAndMeasuringPoint)
     m_app.GetUtil()->SetUnitLen(1, 0);
 }
 
+// Cancel leaves the profile's antenna as the page found it, though the
+// measuring point and the height typed went into the profile as they were
+// chosen; on both screens.
+TEST_F(GnssSetupPagesTest, AntennaPageCancelLeavesTheProfileAsItWas)
+{
+    for (const auto& size : {std::pair{480, 640}, std::pair{640, 480}}) {
+        SCOPED_TRACE(std::to_string(size.first) + "x" + std::to_string(size.second));
+        Screen(size.first, size.second);
+        CGPSConfig config;
+        config.GetActiveModel()->Antennas[0] = 101;
+        config.GetActiveModel()->Antennas[1] = 100;
+        ProfileAntenna& antenna = config.GetActiveProfile()->Antenna;
+        antenna.Model = 101;
+        antenna.ModelOffset = 0;
+        antenna.Height = 0.25;
+        bool cancelShown = false;
+        AnswerNextModal(ModalScript().Run([&](CWnd* w) {
+            vl::ui::test::ProcessEvents();
+            TypeAsPerson(w, CPageGPSCfgAnt::IDC_HEIGHT, L"2.000");
+            vl::test::ChooseByData(w, CPageGPSCfgAnt::IDC_MEASURED_TO, 1);
+            EXPECT_EQ(config.GetActiveProfile()->Antenna.ModelOffset, 1) << "the choice did not reach the profile";
+            CWnd* cancel = w->GetDlgItem(IDCANCEL);
+            cancelShown = cancel && cancel->IsWindowVisible();
+            EXPECT_TRUE(vl::ui::RenderToPng(w, Shot("antenna_page_cancel_" + std::to_string(size.first) + "x" +
+                                                    std::to_string(size.second) + ".png")));
+            if (cancelShown)
+                TapAsPerson(cancel);
+            else
+                TapAsPerson(w->GetDlgItem(IDOK));
+        }));
+        EXPECT_EQ(CGPSProfilePages(config).ShowAntennaPage(nullptr), 0);
+        EXPECT_TRUE(cancelShown) << "the page has no Cancel";
+        EXPECT_EQ(antenna.Model, 101);
+        EXPECT_EQ(antenna.ModelOffset, 0);
+        EXPECT_DOUBLE_EQ(antenna.Height, 0.25);
+    }
+}
+
 // Set Default keeps the page open and makes the typed system the default of
 // new projects (the project's system is left alone); an unknown key is
 // refused with its message, on both screens.

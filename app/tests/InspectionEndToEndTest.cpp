@@ -178,12 +178,7 @@ protected:
         COptionTreeItemCheckBox* box = SettingsCheckBoxRow(tree, 28907, L"Construction inspection");
         ASSERT_NE(box, nullptr) << "no Construction inspection row on the System page";
         ASSERT_FALSE(box->GetCheck());
-        const CRect value = box->GetAttributeRect();
-        vl::ui::test::Tap(tree.GetListWnd(), POINT{value.left + 8, value.CenterPoint().y});
-        vl::ui::test::ProcessEvents();
-        const CRect check = box->GetCheckRect();
-        vl::ui::test::Tap(box, POINT{check.left + 2, check.top + 2});
-        vl::ui::test::ProcessEvents();
+        ASSERT_NO_FATAL_FAILURE(TapSettingsCheckBox(tree, box));
         ASSERT_TRUE(box->GetCheck());
         IeShot(dlg, "inspection_settings_480x640.png");
         vl::ui::test::Tap(dlg->GetBottomButton(0), POINT{10, 10});

@@ -245,13 +245,9 @@ TEST_P(MatchPointsEndToEndTest, PairsPickedOnTheMapMoveThePointsAndUndoRestoresT
     AnswerNextModal(PersonStep([&](CWnd* w) {
         auto* page = dynamic_cast<CTransformSettingsRTSDlg*>(w);
         ASSERT_NE(page, nullptr);
-        // The row tapped opens its box; a tap on the box ticks it.
+        // One tap on the row's box ticks it.
         COptionTreeItemCheckBox* box = page->GetItems().solveScale;
         ASSERT_NO_FATAL_FAILURE(MatchTapRow(page->GetTree(), box));
-        ASSERT_TRUE(box->IsWindowVisible());
-        const CRect check = box->GetCheckRect();
-        vl::ui::test::Tap(box, POINT{check.left + 2, check.top + 2});
-        vl::ui::test::ProcessEvents();
         scaleOn = dlg->GetWorkingSimilarity().CalculateScale;
         vl::ui::test::ProcessEvents();
         EXPECT_TRUE(vl::ui::RenderToPng(w, MatchShot("matchpoints_parameters_" + Size() + ".png")));
@@ -385,10 +381,12 @@ TEST_P(MatchPointsEndToEndTest, PointDatabaseRowsAreMovedAndTheDatabaseComesBack
     }
     const Eigen::Matrix3d fit = Eigen::umeyama(src, dst, false);
 
-    CPrompt::ScriptAnswer(0);   // "1 points were transformed."
+    CPrompt::ScriptAnswer(0);   // "1 point was transformed."
     const std::size_t modalsBefore = vl::ui::test::ModalLog().size();
     ASSERT_NO_FATAL_FAILURE(TapAsPerson(dlg->GetDlgItem(CTransformControlRTSDlg::IDC_APPLY)));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return CTransformControlRTSDlg::GetActive() == nullptr; }, 30000));
+    ASSERT_FALSE(CPrompt::Shown().empty());
+    EXPECT_EQ(CPrompt::Shown().back().message, CString(L"1 point was transformed."));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return database->IsWindowVisible() != 0; }, 30000))
         << "the point database did not come back";
     for (std::size_t i = modalsBefore; i < vl::ui::test::ModalLog().size(); ++i)

@@ -53,17 +53,15 @@ inline COptionTreeItemCheckBox* SettingsCheckBoxRow(COptionTree& tree, UINT page
     return dynamic_cast<COptionTreeItemCheckBox*>(SettingsRow(tree, pageText, label));
 }
 
-// A check-box row of the settings ticked or unticked as a person does:
-// its value tapped open, then its box tapped.
+// A check-box row ticked or unticked as a person does: one tap on its box,
+// delivered as the window system delivers it.
 inline void TapSettingsCheckBox(COptionTree& tree, COptionTreeItemCheckBox* box)
 {
     ASSERT_NE(box, nullptr);
-    const CRect value = box->GetAttributeRect();
-    vl::ui::test::Tap(tree.GetListWnd(), POINT{value.left + 8, value.CenterPoint().y});
+    tree.EnsureVisible(box);
     vl::ui::test::ProcessEvents();
-    ASSERT_TRUE(box->IsWindowVisible());
-    const CRect check = box->GetCheckRect();
-    vl::ui::test::Tap(box, POINT{check.left + 2, check.top + 2});
+    const CRect value = box->GetAttributeRect();
+    ASSERT_TRUE(vl::ui::test::DesktopTap(tree.GetListWnd(), POINT{value.left + 8, value.CenterPoint().y}));
     vl::ui::test::ProcessEvents();
 }
 

@@ -246,6 +246,27 @@ TEST_F(RoadGeometryEditorsTest, SpiralFromStraightByBlankOrZeroStartRadius)
     }
 }
 
+// A new spiral's start radius as the editor shows it (a tangent, never a
+// zero radius that cannot be computed): only the end radius and the length
+// typed, OK keeps the spiral from the straight.
+TEST_F(RoadGeometryEditorsTest, SpiralFromTheShownDefaultStartRadius)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenAfreshAndAdd(CAlignEditor::ID_ADD_SPIRAL));
+    CSpiralEditor* editor = m_align->GetSpiralEditor();
+    ASSERT_TRUE(editor && editor->IsWindowVisible());
+    EXPECT_EQ(editor->GetRowText(CSpiralEditor::ROW_RADIUS_START), CString(L"Infinite"));
+    ASSERT_NO_FATAL_FAILURE(TypeInCell(editor->GetGrid(), CSpiralEditor::ROW_RADIUS_END, L"150"));
+    ASSERT_NO_FATAL_FAILURE(TypeInCell(editor->GetGrid(), CSpiralEditor::ROW_LENGTH, L"60"));
+    TapAsPerson(editor->GetDlgItem(CKWDialog::IDC_FIRST_BUTTON));
+    EXPECT_TRUE(CPrompt::Shown().empty()) << CStringA(CPrompt::Shown().front().message).GetString();
+    EXPECT_FALSE(editor->IsWindowVisible());
+    ASSERT_EQ(Elements().size(), 4u);
+    auto* kept = dynamic_cast<SpiralVL*>(Elements()[1]);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_TRUE(kept->isRadiusStartInfinite());
+    EXPECT_NEAR(kept->getRadiusEnd(), 150.0, 1e-9);
+}
+
 // The nearest vertex to a local position among every figure of a segment
 // and the segments inside it.
 double GeoEdNearestVertex(const HSegment* segment, const HPoint& at)

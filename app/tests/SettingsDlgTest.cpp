@@ -29,6 +29,7 @@
 #include "VeltranoView.h"
 
 #include "LangbaseTestSupport.h"
+#include "OptionTreeTaps.h"
 
 #include <gtest/gtest.h>
 
@@ -777,6 +778,39 @@ TEST_F(SettingsDlgTest, SurfaceComboListsBuiltSurfacesByPlace)
 
 // The dialog at both screen sizes, driven by taps and keys as a person
 // would: expand the display page, tick the scale bar off, OK.
+// Every check box of every page flips on one tap of its box, delivered as
+// the window system delivers a person's tap, and back on the next.
+TEST_F(SettingsDlgTest, EveryCheckBoxFlipsOnOneTap)
+{
+    MakeFrame();
+    CSettingsDlg* dlg = Open(0);
+    ASSERT_NE(dlg, nullptr);
+    COptionTree& tree = dlg->GetTree();
+    int boxes = 0;
+    for (COptionTreeItem* root : Roots(dlg)) {
+        tree.ExpandAndScrollTo(root);
+        vl::ui::test::ProcessEvents();
+        for (COptionTreeItem* row = root->GetChild(); row; row = row->GetNextSibling()) {
+            auto* box = dynamic_cast<COptionTreeItemCheckBox*>(row);
+            if (!box || box->IsReadOnly() || box->IsHidden())
+                continue;
+            SCOPED_TRACE(CStringA(root->GetLabelText() + L" / " + box->GetLabelText()).GetString());
+            ++boxes;
+            tree.ExpandAndScrollTo(box);
+            vl::ui::test::ProcessEvents();
+            const BOOL before = box->GetCheck();
+            ASSERT_NO_FATAL_FAILURE(TapSettingsCheckBox(tree, box));
+            EXPECT_NE(box->GetCheck() != FALSE, before != FALSE) << "one tap did not flip it";
+            ASSERT_NO_FATAL_FAILURE(TapSettingsCheckBox(tree, box));
+            EXPECT_EQ(box->GetCheck() != FALSE, before != FALSE) << "the next tap did not flip it back";
+        }
+    }
+    // The System page's two among them.
+    EXPECT_NE(FindRow(dlg, 28907, L"Construction inspection"), nullptr);
+    EXPECT_NE(FindRow(dlg, 28907, L"Write trace log"), nullptr);
+    EXPECT_GT(boxes, 10);
+}
+
 TEST_F(SettingsDlgTest, LooksFinishedAndWorksByTouch)
 {
     const std::string dir = vl::test::BuildDir() + "/screenshots";
@@ -815,12 +849,8 @@ TEST_F(SettingsDlgTest, LooksFinishedAndWorksByTouch)
         auto* scale = dynamic_cast<COptionTreeItemCheckBox*>(FindRow(dlg, 28872, Label(28890)));
         ASSERT_NE(scale, nullptr);
         const CRect value = scale->GetAttributeRect();
+        // One tap on the row's box flips it.
         vl::ui::test::Tap(list, POINT{value.left + 8, value.CenterPoint().y});
-        vl::ui::test::ProcessEvents();
-        // The tap opened the row's check button; a tap on its box flips it.
-        ASSERT_TRUE(scale->IsWindowVisible());
-        const CRect box = scale->GetCheckRect();
-        vl::ui::test::Tap(scale, POINT{box.left + 2, box.top + 2});
         vl::ui::test::ProcessEvents();
         EXPECT_FALSE(scale->GetCheck());
 

@@ -34,6 +34,7 @@ namespace {
 enum : UINT {
     IDS_PROGRESS_TITLE = 23419,
     IDS_DONE = 23433,
+    IDS_DONE_ONE = 25103,   // "1 point was transformed."
     IDS_SETUP_CLEARED = 23445,
     IDS_PROGRESS_TEXT = 23473,
     IDS_DONE_FAILED = 23481,
@@ -229,6 +230,8 @@ void ShowClosing(const PointMover& mover, const CString& title)
     CString text;
     if (mover.m_Failed)
         text.Format(CString(CLoadStr(IDS_DONE_FAILED)), mover.m_Stored, mover.m_Failed);
+    else if (mover.m_Stored == 1)
+        text = CLoadStr(IDS_DONE_ONE);
     else
         text.Format(CString(CLoadStr(IDS_DONE)), mover.m_Stored);
     CPrompt prompt(title, nullptr, CSurveyUtility::kPromptSound, 0);

@@ -302,11 +302,21 @@ TEST_F(OptionTreeTest, TapOnValueSelectsFocusesAndActivatesUnlessReadOnlyOrVetoe
     EXPECT_FALSE(name->IsActivated());
 
     host.vetoCode = 0;
+    // A check box flips on the one tap and commits at once; the next tap
+    // flips it back.
+    auto* box = static_cast<COptionTreeItemCheckBox*>(logging);
+    const BOOL before = box->GetCheck();
+    const int committed = host.Count(OTN_ITEMCOMMITTED);
     Tap(x, RowY(logging));
     EXPECT_EQ(tree.GetFocusedItem(), logging);
-    EXPECT_TRUE(logging->IsActivated());
-    EXPECT_TRUE(static_cast<COptionTreeItemCheckBox*>(logging)->IsWindowVisible());
+    EXPECT_NE(box->GetCheck(), before);
+    EXPECT_FALSE(logging->IsActivated());
+    EXPECT_FALSE(box->IsWindowVisible());
+    EXPECT_EQ(host.Count(OTN_ITEMCOMMITTED), committed + 1);
     EXPECT_FALSE(mode->IsSelected());
+    Tap(x, RowY(logging));
+    EXPECT_EQ(box->GetCheck(), before);
+    EXPECT_EQ(host.Count(OTN_ITEMCOMMITTED), committed + 2);
 }
 
 TEST_F(OptionTreeTest, EmptyTreeTapsHitNothingAndClearTheFocus)

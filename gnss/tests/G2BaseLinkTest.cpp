@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -171,11 +172,53 @@ TEST_F(LinkTest, RateDetectionFailures)
     EXPECT_EQ(scope.services.Errors(), std::vector<CString>{Text(35503)});
     EXPECT_FALSE(driver.GetPort()->IsOpen());
 
-    scope.services.BeginWaitOperation();
-    config.GetActiveProfile()->Port.Port = 9;   // no device behind COM9
-    EXPECT_EQ(driver.Connect(), 0);
-    EXPECT_EQ(scope.services.Errors(), std::vector<CString>{Text(26490)});
-    EXPECT_EQ(scope.services.Statuses().size(), 0u);
+}
+
+// A port that cannot open says which port, why, and what to try: no device
+// assigned to it, its device missing or not a terminal, another program
+// holding it.
+TEST_F(LinkTest, PortThatCannotOpenIsNamedWithTheReason)
+{
+    const std::string missing = std::string(std::getenv("VELTRANO_ROOT")) + "/no-such-tty";
+    const std::string plain = std::string(std::getenv("VELTRANO_ROOT")) + "/plain-file";
+    FILE* f = std::fopen(plain.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    vl::links::test::Pty held{7};
+    CGPSSerial holder;
+    ASSERT_EQ(holder.OpenPort(7, 9600, 8, 1, 0, 0, 0, 0), CGPSSerial::OPEN_OK);
+    auto map = [](int com, const std::string& device) {
+        CString value;
+        value.Format(L"COM%d:", com);
+        vl::reg::SetString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Tessarine Software, Inc.\\Veltrano\\SerialPorts", value,
+                           std::wstring(CString(device.c_str())));
+    };
+    map(5, missing);
+    map(6, plain);
+    struct Case {
+        int port;
+        std::wstring expected;
+    } cases[] = {
+        {9, L"The receiver's port COM9 could not be opened: no device is assigned to it. Start the receiver, or "
+            L"its simulator, before the program, or choose the receiver's port in the profile."},
+        {5, L"The receiver's port COM5 could not be opened: its device " + std::wstring(CString(missing.c_str())) +
+                L" is not there. Check that the receiver is connected and switched on."},
+        {6, L"The receiver's port COM6 could not be opened: its device " + std::wstring(CString(plain.c_str())) +
+                L" is not there. Check that the receiver is connected and switched on."},
+        {7, L"The receiver's port COM7 could not be opened: another program is using " +
+                std::wstring(CString(held.SlaveName().c_str())) +
+                L". Close that program, or choose another port in the profile."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.port);
+        scope.services.BeginWaitOperation();
+        config.GetActiveProfile()->Port.Port = c.port;
+        config.GetActiveProfile()->Port.Baud = 9600;
+        EXPECT_EQ(driver.Connect(), 0);
+        EXPECT_EQ(scope.services.Errors(), std::vector<CString>{CString(c.expected.c_str())});
+        EXPECT_EQ(scope.services.Statuses().size(), 0u);
+    }
+    holder.ClosePort();
 }
 
 // The demo receiver replays "\DemoNMEA.txt" and its fixes reach the snapshot.

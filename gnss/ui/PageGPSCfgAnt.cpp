@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kMetres = 1;
 constexpr int kDescriptionLimit = 99;
-enum : int { kButtonsOkOnly = 1, kOkIcon = 594, kOkDisabledIcon = 628 };
+enum : int { kOkAndCancel = 3, kOkIcon = 594, kOkDisabledIcon = 628, kBackIcon = 595, kBackDisabledIcon = 3153 };
 
 CString Millimetres(double value)
 {
@@ -32,8 +32,9 @@ CPageGPSCfgAnt::CPageGPSCfgAnt(CWnd* parent)
     : CKWDialog(TemplateFor(IDD, IDD_LANDSCAPE), parent)
 {
     SetTitle(CLoadStr(IDS_TITLE));
-    SetButtonMode(kButtonsOkOnly);
+    SetButtonMode(kOkAndCancel);
     SetOkButton(CLoadStr(IDS_OK_CAPTION), kOkIcon, kOkDisabledIcon);
+    SetCancelButton(CLoadStr(IDS_CANCEL_CAPTION), kBackIcon, kBackDisabledIcon);
     SetHelpTopic(L"gps_antenna_configuration.htm");
 }
 
@@ -46,6 +47,9 @@ BOOL CPageGPSCfgAnt::OnInitDialog()
         m_pConfig = ProgramConfig();
     if (auto* edit = dynamic_cast<CEdit*>(GetDlgItem(IDC_DESCRIPTION)))
         edit->SetLimitText(kDescriptionLimit);
+    // Changes go into the profile as they are made: Cancel puts this back.
+    if (m_pConfig)
+        m_AntennaAtStart = m_pConfig->GetActiveProfile()->Antenna;
     Refresh();
     return TRUE;
 }
@@ -194,6 +198,25 @@ void CPageGPSCfgAnt::OnOK()
         SendAntenna();
     }
     CKWDialog::OnOK();
+}
+
+void CPageGPSCfgAnt::OnCancel()
+{
+    if (m_pConfig) {
+        const ProfileAntenna before = m_AntennaAtStart;
+        const ProfileAntenna now = m_pConfig->GetActiveProfile()->Antenna;
+        const bool changed = now.Model != before.Model || now.ModelOffset != before.ModelOffset ||
+                             now.Height != before.Height || now.User0APCL1 != before.User0APCL1 ||
+                             now.User0OffsetDesc != before.User0OffsetDesc ||
+                             now.User0OffsetHorz != before.User0OffsetHorz || now.User0OffsetVert != before.User0OffsetVert;
+        if (changed) {
+            m_pConfig->ChangeActiveProfile([before](structProfileG2& p) { p.Antenna = before; });
+            // A receiver that was sent the changes gets the antenna back.
+            if (IsOnline(m_pConfig))
+                SendAntenna();
+        }
+    }
+    CKWDialog::OnCancel();
 }
 
 BOOL CPageGPSCfgAnt::OnCommand(WPARAM wParam, LPARAM lParam)

@@ -7,6 +7,7 @@
 // typed height goes with the next of those.
 #pragma once
 
+#include "GNSSProfile.h"
 #include "KWDialog.h"
 #include "WinString.h"
 
@@ -33,6 +34,8 @@ public:
 
     BOOL OnInitDialog() override;
     void OnOK() override;
+    // The profile's antenna as the page found it.
+    void OnCancel() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
     void Refresh();
@@ -45,6 +48,7 @@ private:
     void ReadMillimetres(int id);
 
     CGPSConfig* m_pConfig = nullptr;
+    ProfileAntenna m_AntennaAtStart;
     CString m_Height, m_PhaseCentre, m_Vertical, m_Radius, m_Description;
     int m_Filling = 0;
 };

@@ -56,6 +56,12 @@ struct Pty {
         if (slave >= 0)
             ::close(slave);
     }
+    // The host device of the slave side.
+    std::string SlaveName() const
+    {
+        const char* name = slave >= 0 ? ::ttyname(slave) : nullptr;
+        return name ? name : "";
+    }
     void CloseMaster()
     {
         if (master >= 0)

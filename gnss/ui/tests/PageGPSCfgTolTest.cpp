@@ -200,11 +200,8 @@ TEST_F(TolerancePageTest, TapsClearRealTimeAndTheFirstButtonAsksForAMode)
         COptionTreeItemCheckBox* box = page.GetItems().realTime;
         CWnd* list = page.Tree()->GetListWnd();
         const CRect value = box->GetAttributeRect();
+        // One tap on the row's box unticks it.
         vl::ui::test::Tap(list, POINT{value.left + 8, value.CenterPoint().y});
-        vl::ui::test::ProcessEvents();
-        ASSERT_TRUE(box->IsWindowVisible());
-        const CRect check = box->GetCheckRect();
-        vl::ui::test::Tap(box, POINT{check.left + 2, check.top + 2});
         vl::ui::test::ProcessEvents();
         EXPECT_EQ(set().RealTime, 0);
         vl::ui::test::Tap(page.GetBottomButton(0), POINT{10, 10});

@@ -109,14 +109,10 @@ TEST_P(TiltLevelDayTest, LevelEntryOpensTheDialogAndTheSettingsAreSaved)
 
         // Tilt Rejection: its box ticked by a tap.
         auto* reject = dynamic_cast<COptionTreeItemCheckBox*>(TiltRowLabelled(*tree, L"Tilt Rejection"));
-        ASSERT_NO_FATAL_FAILURE(TapTreeRow(*tree, reject));
-        ASSERT_TRUE(reject->IsWindowVisible());
         ASSERT_FALSE(reject->GetCheck());
-        const CRect check = reject->GetCheckRect();
-        vl::ui::test::Tap(reject, POINT{check.left + 2, check.top + 2});
-        vl::ui::test::ProcessEvents();
+        ASSERT_NO_FATAL_FAILURE(TapTreeRow(*tree, reject));
         ASSERT_TRUE(reject->GetCheck());
-        // Taking the limit's row commits the box, which opens the limit.
+        // The ticked box opens the limit.
         auto* limit = dynamic_cast<COptionTreeItemEdit*>(TiltRowLabelled(*tree, L"Tilt Rejection (Deg)"));
         ASSERT_NO_FATAL_FAILURE(TapTreeRow(*tree, limit));
         EXPECT_FALSE(limit->IsReadOnly()) << "rejection on opens its limit";
