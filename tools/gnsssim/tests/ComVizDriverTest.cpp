@@ -281,10 +281,9 @@ TEST(ComVizDriver, CorrectionsGoInVdFramesFiftyMillisecondsApart)
     rig.Sent();
     rig.clock.NoteThisThread();
     EXPECT_EQ(rig.driver.WriteCorrections(bytes.data(), 130), 1);
-    const std::vector<DWORD> waits = rig.clock.Waits();
-    EXPECT_EQ(std::count(waits.begin(), waits.end(), 50u), 2);
-    ASSERT_FALSE(waits.empty());
-    EXPECT_NE(waits.front(), 50u) << "the first frame goes at once";
+    // Three frames, two pauses between them: the first frame goes at once
+    // (a data write waits for nothing else).
+    EXPECT_EQ(rig.clock.Waits(), (std::vector<DWORD>{50u, 50u}));
     ASSERT_TRUE(rig.Until([&] { return rig.receiver->Corrections().size() >= 130; }));
     EXPECT_EQ(rig.receiver->Corrections(), bytes);
     const std::vector<std::string> sent = rig.Sent();
