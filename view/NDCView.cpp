@@ -972,6 +972,53 @@ void NDCView::ShowTwoPoints(const Pnt& a, const Pnt& b, double margin)
     CameraPositionChanged();
 }
 
+bool NDCView::KeepInSight(const std::vector<Pnt>& points, double radius, int pad, double margin, int always)
+{
+    std::vector<HPoint> local;
+    for (const Pnt& p : points)
+        if (p.x != Pnt::kUnset && p.y != Pnt::kUnset)
+            local.push_back(m_pNDCModel ? m_pNDCModel->ToLocal(p) : HPoint{p.x, p.y, 0.0});
+    if (local.empty())
+        return false;
+    int w = 0, h = 0;
+    GetWindowSize(w, h);
+    const Projector view = GetProjector();
+    // Each point in the screen's frame (across and up from the camera's
+    // target, in project units), flat on the map.
+    double minAcross = 1e300, maxAcross = -1e300, minUp = 1e300, maxUp = -1e300;
+    bool outside = always != 0 || w <= 0 || h <= 0;
+    for (HPoint p : local) {
+        p.z = view.target.z;
+        const HPoint d = Sub(p, view.target);
+        const double across = Dot(d, view.right), up = Dot(d, view.up);
+        minAcross = std::min(minAcross, across - radius);
+        maxAcross = std::max(maxAcross, across + radius);
+        minUp = std::min(minUp, up - radius);
+        maxUp = std::max(maxUp, up + radius);
+        double x = 0.0, y = 0.0;
+        view.Project(p, x, y);
+        const double rx = radius * view.scaleX + pad, ry = radius * view.scaleY + pad;
+        if (x - rx < 0.0 || x + rx > w || y - ry < 0.0 || y + ry > h)
+            outside = true;
+    }
+    if (!outside)
+        return false;
+    HCamera c = HBaseView::GetCamera();
+    const HPoint eye = Sub(c.position, c.target);
+    const double midAcross = (minAcross + maxAcross) / 2.0, midUp = (minUp + maxUp) / 2.0;
+    c.target = Add(view.target, Add(Mul(view.right, midAcross), Mul(view.up, midUp)));
+    c.position = Add(c.target, eye);
+    // The field is the smallest area the window shows: both spans fit, with
+    // the pad's pixels left at either side.
+    const double padX = w > 4 * pad ? static_cast<double>(w) / (w - 2 * pad) : 2.0;
+    const double padY = h > 4 * pad ? static_cast<double>(h) / (h - 2 * pad) : 2.0;
+    c.width = std::max((maxAcross - minAcross) * (1.0 + margin) * padX, kZoomLimit);
+    c.height = std::max((maxUp - minUp) * (1.0 + margin) * padY, kZoomLimit);
+    HBaseView::SetCamera(c);
+    CameraPositionChanged();
+    return true;
+}
+
 void NDCView::SetSectionCamera(const Pnt& a, const Pnt& b, const Pnt& cp, double height)
 {
     if (!m_pNDCModel)
