@@ -279,13 +279,13 @@ TEST_P(MatchPointsEndToEndTest, PairsPickedOnTheMapMoveThePointsAndUndoRestoresT
         TypeAsPerson(w, CTransformSelectDlg::IDC_RANGE, L"1-5");
         TapAsPerson(w->GetDlgItem(IDOK));
     }));
-    CPrompt::ScriptAnswer(0);   // "5 points were transformed."
+    CPrompt::ScriptAnswer(0);   // "Points transformed: 5"
     const std::size_t apBefore = MatchRawLines(app, "AP,").size();
     ASSERT_NO_FATAL_FAILURE(TapAsPerson(dlg->GetDlgItem(CTransformControlRTSDlg::IDC_APPLY)));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return CTransformControlRTSDlg::GetActive() == nullptr; }, 30000));
     vl::ui::test::ProcessEvents();
     ASSERT_FALSE(CPrompt::Shown().empty());
-    EXPECT_EQ(CPrompt::Shown().back().message, CString(L"5 points were transformed."));
+    EXPECT_EQ(CPrompt::Shown().back().message, CString(L"Points transformed: 5"));
     EXPECT_TRUE(app.GetMenuApp()->GetPages().empty());
     // The pairs were not kept: Apply ends the dialog without OK.
     EXPECT_EQ(app.GetTransform()->m_RtsControl.GetCount(), 0);
@@ -385,7 +385,7 @@ TEST_P(MatchPointsEndToEndTest, PointDatabaseRowsAreMovedAndTheDatabaseComesBack
     }
     const Eigen::Matrix3d fit = Eigen::umeyama(src, dst, false);
 
-    CPrompt::ScriptAnswer(0);   // "1 points were transformed."
+    CPrompt::ScriptAnswer(0);   // "Points transformed: 1"
     const std::size_t modalsBefore = vl::ui::test::ModalLog().size();
     ASSERT_NO_FATAL_FAILURE(TapAsPerson(dlg->GetDlgItem(CTransformControlRTSDlg::IDC_APPLY)));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return CTransformControlRTSDlg::GetActive() == nullptr; }, 30000));
@@ -394,6 +394,9 @@ TEST_P(MatchPointsEndToEndTest, PointDatabaseRowsAreMovedAndTheDatabaseComesBack
     for (std::size_t i = modalsBefore; i < vl::ui::test::ModalLog().size(); ++i)
         EXPECT_NE(vl::ui::test::ModalLog()[i].templateId, static_cast<UINT>(CTransformSelectDlg::IDD_PORTRAIT))
             << "the selection was asked although rows were selected";
+    // One point moved: the count reads right for one.
+    ASSERT_FALSE(CPrompt::Shown().empty());
+    EXPECT_EQ(CPrompt::Shown().back().message, CString(L"Points transformed: 1"));
     const MatchPoint& m = kMatchSources[3];
     const Eigen::Vector3d e = fit * Eigen::Vector3d(m.east, m.north, 1.0);
     const CgPoint* moved = app.FindPoint(CString(m.id));
