@@ -612,7 +612,7 @@ void CStakeBar::OnZoom()
             view->ShowTwoPoints(m_Guide.current, aim, 0.2);
         } else {
             // The tolerance circle whole, however the map is turned.
-            view->KeepInSight({aim}, tolerance, 0, 0.2, 1);
+            view->KeepInSight({{aim, tolerance, 0.0}}, 0.2, 1);
         }
         m_FirstDraw = 0;
     }

@@ -972,32 +972,37 @@ void NDCView::ShowTwoPoints(const Pnt& a, const Pnt& b, double margin)
     CameraPositionChanged();
 }
 
-bool NDCView::KeepInSight(const std::vector<Pnt>& points, double radius, int pad, double margin, int always)
+bool NDCView::KeepInSight(const std::vector<SightPoint>& places, double margin, int always)
 {
-    std::vector<HPoint> local;
-    for (const Pnt& p : points)
-        if (p.x != Pnt::kUnset && p.y != Pnt::kUnset)
-            local.push_back(m_pNDCModel ? m_pNDCModel->ToLocal(p) : HPoint{p.x, p.y, 0.0});
+    struct Place {
+        HPoint local;
+        double radius, pad;
+    };
+    std::vector<Place> local;
+    for (const SightPoint& p : places)
+        if (p.at.x != Pnt::kUnset && p.at.y != Pnt::kUnset)
+            local.push_back({m_pNDCModel ? m_pNDCModel->ToLocal(p.at) : HPoint{p.at.x, p.at.y, 0.0}, p.radius, p.pad});
     if (local.empty())
         return false;
     int w = 0, h = 0;
     GetWindowSize(w, h);
     const Projector view = GetProjector();
-    // Each point in the screen's frame (across and up from the camera's
+    // Each place in the screen's frame (across and up from the camera's
     // target, in project units), flat on the map.
-    double minAcross = 1e300, maxAcross = -1e300, minUp = 1e300, maxUp = -1e300;
+    double minAcross = 1e300, maxAcross = -1e300, minUp = 1e300, maxUp = -1e300, pad = 0.0;
     bool outside = always != 0 || w <= 0 || h <= 0;
-    for (HPoint p : local) {
-        p.z = view.target.z;
-        const HPoint d = Sub(p, view.target);
+    for (Place& p : local) {
+        p.local.z = view.target.z;
+        const HPoint d = Sub(p.local, view.target);
         const double across = Dot(d, view.right), up = Dot(d, view.up);
-        minAcross = std::min(minAcross, across - radius);
-        maxAcross = std::max(maxAcross, across + radius);
-        minUp = std::min(minUp, up - radius);
-        maxUp = std::max(maxUp, up + radius);
+        minAcross = std::min(minAcross, across - p.radius);
+        maxAcross = std::max(maxAcross, across + p.radius);
+        minUp = std::min(minUp, up - p.radius);
+        maxUp = std::max(maxUp, up + p.radius);
+        pad = std::max(pad, p.pad);
         double x = 0.0, y = 0.0;
-        view.Project(p, x, y);
-        const double rx = radius * view.scaleX + pad, ry = radius * view.scaleY + pad;
+        view.Project(p.local, x, y);
+        const double rx = std::max(p.radius * view.scaleX, p.pad), ry = std::max(p.radius * view.scaleY, p.pad);
         if (x - rx < 0.0 || x + rx > w || y - ry < 0.0 || y + ry > h)
             outside = true;
     }
@@ -1010,8 +1015,8 @@ bool NDCView::KeepInSight(const std::vector<Pnt>& points, double radius, int pad
     c.position = Add(c.target, eye);
     // The field is the smallest area the window shows: both spans fit, with
     // the pad's pixels left at either side.
-    const double padX = w > 4 * pad ? static_cast<double>(w) / (w - 2 * pad) : 2.0;
-    const double padY = h > 4 * pad ? static_cast<double>(h) / (h - 2 * pad) : 2.0;
+    const double padX = w > 4.0 * pad ? w / (w - 2.0 * pad) : 2.0;
+    const double padY = h > 4.0 * pad ? h / (h - 2.0 * pad) : 2.0;
     c.width = std::max((maxAcross - minAcross) * (1.0 + margin) * padX, kZoomLimit);
     c.height = std::max((maxUp - minUp) * (1.0 + margin) * padY, kZoomLimit);
     HBaseView::SetCamera(c);
