@@ -72,7 +72,7 @@ constexpr int kCstFilterIndex = 3;
 constexpr const wchar_t* kCstFormatName = L"CST";
 // The raw-file pass that writes an SDR file.
 constexpr int kRawModeSdr = 7;
-constexpr const wchar_t* kSimaImportedFormat = L"%d data successfully imported.";
+constexpr const wchar_t* kSimaImportedFormat = L"Points imported: %d";
 constexpr const wchar_t* kSurveyReportTitle = L"Export Survey Report";
 
 // How a chooser is set up: title (a text number, else the text), help page,

@@ -1,7 +1,8 @@
 // What one inspection event's report is made of: its points, lines, areas
 // and volumes, each a record with the texts and measures the reports print,
 // an include flag (the report dialog's tick) and an error flag (a code the
-// library does not know, or one whose unit geometry is not a point). Only
+// library does not know, or one whose unit geometry is not a point) with the
+// reason the report dialog shows in the record's row. Only
 // points are gathered from the project; the other three kinds are listed,
 // shown and written when present.
 #pragma once
@@ -34,6 +35,7 @@ public:
     CString m_Coordinates;
     int m_Include = 1;
     int m_Error = 0;
+    CString m_ErrorReason;
 };
 
 // A line (first measure the slope length, second the horizontal length) or
@@ -54,6 +56,7 @@ public:
     CString m_Coordinates;
     int m_Include = 1;
     int m_Error = 0;
+    CString m_ErrorReason;
 };
 
 class ConstInspGeomArea : public ConstInspGeomLine {};
@@ -78,6 +81,7 @@ public:
     CString m_Coordinates;
     int m_Include = 1;
     int m_Error = 0;
+    CString m_ErrorReason;
 };
 
 class ConstInspGeoms {

@@ -307,8 +307,13 @@ int ConstInspManager::CollectEventPoints(const CString& eventId)
                     convert ? FormatGeodeticCoordinates(point->getNorthing(), point->getEasting(),
                                                         point->getElevation(), run.get())
                             : CString());
-        if (!feature || feature->m_nUnitGeometry != 1)
+        if (!feature) {
             record->m_Error = 1;
+            record->m_ErrorReason = L"Code not in the code library";
+        } else if (feature->m_nUnitGeometry != 1) {
+            record->m_Error = 1;
+            record->m_ErrorReason.Format(L"Not a point code (unit geometry %d)", feature->m_nUnitGeometry);
+        }
         m_Geoms->AddPoint(std::move(record));
     }
     return 1;

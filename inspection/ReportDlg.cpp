@@ -87,23 +87,25 @@ BOOL CReportDlg::OnInitDialog()
 
 void CReportDlg::FillGrids()
 {
+    // The last column of each grid says why a red row is in error.
     static const std::vector<std::vector<const wchar_t*>> headers = {
-        {L"Code", L"Description", L"Unit", L"Point ID"},
-        {L"Code", L"Description", L"Unit", L"Length - Slope", L"Length - Horizontal", L"Line ID"},
-        {L"Code", L"Description", L"Unit", L"Area - Slope", L"Area - Horizontal", L"Area ID"},
+        {L"Code", L"Description", L"Unit", L"Point ID", L"Error"},
+        {L"Code", L"Description", L"Unit", L"Length - Slope", L"Length - Horizontal", L"Line ID", L"Error"},
+        {L"Code", L"Description", L"Unit", L"Area - Slope", L"Area - Horizontal", L"Area ID", L"Error"},
         {L"Code", L"Description", L"Unit", L"Volume", L"Area", L"Vertical Offset", L"Surface File - Calculation",
-         L"Surface File - Reference", L"Surface Datum", L"Volume ID"},
+         L"Surface File - Reference", L"Surface Datum", L"Volume ID", L"Error"},
     };
     std::vector<ReportRow> rows[4];
     if (m_pGeoms) {
         for (int i = 0; i < m_pGeoms->GetPointCount(); ++i) {
             ConstInspGeomPoint* p = m_pGeoms->GetPoint(i);
-            rows[0].push_back({p, {p->m_Code, p->m_Description, p->m_Unit, p->m_Id}, {}, p->m_Include, p->m_Error});
+            rows[0].push_back({p, {p->m_Code, p->m_Description, p->m_Unit, p->m_Id, p->m_ErrorReason}, {}, p->m_Include,
+                               p->m_Error});
         }
         const auto lineRow = [](ConstInspGeomLine* l) {
             return ReportRow{l,
                              {l->m_Code, l->m_Description, l->m_Unit, l->FormatFirstMeasure(1),
-                              l->FormatSecondMeasure(1), l->m_Id},
+                              l->FormatSecondMeasure(1), l->m_Id, l->m_ErrorReason},
                              {},
                              l->m_Include,
                              l->m_Error};
@@ -134,6 +136,7 @@ void CReportDlg::FillGrids()
                 row.greyed.push_back(grey[c]);
             }
             row.texts.push_back(v->m_Id);
+            row.texts.push_back(v->m_ErrorReason);
             rows[3].push_back(row);
         }
     }

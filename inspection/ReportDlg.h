@@ -1,8 +1,8 @@
 // The event report dialog: the records of an inspection event's report
 // (points, lines, areas, volumes) in four grids behind four tab buttons,
-// each row ticked in or out of the report, rows with an error in red and
-// counted on the tabs; "Create Report" confirms. It changes nothing but the
-// records' include flags.
+// each row ticked in or out of the report, rows with an error in red (the
+// reason in their last column) and counted on the tabs; "Create Report"
+// confirms. It changes nothing but the records' include flags.
 #pragma once
 
 #include "GridCtrl.h"

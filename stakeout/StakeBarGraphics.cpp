@@ -4,6 +4,7 @@
 // tolerance.
 #include "StakeBar.h"
 
+#include "AlignmentVL.h"
 #include "CgPoint.h"
 #include "NDCModel.h"
 #include "NDCView.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace stakeguide;
 
@@ -21,6 +23,9 @@ namespace {
 
 constexpr const char* kSketch = "staking";
 constexpr int kSoundInside = 5, kSoundOutside = 6;
+// Pixels kept free around the target and the rod: the target's ring marker
+// is drawn at a fixed size.
+constexpr double kMarkerRoom = 30.0;
 // Whether the last sound was the one for leaving the tolerance; shared by
 // every staking of the run.
 int g_OutsideSounded = 0;
@@ -79,19 +84,24 @@ void CStakeBar::DrawStakeGraphics(int erase)
             model->InsertSketchMarker(sketch, m_Target, 1, "(*)", 4, 0, 0);
         }
     }
-    // The first drawing frames the position and the target together.
-    if (m_FirstDraw && HasPlan(m_Guide.current) && HasPlan(m_Target)) {
+    // The rod and the target (its ring, or its tolerance circle where that
+    // is drawn larger) stay in sight on every drawing. The first drawing
+    // frames them with room around them and also the road's centre line at
+    // the target's station, so that a surveyor on the target still sees
+    // which road it belongs to; a zoom the surveyor chose is kept while
+    // both stay in sight.
+    if (HasPlan(m_Guide.current) && HasPlan(m_Target)) {
         if (NDCView* view = app ? app->GetNDCView() : nullptr) {
-            const double margin = std::max(tolerance, 0.1);
-            Pnt a = m_Guide.current, b = m_Target;
-            // Position and target closer than the tolerance: the tolerance
-            // circle decides the window.
-            if (std::hypot(a.x - b.x, a.y - b.y) < 2.0 * margin) {
-                a = b;
-                a.y += margin;
-                b.y -= margin;
-            }
-            view->ShowTwoPoints(a, b, 0.2);
+            const double room = m_FirstDraw ? std::max(tolerance, 0.1) : tolerance;
+            std::vector<NDCView::SightPoint> keep{{m_Guide.current, 0.0, 0.0}, {m_Target, room, kMarkerRoom}};
+            const double reference = m_Station;
+            double station = m_Station, offset = 0.0;
+            Pnt road;
+            if (m_FirstDraw && m_Alignment &&
+                m_Alignment->StationOffsetOfPoint(&station, &offset, m_Target, 0, &reference, 0) &&
+                m_Alignment->PointAtStation(road, station, 0.0, 0, 0) && HasPlan(road))
+                keep.push_back({road, 0.0, 0.0});
+            view->KeepInSight(keep, 0.2, m_FirstDraw);
         }
     }
     if (m_FirstDraw)

@@ -612,10 +612,8 @@ void CStakeBar::OnZoom()
         if (IsSet(m_Guide.horizDist) && m_Guide.horizDist > tolerance && m_Kind != KIND_LINE) {
             view->ShowTwoPoints(m_Guide.current, aim, 0.2);
         } else {
-            Pnt top = aim, bottom = aim;
-            top.y += tolerance;
-            bottom.y -= tolerance;
-            view->ShowTwoPoints(top, bottom, 0.2);
+            // The tolerance circle whole, however the map is turned.
+            view->KeepInSight({{aim, tolerance, 0.0}}, 0.2, 1);
         }
         m_FirstDraw = 0;
     }

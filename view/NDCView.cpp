@@ -974,6 +974,58 @@ void NDCView::ShowTwoPoints(const Pnt& a, const Pnt& b, double margin)
     CameraPositionChanged();
 }
 
+bool NDCView::KeepInSight(const std::vector<SightPoint>& places, double margin, int always)
+{
+    struct Place {
+        HPoint local;
+        double radius, pad;
+    };
+    std::vector<Place> local;
+    for (const SightPoint& p : places)
+        if (p.at.x != Pnt::kUnset && p.at.y != Pnt::kUnset)
+            local.push_back({m_pNDCModel ? m_pNDCModel->ToLocal(p.at) : HPoint{p.at.x, p.at.y, 0.0}, p.radius, p.pad});
+    if (local.empty())
+        return false;
+    int w = 0, h = 0;
+    GetWindowSize(w, h);
+    const Projector view = GetProjector();
+    // Each place in the screen's frame (across and up from the camera's
+    // target, in project units), flat on the map.
+    double minAcross = 1e300, maxAcross = -1e300, minUp = 1e300, maxUp = -1e300, pad = 0.0;
+    bool outside = always != 0 || w <= 0 || h <= 0;
+    for (Place& p : local) {
+        p.local.z = view.target.z;
+        const HPoint d = Sub(p.local, view.target);
+        const double across = Dot(d, view.right), up = Dot(d, view.up);
+        minAcross = std::min(minAcross, across - p.radius);
+        maxAcross = std::max(maxAcross, across + p.radius);
+        minUp = std::min(minUp, up - p.radius);
+        maxUp = std::max(maxUp, up + p.radius);
+        pad = std::max(pad, p.pad);
+        double x = 0.0, y = 0.0;
+        view.Project(p.local, x, y);
+        const double rx = std::max(p.radius * view.scaleX, p.pad), ry = std::max(p.radius * view.scaleY, p.pad);
+        if (x - rx < 0.0 || x + rx > w || y - ry < 0.0 || y + ry > h)
+            outside = true;
+    }
+    if (!outside)
+        return false;
+    HCamera c = HBaseView::GetCamera();
+    const HPoint eye = Sub(c.position, c.target);
+    const double midAcross = (minAcross + maxAcross) / 2.0, midUp = (minUp + maxUp) / 2.0;
+    c.target = Add(view.target, Add(Mul(view.right, midAcross), Mul(view.up, midUp)));
+    c.position = Add(c.target, eye);
+    // The field is the smallest area the window shows: both spans fit, with
+    // the pad's pixels left at either side.
+    const double padX = w > 4.0 * pad ? w / (w - 2.0 * pad) : 2.0;
+    const double padY = h > 4.0 * pad ? h / (h - 2.0 * pad) : 2.0;
+    c.width = std::max((maxAcross - minAcross) * (1.0 + margin) * padX, kZoomLimit);
+    c.height = std::max((maxUp - minUp) * (1.0 + margin) * padY, kZoomLimit);
+    HBaseView::SetCamera(c);
+    CameraPositionChanged();
+    return true;
+}
+
 void NDCView::SetSectionCamera(const Pnt& a, const Pnt& b, const Pnt& cp, double height)
 {
     if (!m_pNDCModel)

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "HBaseView.h"
+#include "Pnt.h"
 #include "TimedMutex.h"
 #include "WinString.h"
 
@@ -24,7 +25,6 @@
 
 class CgPoint;
 class NDCModel;
-class Pnt;
 
 class NDCView : public HBaseView {
 public:
@@ -134,6 +134,19 @@ public:
     // Both points in view with a margin (a fraction of their distance);
     // with the zoom limit reached only a recentre on a.
     void ShowTwoPoints(const Pnt& a, const Pnt& b, double margin);
+    // A place to keep in sight: a point (project coordinates) with room
+    // around it of radius project units, and at least pad pixels (for a
+    // marker drawn at a fixed size).
+    struct SightPoint {
+        Pnt at;
+        double radius = 0.0;
+        double pad = 0.0;
+    };
+    // Keeps the places inside the window: when one of them is outside (or
+    // always is set) the camera frames them all with a margin (a fraction of
+    // their span) and keeps the map's rotation. Returns whether the camera
+    // moved.
+    bool KeepInSight(const std::vector<SightPoint>& places, double margin, int always);
     // Looking from c at the middle of a and b, up to height above them
     // (project coordinates), in perspective.
     void SetSectionCamera(const Pnt& a, const Pnt& b, const Pnt& c, double height);

@@ -134,7 +134,7 @@ TEST_F(AsciiImportGridTest, GnssLinesAreStoredOnCs2csGrid)
 
     ASSERT_NO_FATAL_FAILURE(FieldAsciiImportByTaps(app.GetMainFrame(), L"rover-positions.csv"));
     ASSERT_FALSE(CPrompt::Shown().empty());
-    EXPECT_EQ(CPrompt::Shown().back().message, CString(L"5 points were stored."));
+    EXPECT_EQ(CPrompt::Shown().back().message, CString(L"Points stored: 5"));
 
     CSvPnts* points = app.GetPnts();
     for (const Line& l : lines) {

@@ -153,7 +153,7 @@ inline void FieldAsciiExportAndImport(CMainFrame* frame, CVeltranoApp& app, cons
     const std::size_t promptsBefore = CPrompt::Shown().size();
     ASSERT_NO_FATAL_FAILURE(FieldAsciiImportByTaps(frame, L"field-day.csv"));
     ASSERT_GT(CPrompt::Shown().size(), promptsBefore);
-    EXPECT_EQ(CPrompt::Shown().back().message, CString(L"3 points were stored."));
+    EXPECT_EQ(CPrompt::Shown().back().message, CString(L"Points stored: 3"));
     CSvPnts* points = app.GetPnts();
     ASSERT_NE(points, nullptr);
     const CgPoint* manhole = points->FindPoint(L"A101");
@@ -218,7 +218,7 @@ inline void FieldAsciiCstOfTheAfternoon(CVeltranoApp& app, const std::string& fo
     }));
     FieldAsciiNameTheFile(L"afternoon.cst");
     ASSERT_NO_FATAL_FAILURE(FieldAsciiRunMenu(app.GetMainFrame()));
-    EXPECT_EQ(CPrompt::Shown().back().message, CString(L"1 lines were written."));
+    EXPECT_EQ(CPrompt::Shown().back().message, CString(L"Lines written: 1"));
 
     const std::string cst = vl::test::ReadHostFile(folder + "afternoon.cst");
     const std::size_t headerEnd = cst.find('\n');

@@ -88,6 +88,7 @@
 #include "LineCmdBar.h"
 #include "LinePartitionToolbar.h"
 #include "MainFrm.h"
+#include "MapInSight.h"
 #include "MapViewBar.h"
 #include "ManualDistanceDlg.h"
 #include "Menu1Dlg.h"
@@ -3092,6 +3093,13 @@ void FieldRoadStakedAtStationAndOffset(CVeltranoApp& app, SimulatorProcess& sim,
         << stake->CanStore() << " mode " << frame->GetCurrentMode() << " measure " << measure->IsWindowEnabled();
     FieldShot(frame, "fieldday_road_stakebar_480x640.png");
     EXPECT_EQ(store->GetPointCount(), pointsBeforeMeasure) << "the measure button stored a point";
+    // The prism on the target: the map shows the target ring, the rod and
+    // the road's centre line at station 20 (5020 N, 998 E).
+    EXPECT_TRUE(MapInSight(app.GetNDCView(), app.GetNDCModel(), kFieldPrisms[3].east, kFieldPrisms[3].north,
+                           stk->GetTolerance(0), kTargetRingPixels, "the target ring"));
+    EXPECT_TRUE(MapInSight(app.GetNDCView(), app.GetNDCModel(), stake->GetCurrent().x, stake->GetCurrent().y, 0.0,
+                           0.0, "the rod"));
+    EXPECT_TRUE(MapInSight(app.GetNDCView(), app.GetNDCModel(), 998.0, 5020.0, 0.0, 0.0, "the road"));
     AnswerNextModal(FieldStep([](CWnd* w) {
         auto* text = dynamic_cast<CTextDlg*>(w);
         ASSERT_NE(text, nullptr);

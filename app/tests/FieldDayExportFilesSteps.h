@@ -290,7 +290,7 @@ inline void FieldImportSimaIntoSecondProject(const std::string& firstFolder)
     EXPECT_EQ(FieldFilesPoints(second).size(), expected);
     ASSERT_FALSE(CPrompt::Shown().empty());
     CString count;
-    count.Format(L"%d data successfully imported.", static_cast<int>(expected));
+    count.Format(L"Points imported: %d", static_cast<int>(expected));
     EXPECT_EQ(CPrompt::Shown().back().message, count);
 
     second.ExitProgram();

@@ -227,7 +227,7 @@ TEST_F(ImportExportTest, ImportsReportTheEngineOutcome)
     EXPECT_EQ(m_app.CmdImportSima(), 1);
     ASSERT_EQ(CPrompt::Shown().size(), 1u);
     EXPECT_EQ(CPrompt::Shown()[0].title, CString(CLoadStr(16327)));
-    EXPECT_EQ(CPrompt::Shown()[0].message, CString(L"0 data successfully imported."));
+    EXPECT_EQ(CPrompt::Shown()[0].message, CString(L"Points imported: 0"));
     EXPECT_EQ(CPrompt::Shown()[0].icons[1], 594);
 
     CPrompt::ResetTestHook();

@@ -393,6 +393,17 @@ TEST_F(InspectionEndToEndTest, EventPointsReportedAsKmlAndJson)
     AnswerNextModal(PersonStep([](CWnd* w) {
         TapMenuEntryNamed(dynamic_cast<CMenu1Dlg*>(w), ConstInspManager::ACTION_REPORT, L"Create Report");
     }));
+    // The red row says why in its last column, in sight on the screen.
+    const auto redRowSaysWhy = [](CGridCtrl& grid) {
+        EXPECT_EQ(grid.GetItemText(3, 1), L"WALL");   // sorted by code
+        EXPECT_EQ(grid.GetItemBkColour(3, 1), CReportDlg::kErrorColour);
+        EXPECT_EQ(grid.GetItemText(3, 5), L"Not a point code (unit geometry 2)");
+        EXPECT_TRUE(grid.GetItemText(1, 5).IsEmpty());
+        CRect reason, client;
+        ASSERT_TRUE(grid.GetCellRect(3, 5, &reason));
+        grid.GetClientRect(&client);
+        EXPECT_LE(reason.right, client.right) << "the reason is cut off";
+    };
     CString before, after;
     AnswerNextModal(PersonStep([&](CWnd* w) {
         auto* dialog = dynamic_cast<CReportDlg*>(w);
@@ -404,7 +415,7 @@ TEST_F(InspectionEndToEndTest, EventPointsReportedAsKmlAndJson)
             if (grid.GetItemText(r, 4) == L"2")
                 row = r;
         ASSERT_GT(row, 0);
-        EXPECT_EQ(grid.GetItemText(3, 1), L"WALL");   // sorted by code
+        redRowSaysWhy(grid);
         CRect cell;
         ASSERT_TRUE(grid.GetCellRect(row, 0, &cell));
         auto* check = dynamic_cast<CGridCellCheck*>(grid.GetCell(row, 0));

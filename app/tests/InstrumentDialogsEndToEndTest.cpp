@@ -204,7 +204,7 @@ TEST_F(InstrumentDialogsEndToEnd, LevelJoystickTurningAndScanning)
         TapAsPerson(w->GetDlgItem(CT2ScanDlg::IDC_NO_QUESTION));
         CString summary;
         w->GetDlgItemText(CT2ScanDlg::IDC_SUMMARY, summary);
-        EXPECT_EQ(summary, CString(L"9 points will be scanned."));
+        EXPECT_EQ(summary, CString(L"Points to scan: 9"));
         WallsShot(w, "instrument_scan_480x640.png");
         vl::ui::test::AnswerNextModalFirst(WallsMenuTap(kWallsReflectorlessEdm));
         CPrompt::ScriptAnswer(1);   // scan now

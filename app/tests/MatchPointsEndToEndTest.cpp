@@ -275,13 +275,13 @@ TEST_P(MatchPointsEndToEndTest, PairsPickedOnTheMapMoveThePointsAndUndoRestoresT
         TypeAsPerson(w, CTransformSelectDlg::IDC_RANGE, L"1-5");
         TapAsPerson(w->GetDlgItem(IDOK));
     }));
-    CPrompt::ScriptAnswer(0);   // "5 points were transformed."
+    CPrompt::ScriptAnswer(0);   // "Points transformed: 5"
     const std::size_t apBefore = MatchRawLines(app, "AP,").size();
     ASSERT_NO_FATAL_FAILURE(TapAsPerson(dlg->GetDlgItem(CTransformControlRTSDlg::IDC_APPLY)));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return CTransformControlRTSDlg::GetActive() == nullptr; }, 30000));
     vl::ui::test::ProcessEvents();
     ASSERT_FALSE(CPrompt::Shown().empty());
-    EXPECT_EQ(CPrompt::Shown().back().message, CString(L"5 points were transformed."));
+    EXPECT_EQ(CPrompt::Shown().back().message, CString(L"Points transformed: 5"));
     EXPECT_TRUE(app.GetMenuApp()->GetPages().empty());
     // The pairs were not kept: Apply ends the dialog without OK.
     EXPECT_EQ(app.GetTransform()->m_RtsControl.GetCount(), 0);

@@ -23,5 +23,8 @@ inline CCgPointDBFDlg* OpenPointDatabaseByTaps(CMainFrame* frame)
     EXPECT_TRUE(vl::ui::test::PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 30000));
     CCgPointDBFDlg* database = frame->GetPointDBFDlg();
     EXPECT_TRUE(database && database->IsWindowVisible());
+    // The window is named as the menu names it.
+    if (database)
+        EXPECT_EQ(database->GetTitle(), CString(L"Point Database"));
     return database && database->IsWindowVisible() ? database : nullptr;
 }

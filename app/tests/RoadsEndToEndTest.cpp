@@ -22,6 +22,7 @@
 #include "LandXMLReader.h"
 #include "LineEditor.h"
 #include "MainFrm.h"
+#include "MapInSight.h"
 #include "Menu.h"
 #include "Menu1Dlg.h"
 #include "MenuTapSupport.h"
@@ -132,6 +133,10 @@ protected:
         TapAsPerson(dlg->GetDlgItem(static_cast<int>(button)));
     }
 
+    // A road typed in, saved and staked at a station and offset on a
+    // screen w wide and h high.
+    void TypeARoadInAndStakeIt(int w, int h);
+
     SimulatorProcess m_sim;
     std::string m_transcript;
     CVeltranoApp m_app;
@@ -181,8 +186,10 @@ protected:
 
 } // namespace
 
-TEST_F(RoadsEndToEnd, TypeARoadInSaveItAndStakeItAtAStationAndOffset)
+void RoadsEndToEnd::TypeARoadInAndStakeIt(int w, int h)
 {
+    vl::ui::SetScreenSize(w, h);
+    const std::string size = std::to_string(w) + "x" + std::to_string(h);
     ASSERT_NO_FATAL_FAILURE(OpenStationProject(m_app, L"Roads", &m_bar, StationShownLog));
     CMainFrame* frame = m_app.GetMainFrame();
     StkManager* stk = m_app.GetStakeManager();
@@ -236,7 +243,7 @@ TEST_F(RoadsEndToEnd, TypeARoadInSaveItAndStakeItAtAStationAndOffset)
     EXPECT_NEAR(line->GetLine()->getLength(), 100.0, 1e-9);
     TapAsPerson(line->GetDlgItem(CKWDialog::IDC_FIRST_BUTTON));
     ASSERT_TRUE(editor->IsWindowVisible());
-    RoadsShot(editor, "roads_editor_480x640.png");
+    RoadsShot(editor, "roads_editor_" + size + ".png");
     TapAsPerson(editor->GetDlgItem(CKWDialog::IDC_FIRST_BUTTON));
     ASSERT_TRUE(settings->IsWindowVisible());
     EXPECT_NEAR(road->GetLength(), 100.0, 1e-9);
@@ -244,7 +251,7 @@ TEST_F(RoadsEndToEnd, TypeARoadInSaveItAndStakeItAtAStationAndOffset)
     ASSERT_TRUE(road->PointAtStation(end, 100.0, 0.0, 0, 0));
     EXPECT_NEAR(end.y, 2110.0, 1e-6);
     EXPECT_NEAR(end.x, 3000.0, 1e-6);
-    RoadsShot(settings, "roads_settings_480x640.png");
+    RoadsShot(settings, "roads_settings_" + size + ".png");
 
     // Saved: the project's LandXML file holds the road.
     LXDocVL* project = m_app.GetProjDoc()->GetLXDoc();
@@ -279,7 +286,7 @@ TEST_F(RoadsEndToEnd, TypeARoadInSaveItAndStakeItAtAStationAndOffset)
     TypeAsPerson(staking, CAlignStakeDlg::IDC_STATION, L"50");
     TypeAsPerson(staking, CAlignStakeDlg::IDC_OFFSET, L"2");
     DesktopTapAsPerson(staking->GetDlgItem(CAlignStakeDlg::IDC_STATION));
-    RoadsShot(staking, "roads_staking_480x640.png");
+    RoadsShot(staking, "roads_staking_" + size + ".png");
     // The road has no profile: there is no design elevation to show.
     CString designElev;
     staking->GetDlgItemText(CAlignStakeDlg::IDC_DESIGN_ELEV, designElev);
@@ -307,6 +314,14 @@ TEST_F(RoadsEndToEnd, TypeARoadInSaveItAndStakeItAtAStationAndOffset)
     // Without a design elevation the bar guides in plan only: no cut or
     // fill to an elevation the road does not have.
     EXPECT_EQ(bar->GetTarget().z, Pnt::kUnset);
+    // The prism on the target: the map shows the whole tolerance circle,
+    // the rod and the road's centre line at the station (2 m to the left).
+    EXPECT_TRUE(MapInSight(m_app.GetNDCView(), m_app.GetNDCModel(), kRoadsDesignEast, kRoadsDesignNorth,
+                           stk->GetTolerance(0), kTargetRingPixels, "the target circle at " + size));
+    EXPECT_TRUE(MapInSight(m_app.GetNDCView(), m_app.GetNDCModel(), bar->GetCurrent().x, bar->GetCurrent().y, 0.0, 0.0,
+                           "the rod at " + size));
+    EXPECT_TRUE(MapInSight(m_app.GetNDCView(), m_app.GetNDCModel(), 3000.0, kRoadsDesignNorth, 0.0, 0.0,
+                           "the road at " + size));
     EXPECT_EQ(bar->GetGuidance().cutFill, Pnt::kUnset);
     CObservationToolbar* rows = frame->GetObservationBar();
     for (int page = 0; page < rows->GetPageCount(); ++page) {
@@ -317,7 +332,7 @@ TEST_F(RoadsEndToEnd, TypeARoadInSaveItAndStakeItAtAStationAndOffset)
                 << CStringA(rows->GetValueText(row)).GetString();
     }
     // The stake bar is the point staking's screen: only rendered here.
-    EXPECT_TRUE(vl::ui::RenderToPng(frame, vl::test::BuildDir() + "/shots/roads_stakebar_480x640.png"));
+    EXPECT_TRUE(vl::ui::RenderToPng(frame, vl::test::BuildDir() + "/shots/roads_stakebar_" + size + ".png"));
     CString results, storedId;
     AnswerNextModal(RoadsStep([&](CWnd* w) {
         auto* text = dynamic_cast<CTextDlg*>(w);
@@ -360,12 +375,22 @@ TEST_F(RoadsEndToEnd, TypeARoadInSaveItAndStakeItAtAStationAndOffset)
     ASSERT_EQ(frame->GetCurrentMode(), 32) << StationShownLog();
     CRoadTool* tool = frame->GetRoadTool();
     EXPECT_EQ(m_app.GetCurrentAlignment(), road);
-    RoadsShot(frame, "roads_tool_480x640.png");
+    RoadsShot(frame, "roads_tool_" + size + ".png");
     TapAsPerson(tool->GetDlgItem(CRoadTool::IDC_STAKE_ROAD));
     // Stake Road may make road staking afresh: the dialog is asked for again.
     CAlignStakeDlg* again = stk->GetAlignStakeDlg();
     ASSERT_TRUE(again && again->IsWindowVisible());
     EXPECT_EQ(again->GetAlignment(), road);
+}
+
+TEST_F(RoadsEndToEnd, TypeARoadInSaveItAndStakeItAtAStationAndOffset)
+{
+    TypeARoadInAndStakeIt(480, 640);
+}
+
+TEST_F(RoadsEndToEnd, TypeARoadInSaveItAndStakeItOnALandscapeScreen)
+{
+    TypeARoadInAndStakeIt(640, 480);
 }
 
 // A road of the design file staked by its cross sections: Menu, Roads; the

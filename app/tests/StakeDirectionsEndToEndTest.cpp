@@ -19,6 +19,7 @@
 #include "FigureDB.h"
 #include "FreshProgramTest.h"
 #include "MainFrm.h"
+#include "MapInSight.h"
 #include "Menu1Dlg.h"
 #include "MenuTapSupport.h"
 #include "NDCModel.h"
@@ -471,6 +472,12 @@ TEST_F(StakeDirectionsEndToEnd, RoadGuidanceLeadsFromTheRodInEveryQuadrantWithou
         // The road has no profile: no cut or fill row.
         ASSERT_NO_FATAL_FAILURE(
             MeasureRodAndCheckRows(rod, QuadTowardsInstrument(rod, targetNorth, targetEast), true));
+        // The map keeps the rod and the whole target circle in sight.
+        EXPECT_TRUE(MapInSight(m_app.GetNDCView(), m_app.GetNDCModel(), targetEast, targetNorth,
+                               stk->GetTolerance(0), kTargetRingPixels,
+                               std::string("the target circle, rod ") + rod.where));
+        EXPECT_TRUE(MapInSight(m_app.GetNDCView(), m_app.GetNDCModel(), rod.east, rod.north, 0.0, 0.0,
+                               std::string("the rod ") + rod.where));
         if (&rod == &kQuadRods[2])
             Shot(frame, "stake_quadrant_road_640x480.png");
     }

@@ -85,7 +85,7 @@ TEST_F(PageRotTransTest, RotationAboutThePivotLeavesPivotAndElevations)
     EXPECT_EQ(RawLinesStartingWith("--Pivot point 1").size(), 1u);
     // The range prompt and the closing notice.
     ASSERT_EQ(CPrompt::Shown().size(), 2u);
-    EXPECT_EQ(CPrompt::Shown()[1].message, CString(L"4 points were transformed."));
+    EXPECT_EQ(CPrompt::Shown()[1].message, CString(L"Points transformed: 4"));
 }
 
 // The menu's page stack: what the page asks of the application.

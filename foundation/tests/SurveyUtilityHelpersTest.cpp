@@ -113,7 +113,7 @@ TEST_P(SurveyUtilityHelpersTest, PointLookups)
     EXPECT_EQ(point, &other);
     ASSERT_EQ(CPrompt::Shown().size(), 1u);
     EXPECT_EQ(CPrompt::Shown().back().title, CString(L"Point Not Found"));
-    EXPECT_EQ(CPrompt::Shown().back().message, CString(L"The point was not found in the coordinate database."));
+    EXPECT_EQ(CPrompt::Shown().back().message, CString(L"The point was not found in the point database."));
     EXPECT_EQ(CPrompt::Shown().back().buttonMode, 2);
 
     // Found: replaces the pointer; already holding the id: no lookup at all.

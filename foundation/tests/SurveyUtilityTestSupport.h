@@ -54,7 +54,7 @@ inline std::map<UINT, std::wstring> UtilityTexts()
         {25059, L"E"},
         {25060, L"W"},
         {25072, L"Point Not Found"},
-        {25073, L"The point was not found in the coordinate database."},
+        {25073, L"The point was not found in the point database."},
     };
 }
 

@@ -282,7 +282,7 @@ TEST_F(GuardFixture, SourceTablesThatDoNotArriveWholeAreNamedWithWhatHappened)
          [](int fd, const std::atomic<bool>&) {
              SendText(fd, "SOURCETABLE 200 OK\r\n\r\nSTR;MP1;Test;RTCM 3.2;;2\r\nSTR;MP2;Te");
          },
-         G2Internet::TABLE_CUT_SHORT, L"stopped before its end (1 mount points had arrived)"},
+         G2Internet::TABLE_CUT_SHORT, L"stopped before its end (mount points received: 1)"},
         {"a refusal instead of a table",
          [](int fd, const std::atomic<bool>&) { SendText(fd, "HTTP/1.1 401 Unauthorized\r\n\r\n"); },
          G2Internet::TABLE_NOT_A_TABLE, L"did not send a source table. It answered: HTTP/1.1 401 Unauthorized"},

@@ -175,7 +175,7 @@ TEST_F(ConstInspCoreTest, EventsFilesThatCannotBeRead)
 }
 
 // The event's points that are not figure nodes, with their library texts and
-// error flags; longitude and latitude equal cs2cs on the grid.
+// error flags and reasons; longitude and latitude equal cs2cs on the grid.
 TEST_F(ConstInspCoreTest, CollectsTheEventsPoints)
 {
     ASSERT_NO_FATAL_FAILURE(UseUtm32());
@@ -202,13 +202,17 @@ TEST_F(ConstInspCoreTest, CollectsTheEventsPoints)
         const struct {
             const wchar_t *id, *description, *unit;
             int error;
-        } rows[] = {{L"1", L"Curb line", L"m", 0}, {L"2", L"Retaining wall", L"m2", 1}, {L"3", L"", L"", 1}};
+            const wchar_t* reason;
+        } rows[] = {{L"1", L"Curb line", L"m", 0, L""},
+                    {L"2", L"Retaining wall", L"m2", 1, L"Not a point code (unit geometry 2)"},
+                    {L"3", L"", L"", 1, L"Code not in the code library"}};
         for (int i = 0; i < 3; ++i) {
             const ConstInspGeomPoint* p = geoms->GetPoint(i);
             EXPECT_EQ(p->m_Id, rows[i].id);
             EXPECT_EQ(p->m_Description, rows[i].description);
             EXPECT_EQ(p->m_Unit, rows[i].unit);
             EXPECT_EQ(p->m_Error, rows[i].error);
+            EXPECT_EQ(p->m_ErrorReason, rows[i].reason);
             EXPECT_EQ(p->m_Include, 1);
         }
     }

@@ -205,6 +205,7 @@ TEST_F(InspectionDialogsTest, ReportDialogTabsAndTicks)
             p->Set(CString(std::to_wstring(i + 1).c_str()), codes[i], L"", L"m", nullptr, L"");
             p->m_Include = i == 4 ? 0 : 1;
             p->m_Error = i == 0 ? 1 : 0;
+            p->m_ErrorReason = i == 0 ? L"Code not in the code library" : L"";
             geoms.AddPoint(std::move(p));
         }
         CPrompt::ResetTestHook();
@@ -212,6 +213,8 @@ TEST_F(InspectionDialogsTest, ReportDialogTabsAndTicks)
         CReportDlg dialog;
         CString points, lines, unticked;
         std::vector<CString> order;
+        CString reason;
+        CRect reasonCell, gridClient;
         int includeAfterTextTap = -1;
         AnswerNextModal(ModalScript().Run([&](CWnd* wnd) {
             dialog.GetTabButton(0)->GetWindowText(points);
@@ -219,6 +222,10 @@ TEST_F(InspectionDialogsTest, ReportDialogTabsAndTicks)
             CGridCtrl& grid = dialog.GetGrid(0);
             for (int r = 1; r < grid.GetRowCount(); ++r)
                 order.push_back(grid.GetItemText(r, 1));
+            // The red row (WALL, last by code) says why in its last column.
+            reason = grid.GetItemText(5, 5);
+            grid.GetCellRect(5, 5, &reasonCell);
+            grid.GetClientRect(&gridClient);
             Shot(wnd, "inspection_report_dialog_" + Size(w, h) + ".png");
             // Row 1 is ABUT (point 3): a tap on its code changes nothing.
             TapCell(grid, 1, 1);
@@ -241,6 +248,8 @@ TEST_F(InspectionDialogsTest, ReportDialogTabsAndTicks)
         EXPECT_EQ(points, L"Points (4/5) (1 Error)");
         EXPECT_EQ(lines, L"Lines");
         EXPECT_EQ(order, (std::vector<CString>{L"ABUT", L"CURB", L"CURB", L"DITCH", L"WALL"}));
+        EXPECT_EQ(reason, L"Code not in the code library");
+        EXPECT_LE(reasonCell.right, gridClient.right) << "the reason is cut off at " << Size(w, h);
         EXPECT_EQ(includeAfterTextTap, 1);
         EXPECT_EQ(unticked, L"Points (3/5) (1 Error)");
         EXPECT_EQ(geoms.GetPoint(2)->m_Include, 0);

@@ -87,14 +87,14 @@ TEST_F(AsciiOutEngineTest, BuiltInsNeverReadTheRawFile)
     m_spec.m_OutputFormat = L"Standard";
     EXPECT_EQ(Export(), 1);
     EXPECT_EQ(Output(), "1,100.00,200.00,10.00,FENCE\n");
-    EXPECT_EQ(m_summary, CString(L"1 lines were written."));
+    EXPECT_EQ(m_summary, CString(L"Lines written: 1"));
 
     UseFormat({1, 5});
     EXPECT_EQ(Export(), 0);
     CString expected;
     expected.Format(CString(CLoadStr(16043)), L"Job1.raw");
     EXPECT_EQ(m_error, expected);
-    EXPECT_EQ(m_summary, CString(L"0 lines were written."));
+    EXPECT_EQ(m_summary, CString(L"Lines written: 0"));
 }
 
 // Which raw records make lines: the later record of an id, never a later
@@ -231,7 +231,7 @@ TEST_F(AsciiOutEngineTest, ValuesThePlainEncodingCannotHoldAskFirst)
 
     CPrompt::ScriptAnswer(1);
     EXPECT_EQ(Export(), 1);
-    EXPECT_EQ(m_summary, CString(L"2 lines were written."));
+    EXPECT_EQ(m_summary, CString(L"Lines written: 2"));
     EXPECT_EQ(encoding.m_type, 1);
     bool ok = false;
     const std::string ids = vl::test::RunCommand(
@@ -290,7 +290,7 @@ TEST_F(AsciiOutEngineTest, CancelAndUnwritablePath)
     }
     EXPECT_EQ(Export(nullptr, L"\\VL Projects\\No Such Folder\\out.txt"), 0);
     EXPECT_EQ(m_error, CString(CLoadStr(16041)));
-    EXPECT_EQ(m_summary, CString(L"0 lines were written."));
+    EXPECT_EQ(m_summary, CString(L"Lines written: 0"));
 }
 
 } // namespace

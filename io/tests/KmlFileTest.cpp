@@ -161,7 +161,9 @@ TEST_F(KmlFileTest, FeetAndConverterFailures)
     ASSERT_EQ(Export(L"failed.kml"), 1);
     ASSERT_EQ(CPrompt::Shown().size(), 1u);
     EXPECT_EQ(CPrompt::Shown()[0].title, CString(L"Job1"));
-    EXPECT_EQ(CPrompt::Shown()[0].message.Find(L"2 points could not be converted"), 0)
+    EXPECT_EQ(CPrompt::Shown()[0].message.Find(
+                  L"Points not converted to latitude and longitude (written with the converter's values): 2."),
+              0)
         << vl::enc::ToUtf8(CPrompt::Shown()[0].message.GetString());
     EXPECT_EQ(Matches("<name>([^<]*)</name>", L"failed.kml").size(), 3u);
 

@@ -450,10 +450,10 @@ TEST_F(InstrumentDialogs, ScanTurnsMeasuresAndStoresEveryNode)
         auto* scan = static_cast<CT2ScanDlg*>(dlg);
         CString summary;
         dlg->GetDlgItemText(CT2ScanDlg::IDC_SUMMARY, summary);
-        EXPECT_EQ(summary, CString(L"1891 points will be scanned."));
+        EXPECT_EQ(summary, CString(L"Points to scan: 1891"));
         scan->SetWindow(10, 11, 89, 90, 1);
         dlg->GetDlgItemText(CT2ScanDlg::IDC_SUMMARY, summary);
-        EXPECT_EQ(summary, CString(L"4 points will be scanned."));
+        EXPECT_EQ(summary, CString(L"Points to scan: 4"));
         CPrompt::ScriptAnswer(1);   // scan now
         CPrompt::ScriptAnswer(1);   // the summary
         TapControl(dlg, IDOK);

@@ -131,7 +131,7 @@ TEST_F(TransformApplyPointsTest, RangeMovesItsPointsWithReportRecordsAndUndo)
 
     ASSERT_EQ(CPrompt::Shown().size(), 1u);
     EXPECT_EQ(CPrompt::Shown()[0].title, CString(L"Match Points"));
-    EXPECT_EQ(CPrompt::Shown()[0].message, CString(L"2 points were transformed."));
+    EXPECT_EQ(CPrompt::Shown()[0].message, CString(L"Points transformed: 2"));
 
     // The copies the page's undo stores back: every point as it was.
     ASSERT_EQ(m_held.GetCount(), 2u);
@@ -244,7 +244,7 @@ TEST_F(TransformApplyPointsTest, RefusedStoreIsCountedAndTheMovedSetupClearedOnc
     EXPECT_EQ(traverse->GetOrientation()->GetStationPoint(), nullptr);
     EXPECT_EQ(traverse->GetOrientation()->GetBacksightPoint(), nullptr);
     ASSERT_EQ(CPrompt::Shown().size(), 2u);
-    EXPECT_EQ(CPrompt::Shown()[0].message, CString(L"2 points were transformed, 1 could not be stored."));
+    EXPECT_EQ(CPrompt::Shown()[0].message, CString(L"Points transformed: 2. Not stored: 1."));
     EXPECT_EQ(CPrompt::Shown()[1].message, CString(CLoadStr(23445)));
 }
 

@@ -313,7 +313,7 @@ TEST_F(TiltLevelDlgTest, FieldLimitOf70IsTakenAnd70Point5Refused)
         dialog.OnCancel();
         EXPECT_EQ(dialog.GetPage(), CGPSDlgLevel::PAGE_SETTINGS);
         ASSERT_EQ(PromptTexts().size(), 1u);
-        EXPECT_EQ(PromptTexts()[0], CString(L"The \"Magnetic Field Max\" value must be equal or less then 70 mGauss."));
+        EXPECT_EQ(PromptTexts()[0], CString(L"The \"Magnetic Field Max\" value must be 70 mGauss or less."));
         EXPECT_EQ(CPrompt::Shown()[0].title, CString(L"Level Bubble"));
         EXPECT_EQ(services.saves.load(), 0);
         EXPECT_EQ(driver.applied, 0);
@@ -504,7 +504,7 @@ TEST_F(TiltLevelDlgTest, HundredPercentShowsThreeMoreTicksThenSucceeds)
     });
     EXPECT_EQ(shown, (std::vector<CString>{L"90% Complete", L"100% Complete", L"100% Complete", L"100% Complete"}));
     ASSERT_EQ(PromptTexts().size(), 1u);
-    EXPECT_EQ(PromptTexts()[0], CString(L"The calbration process has been successfully completed."));
+    EXPECT_EQ(PromptTexts()[0], CString(L"The calibration is complete."));
     // The countdown of the tilt sensor, then the pause at 100 %.
     EXPECT_EQ(pauses, (std::vector<DWORD>{1000, 1000, 1000, 1000, 1000, 200}));
     EXPECT_EQ(driver.progressCalls, 5);
@@ -543,7 +543,7 @@ TEST_F(TiltLevelDlgTest, CountdownStartFailureTimeoutAndFinish)
         dialog.OnTimer(CGPSDlgLevelCalib::TIMER_PROGRESS);
     });
     ASSERT_EQ(PromptTexts().size(), 1u);
-    EXPECT_EQ(PromptTexts()[0], CString(L"The calbration process has timed out and is not complete. Please try again"));
+    EXPECT_EQ(PromptTexts()[0], CString(L"The calibration timed out and is not complete. Please try again."));
 
     // Finished by the user: OK becomes Finish; a refused finish is reported.
     CPrompt::ResetTestHook();

@@ -312,7 +312,7 @@ TEST_F(GPSOffsetDlgTest, OffsetsWithoutLocalisationGoThroughTheLocalFrame)
     EXPECT_EQ(m_services.stores, 1);
     const auto& prompts = CPrompt::Shown();
     ASSERT_FALSE(prompts.empty());
-    EXPECT_EQ(prompts.back().message, CString(L"An error occured performing the offset calculation."));
+    EXPECT_EQ(prompts.back().message, CString(L"The offset point could not be calculated."));
     EXPECT_EQ(prompts.back().title, CString(CLoadStr(OffsetDlg::IDS_TITLE)));
     EXPECT_EQ(prompts.back().icons[0], 594);
 }
