@@ -151,6 +151,8 @@ struct InspBench {
         manager.GetEvents()->SetCurrent(manager.GetEvents()->GetAt(0));
         manager.CollectEventPoints(L"E1");
     }
+    // The code library's entries refer to the features, which go first.
+    ~InspBench() { model.m_Codes.ForgetFeatures(); }
     InspBenchCoords coords;
     InspBenchModel model;
     CGPSPosition position;
