@@ -576,7 +576,15 @@ TEST_F(GnssRoverDayTest, TheBarsShowTheWholeFixTheSatellitesAndContinuousTopo)
     EXPECT_TRUE(vl::ui::test::PumpUntil(
         [&] { return textOf(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_SATELLITES)) == L"20"; }, 5000))
         << CStringA(textOf(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_SATELLITES))).GetString();
+    // The satellites in view come with the GSV sentences, which may follow
+    // the fix the bar shows.
     G2Data data;
+    EXPECT_TRUE(vl::ui::test::PumpUntil(
+        [&] {
+            return g2->GetCurrentData(data) == 1 && data.m_Satellites.CountSystem(G2_SYSTEM_GALILEO) == 5 &&
+                   data.m_Satellites.CountSystem(G2_SYSTEM_BEIDOU) == 4;
+        },
+        5000));
     ASSERT_EQ(g2->GetCurrentData(data), 1);
     EXPECT_EQ(data.m_Satellites.CountSystem(G2_SYSTEM_GALILEO), 5);
     EXPECT_EQ(data.m_Satellites.CountSystem(G2_SYSTEM_BEIDOU), 4);
