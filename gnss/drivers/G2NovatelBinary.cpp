@@ -546,7 +546,11 @@ void NovatelBinaryReader::TiltCompensation(const BYTE* b, int length)
     double heading = F64(b, 48), angle2 = F64(b, 56), angle1 = F64(b, 64);
     const double field = F64(b, 72);
     if (m_pImu->ImuModel() == 1) {
-        heading = -heading;
+        // The inertial board gives pitch (front up positive) and roll (right
+        // side down positive), whose signs are the opposite of the program's
+        // tilt angles. Its heading is clockwise from north like the
+        // program's azimuth and is taken as it is: negated, it would put the
+        // levelled tip on the mirror image of the pole's lean.
         angle1 = -angle1;
         angle2 = -angle2;
     } else {

@@ -7,7 +7,6 @@
 #include "NovatelSim.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -324,33 +323,48 @@ double ComVizReceiver::PoleLength() const
     return m_PoleLength;
 }
 
-void ComVizReceiver::PoleTipOffsets(double poleLength, double& north, double& east, double& up)
+void ComVizReceiver::SetLean(double lean, double direction, double heading)
 {
-    // An inertial board reports heading and angles with the opposite sign of
-    // the program's; the tip lies on the program's lean direction turned by
-    // the heading, half a turn away from the lean (the antenna leans away
-    // from the tip), at the slant of the total tilt.
-    constexpr double kRad = 3.14159265358979323846 / 180.0;
-    const double x = -kLeanAngle1, y = -kLeanAngle2;
-    const double tilt = std::acos(std::cos(x * kRad) * std::cos(y * kRad));
-    const double bearing = (-kLeanHeading + 360.0 - std::atan2(x, y) / kRad + 180.0) * kRad;
-    north = std::cos(bearing) * poleLength * std::sin(tilt);
-    east = std::sin(bearing) * poleLength * std::sin(tilt);
-    up = -poleLength * std::cos(tilt);
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_Lean = lean;
+    m_LeanDirection = direction;
+    m_Heading = heading;
 }
 
-std::string ComVizReceiver::TiltCompensationLog(int week, unsigned ms) const
+LeaningPole ComVizReceiver::Pole(const ReceiverState& state) const
 {
-    // The offsets and the angles describe one lean of the pole, so a point
-    // the program levels itself from the angles lands on the tip too.
-    double north = 0.0, east = 0.0, up = 0.0;
-    PoleTipOffsets(m_PoleLength, north, east, up);
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return PoleLocked(state);
+}
+
+LeaningPole ComVizReceiver::PoleLocked(const ReceiverState& s) const
+{
+    LeaningPole pole;
+    pole.TipLatitude = s.Latitude;
+    pole.TipLongitude = s.Longitude;
+    pole.TipHeight = s.Altitude + s.GeoidSeparation;
+    pole.Length = m_PoleLength;
+    pole.Lean = m_Lean;
+    pole.LeanDirection = m_LeanDirection;
+    pole.Heading = m_Heading;
+    return pole;
+}
+
+std::string ComVizReceiver::TiltCompensationLog(const ReceiverState& s, int week, unsigned ms) const
+{
+    // Compensation ready; the offsets from the antenna to the tip; the
+    // heading (degrees clockwise from north), then the pitch and the roll
+    // of the receiver in the aircraft sense; the magnetic field strength.
+    const LeaningPole pole = PoleLocked(s);
+    double north = 0.0, east = 0.0, up = 0.0, pitch = 0.0, roll = 0.0;
+    pole.TipOffsets(north, east, up);
+    pole.PitchRoll(pitch, roll);
     std::string b;
     b.push_back(1);
     b.append(7, '\0');
     for (double v : {north, east, up, 0.0, 0.0})
         Put<double>(b, v);
-    for (double v : {kLeanHeading, kLeanAngle2, kLeanAngle1, 45.0})
+    for (double v : {pole.Heading, pitch, roll, 45.0})
         Put<double>(b, v);
     return NovatelBinaryLog(12, week, ms, b);
 }
@@ -369,9 +383,12 @@ std::string ComVizReceiver::Epoch(const ReceiverState& s)
         std::string b;
         Put<std::uint32_t>(b, 0);
         Put<std::uint32_t>(b, s.Quality == 4 ? 50 : s.Quality == 5 ? 34 : s.Quality == 2 ? 17 : 16);
-        Put<double>(b, s.Latitude);
-        Put<double>(b, s.Longitude);
-        Put<double>(b, s.Altitude + s.GeoidSeparation);
+        // The antenna at the top of the pole.
+        double latitude = 0.0, longitude = 0.0, height = 0.0;
+        PoleLocked(s).Antenna(latitude, longitude, height);
+        Put<double>(b, latitude);
+        Put<double>(b, longitude);
+        Put<double>(b, height);
         Put<float>(b, 0.0f);
         Put<std::uint32_t>(b, 61);
         for (float v : {0.0123f, 0.0098f, 0.0211f})
@@ -403,7 +420,7 @@ std::string ComVizReceiver::Epoch(const ReceiverState& s)
         out += TiltSensorLog(week, ms);
     }
     if (m_Streams.count("tiltcompensationparab"))
-        out += TiltCompensationLog(week, ms);
+        out += TiltCompensationLog(s, week, ms);
     // A line of the receiver's own between the logs.
     out += "$GPNTR,000000.00,4,AUTO,0.012,0.034,-0.005,0.036,0000*00\r\n";
     return Out(out);

@@ -6,9 +6,12 @@
 // and "$$0000A...*hh" (answered by "SW" and "SR" frames). It streams the
 // binary logs it was asked for: position, precision, and on the tilt
 // models the INS status, tilt-sensor status and tilt-compensation logs,
-// with a scripted calibration. Faults spoil its answers on demand.
+// with a scripted calibration. It stands on a leaning pole: its position is
+// the antenna's at the pole's top, its tilt log the pole's geometry (see
+// PoleGeometry.h). Faults spoil its answers on demand.
 #pragma once
 
+#include "PoleGeometry.h"
 #include "RadioSim.h"
 
 #include <condition_variable>
@@ -56,18 +59,17 @@ public:
     // Epochs a calibration takes from its start to state 4.
     void SetCalibrationEpochs(int epochs) { m_CalibrationEpochs = epochs; }
 
-    // The lean of the pole as the board reports it in its tilt compensation
-    // log: heading and the two tilt angles in degrees, in the board's own
-    // sense (the opposite of the program's for an inertial board).
-    static constexpr double kLeanHeading = 30.0;
-    static constexpr double kLeanAngle1 = 8.6;
-    static constexpr double kLeanAngle2 = 5.0;
-    // The pole length the tip offsets are taken along: the phase-centre
-    // height last set with "set anthigh" (2 m until then).
+    // The pole the receiver stands on. The state's position is the ground
+    // point under the pole's tip; the pole's length is the phase-centre
+    // height last set with "set anthigh" (2 m until then). The position log
+    // reports the antenna at the top of the leaning pole, the tilt
+    // compensation log the offsets from it down to the tip and the
+    // receiver's heading, pitch and roll. SetLean takes degrees: the lean
+    // from the vertical, the way the antenna leans from the tip and the way
+    // the receiver faces, both clockwise from north.
+    void SetLean(double lean, double direction, double heading);
+    LeaningPole Pole(const ReceiverState& state) const;
     double PoleLength() const;
-    // North, east and up offsets from the antenna to the pole tip (m) for the
-    // lean above and a pole of the given length.
-    static void PoleTipOffsets(double poleLength, double& north, double& east, double& up);
 
 private:
     std::string Answer(const std::string& line);
@@ -77,7 +79,8 @@ private:
     std::string InsLog(int week, unsigned ms);
     static std::string SatelliteLog(const ReceiverState& s, int week, unsigned ms);
     std::string TiltSensorLog(int week, unsigned ms) const;
-    std::string TiltCompensationLog(int week, unsigned ms) const;
+    std::string TiltCompensationLog(const ReceiverState& s, int week, unsigned ms) const;
+    LeaningPole PoleLocked(const ReceiverState& s) const;
 
     std::string m_BoardCode, m_Serial;
     mutable std::mutex m_Lock;
@@ -96,6 +99,9 @@ private:
     int m_LevelStatus = 0, m_MagneticStatus = 0;
     int m_SensorEpochs = 0;
     double m_PoleLength = 2.0;
+    // Leaning 8 degrees to the east-north-east, the receiver facing 30
+    // degrees, until told otherwise.
+    double m_Lean = 8.0, m_LeanDirection = 60.0, m_Heading = 30.0;
 };
 
 } // namespace gnsssim

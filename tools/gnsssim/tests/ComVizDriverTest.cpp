@@ -4,10 +4,12 @@
 // outputs, constellations, port outputs and recording, the correction
 // frames and their gaps on the driver's clock, the reference-station
 // commands, values refused from command lines and passwords kept out of
-// the trace, and the tilt slots with the calibrations the receiver scripts.
+// the trace, the tilt slots with the calibrations the receiver scripts, and
+// the leaning pole levelled to its tip.
 #include "ComVizSim.h"
 #include "GnssSim.h"
 #include "GnssSimSetup.h"
+#include "PoleGeometry.h"
 
 #include "../../../gnss/tests/GnssTestSupport.h"
 #include "G2ComViz.h"
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -123,6 +126,15 @@ struct CvRig {
     CGPSConfig config;
     G2ComViz driver;
 };
+
+// How far (m) a point the program gives lies from the pole's tip.
+double FromTip(const gnsssim::LeaningPole& pole, double latitude, double longitude, double height)
+{
+    double tip[3], point[3];
+    gnsssim::GeodeticToGeocentric(pole.TipLatitude, pole.TipLongitude, pole.TipHeight, tip);
+    gnsssim::GeodeticToGeocentric(latitude, longitude, height, point);
+    return std::hypot(point[0] - tip[0], point[1] - tip[1], point[2] - tip[2]);
+}
 
 TEST(ComVizDriver, ConnectsToATiltSensorBoard)
 {
@@ -450,6 +462,8 @@ TEST(ComVizDriver, InsCalibrationRaisesAndRestoresTheRates)
     rig.receiver->SetCalibrationEpochs(4);
     rig.config.GetActiveProfile()->Tilt.Enable = 1;
     rig.config.GetActiveProfile()->Tilt.TiltCompensated = 1;
+    rig.config.GetActiveProfile()->Antenna.Model = 100;
+    rig.config.GetActiveProfile()->Antenna.ModelOffset = 0;
     rig.config.GetActiveProfile()->Antenna.Height = 1.8;
     EXPECT_EQ(d.StartImuCalibration(), 1);
     const std::vector<std::string> start = rig.SentThrough("insrtk init");
@@ -470,19 +484,59 @@ TEST(ComVizDriver, InsCalibrationRaisesAndRestoresTheRates)
     d.GetTilt(on);
     EXPECT_EQ(on, 1);
 
-    // Once calibrated, the tilt logs carry the pole tip: the board's lean
-    // along the pole whose height the calibration start sent.
-    const double pole = rig.receiver->PoleLength();
-    EXPECT_NEAR(pole, rig.config.GetAntennaHeight(1), 1e-3);
-    double north = 0.0, east = 0.0, up = 0.0;
-    ComVizReceiver::PoleTipOffsets(pole, north, east, up);
+    // Once calibrated, the tilt logs carry the board's own offsets down the
+    // pole whose height the calibration start sent: the compensated point
+    // is the pole's tip.
+    EXPECT_NEAR(rig.receiver->PoleLength(), 1.8, 1e-9);
     G2Data data;
     ASSERT_TRUE(rig.Until([&] { return d.GetCurrentData(data) && data.m_Position.m_CompensatedValid == 1; }));
-    const gnsssim::ReceiverState state = rig.sim.GetState();
     const G2DataPosGeod& tip = data.m_Position.m_Compensated;
-    EXPECT_NEAR((tip.m_Latitude - state.Latitude) * 111180.0, north, 0.01);
-    EXPECT_NEAR((tip.m_Longitude - state.Longitude) * 75523.0, east, 0.01);
-    EXPECT_NEAR(tip.m_Height - (state.Altitude + state.GeoidSeparation), up, 0.01);
+    EXPECT_LT(FromTip(rig.receiver->Pole(rig.sim.GetState()), tip.m_Latitude, tip.m_Longitude, tip.m_Height), 0.003);
+}
+
+// The pole leans in each quadrant with the receiver facing another way (and
+// stands upright): the point the program levels from the board's angles
+// and heading, before any calibration, is the pole's tip, and the tilt
+// angle is the pole's lean. An inertial board and a tilt-sensor board send
+// the same log.
+TEST(ComVizDriver, LeaningPoleLevelsToItsTipInEveryQuadrant)
+{
+    struct Lean {
+        double angle, direction, heading;
+    };
+    const Lean leans[] = {{6.4, 45.0, 30.0}, {10.0, 135.0, 300.0}, {8.0, 225.0, 100.0}, {6.4, 315.0, 200.0},
+                          {0.0, 0.0, 75.0}};
+    for (const char* board : {"T42", "T36"}) {
+        SCOPED_TRACE(board);
+        CvRig rig(board);
+        ASSERT_TRUE(rig.started);
+        rig.sim.UpdateState([](gnsssim::ReceiverState& s) { s.RateHz = 5; });
+        structProfileG2* profile = rig.config.GetActiveProfile();
+        profile->Tilt.Enable = 1;
+        profile->Tilt.TiltCompensated = 1;
+        profile->Antenna.Model = 100;   // user-defined: the height is to the phase centre
+        profile->Antenna.ModelOffset = 0;
+        profile->Antenna.Height = 1.8;
+        ASSERT_EQ(rig.driver.Connect(), 1);
+        ASSERT_NEAR(rig.config.GetAntennaHeight(1), 1.8, 1e-9);
+        ASSERT_NEAR(rig.receiver->PoleLength(), 1.8, 1e-9);
+        for (const Lean& lean : leans) {
+            SCOPED_TRACE(testing::Message() << "lean " << lean.angle << " towards " << lean.direction << ", facing "
+                                            << lean.heading);
+            rig.receiver->SetLean(lean.angle, lean.direction, lean.heading);
+            // The new lean's tilt log, then a position committed with it.
+            G2Data data;
+            ASSERT_TRUE(rig.Until([&] {
+                return rig.driver.GetCurrentData(data) && data.m_Position.m_TiltValid == 1 &&
+                       std::fabs(data.m_Position.GetTiltAngle() - lean.angle) < 1e-6;
+            }));
+            rig.sim.WaitForEpochs(rig.sim.EpochCount() + 2, std::chrono::seconds(5));
+            ASSERT_TRUE(rig.driver.GetCurrentData(data));
+            const G2DataPosGeod& p = data.m_Position.m_Position;
+            EXPECT_LT(FromTip(rig.receiver->Pole(rig.sim.GetState()), p.m_Latitude, p.m_Longitude, p.m_Height), 0.003);
+            EXPECT_NEAR(data.m_Position.GetTiltAngle(), lean.angle, 1e-6);
+        }
+    }
 }
 
 }   // namespace

@@ -37,6 +37,7 @@
 #include "NovatelSim.h"
 #include "OskavelSim.h"
 #include "PageGPSCfgAnt.h"
+#include "PoleGeometry.h"
 #include "QelmorSim.h"
 #include "SimFamilies.h"
 #include "SvPnts.h"
@@ -259,15 +260,18 @@ void ComVizConfigured(const ReceiverDay& day)
     EXPECT_TRUE(requested("insrtkstatusb")) << "the INS status log is not requested";
 }
 
-// A point measured and stored with the inertial pole leaning: typed pole
-// height, the measure-point mode, the measure button, OK and the store
-// dialog. The stored point is the pole tip the board's lean describes, not
-// the antenna.
+// Points measured and stored with the inertial pole leaning in each
+// quadrant, the receiver facing another way each time: typed pole height,
+// the measure-point mode, then per point the measure button, OK and the
+// store dialog. Each stored point is the pole's tip, not the antenna, and
+// the raw file's tilt of each is the pole's lean.
 bool ComVizFixed(const ReceiverDay& day)
 {
     constexpr int kComVizMeasurePointMode = 16;
-    constexpr double kComVizPole = 2.0;
     CT2DialogBar* bar = day.Frame->GetT2Bar();
+    auto& receiver = day.As<gnsssim::ComVizReceiver>();
+    // Five epochs a second: the five observations of each point come sooner.
+    day.Sim.UpdateState([](gnsssim::ReceiverState& s) { s.RateHz = 5; });
     AnswerNextModal(PersonStep([](CWnd* w) {
         ASSERT_NE(dynamic_cast<CPageGPSCfgAnt*>(w), nullptr);
         TypeAsPerson(w, CPageGPSCfgAnt::IDC_HEIGHT, L"2");
@@ -275,42 +279,77 @@ bool ComVizFixed(const ReceiverDay& day)
     }));
     TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_ANTENNA));
     EXPECT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    // The board is told the new pole height.
+    const double pole = day.Gnss->GetConfig()->GetAntennaHeight(1);
+    EXPECT_GT(pole, 1.9);
+    EXPECT_TRUE(PumpUntil([&] { return std::fabs(receiver.PoleLength() - pole) < 1e-3; }, 10000))
+        << receiver.PoleLength() << " " << pole;
     AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), kComVizMeasurePointMode); }));
     TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MODE));
     EXPECT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
     EXPECT_EQ(bar->GetMeasureMode(), kComVizMeasurePointMode);
-    AnswerNextModal(PersonStep([](CWnd* w) {
-                        EXPECT_TRUE(PumpUntil([&] { return w->GetDlgItem(IDOK)->IsWindowEnabled() == TRUE; }, 30000));
-                        TapAsPerson(w->GetDlgItem(IDOK));
-                    }).Keep());
-    AnswerNextModal(PersonStep([](CWnd* w) {
-                        TypeAsPerson(w, CDlgEditPnts::IDC_POINT_ID, L"TIP1");
-                        TapAsPerson(w->GetDlgItem(IDOK));
-                    }).Keep());
-    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MEASURE));
-    EXPECT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000));
 
-    // The tip from the antenna along the board's lean, on the ellipsoid.
-    const gnsssim::ReceiverState state = day.Sim.GetState();
-    double north = 0.0, east = 0.0, up = 0.0;
-    gnsssim::ComVizReceiver::PoleTipOffsets(kComVizPole, north, east, up);
-    EXPECT_GT(std::hypot(north, east), 0.3) << "the pole does not lean";
-    constexpr double kA = 6378137.0, kE2 = 0.00669438002290, kDeg = 3.14159265358979323846 / 180.0;
-    const double height = state.Altitude + state.GeoidSeparation;
-    const double w = std::sqrt(1.0 - kE2 * std::pow(std::sin(state.Latitude * kDeg), 2));
-    const double tipLatitude = state.Latitude + north / (kA * (1.0 - kE2) / (w * w * w) + height) / kDeg;
-    const double tipLongitude =
-        state.Longitude + east / ((kA / w + height) * std::cos(state.Latitude * kDeg)) / kDeg;
-    double tipNorth = 0.0, tipEast = 0.0, tipElevation = 0.0;
-    day.Gnss->GetPosition()->GeodeticToGrid(tipLatitude, tipLongitude, height + up, &tipNorth, &tipEast,
-                                            &tipElevation);
-    CgPoint* stored = static_cast<CVeltranoApp*>(AfxGetApp())->GetPnts()->FindPoint(L"TIP1");
-    EXPECT_NE(stored, nullptr) << "the point is not stored";
-    if (!stored)
-        return true;
-    EXPECT_NEAR(stored->getNorthing(), tipNorth, 0.01);
-    EXPECT_NEAR(stored->getEasting(), tipEast, 0.01);
-    EXPECT_NEAR(stored->getElevation(), tipElevation, 0.01);
+    struct Lean {
+        const wchar_t* id;
+        double angle, direction, heading;
+        const char* written;
+    };
+    const Lean leans[] = {{L"TIP1", 6.4, 45.0, 30.0, "6.40"},
+                          {L"TIP2", 10.0, 135.0, 300.0, "10.00"},
+                          {L"TIP3", 8.0, 225.0, 100.0, "8.00"},
+                          {L"TIP4", 6.4, 315.0, 200.0, "6.40"}};
+    for (const Lean& lean : leans) {
+        SCOPED_TRACE(CStringA(lean.id).GetString());
+        receiver.SetLean(lean.angle, lean.direction, lean.heading);
+        // The new lean reaches the program, and a fix levelled with it.
+        G2Data data;
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                return day.Gnss->GetCurrentData(data) == 1 && data.m_Position.m_TiltValid == 1 &&
+                       std::fabs(data.m_Position.GetTiltAngle() - lean.angle) < 1e-6;
+            },
+            15000));
+        const long long seen = day.Sim.EpochCount();
+        EXPECT_TRUE(PumpUntil([&] { return day.Sim.EpochCount() >= seen + 2; }, 10000));
+
+        AnswerNextModal(PersonStep([](CWnd* w) {
+                            EXPECT_TRUE(
+                                PumpUntil([&] { return w->GetDlgItem(IDOK)->IsWindowEnabled() == TRUE; }, 30000));
+                            TapAsPerson(w->GetDlgItem(IDOK));
+                        }).Keep());
+        AnswerNextModal(PersonStep([&lean](CWnd* w) {
+                            TypeAsPerson(w, CDlgEditPnts::IDC_POINT_ID, lean.id);
+                            TapAsPerson(w->GetDlgItem(IDOK));
+                        }).Keep());
+        TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MEASURE));
+        EXPECT_TRUE(PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000));
+
+        const gnsssim::LeaningPole tip = receiver.Pole(day.Sim.GetState());
+        double tipNorth = 0.0, tipEast = 0.0, tipElevation = 0.0;
+        day.Gnss->GetPosition()->GeodeticToGrid(tip.TipLatitude, tip.TipLongitude, tip.TipHeight, &tipNorth,
+                                                &tipEast, &tipElevation);
+        CgPoint* stored = static_cast<CVeltranoApp*>(AfxGetApp())->GetPnts()->FindPoint(lean.id);
+        EXPECT_NE(stored, nullptr) << "the point is not stored";
+        if (!stored)
+            continue;
+        EXPECT_NEAR(stored->getNorthing(), tipNorth, 0.003);
+        EXPECT_NEAR(stored->getEasting(), tipEast, 0.003);
+        EXPECT_NEAR(stored->getElevation(), tipElevation, 0.003);
+    }
+
+    // The raw file's statistics line of each point: the pole's lean.
+    const std::string raw = vl::test::ReadHostFile(vl::test::HostPath(L"\\VL Projects\\comviz_t42\\comviz_t42.raw"));
+    std::vector<std::string> written;
+    for (std::size_t line = raw.find("--GNSS Statistics RT:"); line != std::string::npos;
+         line = raw.find("--GNSS Statistics RT:", line + 1)) {
+        const std::size_t at = raw.find(",Tilt=", line);
+        if (at < raw.find('\n', line))
+            written.push_back(raw.substr(at + 6, raw.find(',', at + 6) - at - 6));
+    }
+    std::vector<std::string> expected;
+    for (const Lean& lean : leans)
+        expected.push_back(lean.written);
+    EXPECT_EQ(written, expected) << raw;
     return true;
 }
 
