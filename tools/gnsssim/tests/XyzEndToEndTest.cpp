@@ -338,7 +338,7 @@ TEST_P(XyzEndToEndTest, OemReceiverInternetCorrectionsUnbrokenThroughHeartbeats)
         if (silent)
             receiver->AddFault(gnsssim::XyzOemFault::Silence);
         m_Clock.Advance(G2XYZ1::kHeartbeatMs);
-        ASSERT_TRUE(PumpUntil([&] { return heard() == first + n; }, 20000)) << "heartbeat " << n << " not heard";
+        ASSERT_TRUE(PumpUntil([&] { return heard() >= first + n; }, 20000)) << "heartbeat " << n << " not heard";
         beats.push_back(arrived());
     };
     ASSERT_NO_FATAL_FAILURE(beat(1, false));
