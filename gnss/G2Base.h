@@ -365,8 +365,9 @@ public:
     // length 0: a 0-terminated text; timeout -1: the default (5 s).
     // A secret command (a password) is traced masked.
     int SendCommand(const void* bytes, int length, int timeoutSeconds, int tries, int delayMs, bool secret = false);
-    // Writes the bytes without awaiting a reply, holding the send mutex (up
-    // to 2 s); the port's write result, 0 when the mutex is busy.
+    // Writes the bytes without awaiting a reply, under the write lock only
+    // (a command waiting for its reply does not hold them up); the port's
+    // write result.
     int WriteData(const void* bytes, int length);
     // Stores the flag (any thread); with 1 the reply-failure event is set too.
     virtual void SetCancel(int cancel);

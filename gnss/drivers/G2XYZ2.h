@@ -13,6 +13,9 @@
 #include "G2SharedBodies.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -24,6 +27,10 @@ public:
     static constexpr int kCorrectionChunk = 65530;
     // Records of a valid tilt solution in a row before the tilt is used.
     static constexpr int kNavigationRecords = 5;
+    // Bytes of "$$GI" packets that may wait for the port at once (four
+    // packets of the largest size and more): a writer that finds the queue
+    // full waits for room, so nothing is dropped while the link lives.
+    static constexpr std::size_t kCorrectionQueueBytes = 256 * 1024;
 
     G2XYZ2();
     ~G2XYZ2() override;
@@ -64,7 +71,13 @@ public:
     int SetBaseMode(double latitude, double longitude, double height, int stationId, int format) override;
     // The rows of the correction-link information (0: none).
     int DefaultAntennaId() override;
+    // Frames the bytes in "$$GI" packets and queues them in order; the
+    // writer that finds no other writing sends the queue, each packet whole
+    // between a command's bytes, never waiting for a command's reply. 1;
+    // 0 when the driver stopped before every packet was queued.
     int WriteCorrections(const void* bytes, int length) override;
+    // Bytes of packets queued and not yet handed to the port.
+    std::size_t QueuedCorrectionBytes();
     int HasTilt() override { return m_InsAvailable.load(); }
     int SetTilt(int on) override;
     int GetTilt(int& on) override;
@@ -116,6 +129,9 @@ private:
     // goes from a thread of its own, since the reader thread that parsed
     // the report must stay free to parse the reply.
     void EndCalibrationLater();
+    // Sends the queued packets in order (called with m_QueueLock held, which
+    // is let go while each packet is written).
+    void SendQueuedCorrections(std::unique_lock<std::mutex>& queue);
 
     CString m_NmeaDate;
     std::atomic<int> m_ReceiverMode{0};
@@ -129,4 +145,12 @@ private:
     std::atomic<int> m_GstSeen{0};
     std::thread m_CalibrationEnd;
     std::atomic<bool> m_Ending{false};
+
+    // The correction packets waiting for the port, oldest first, and their
+    // bytes; m_Writing while a writer sends them (under m_QueueLock).
+    std::mutex m_QueueLock;
+    std::condition_variable m_QueueRoom;
+    std::deque<std::string> m_Queue;
+    std::size_t m_QueuedBytes = 0;
+    bool m_Writing = false;
 };

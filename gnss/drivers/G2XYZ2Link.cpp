@@ -10,6 +10,7 @@
 #include "VLBaseApp.h"
 #include "WinSync.h"
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -250,19 +251,53 @@ int G2XYZ2::StopDataLink()
 int G2XYZ2::WriteCorrections(const void* bytes, int length)
 {
     const BYTE* data = static_cast<const BYTE*>(bytes);
+    std::unique_lock<std::mutex> queue(m_QueueLock);
     for (int at = 0; data && at < length; at += kCorrectionChunk) {
         const int n = length - at < kCorrectionChunk ? length - at : kCorrectionChunk;
-        BYTE head[7], tail[3];
-        FrameCorrections(data + at, n, head, tail);
-        // One packet under the send mutex, written in place: no command
-        // sentence comes between its parts. A packet the mutex keeps out
-        // for its wait is dropped.
-        if (WaitOn(m_hSendMutex, kSendMutexWaitMs) != WAIT_OBJECT_0)
-            continue;
-        m_Port.WritePort(head, 7);
-        m_Port.WritePort(data + at, n);
-        m_Port.WritePort(tail, 3);
-        ReleaseMutex(m_hSendMutex);
+        std::string packet = BuildCorrectionPacket(data + at, n);
+        // A full queue is sent first: by this writer when none is at work,
+        // else by the one that is, this one waiting for room. Only a driver
+        // that stops gives up, its link then gone.
+        while (m_QueuedBytes > 0 && m_QueuedBytes + packet.size() > kCorrectionQueueBytes) {
+            if (WaitForSingleObject(m_hShutdown, 0) == WAIT_OBJECT_0)
+                return 0;
+            if (!m_Writing)
+                SendQueuedCorrections(queue);
+            else
+                m_QueueRoom.wait_for(queue, std::chrono::milliseconds(50));
+        }
+        m_QueuedBytes += packet.size();
+        m_Queue.push_back(std::move(packet));
     }
+    // The writer at work sends these after its own.
+    if (!m_Writing)
+        SendQueuedCorrections(queue);
     return 1;
+}
+
+void G2XYZ2::SendQueuedCorrections(std::unique_lock<std::mutex>& queue)
+{
+    m_Writing = true;
+    while (!m_Queue.empty()) {
+        const std::string packet = std::move(m_Queue.front());
+        m_Queue.pop_front();
+        queue.unlock();
+        // The write lock keeps a command's bytes out of the packet; a
+        // command holds it only while its bytes are written, not while it
+        // waits for its reply.
+        {
+            std::lock_guard<std::mutex> write(m_WriteLock);
+            m_Port.WritePort(packet.data(), int(packet.size()));
+        }
+        queue.lock();
+        m_QueuedBytes -= packet.size();
+        m_QueueRoom.notify_all();
+    }
+    m_Writing = false;
+}
+
+std::size_t G2XYZ2::QueuedCorrectionBytes()
+{
+    std::lock_guard<std::mutex> queue(m_QueueLock);
+    return m_QueuedBytes;
 }

@@ -5,6 +5,7 @@
 #include "NovatelSim.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -21,6 +22,14 @@ constexpr double kXyzPi = 3.14159265358979323846;
 constexpr double kXyzPole = 1.8, kXyzTiltX = 0.05, kXyzTiltY = -0.03, kXyzHeading = 1.0;
 // Epochs a calibration takes: two per quadrant.
 constexpr int kXyzCalibrationEpochs = 8;
+// The words a command line starts with.
+const char* const kXyzVerbs[] = {"GET,", "SET,", "LOG,", "UNLOG,", "PPK,", "SAVECONFIG"};
+
+// A byte a command line may hold before its line feed.
+bool XyzLineByte(char c)
+{
+    return c == '\r' || (c >= 0x20 && c < 0x7f);
+}
 
 std::string XyzUpper(std::string text)
 {
@@ -143,20 +152,54 @@ std::string XyzOemReceiver::Feed(const std::string& bytes)
     std::string answers;
     std::lock_guard lock(m_Lock);
     m_Input += bytes;
+    // Command lines are taken out wherever they come; what lies between
+    // them (RTCM, an empty line) is correction bytes, kept in order.
     for (;;) {
-        const std::size_t end = m_Input.find('\n');
-        if (end == std::string::npos)
-            return answers;
-        std::string line = m_Input.substr(0, end);
+        std::size_t start = std::string::npos, end = std::string::npos;
+        for (const char* verb : kXyzVerbs)
+            for (std::size_t at = m_Input.find(verb); at != std::string::npos && at < start;
+                 at = m_Input.find(verb, at + 1)) {
+                const std::size_t lf = m_Input.find('\n', at);
+                if (lf == std::string::npos)
+                    break;
+                if (std::all_of(m_Input.begin() + std::ptrdiff_t(at), m_Input.begin() + std::ptrdiff_t(lf), XyzLineByte)) {
+                    start = at;
+                    end = lf;
+                    break;
+                }
+            }
+        if (start == std::string::npos)
+            break;
+        m_Corrections.append(m_Input, 0, start);
+        std::string line = m_Input.substr(start, end - start);
         m_Input.erase(0, end + 1);
         line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
-        if (line.empty())
-            continue;
         m_Commands.push_back(line);
         if (Take(XyzOemFault::Silence))
             continue;
         answers += Answer(line);
     }
+    // Bytes that cannot begin a command still to come are corrections now.
+    std::size_t keep = m_Input.size();
+    while (keep > 0 && m_Input[keep - 1] != '\n' && XyzLineByte(m_Input[keep - 1]))
+        --keep;
+    for (; keep < m_Input.size(); ++keep) {
+        const std::string rest = m_Input.substr(keep);
+        if (std::any_of(std::begin(kXyzVerbs), std::end(kXyzVerbs), [&rest](const char* verb) {
+                const std::string v(verb);
+                return rest.compare(0, std::min(rest.size(), v.size()), v, 0, std::min(rest.size(), v.size())) == 0;
+            }))
+            break;
+    }
+    m_Corrections.append(m_Input, 0, keep);
+    m_Input.erase(0, keep);
+    return answers;
+}
+
+std::string XyzOemReceiver::Corrections() const
+{
+    std::lock_guard lock(m_Lock);
+    return m_Corrections;
 }
 
 std::string XyzOemReceiver::GetReply(const std::string& key, const std::vector<std::string>& fields)

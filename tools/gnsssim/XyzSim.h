@@ -5,6 +5,8 @@
 // CRC-32, "$GPSAV"/"$GPSAU" satellite cycles, GSA, VTG and ZDA; an inertial
 // sensor that reports "$INS.NAVI" and, while a scripted calibration runs,
 // "$INS.CAL" with the quadrants' progress; the heartbeats it hears counted;
+// its command lines taken out of what it hears wherever they come, the
+// other bytes kept in order as the corrections on its port;
 // its network modem reading the mount point set by "SET,NETWORK,NTRIP,..."
 // from the caster and listing the caster's mount points.
 //
@@ -50,6 +52,9 @@ public:
     int CalibrationState() const;
     // What the network modem read from the caster's mount point.
     std::string ModuleStream() const;
+    // Every byte heard outside the command lines (the corrections on its
+    // port), in order.
+    std::string Corrections() const;
     void SetStation(double latitude, double longitude, double height, const std::string& id);
 
 private:
@@ -67,6 +72,7 @@ private:
     mutable std::mutex m_Lock;
     std::string m_Input;
     std::vector<std::string> m_Commands;
+    std::string m_Corrections;
     std::map<std::string, std::string> m_Values;
     std::set<std::string> m_Streams;
     std::map<XyzOemFault, int> m_Faults;

@@ -277,8 +277,10 @@ int main(int argc, char** argv)
             return 2;
         sim.SetFaults(rules);
     }
-    if (!transcript.empty())
-        sim.GetTranscript().SetFile(transcript);
+    if (!transcript.empty() && !sim.GetTranscript().SetFile(transcript)) {
+        std::cerr << "gnsssim: cannot open the transcript " << transcript << "\n";
+        return 2;
+    }
     if (device)
         sim.SetPeripheral(device);
     // With a COM port the terminal is reached through a link in the device

@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
@@ -125,10 +126,51 @@ std::string Transcript::Escape(const std::string& bytes)
     return out;
 }
 
-void Transcript::SetFile(const std::string& path)
+Transcript::~Transcript()
 {
     std::lock_guard lock(m_lock);
+    WriteLines();
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool Transcript::SetFile(const std::string& path)
+{
+    std::lock_guard lock(m_lock);
+    WriteLines();
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_unwritten.clear();
     m_file = path;
+    if (m_file.empty())
+        return true;
+    m_fd = ::open(m_file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    return m_fd >= 0;
+}
+
+void Transcript::WriteLines()
+{
+    if (m_unwritten.empty() || m_file.empty())
+        return;
+    if (m_fd < 0)
+        m_fd = ::open(m_file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (m_fd < 0)
+        return;   // kept for the next entry
+    // The file's lock keeps another writer's lines out of these while a
+    // long one takes more than one write.
+    while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    std::size_t done = 0;
+    while (done < m_unwritten.size()) {
+        const ssize_t n = ::write(m_fd, m_unwritten.data() + done, m_unwritten.size() - done);
+        if (n > 0)
+            done += static_cast<std::size_t>(n);
+        else if (!(n < 0 && errno == EINTR))
+            break;
+    }
+    ::flock(m_fd, LOCK_UN);
+    m_unwritten.erase(0, done);
 }
 
 void Transcript::Add(char direction, const std::string& text)
@@ -141,10 +183,12 @@ void Transcript::Add(char direction, const std::string& text)
         entry.Direction = direction;
         entry.Text = text;
         if (!m_file.empty()) {
-            if (FILE* f = std::fopen(m_file.c_str(), "a")) {
-                std::fprintf(f, "%10lld %c %s\n", static_cast<long long>(entry.Ms), direction, Escape(text).c_str());
-                std::fclose(f);
-            }
+            char head[32];
+            std::snprintf(head, sizeof head, "%10lld %c ", static_cast<long long>(entry.Ms), direction);
+            m_unwritten += head;
+            m_unwritten += Escape(text);
+            m_unwritten += '\n';
+            WriteLines();
         }
         m_entries.push_back(std::move(entry));
     }

@@ -177,9 +177,17 @@ public:
         char Direction = '>';
         std::string Text;
     };
+    Transcript() = default;
+    Transcript(const Transcript&) = delete;
+    Transcript& operator=(const Transcript&) = delete;
+    ~Transcript();
     // Also appends each entry as a line to the file (control characters
-    // written as <CR>, <LF>, <xx>); empty: no file.
-    void SetFile(const std::string& path);
+    // written as <CR>, <LF>, <xx>); empty: no file. Each line goes whole in
+    // one locked append, so that transcripts sharing the file (two
+    // simulators, two processes) never cut into each other's lines; a line
+    // the file does not take at once is kept and goes before the next.
+    // False when the file cannot be opened.
+    bool SetFile(const std::string& path);
     void Add(char direction, const std::string& text);
     std::vector<Entry> Entries() const;
     // Number of entries of the direction whose text contains the part.
@@ -192,10 +200,14 @@ public:
 
 private:
     int CountLocked(char direction, const std::string& part) const;
+    // Writes the unwritten lines to the file (under m_lock).
+    void WriteLines();
     mutable std::mutex m_lock;
     mutable std::condition_variable m_changed;
     std::vector<Entry> m_entries;
     std::string m_file;
+    int m_fd = -1;
+    std::string m_unwritten;
     std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
 };
 

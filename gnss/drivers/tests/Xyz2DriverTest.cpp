@@ -12,8 +12,10 @@
 #include "PtyWire.h"
 #include "TestSupport.h"
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -710,6 +712,106 @@ TEST(Xyz2Links, CorrectionPacketsAsAPeerReadsThem)
         GTEST_SKIP() << "python3 is not there to read the packets";
     EXPECT_EQ(out, "65530 65531\n4470 4471\n");
     EXPECT_TRUE(vl::test::ReadHostFile(path + ".out") == bytes) << "the payloads do not join to the bytes";
+}
+
+// The payloads of the "$$GI" packets that follow `from` in the bytes, each
+// checked as a peer checks it (length field, type, XOR of every byte before
+// the check, CR LF); false at the first packet that is cut or spoilt.
+bool Xyz2Packets(const std::string& wire, std::size_t from, std::vector<std::string>& payloads)
+{
+    std::size_t i = from;
+    while (i < wire.size()) {
+        if (wire.size() - i < 9 || wire.compare(i, 4, "$$GI") != 0 || wire[i + 6] != 2)
+            return false;
+        const std::size_t n = std::size_t(static_cast<unsigned char>(wire[i + 4])) |
+                              std::size_t(static_cast<unsigned char>(wire[i + 5])) << 8;
+        if (n < 2 || wire.size() - i < 9 + n)
+            return false;
+        unsigned char x = 0;
+        for (std::size_t k = i; k < i + 6 + n; ++k)
+            x ^= static_cast<unsigned char>(wire[k]);
+        if (x != static_cast<unsigned char>(wire[i + 6 + n]) || wire.compare(i + 7 + n, 2, "\r\n") != 0)
+            return false;
+        payloads.push_back(wire.substr(i + 7, n - 1));
+        i += 9 + n;
+    }
+    return true;
+}
+
+// A command waits for a reply that does not come (the receiver's clock
+// stands still) while two relays hand over corrections: every packet
+// leaves at once, whole, each relay's in its order, the command still
+// waiting; none is dropped for the send lock the command holds.
+TEST(Xyz2Links, CorrectionsLeaveWhileACommandWaitsForItsReply)
+{
+    gnsstest::ServicesScope scope;
+    vl::links::test::PinnedClock clock;
+    CGPSConfig config;
+    config.GetActiveProfile()->Model = kXyz2Model;
+    config.SelectReceiverModel();
+    G2XYZ2 driver;
+    driver.SetClock(&clock);
+    driver.SetConfig(&config);
+    vl::links::test::Pty pty(9);
+    drivertest::PtyWire wire;
+    wire.Start(pty.master);
+    ASSERT_EQ(driver.GetPort()->OpenPort(9, 115200, 8, 1, 0, 0, 1, 0), CGPSSerial::OPEN_OK);
+    std::atomic<int> verdict{-1};
+    std::thread command([&] { verdict = driver.SendSentence("$YQPZ,1"); });
+    const std::string sentence = "$YQPZ,1*" + [] {
+        unsigned char x = 0;
+        for (char c : std::string("YQPZ,1"))
+            x ^= static_cast<unsigned char>(c);
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%02X", x);
+        return std::string(hex);
+    }() + "\r\n";
+    ASSERT_EQ(wire.WireHolding({sentence.c_str()}).find(sentence), 0u) << "the command did not go";
+
+    // Each relay's pieces lead with its letter and count up; sizes from 1
+    // byte to a few kilobytes.
+    std::string streams[2];
+    std::size_t total = sentence.size();
+    std::vector<std::vector<std::string>> pieces(2);
+    for (int r = 0; r < 2; ++r)
+        for (int k = 0; k < 60; ++k) {
+            std::string piece(1 + (k * 977 + r * 311) % 4000, '\0');
+            piece[0] = char('A' + r);
+            for (std::size_t b = 1; b < piece.size(); ++b)
+                piece[b] = char((b * 7 + k * 13 + r) & 0xFF);
+            streams[r] += piece;
+            total += piece.size() + 10;
+            pieces[r].push_back(piece);
+        }
+    std::thread relays[2];
+    for (int r = 0; r < 2; ++r)
+        relays[r] = std::thread([&, r] {
+            for (const std::string& piece : pieces[r])
+                EXPECT_EQ(driver.WriteCorrections(piece.data(), int(piece.size())), 1);
+        });
+    const std::string sent = wire.Wire(total);
+    EXPECT_EQ(verdict.load(), -1) << "the command ended before the corrections left";
+    // The stuck waits of a driver that dropped them end now, and so does the
+    // command's.
+    clock.Advance(60000);
+    for (std::thread& relay : relays)
+        relay.join();
+    command.join();
+    driver.GetPort()->ClosePort();
+    wire.Stop();
+    EXPECT_EQ(verdict.load(), G2Base::VERDICT_NO_REPLY);
+    ASSERT_EQ(sent.size(), total) << "bytes were dropped";
+    std::vector<std::string> payloads;
+    ASSERT_TRUE(Xyz2Packets(sent, sentence.size(), payloads)) << "a packet was cut or spoilt";
+    std::string joined[2];
+    for (const std::string& p : payloads) {
+        ASSERT_FALSE(p.empty());
+        ASSERT_TRUE(p[0] == 'A' || p[0] == 'B');
+        joined[p[0] - 'A'] += p;
+    }
+    EXPECT_TRUE(joined[0] == streams[0]) << "the first relay's corrections were altered";
+    EXPECT_TRUE(joined[1] == streams[1]) << "the second relay's corrections were altered";
+    EXPECT_EQ(driver.QueuedCorrectionBytes(), 0u);
 }
 
 } // namespace

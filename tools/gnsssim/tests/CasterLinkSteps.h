@@ -5,6 +5,7 @@
 #pragma once
 
 #include "../../../gnss/tests/NtripPeers.h"
+#include "GnssSimSetup.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"
 #include "WaitDlg.h"
@@ -18,9 +19,11 @@
 
 // The first `bytes` or so (3,000 unless given; whole frames) of the recorded
 // stream, served by the test caster under the mount point with the log-in
-// rover:s3cret; the caster's port, 0 when it did not start.
+// rover:s3cret, `block` bytes every `interval` seconds (400 every 0.01 s
+// unless given); the caster's port, 0 when it did not start.
 inline int StartRecordedCaster(ntriptest::Peer& peer, const std::string& name, const std::string& mount,
-                               std::string& stream, std::size_t bytes = 3000)
+                               std::string& stream, std::size_t bytes = 3000, const char* block = "400",
+                               const char* interval = "0.01")
 {
     stream.clear();
     for (const std::string& f : ntriptest::RtcmFrames(ntriptest::RecordingBytes("testglo.rtcm3.hex"))) {
@@ -34,8 +37,20 @@ inline int StartRecordedCaster(ntriptest::Peer& peer, const std::string& name, c
     vl::test::WriteHostFile(table, "STR;" + mount + ";Test;RTCM 3.2;1004(1);2;GPS;TEST;USA;34.05;-117.60;0;0;test;"
                                                     "none;B;N;9600;\r\nENDSOURCETABLE\r\n");
     return ntriptest::StartTestCaster(peer, {"--mode", "basic", "--mount", mount, "--user", "rover", "--password",
-                                             "s3cret", "--data", data, "--table", table, "--block", "400",
-                                             "--interval", "0.01", "--hold"});
+                                             "s3cret", "--data", data, "--table", table, "--block", block,
+                                             "--interval", interval, "--hold"});
+}
+
+// The family's rover profile on the COM port, taking the test caster's
+// mount point (log-in rover:s3cret) over the controller's internet.
+inline void AddInternetRoverProfile(int com, unsigned model, const wchar_t* profile, int casterPort,
+                                    const std::string& mount)
+{
+    std::string error;
+    ASSERT_TRUE(gnsssim::AddRoverProfile(com, error, model, 9600, profile)) << error;
+    gnsssim::NtripCaster caster;
+    ASSERT_TRUE(gnsssim::ParseNtripCaster("rover:s3cret@127.0.0.1:" + std::to_string(casterPort) + "/" + mount, caster));
+    ASSERT_TRUE(gnsssim::AddNtripCaster(caster, error, profile)) << error;
 }
 
 // The wait windows of the connection, the correction link (shot), the

@@ -11,7 +11,11 @@
 #include <tinyxml.h>
 
 #include <arpa/inet.h>
+#include <cctype>
 #include <cmath>
+#include <map>
+#include <sstream>
+#include <thread>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -563,6 +567,106 @@ std::string WriteSimSettings(const std::string& sections)
     vl::test::WriteHostFile(settings, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TSettings Version=\"2.2\">" +
                                           sections + "</TSettings>");
     return settings;
+}
+
+// Two family receivers heard at once, their transcripts in one file, while
+// four more threads add long events to both: every byte each receiver
+// heard is in its transcript and its file's lines exactly once, in order;
+// every line is whole and every event in the file once.
+TEST(GnssSimTranscript, EveryByteHeardOnceInWholeLines)
+{
+    struct Deaf : gnsssim::Peripheral {
+        std::string Feed(const std::string&) override { return std::string(); }
+    };
+    const std::string file = vl::test::DeviceRoot() + "/both.transcript";
+    ::unlink(file.c_str());
+    gnsssim::Simulator sims[2];
+    std::string sent[2];
+    for (int r = 0; r < 2; ++r) {
+        sims[r].SetPeripheral(std::make_shared<Deaf>());
+        ASSERT_TRUE(sims[r].GetTranscript().SetFile(file));
+        ASSERT_TRUE(sims[r].StartTcp(0));
+        // The first receiver hears bytes below 0x80 only, the second from
+        // 0x80 on: a line of the file tells whose it is.
+        for (std::size_t b = 0; b < 400000; ++b)
+            sent[r] += char(r * 0x80 + (b * 31 + b / 977) % 0x80);
+    }
+    std::vector<std::thread> threads;
+    for (int r = 0; r < 2; ++r)
+        threads.emplace_back([&, r] {
+            GnssClient client = GnssClient::Tcp(sims[r].TcpPort());
+            ASSERT_TRUE(client.IsOpen());
+            for (std::size_t at = 0, k = 0; at < sent[r].size(); ++k) {
+                const std::size_t n = std::min(sent[r].size() - at, 1 + (k * 2741) % 6000);
+                client.Send(sent[r].substr(at, n));
+                at += n;
+            }
+            EXPECT_TRUE(sims[r].WaitForReceived(sent[r].size(), 60s));
+        });
+    const std::string padding(5000, 'e');
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int k = 0; k < 200; ++k)
+                sims[k % 2].GetTranscript().Add('!', "event " + std::to_string(t) + "." + std::to_string(k) + " " +
+                                                          padding);
+        });
+    for (std::thread& t : threads)
+        t.join();
+    for (gnsssim::Simulator& sim : sims)
+        sim.Stop();
+
+    const auto unhex = [](const std::string& hex, std::string& bytes) {
+        for (std::size_t i = 0; i < hex.size(); i += 3) {
+            if (i + 2 > hex.size() || !std::isxdigit(static_cast<unsigned char>(hex[i])) ||
+                !std::isxdigit(static_cast<unsigned char>(hex[i + 1])) || (i + 2 < hex.size() && hex[i + 2] != ' '))
+                return false;
+            bytes += char(std::stoi(hex.substr(i, 2), nullptr, 16));
+        }
+        return !hex.empty();
+    };
+    for (int r = 0; r < 2; ++r) {
+        std::string heard;
+        for (const tssim::Transcript::Entry& e : sims[r].GetTranscript().Entries())
+            if (e.Direction == '>')
+                ASSERT_TRUE(unhex(e.Text, heard)) << "an entry is not the bytes heard";
+        EXPECT_TRUE(heard == sent[r]) << "receiver " << r << ": " << heard.size() << " of " << sent[r].size();
+    }
+    std::istringstream lines(vl::test::ReadHostFile(file));
+    std::string line, fromFile[2];
+    std::map<std::string, int> events;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        // "%10lld %c text": the time, the direction, the text.
+        ASSERT_GT(line.size(), 13u) << "line " << number << " is cut";
+        ASSERT_EQ(line.find_first_not_of(' '), line.find_first_of("0123456789")) << "line " << number;
+        const std::size_t gap = line.find(' ', line.find_first_not_of(' '));
+        ASSERT_EQ(gap, 10u) << "line " << number << " has no time";
+        const char direction = line[11];
+        const std::string text = line.substr(13);
+        if (direction == '!') {
+            // The receivers' own events, or one of the threads' whole.
+            if (text.rfind("listening on ", 0) == 0 || text.rfind("client ", 0) == 0)
+                continue;
+            ASSERT_EQ(text.size() > padding.size() ? text.substr(text.size() - padding.size()) : std::string(), padding)
+                << "line " << number << " is cut: " << text.substr(0, 40);
+            ++events[text];
+            continue;
+        }
+        ASSERT_EQ(direction, '>') << "line " << number;
+        std::string bytes;
+        ASSERT_TRUE(unhex(text, bytes)) << "line " << number << " is cut or mixed";
+        const int r = static_cast<unsigned char>(bytes[0]) >= 0x80 ? 1 : 0;
+        for (char c : bytes)
+            ASSERT_EQ(static_cast<unsigned char>(c) >= 0x80 ? 1 : 0, r) << "line " << number << " mixes two receivers";
+        fromFile[r] += bytes;
+    }
+    for (int r = 0; r < 2; ++r)
+        EXPECT_TRUE(fromFile[r] == sent[r]) << "receiver " << r << " in the file: " << fromFile[r].size() << " of "
+                                            << sent[r].size();
+    EXPECT_EQ(events.size(), 800u);
+    for (const auto& [text, count] : events)
+        EXPECT_EQ(count, 1) << text.substr(0, 20);
 }
 
 TEST(GnssSimSetup, RoverProfileReachesTheSettingsFile)

@@ -215,13 +215,8 @@ TEST_P(Xyz2DollarDayTest, ControllerInternetCorrectionsLeaveInGiPackets)
     const int casterPort = StartRecordedCaster(casterPeer, "xyz2_day", "XYZ01", stream);
     ASSERT_NE(casterPort, 0);
     ASSERT_NO_FATAL_FAILURE(StartReceiver(m_Receiver, kXyz2Com));
-    std::string error;
-    ASSERT_TRUE(gnsssim::AddRoverProfile(kXyz2Com, error, gnsssim::kXyzDollarModelId, 9600,
-                                         gnsssim::kXyzDollarProfileName))
-        << error;
-    gnsssim::NtripCaster caster;
-    ASSERT_TRUE(gnsssim::ParseNtripCaster("rover:s3cret@127.0.0.1:" + std::to_string(casterPort) + "/XYZ01", caster));
-    ASSERT_TRUE(gnsssim::AddNtripCaster(caster, error, gnsssim::kXyzDollarProfileName)) << error;
+    ASSERT_NO_FATAL_FAILURE(AddInternetRoverProfile(kXyz2Com, gnsssim::kXyzDollarModelId,
+                                                    gnsssim::kXyzDollarProfileName, casterPort, "XYZ01"));
     int waits = 0;
     const std::string linkShot = Shot("internet");
     AnswerControllerInternetStart(L"XyzInternet", linkShot.c_str(), waits);

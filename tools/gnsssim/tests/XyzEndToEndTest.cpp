@@ -6,7 +6,9 @@
 // "Start Calibration" until the ground point under the tilted pole arrives;
 // the receiver's modem pointed at the local caster on the correction link
 // page, the mount point picked from the list the receiver fetched, and the
-// caster's stream read by the modem; then disconnected.
+// caster's stream read by the modem; then disconnected. Over the
+// controller's internet the caster's stream reaches the receiver unbroken
+// while heartbeats go, one of them waiting for a reply that never comes.
 #include "../../../app/tests/FreshProgramTest.h"
 #include "../../../app/tests/OptionTreeTaps.h"
 #include "G2.h"
@@ -17,9 +19,12 @@
 #include "GPSDlgRadio.h"
 #include "GnssSim.h"
 #include "GnssSimSetup.h"
+#include "LinkClock.h"
+#include "WinSync.h"
 #include "XyzSim.h"
 
 #include "CasterDaySteps.h"
+#include "CasterLinkSteps.h"
 #include "CasterTapSteps.h"
 #include "ReceiverLinksFixture.h"
 #include "ReceiverProjectSteps.h"
@@ -27,8 +32,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -42,9 +53,69 @@ constexpr int kXyz1LevelTaskAction = 40;
 constexpr long kXyz1Modem = CPageGPSCfgLnk::kModemEntry + 2;
 constexpr long kXyz1InternalRadio = CPageGPSCfgLnk::kRadioEntry + 0x1000000;
 
+// The driver's clock with the heartbeat's time in the test's hands: the
+// thread whose wait is the heartbeat's period is the heartbeat's, and each
+// of its timed waits (the period, a reply, the send lock) ends when a handle
+// is set or once the test has moved the time past its end. Every other wait
+// runs on the host's time.
+class Xyz1HeartbeatClock : public vl::links::LinkClock {
+public:
+    static constexpr auto kStuck = std::chrono::seconds(60);
+
+    DWORD Now() override { return vl::links::RealClock()->Now() + DWORD(m_Moved.load()); }
+    DWORD Wait(const HANDLE* handles, DWORD count, DWORD ms) override
+    {
+        std::uint64_t end = 0;
+        {
+            std::lock_guard<std::mutex> lock(m_Lock);
+            const bool period = ms == G2XYZ1::kHeartbeatMs && count == 3;
+            if (period && m_Heartbeat == std::thread::id())
+                m_Heartbeat = std::this_thread::get_id();
+            if (ms == INFINITE || std::this_thread::get_id() != m_Heartbeat)
+                return vl::links::RealClock()->Wait(handles, count, ms);
+            ++(period ? m_Periods : m_Others);
+            end = m_Moved.load() + ms;
+        }
+        m_Begun.notify_all();
+        const auto givenUp = std::chrono::steady_clock::now() + kStuck;
+        for (;;) {
+            const DWORD w = WaitForMultipleObjects(count, handles, FALSE, 5);
+            if (w != WAIT_TIMEOUT)
+                return w;
+            if (m_Moved.load() >= end || std::chrono::steady_clock::now() > givenUp)
+                return WAIT_TIMEOUT;
+        }
+    }
+    void ToRealTime(DWORD ms, timespec* out) override { vl::links::RealClock()->ToRealTime(ms, out); }
+    void Advance(DWORD ms) { m_Moved += ms; }
+    // The heartbeat's period waits begun so far; waits until `count` have.
+    int Periods()
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        return m_Periods;
+    }
+    bool AwaitPeriods(int count)
+    {
+        std::unique_lock<std::mutex> lock(m_Lock);
+        return m_Begun.wait_for(lock, kStuck, [&] { return m_Periods >= count; });
+    }
+
+private:
+    std::mutex m_Lock;
+    std::condition_variable m_Begun;
+    std::thread::id m_Heartbeat;
+    int m_Periods = 0;
+    int m_Others = 0;
+    std::atomic<std::uint64_t> m_Moved{0};
+};
+
 class XyzEndToEndTest : public ReceiverLinksFixture {
 protected:
     XyzEndToEndTest() : ReceiverLinksFixture("xyz_oem") {}
+    // The program (and its driver) went in TearDown; the clock goes after.
+    ~XyzEndToEndTest() override { G2::SetDriverClock(nullptr); }
+
+    Xyz1HeartbeatClock m_Clock;
 
     // The simulated receiver, its rover profile, then the program started
     // with a new project and the profile connected from the instrument
@@ -222,6 +293,82 @@ TEST_P(XyzEndToEndTest, OemReceiverInternalRadioReadAndWritten)
     EXPECT_EQ(m_G2->GetConfig()->CopyActiveProfile()->Correction.Mode, 4);
     EXPECT_EQ(m_G2->GetDriver()->GetDataLinkSetUp(), 1);
 
+    DisconnectAndLeave();
+}
+
+// The caster's stream over the controller's internet while the heartbeat
+// goes three times on the test's time: the receiver hears it unbroken, its
+// bytes in order outside the command lines; the second heartbeat's reply
+// never comes, and the stream goes on while the heartbeat waits for it.
+TEST_P(XyzEndToEndTest, OemReceiverInternetCorrectionsUnbrokenThroughHeartbeats)
+{
+    std::string stream;
+    ntriptest::Peer casterPeer;
+    const int casterPort = StartRecordedCaster(casterPeer, "xyz_oem_day", "XYZ3", stream, 40000, "200", "0.05");
+    ASSERT_NE(casterPort, 0);
+    auto receiver = std::make_shared<gnsssim::XyzOemReceiver>(gnsssim::kXyzOemModelId);
+    ASSERT_NO_FATAL_FAILURE(StartReceiver(receiver, kXyz1Com));
+    ASSERT_NO_FATAL_FAILURE(
+        AddInternetRoverProfile(kXyz1Com, gnsssim::kXyzOemModelId, gnsssim::kXyzOemProfileName, casterPort, "XYZ3"));
+    G2::SetDriverClock(&m_Clock);
+    int waits = 0;
+    const std::string linkShot = Shot("internet");
+    AnswerControllerInternetStart(L"XyzOemInternet", linkShot.c_str(), waits);
+    ASSERT_NO_FATAL_FAILURE(StartProgram()) << waits << " wait windows";
+    auto* driver = dynamic_cast<G2XYZ1*>(m_G2->GetDriver());
+    ASSERT_NE(driver, nullptr) << "not the SET/GET driver";
+    ASSERT_TRUE(driver->IsHeartbeatRunning());
+
+    const auto heard = [&receiver] {
+        const std::vector<std::string> commands = receiver->Commands();
+        return int(std::count(commands.begin(), commands.end(), std::string("SET,HEART,60")));
+    };
+    const auto arrived = [&receiver] { return receiver->Corrections().size(); };
+    const int first = heard();
+    const int answered = receiver->Heartbeats();
+    ASSERT_GE(first, 1) << "no heartbeat at the connection";
+    std::vector<std::size_t> beats;
+    // One heartbeat after the next fifth of the stream has arrived (the
+    // receiver silent to it when asked); the heartbeat waits for its next
+    // period before the time moves.
+    const auto beat = [&](int n, bool silent) {
+        ASSERT_TRUE(m_Clock.AwaitPeriods(n)) << "the heartbeat did not wait for its period " << n;
+        ASSERT_TRUE(PumpUntil([&] { return arrived() >= stream.size() * std::size_t(n) / 5; }, 60000))
+            << arrived() << " of " << stream.size() << " bytes";
+        if (silent)
+            receiver->AddFault(gnsssim::XyzOemFault::Silence);
+        m_Clock.Advance(G2XYZ1::kHeartbeatMs);
+        ASSERT_TRUE(PumpUntil([&] { return heard() >= first + n; }, 20000)) << "heartbeat " << n << " not heard";
+        beats.push_back(arrived());
+    };
+    ASSERT_NO_FATAL_FAILURE(beat(1, false));
+    ASSERT_NO_FATAL_FAILURE(beat(2, true));
+    // The unanswered heartbeat holds its command's wait while another fifth
+    // of the stream arrives; then it gives up.
+    ASSERT_TRUE(PumpUntil([&] { return arrived() >= beats.back() + stream.size() / 5; }, 60000))
+        << "the corrections waited behind the heartbeat's reply: " << arrived() << " of " << stream.size();
+    EXPECT_EQ(m_Clock.Periods(), 2) << "the heartbeat did not wait for its reply";
+    m_Clock.Advance(G2XYZ1::kDefaultReplyTimeout * 1000);
+    ASSERT_NO_FATAL_FAILURE(beat(3, false));
+
+    ASSERT_TRUE(PumpUntil([&] { return arrived() >= stream.size(); }, 60000))
+        << arrived() << " of " << stream.size() << " bytes";
+    for (const std::size_t at : beats) {
+        EXPECT_GT(at, 2u) << "a heartbeat came before the stream";
+        EXPECT_LT(at, stream.size()) << "a heartbeat came after the stream";
+    }
+    // Past the blank line the connection starts with, the receiver heard
+    // the stream whole, and only the command lines beside it.
+    const std::string corrections = receiver->Corrections();
+    const std::size_t blank = corrections.find_first_not_of("\r\n");
+    EXPECT_LE(blank, 2u);
+    EXPECT_TRUE(corrections.compare(std::min(blank, corrections.size()), std::string::npos, stream) == 0)
+        << "the stream was altered";
+    EXPECT_EQ(receiver->Heartbeats(), answered + 2) << "the answered heartbeats";
+    std::string lines;
+    for (const std::string& command : receiver->Commands())
+        lines += command + "\r\n";
+    EXPECT_EQ(m_Sim->ReceivedBytes().size(), lines.size() + corrections.size());
     DisconnectAndLeave();
 }
 

@@ -67,6 +67,26 @@ TEST(XyzOemSim, RepliesRepeatTheVerbAndFaultsSpoilThem)
     EXPECT_EQ(receiver.Commands().back(), "GET,MODE");
 }
 
+// Command lines come out of the corrections wherever they fall, split over
+// reads too; the bytes around them are the corrections, whole and in order.
+TEST(XyzOemSim, CommandLinesComeOutOfTheCorrections)
+{
+    std::string binary[3];
+    for (int k = 0; k < 3; ++k)
+        for (int b = 0; b < 300; ++b)
+            binary[k] += char((b * 37 + k * 11) & 0xFF);
+    binary[2] += "xyz";   // printable, but no command's start
+    XyzOemReceiver receiver;
+    EXPECT_EQ(receiver.Feed(binary[0] + "SE"), "");
+    EXPECT_EQ(receiver.Corrections(), binary[0]) << "a command's start was taken for corrections";
+    EXPECT_EQ(receiver.Feed("T,HEART,6"), "");
+    EXPECT_EQ(receiver.Feed("0\r\n" + binary[1] + "GET").rfind("#SET,HEART,OK*", 0), 0u);
+    EXPECT_EQ(receiver.Feed(",MODE\r\n" + binary[2]).rfind("#GET,MODE,ROVER*", 0), 0u);
+    EXPECT_EQ(receiver.Heartbeats(), 1);
+    EXPECT_EQ(receiver.Commands(), (std::vector<std::string>{"SET,HEART,60", "GET,MODE"}));
+    EXPECT_TRUE(receiver.Corrections() == binary[0] + binary[1] + binary[2]) << receiver.Corrections().size();
+}
+
 // Its logs pass the driver's own check of their CRC-32 and make a fix in
 // the driver; its SAV and SAU cycles mark the used satellites, also when a
 // cycle announces 150.
