@@ -283,6 +283,24 @@ void Leica2StartConnected(CVeltranoApp& app, const Leica2Rig& rig, const wchar_t
     ASSERT_NE(app.GetMainFrame()->GetT2Bar(), nullptr);
 }
 
+// The height typed on the antenna page goes to the receiver with its
+// antenna, and the receiver reports the ground under it, its antenna's
+// offsets taken into account: the point stored is where cs2cs puts that
+// ground.
+TEST_P(Leica2EndToEndTest, StoredPointIsTheGroundUnderTheTypedAntennaHeight)
+{
+    Leica2Rig rig;
+    ASSERT_TRUE(rig.ready);
+    CVeltranoApp app;
+    ASSERT_NO_FATAL_FAILURE(Leica2StartConnected(app, rig, L"Leica2Antenna"));
+    CT2DialogBar* bar = app.GetMainFrame()->GetT2Bar();
+    ASSERT_TRUE(AwaitFixedPosition(app.GetG2()));
+    ASSERT_NO_FATAL_FAILURE(MeasureGroundPointAgainstCs2cs(app, bar, L"1.800", L"AH1", Leica2Rig::State()));
+    ASSERT_TRUE(DisconnectByTaskMenu(bar));
+    ASSERT_TRUE(LeaveProgram(app.GetMainFrame(), 20000)) << "the frame stayed open";
+    app.ExitInstance();
+}
+
 TEST_P(Leica2EndToEndTest, NtripThroughTheModemFromTheLocalCaster)
 {
     ntriptest::Peer casterPeer;
