@@ -409,7 +409,7 @@ TEST_P(AltusDayTest, PointMeasuredWhileRecordingIsMarkedInTheRecording)
 // The height typed on the antenna page goes to the receiver with its
 // antenna's reference point, and the receiver reports the ground under it,
 // its antenna's phase-centre offset taken into account: the point stored is
-// where cs2cs puts that ground.
+// where cs2cs puts that ground. Both firmware generations.
 void AlStoreGroundPoint(unsigned model, const wchar_t* profile, const wchar_t* project)
 {
     const gnsssim::ReceiverState state = gnsssim::DefaultState();
@@ -431,6 +431,11 @@ void AlStoreGroundPoint(unsigned model, const wchar_t* profile, const wchar_t* p
 TEST_P(AltusDayTest, StoredPointIsTheGroundUnderTheTypedAntennaHeight)
 {
     AlStoreGroundPoint(gnsssim::kAltusModelId, gnsssim::kAltusProfileName, L"AltusAntenna");
+}
+
+TEST_P(AltusDayTest, NewerFirmwareStoresTheGroundUnderTheTypedAntennaHeight)
+{
+    AlStoreGroundPoint(gnsssim::kAltus2ModelId, gnsssim::kAltus2ProfileName, L"Altus2Antenna");
 }
 
 TEST_P(AltusDayTest, FreshlyStartedReceiverIsWaitedOutBehindTheWaitWindow)
