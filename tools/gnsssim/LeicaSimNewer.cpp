@@ -403,7 +403,8 @@ std::string LeicaReceiver::NewerSetting(const std::vector<std::string>& f)
     if (keyword == "AMG" && LcField(f, 2) == "0")
         m_ModelAntenna = LcField(f, 3) != "User Defined";
     if (keyword == "AHT" && LcField(f, 2) == "0")
-        m_Antenna.Tell(std::atof(LcField(f, 3).c_str()), m_ModelAntenna ? kLc2ModelPointUp + kLc2ModelL1Up : m_UserL1Up);
+        m_Antenna.Tell(std::atof(LcField(f, 3).c_str()),
+                       m_ModelAntenna ? kLc2ModelPointUp + kLc2ModelL1Up : m_UserL1Up);
     if (keyword == "DPM" && Take(LeicaFault::RejectDpm))
         return ack(3);
     if (keyword == "DCT" && f.size() >= 6)
