@@ -118,8 +118,18 @@ int G2Altus2::SetAntenna(CString& text)
     auto lock = catalogue.Lock();
     Antenna* antenna =
         catalogue.GetAntenna(a.Model, a.User0APCL1, a.User0OffsetDesc, a.User0OffsetVert, a.User0OffsetHorz);
-    if (!antenna || antenna->FromReceiver != 1)
-        return 1;
+    if (!antenna || antenna->FromReceiver != 1) {
+        // An antenna the receiver has no model of: the vertical height to
+        // the phase centre on the "NULL" antenna, as the older firmware's
+        // driver sends it, so that the receiver reports the ground under
+        // it. Sending nothing would leave the positions at the antenna,
+        // the typed height applied nowhere.
+        lock.unlock();
+        m_AntennaCheckPassed = 0;
+        const std::string height = FormatCommandLine("setAntennaOffset, MAIN, 0.0000, 0.0000, %.4f, \"%s\", APS-3",
+                                                     AntennaHeightOf(1), kNullAntenna);
+        return SendTextCommand(height.c_str()) == 0 ? 1 : 0;
+    }
     const int id = antenna->AntennaId;
     lock.unlock();
     int failed = 0;

@@ -86,6 +86,10 @@ int AlMode(int quality)
 
 bool AlStarts(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
+// The phase-centre offsets (m) up from the reference point of the
+// receiver's antenna, per band, as its antenna listing gives them.
+const char* const kAlAntennaUp[] = {"0.0906", "0.0812", "0.0700"};
+
 // The fields of a command line, blanks around them removed.
 std::vector<std::string> AlFields(const std::string& line)
 {
@@ -523,10 +527,19 @@ std::string AltusReceiver::Body(const std::string& line, bool& known)
     }
     if (word == "lstAntennaInfo")
         return AntennaListing();
-    if (word == "setAntennaOffset" && f.size() >= 6) {
-        std::string name = f[5];
-        name.erase(std::remove(name.begin(), name.end(), '"'), name.end());
-        m_AntennaName = name;
+    if (word == "setAntennaOffset" && f.size() >= 5) {
+        // The height up to the antenna reference point of the antenna named
+        // (or of the receiver's own without a name), whose phase centre lies
+        // the listing's L1 offset above it; the "NULL" antenna has none, its
+        // height reaching the phase centre itself.
+        bool null = false;
+        if (f.size() >= 6) {
+            std::string name = f[5];
+            name.erase(std::remove(name.begin(), name.end(), '"'), name.end());
+            m_AntennaName = name;
+            null = name.compare(0, 4, "NULL") == 0;
+        }
+        m_Antenna.Tell(std::atof(f[4].c_str()), null ? 0.0 : std::atof(kAlAntennaUp[0]));
         return body;
     }
     if (word == "setStaticPosGeodetic" && f.size() >= 6) {
@@ -686,9 +699,8 @@ std::string AltusReceiver::AntennaListing() const
     it = m_Faults.find(AltusFault::ThreeOffsetLines);
     if (it != m_Faults.end() && it->second > 0)
         lines = 3;
-    static const char* const kUp[] = {"0.0906", "0.0812", "0.0700"};
     for (int i = 0; i < lines; ++i)
-        out += std::string("    <offset north=\"0.0000\" east=\"0.0000\" up=\"") + kUp[i] + "\" band=\"L" +
+        out += std::string("    <offset north=\"0.0000\" east=\"0.0000\" up=\"") + kAlAntennaUp[i] + "\" band=\"L" +
                std::to_string(i + 1) + "\"/>\r\n";
     out += "  </Antenna>\r\n</AntennaInfo>\r\n";
     return out;
@@ -837,7 +849,7 @@ std::string AltusReceiver::Epoch(const ReceiverState& state)
         m_AsciiIn.push_back("+MIPSTAT: 1,1");
     std::string out;
     if (m_Stream5)
-        out += EpochBlocks(state, Take(AltusFault::BadCrc), Take(AltusFault::CountPastBlock)) +
+        out += EpochBlocks(m_Antenna.Ground(state), Take(AltusFault::BadCrc), Take(AltusFault::CountPastBlock)) +
                (m_Newer ? CellularBlock(4, 0) : std::string());   // connected, no error
     if (m_Stream6) {
         if (m_Epochs % 5 == 1)

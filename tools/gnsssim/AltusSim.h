@@ -10,6 +10,7 @@
 #pragma once
 
 #include "AtModemSim.h"
+#include "GnssSim.h"
 #include "RadioSim.h"
 
 #include <chrono>
@@ -135,6 +136,7 @@ private:
     std::string m_Tracking = "GPS+GLONASS+GALILEO";
     std::string m_NamingType = "Incremental", m_NamingName = "veltr";
     std::string m_AntennaName = "NULL                ";
+    ToldAntennaHeight m_Antenna;
     double m_StaticLat = 0, m_StaticLon = 0, m_StaticHeight = 0;
     std::vector<File> m_Files;
     std::string m_Recording, m_RecordingInterval, m_PendingName;

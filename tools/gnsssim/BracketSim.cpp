@@ -271,6 +271,12 @@ std::string BracketReceiver::Answer(const std::string& line)
 
     if (name == "[PING]")
         return reply("[PING]");
+    if (name == "[ANTENNAHEIGHT]" && BsArg(line, 1) == "ON") {
+        // The vertical height to the phase centre in millimetres, the
+        // second of the three numbers: the records report the ground.
+        m_Antenna.Tell(std::atof(BsArg(line, 3).c_str()) / 1000.0);
+        return ok;
+    }
     if (name == "[OUTPUT]") {
         const std::string record = BsArg(line, 1), mode = BsArg(line, 2), port = BsArg(line, 4);
         if (record == "OK" && mode == "ONCHANGE") {
@@ -509,7 +515,7 @@ std::string BracketReceiver::PvtBody(const ReceiverState& s) const
     put(1, BsLe(std::uint32_t(std::int32_t(latWhole)), 4));
     put(5, BsLe(std::uint32_t(std::int32_t(lonWhole)), 4));
     b[9] = char((int((lat - latWhole) * 16.0) << 4) | int((lon - lonWhole) * 16.0));
-    put(10, BsLe(std::uint32_t(std::int32_t(std::lround((s.Altitude + s.GeoidSeparation) * 1000.0))), 4));
+    put(10, BsLe(std::uint32_t(std::int32_t(std::lround(m_Antenna.Height(s) * 1000.0))), 4));
     put(17, BsLe(20, 2) + BsLe(20, 2) + BsLe(40, 2));
     b[23] = char(std::lround(s.Hdop * 7.07));
     b[24] = char(std::lround(s.Hdop * 7.07));

@@ -98,6 +98,7 @@ private:
     int m_Refused = 0;
     int m_LastCode = -1;
     bool m_Locked = true;
+    ToldAntennaHeight m_Antenna;
     std::string m_ProfileName = "NONE";
     std::vector<std::pair<std::string, long>> m_Files{{"LOG0001.BIN", 40960}};
     std::string m_Logging;

@@ -71,6 +71,31 @@ struct ReceiverState {
     bool ServiceLock = true;
 };
 
+// The antenna height a receiver that reports the ground was told. The
+// state's position is the antenna's phase centre, which the receiver reports
+// until it is told a height; from then on its heights are the phase centre's
+// lowered by the told height and by the offset from the point that height
+// reaches (the antenna reference point, a measuring point) up to the phase
+// centre, which the receiver knows from its antenna model.
+class ToldAntennaHeight {
+public:
+    void Tell(double height, double offsetToPhaseCentre = 0.0) { m_Lowering.store(height + offsetToPhaseCentre); }
+    // How far below the phase centre the reported heights are (0 untold).
+    double Lowering() const { return m_Lowering.load(); }
+    // The ellipsoidal height reported for the state.
+    double Height(const ReceiverState& s) const { return s.Altitude + s.GeoidSeparation - Lowering(); }
+    // The state as reported: its altitude lowered alike.
+    ReceiverState Ground(const ReceiverState& s) const
+    {
+        ReceiverState ground = s;
+        ground.Altitude -= Lowering();
+        return ground;
+    }
+
+private:
+    std::atomic<double> m_Lowering{0.0};
+};
+
 // Nine GPS, six GLONASS, five Galileo and four BeiDou satellites; all but
 // one of each system in use.
 std::vector<Satellite> DefaultSky();

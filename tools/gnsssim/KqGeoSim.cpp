@@ -180,11 +180,21 @@ std::string KqGeoReceiver::Answer(const Packet& p)
         }
         return KqGeoPacket(p.Type, ok);
     }
+    case 131:
+        // The tilt models' antenna height, to the phase centre: the bubble
+        // model's tilt records report the ground under the pole from then
+        // on (the inertial model's stay the phase centre's; its driver
+        // lowers them).
+        if (p.Payload.size() >= 4) {
+            float height = 0.0f;
+            std::memcpy(&height, p.Payload.data(), 4);
+            m_Antenna.Tell(height);
+        }
+        return KqGeoPacket(p.Type, ok);
     case 101:
     case 105:
     case 106:
     case 110:
-    case 131:
     case 134:
         return KqGeoPacket(p.Type, ok);
     case 132:
@@ -259,7 +269,7 @@ std::string KqGeoReceiver::Epoch(const ReceiverState& state)
         std::string record(40, '\0');
         KqPut(record, 0, s.Latitude);
         KqPut(record, 8, s.Longitude);
-        KqPut(record, 16, float(s.Altitude + s.GeoidSeparation));
+        KqPut(record, 16, float(m_Model == 2 ? m_Antenna.Height(s) : s.Altitude + s.GeoidSeparation));
         KqPut(record, 20, 0.4f);
         KqPut(record, 24, 0.3f);
         KqPut(record, 28, 120.0f);

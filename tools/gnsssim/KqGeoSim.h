@@ -10,6 +10,7 @@
 // and magnetometer, 4 an inertial sensor.
 #pragma once
 
+#include "GnssSim.h"
 #include "RadioSim.h"
 #include "SimNetwork.h"
 
@@ -61,6 +62,7 @@ private:
     int m_ModemState = 2;
     int m_CalibrationEpochs = 0;
     bool m_OtherFamilies = false;
+    ToldAntennaHeight m_Antenna;   // the bubble model's
     MountStream m_Modem;   // its own lock: the modem's thread never takes m_Lock
 };
 

@@ -147,6 +147,11 @@ private:
 
     // Newer receivers.
     unsigned m_NewerModel = 0;
+    // The antenna it was told (a model of its own, or a user-defined one's
+    // L1 phase centre above its reference point) and the height to it.
+    bool m_ModelAntenna = false;
+    double m_UserL1Up = 0.0;
+    ToldAntennaHeight m_Antenna;
     std::string m_Configuration = "Default";
     std::map<int, int> m_Flags;            // CFG values
     bool m_Streaming = false;

@@ -19,6 +19,9 @@ constexpr std::size_t kLc2DirBlock = 20;
 constexpr int kLc2LogDirectory = 104, kLc2RinexDirectory = 126;
 // POS content flags.
 constexpr int kLc2Covariance = 0x40, kLc2Systems = 0x80, kLc2Tilt = 0x100;
+// The receiver's own antenna model: its measuring point's depth below the
+// reference point and its L1 phase centre above that point (m).
+constexpr double kLc2ModelPointUp = 0.255, kLc2ModelL1Up = 0.062;
 
 struct Lc2Device {
     int Type;   // 1 radio, 2 modem
@@ -156,7 +159,7 @@ std::string LeicaReceiver::NewerEpoch()
 
 std::string LeicaReceiver::NewerPosition()
 {
-    const ReceiverState& s = m_State;
+    const ReceiverState s = m_Antenna.Ground(m_State);
     const int code = s.Quality == 4 ? 2 : s.Quality == 5 ? 4 : s.Quality == 2 ? 1 : s.Quality == 1 ? 3 : 0;
     const int latency = Take(LeicaFault::LateLatency) ? 3000 : 5;
     const int flags = m_Content & (kLc2Covariance | kLc2Systems | kLc2Tilt);
@@ -289,7 +292,8 @@ std::string LeicaReceiver::NewerQuery(const std::vector<std::string>& f)
     if (keyword == "DPM")
         return NewerDevices(LcField(f, 6) == "1");
     if (keyword == "ANT")
-        return LcReply("ANT,0,User,0,0.255,0.000,0.062,0.058,0,0,0,0");
+        return LcReply("ANT,0,User,0," + FormatNumbers("%.3f", kLc2ModelPointUp) + ",0.000," +
+                       FormatNumbers("%.3f", kLc2ModelL1Up) + ",0.058,0,0,0,0");
     if (keyword == "PRT")
         return LcReply("PRT,1,4");
     if (keyword == "DCT")
@@ -313,7 +317,7 @@ std::string LeicaReceiver::NewerQuery(const std::vector<std::string>& f)
         return LcReply("ACK," + keyword + ",0");
     }
     if (keyword == "GGA")
-        return m_HaveState ? MakeGga(s) : LcReply("ACK,GGA,4");
+        return m_HaveState ? MakeGga(m_Antenna.Ground(s)) : LcReply("ACK,GGA,4");
     if (keyword == "SVP") {
         std::string body;
         int count = 0;
@@ -390,6 +394,17 @@ std::string LeicaReceiver::NewerSetting(const std::vector<std::string>& f)
         m_Streaming = m_Gsa = m_Vtg = m_Rtd = false;
         return ack(0);
     }
+    // The antenna: a user-defined one with the L1 phase centre it is given
+    // above its reference point, or a model of the receiver's own, whose
+    // measuring point lies below its reference point; then the height to
+    // that point, from which on the positions are the ground's.
+    if (keyword == "ANT" && LcField(f, 2) == "0")
+        m_UserL1Up = std::atof(LcField(f, 7).c_str());
+    if (keyword == "AMG" && LcField(f, 2) == "0")
+        m_ModelAntenna = LcField(f, 3) != "User Defined";
+    if (keyword == "AHT" && LcField(f, 2) == "0")
+        m_Antenna.Tell(std::atof(LcField(f, 3).c_str()),
+                       m_ModelAntenna ? kLc2ModelPointUp + kLc2ModelL1Up : m_UserL1Up);
     if (keyword == "DPM" && Take(LeicaFault::RejectDpm))
         return ack(3);
     if (keyword == "DCT" && f.size() >= 6)

@@ -358,6 +358,26 @@ TEST(Altus2Link, StopSendsFiveCommandsAndWaits)
     EXPECT_EQ(rig.driver.Working().m_Correction.m_LinkStatus, CString(L"Disconnected"));
 }
 
+// An antenna the receiver has no model of (the user-defined one): the
+// vertical height to the phase centre goes on the null antenna, so that
+// the receiver reports the ground; a refusal is a failure.
+TEST(Altus2Files, AntennaTheReceiverHasNoModelOfGoesAsTheHeightToThePhaseCentre)
+{
+    for (const Reply reply : {Reply::Ack, Reply::Nak}) {
+        Altus2Rig rig(0x00010004);
+        rig.Answer([reply](const std::string&) { return reply; });
+        rig.profile->Antenna.Model = 100;
+        rig.profile->Antenna.User0APCL1 = 60.0;
+        rig.profile->Antenna.Height = 1.8;
+        CString message;
+        EXPECT_EQ(rig.driver.SetAntenna(message), reply == Reply::Ack ? 1 : 0);
+        EXPECT_TRUE(message.IsEmpty());
+        const auto sent = rig.Sent();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0], "setAntennaOffset, MAIN, 0.0000, 0.0000, 1.8600, \"NULL                \", APS-3");
+    }
+}
+
 TEST(Altus2Files, SeedCommentsResetAndBeams)
 {
     Altus2Rig rig(0x00010004);

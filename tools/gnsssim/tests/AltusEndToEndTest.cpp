@@ -126,9 +126,15 @@ bool AlGeocentric(double latitude, double longitude, double height, double& x, d
 // the instrument screen in a new project on UTM zone 32; `wait` answers the
 // connection's wait window.
 struct AlRover {
-    explicit AlRover(const gnsssim::ReceiverState& state) : sim(state) {}
+    explicit AlRover(const gnsssim::ReceiverState& state, unsigned model = gnsssim::kAltusModelId,
+                     const wchar_t* profileName = gnsssim::kAltusProfileName)
+        : sim(state), model(model), profile(profileName), receiver(std::make_shared<gnsssim::AltusReceiver>(model))
+    {
+    }
     gnsssim::Simulator sim;
-    std::shared_ptr<gnsssim::AltusReceiver> receiver = std::make_shared<gnsssim::AltusReceiver>(gnsssim::kAltusModelId);
+    unsigned model;
+    const wchar_t* profile;
+    std::shared_ptr<gnsssim::AltusReceiver> receiver;
 };
 
 void AlConnect(AlRover& rover, CVeltranoApp& app, const wchar_t* project, const ModalScript& wait)
@@ -138,10 +144,9 @@ void AlConnect(AlRover& rover, CVeltranoApp& app, const wchar_t* project, const 
     ASSERT_TRUE(rover.sim.StartPty(link));
     ASSERT_TRUE(gnsssim::MapComPort(kAlCom, link));
     std::string error;
-    ASSERT_TRUE(gnsssim::AddRoverProfile(kAlCom, error, gnsssim::kAltusModelId, 9600, gnsssim::kAltusProfileName))
-        << error;
+    ASSERT_TRUE(gnsssim::AddRoverProfile(kAlCom, error, rover.model, 9600, rover.profile)) << error;
     AnswerNewProjectInUtm32(project);
-    AnswerOtherInstrument(gnsssim::kAltusProfileName, std::string());
+    AnswerOtherInstrument(rover.profile, std::string());
     AnswerNextModal(wait);
     ASSERT_TRUE(app.InitInstance());
     ASSERT_TRUE(PumpUntil([&] { return app.IsProjectOpen() == 1; }, 20000));
@@ -399,6 +404,38 @@ TEST_P(AltusDayTest, PointMeasuredWhileRecordingIsMarkedInTheRecording)
     ASSERT_TRUE(DisconnectByTaskMenu(bar));
     ASSERT_TRUE(LeaveProgram(frame, 20000)) << "the frame stayed open";
     app.ExitInstance();
+}
+
+// The height typed on the antenna page goes to the receiver with its
+// antenna's reference point, and the receiver reports the ground under it,
+// its antenna's phase-centre offset taken into account: the point stored is
+// where cs2cs puts that ground. Both firmware generations.
+void AlStoreGroundPoint(unsigned model, const wchar_t* profile, const wchar_t* project)
+{
+    const gnsssim::ReceiverState state = gnsssim::DefaultState();
+    AlRover rover(state, model, profile);
+    CVeltranoApp app;
+    ASSERT_NO_FATAL_FAILURE(AlConnect(rover, app, project, AlKeepWait(std::string())));
+    CT2DialogBar* bar = app.GetMainFrame()->GetT2Bar();
+    ASSERT_TRUE(AwaitFixedPosition(app.GetG2()));
+    ASSERT_NO_FATAL_FAILURE(MeasureGroundPointAgainstCs2cs(app, bar, L"1.800", L"AH1", state));
+    const std::vector<std::string> commands = rover.receiver->Commands();
+    EXPECT_TRUE(std::any_of(commands.begin(), commands.end(), [](const std::string& c) {
+        return c.rfind("setAntennaOffset, MAIN, 0.0000, 0.0000, ", 0) == 0;
+    })) << "the height was not sent";
+    ASSERT_TRUE(DisconnectByTaskMenu(bar));
+    ASSERT_TRUE(LeaveProgram(app.GetMainFrame(), 20000)) << "the frame stayed open";
+    app.ExitInstance();
+}
+
+TEST_P(AltusDayTest, StoredPointIsTheGroundUnderTheTypedAntennaHeight)
+{
+    AlStoreGroundPoint(gnsssim::kAltusModelId, gnsssim::kAltusProfileName, L"AltusAntenna");
+}
+
+TEST_P(AltusDayTest, NewerFirmwareStoresTheGroundUnderTheTypedAntennaHeight)
+{
+    AlStoreGroundPoint(gnsssim::kAltus2ModelId, gnsssim::kAltus2ProfileName, L"Altus2Antenna");
 }
 
 TEST_P(AltusDayTest, FreshlyStartedReceiverIsWaitedOutBehindTheWaitWindow)

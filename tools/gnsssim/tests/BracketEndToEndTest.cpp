@@ -101,11 +101,14 @@ protected:
     // a new project with the profile chosen and connected behind the wait
     // window (shot once the first commands arrived).
     void ConnectByTaps(const std::shared_ptr<gnsssim::BracketReceiver>& receiver, int com, unsigned model,
-                       const wchar_t* profile, const wchar_t* project, const std::string& prefix)
+                       const wchar_t* profile, const wchar_t* project, const std::string& prefix, bool utm32 = false)
     {
         std::string error;
         ASSERT_TRUE(gnsssim::AddRoverProfile(com, error, model, 9600, profile)) << error;
-        AnswerNewProject(project);
+        if (utm32)
+            AnswerNewProjectInUtm32(project);
+        else
+            AnswerNewProject(project);
         AnswerOtherInstrument(profile, Shot((prefix + "_chooser").c_str()));
         const std::string waitShot = Shot((prefix + "_wait").c_str());
         vl::ui::test::AnswerNextModal(ModalScript()
@@ -138,6 +141,9 @@ protected:
         EXPECT_NEAR(height, station.Height + antenna, 1e-3);
         EXPECT_TRUE(receiver->HasCommand("[PRDGPSMODE]RTCM1,OFF"));
     }
+
+    void StoreGroundPoint(gnsssim::BracketReceiver::Family family, unsigned model, int com, const wchar_t* profile,
+                          const wchar_t* project, const std::string& prefix);
 
     // The fix of the position record on the bars, then the disconnect.
     void FixOnTheBarsThenDisconnect(const gnsssim::BracketReceiver& receiver, const std::string& prefix,
@@ -263,29 +269,46 @@ TEST_P(BracketEndToEndTest, ControllerInternetCorrectionsArriveAsPackets)
 // to the phase centre; the receiver's "[OK]" is an accepted antenna (no
 // prompt says otherwise), and the raw file of a point measured next
 // records the height the receiver was given.
-TEST_P(BracketEndToEndTest, GeozoneTakesTheTypedAntennaHeightAndTheRawFileRecordsIt)
+// The height typed on the antenna page goes to the receiver as the
+// vertical height to the phase centre, and the receiver reports the ground
+// under it: the point stored is where cs2cs puts that ground, and the raw
+// file records the height.
+void BracketEndToEndTest::StoreGroundPoint(gnsssim::BracketReceiver::Family family, unsigned model, int com,
+                                           const wchar_t* profile, const wchar_t* project, const std::string& prefix)
 {
-    auto receiver = std::make_shared<gnsssim::BracketReceiver>(gnsssim::BracketReceiver::Family::Geozone,
-                                                               gnsssim::kGeozoneModelId);
-    ASSERT_NO_FATAL_FAILURE(StartReceiver(receiver, kGeozoneCom));
-    ASSERT_NO_FATAL_FAILURE(ConnectByTaps(receiver, kGeozoneCom, gnsssim::kGeozoneModelId,
-                                          gnsssim::kGeozoneProfileName, L"GeozoneAntenna", "geozone_antenna"));
+    auto receiver = std::make_shared<gnsssim::BracketReceiver>(family, model);
+    ASSERT_NO_FATAL_FAILURE(StartReceiver(receiver, com));
+    m_Sim->UpdateState([](gnsssim::ReceiverState& s) {   // inside the project's UTM zone 32
+        s.Latitude = 47.3812345;
+        s.Longitude = 8.5376543;
+    });
+    ASSERT_NO_FATAL_FAILURE(ConnectByTaps(receiver, com, model, profile, project, prefix, true));
     CPrompt::ResetTestHook();
-    ASSERT_TRUE(TypeAntennaHeightByTaps(m_Bar, L"1.800", Shot("antenna")));
+    ASSERT_NO_FATAL_FAILURE(MeasureGroundPointAgainstCs2cs(*m_App, m_Bar, L"1.800", L"AH1", m_Sim->GetState()));
     for (const auto& shown : CPrompt::Shown())
         ADD_FAILURE() << "a prompt after the antenna page: " << CStringA(shown.message).GetString();
     const double phaseCentre = m_G2->GetConfig()->GetAntennaHeight(1);
     const std::string told = "[ANTENNAHEIGHT]ON,0," + std::to_string(std::lround(phaseCentre * 1000.0)) + ",0";
-    EXPECT_TRUE(PumpUntil([&] { return receiver->HasCommand(told); }, 10000)) << told;
-
-    ASSERT_TRUE(MeasurePointByTaps(m_Bar, L"AH1"));
-    ASSERT_NE(m_App->GetPnts()->FindPoint(L"AH1"), nullptr);
+    EXPECT_TRUE(receiver->HasCommand(told)) << told;
+    const std::string name = CStringA(project).GetString();
     const std::string raw =
-        vl::test::ReadHostFile(vl::test::DeviceRoot() + "/VL Projects/GeozoneAntenna/GeozoneAntenna.raw");
+        vl::test::ReadHostFile(vl::test::DeviceRoot() + "/VL Projects/" + name + "/" + name + ".raw");
     char expected[64];
     std::snprintf(expected, sizeof expected, "AH,DC2,MA1.800,ME2,RA%.3f", phaseCentre);
     EXPECT_EQ(LastLineStartingWith(raw, "AH,"), expected) << raw;
     DisconnectAndLeave();
+}
+
+TEST_P(BracketEndToEndTest, GeozoneStoresTheGroundUnderTheTypedAntennaHeight)
+{
+    StoreGroundPoint(gnsssim::BracketReceiver::Family::Geozone, gnsssim::kGeozoneModelId, kGeozoneCom,
+                     gnsssim::kGeozoneProfileName, L"GeozoneAntenna", "geozone_antenna");
+}
+
+TEST_P(BracketEndToEndTest, OrventStoresTheGroundUnderTheTypedAntennaHeight)
+{
+    StoreGroundPoint(gnsssim::BracketReceiver::Family::Orvent, gnsssim::kOrventModelId, kOrventCom,
+                     gnsssim::kOrventProfileName, L"OrventAntenna", "orvent_antenna");
 }
 
 std::string ServiceCasterLog() { return vl::test::DeviceRoot() + "/bracket_service.log"; }

@@ -82,7 +82,7 @@ protected:
     // instrument screen and connected behind the wait window, whose answer
     // `connecting` gives.
     void ConnectRover(const wchar_t* project, const std::string& chooserShot = std::string(),
-                      vl::ui::test::ModalScript connecting = CasterTapWait())
+                      vl::ui::test::ModalScript connecting = CasterTapWait(), bool utm32 = false)
     {
         if (!m_Sim) {
             ASSERT_NO_FATAL_FAILURE(StartReceiver(m_Receiver, kJavadCom));
@@ -91,7 +91,10 @@ protected:
         ASSERT_TRUE(gnsssim::AddRoverProfile(kJavadCom, error, gnsssim::kJavadModelId, 9600,
                                              gnsssim::kJavadProfileName))
             << error;
-        AnswerNewProject(project);
+        if (utm32)
+            AnswerNewProjectInUtm32(project);
+        else
+            AnswerNewProject(project);
         AnswerOtherInstrument(gnsssim::kJavadProfileName, chooserShot);
         AnswerNextModal(std::move(connecting));
         ASSERT_NO_FATAL_FAILURE(StartProgram());
@@ -181,6 +184,28 @@ TEST_P(JavadEndToEndTest, ConnectStreamedFixOnBothBarsAndDisconnect)
     ASSERT_TRUE(LeaveProgram(frame, 20000)) << "the frame stayed open";
     EXPECT_TRUE(PumpUntil([&] { return ReceiverThreadCount() <= threadsBefore + 1; }, 5000));
     m_App->ExitInstance();
+}
+
+// The height typed on the antenna page goes to the receiver as its
+// antenna's offsets above the mark; its positions are the phase centre's,
+// which the driver lowers by the height to the phase centre: the point
+// stored is where cs2cs puts the mark.
+TEST_P(JavadEndToEndTest, StoredPointIsTheMarkUnderTheTypedAntennaHeight)
+{
+    ASSERT_NO_FATAL_FAILURE(StartReceiver(m_Receiver, kJavadCom));
+    m_Sim->UpdateState([](gnsssim::ReceiverState& s) {   // inside the project's UTM zone 32
+        s.Latitude = 47.3812345;
+        s.Longitude = 8.5376543;
+    });
+    ASSERT_NO_FATAL_FAILURE(ConnectRover(L"JavadAntenna", std::string(), CasterTapWait(), true));
+    ASSERT_TRUE(AwaitFixedPosition(m_G2));
+    ASSERT_NO_FATAL_FAILURE(
+        MeasureGroundPointAgainstCs2cs(*m_App, m_Bar, L"1.800", L"AH1", m_Sim->GetState(), StateAt::Mark));
+    char told[64];
+    std::snprintf(told, sizeof told, "%%ack%%set,/par/ref/ant/offs,{0,0,%.3f}",
+                  m_G2->GetConfig()->GetAntennaHeight(1));
+    EXPECT_TRUE(m_Receiver->HasCommand(told)) << told;
+    DisconnectAndLeave();
 }
 
 TEST_P(JavadEndToEndTest, NtripThroughTheReceiverAndItsFiles)

@@ -45,6 +45,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -217,6 +218,64 @@ TEST_P(KqGeoBubbleDayTest, LevelAndMagnetometerCalibrationsRunInTheReceiver)
 
     EXPECT_TRUE(DisconnectByTaskMenu(bar));
     ASSERT_TRUE(LeaveProgram(frame)) << "the frame stayed open";
+    app.ExitInstance();
+}
+
+// The bubble model with tilt switched on in the level dialog's settings:
+// the height typed on the antenna page goes to the receiver as the vertical
+// height to the phase centre, and its tilt records report the ground under
+// the pole (its NMEA positions stay the phase centre's, which the driver
+// lowers): the point stored is where cs2cs puts that ground.
+TEST_P(KqGeoBubbleDayTest, TiltedPoleStoresTheGroundUnderTheTypedAntennaHeight)
+{
+    gnsssim::ReceiverState state = gnsssim::DefaultState();   // inside the project's UTM zone 32
+    gnsssim::Simulator sim(state);
+    auto receiver = std::make_shared<gnsssim::KqGeoReceiver>(2);
+    sim.SetPeripheral(receiver);
+    const std::string link = vl::test::DeviceRoot() + "/COM13";
+    ASSERT_TRUE(sim.StartPty(link));
+    ASSERT_TRUE(gnsssim::MapComPort(kKqBubbleCom, link));
+    std::string error;
+    ASSERT_TRUE(gnsssim::AddRoverProfile(kKqBubbleCom, error, gnsssim::kKqGeoBubbleModelId, 9600,
+                                         gnsssim::kKqGeoProfileName))
+        << error;
+    CVeltranoApp app;
+    AnswerNewProjectInUtm32(L"KqAntenna");
+    AnswerOtherInstrument(gnsssim::kKqGeoProfileName, std::string());
+    AnswerNextModal(vl::ui::test::ModalScript().Run([](CWnd*) {}).Keep());
+    ASSERT_NO_FATAL_FAILURE(StartUntilReceiverConnected(app));
+    CT2DialogBar* bar = app.GetMainFrame()->GetT2Bar();
+
+    AnswerNextModal(PersonStep([](CWnd* w) {
+        TapMenuEntryNamed(dynamic_cast<CMenu1Dlg*>(w), kKqLevelTaskAction, L"Level Bubble");
+    }));
+    AnswerNextModal(PersonStep([](CWnd* w) {
+        auto* level = dynamic_cast<CGPSDlgLevel*>(w);
+        ASSERT_NE(level, nullptr) << "not the tilt and level dialog";
+        if (level->GetPage() != CGPSDlgLevel::PAGE_SETTINGS)
+            TapAsPerson(level->GetDlgItem(CGPSDlgLevel::IDC_SETTINGS));
+        vl::ui::test::ProcessEvents();
+        ASSERT_EQ(level->GetPage(), CGPSDlgLevel::PAGE_SETTINGS);
+        ASSERT_NO_FATAL_FAILURE(ChooseTreeEntry(*level->Tree(), level->GetItems().mode, 1));
+        for (int i = 0; i < 2 && level->IsWindowVisible(); ++i)
+            TapAsPerson(level->GetBottomButton(1));
+        if (level->IsWindowVisible())
+            level->EndModalLoop(IDCANCEL);
+    }));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 30000));
+    ASSERT_EQ(app.GetG2()->GetConfig()->CopyActiveProfile()->Tilt.Enable, 1);
+
+    ASSERT_NO_FATAL_FAILURE(MeasureGroundPointAgainstCs2cs(app, bar, L"1.800", L"AH1", state));
+    const auto commands = receiver->Commands();
+    EXPECT_TRUE(std::any_of(commands.begin(), commands.end(), [&](const gnsssim::KqGeoReceiver::Packet& p) {
+        float told = 0.0f;
+        if (p.Type == 131 && p.Payload.size() == 23)
+            std::memcpy(&told, p.Payload.data(), 4);
+        return std::fabs(told - app.GetG2()->GetConfig()->GetAntennaHeight(1)) < 1e-4;
+    })) << "the height was not sent";
+    EXPECT_TRUE(DisconnectByTaskMenu(bar));
+    ASSERT_TRUE(LeaveProgram(app.GetMainFrame())) << "the frame stayed open";
     app.ExitInstance();
 }
 

@@ -283,6 +283,33 @@ void Leica2StartConnected(CVeltranoApp& app, const Leica2Rig& rig, const wchar_t
     ASSERT_NE(app.GetMainFrame()->GetT2Bar(), nullptr);
 }
 
+// The height typed on the antenna page goes to the receiver with its
+// antenna, and the receiver reports the ground under it, its antenna's
+// offsets taken into account: the point stored is where cs2cs puts that
+// ground. The user-defined antenna (the height to its reference point),
+// then the receiver's own model on the pole (the height to its measuring
+// point, whose offsets up to the phase centre the receiver gives).
+TEST_P(Leica2EndToEndTest, StoredPointIsTheGroundUnderTheTypedAntennaHeight)
+{
+    Leica2Rig rig;
+    ASSERT_TRUE(rig.ready);
+    CVeltranoApp app;
+    ASSERT_NO_FATAL_FAILURE(Leica2StartConnected(app, rig, L"Leica2Antenna"));
+    CT2DialogBar* bar = app.GetMainFrame()->GetT2Bar();
+    ASSERT_TRUE(AwaitFixedPosition(app.GetG2()));
+    ASSERT_NO_FATAL_FAILURE(MeasureGroundPointAgainstCs2cs(app, bar, L"1.800", L"AH1", Leica2Rig::State()));
+    ASSERT_NO_FATAL_FAILURE(
+        MeasureGroundPointAgainstCs2cs(app, bar, L"1.650", L"AH2", Leica2Rig::State(), StateAt::PhaseCentre, 254));
+    EXPECT_TRUE(rig.receiver->HasCommand("$PLEIS,AMG,0,GS18 Pole"));
+    EXPECT_TRUE(rig.receiver->HasCommand("$PLEIS,AHT,0,1.650,0"));
+    // The receiver's offsets (measuring point 0.255 m below the reference
+    // point, L1 phase centre 0.062 m above it) reached the catalogue.
+    EXPECT_NEAR(app.GetG2()->GetConfig()->GetAntennaHeight(1), 1.650 + 0.255 + 0.062, 1e-6);
+    ASSERT_TRUE(DisconnectByTaskMenu(bar));
+    ASSERT_TRUE(LeaveProgram(app.GetMainFrame(), 20000)) << "the frame stayed open";
+    app.ExitInstance();
+}
+
 TEST_P(Leica2EndToEndTest, NtripThroughTheModemFromTheLocalCaster)
 {
     ntriptest::Peer casterPeer;

@@ -27,11 +27,18 @@
 #include "WaitDlg.h"
 #include "G2.h"
 #include "G2Data.h"
+#include "GPSConfig.h"
+#include "GnssSim.h"
+#include "CgPoint.h"
+#include "SvPnts.h"
 
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cwchar>
 #include <filesystem>
 #include <string>
 
@@ -278,12 +285,16 @@ inline bool LeaveProgram(CMainFrame* frame, DWORD waitMs = 10000)
 
 // The antenna page from the instrument bar: the height typed as a person
 // types it, then OK. True once the page (and anything it raised) closed.
-inline bool TypeAntennaHeightByTaps(CT2DialogBar* bar, const wchar_t* height, const std::string& shot = std::string())
+// A catalogue antenna other than 0 is then picked from the page's list.
+inline bool TypeAntennaHeightByTaps(CT2DialogBar* bar, const wchar_t* height, const std::string& shot = std::string(),
+                                    long antenna = 0)
 {
     const std::wstring typed = height;
-    vl::ui::test::AnswerNextModal(PersonStep([typed, shot](CWnd* w) {
+    vl::ui::test::AnswerNextModal(PersonStep([typed, shot, antenna](CWnd* w) {
         ASSERT_NE(dynamic_cast<CPageGPSCfgAnt*>(w), nullptr) << "not the antenna page";
         TypeAsPerson(w, CPageGPSCfgAnt::IDC_HEIGHT, typed.c_str());
+        if (antenna != 0)
+            ASSERT_NO_FATAL_FAILURE(ChooseDialogListEntry(w, CPageGPSCfgAnt::IDC_ANTENNA, antenna));
         if (!shot.empty()) {
             vl::ui::test::ProcessEvents();
             ReceiverShot(w, shot);
@@ -319,6 +330,57 @@ inline bool MeasurePointByTaps(CT2DialogBar* bar, const wchar_t* id)
                                   }).Keep());
     TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MEASURE));
     return vl::ui::test::PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000);
+}
+
+// Where the receiver stands: its antenna's phase centre (the simulator's
+// state), or the mark under the pole (a simulator whose state is the mark).
+enum class StateAt { PhaseCentre, Mark };
+
+// The antenna height typed on the antenna page, a point measured under
+// `id` once the fixes show the ground, and the stored point against PROJ's
+// cs2cs: its easting, northing and elevation are where cs2cs puts the
+// ground's WGS84 position in the project's UTM zone 32, within a
+// millimetre, and it keeps that position. The ground lies the vertical
+// height to the phase centre below the phase centre; a height applied twice
+// or not at all is that height off. A catalogue antenna other than 0 is
+// picked on the page with the height.
+inline void MeasureGroundPointAgainstCs2cs(CVeltranoApp& app, CT2DialogBar* bar, const wchar_t* typed,
+                                           const wchar_t* id, const gnsssim::ReceiverState& state,
+                                           StateAt at = StateAt::PhaseCentre, long antenna = 0)
+{
+    ASSERT_TRUE(TypeAntennaHeightByTaps(bar, typed, std::string(), antenna));
+    // The height to the phase centre is read again while waiting: an
+    // antenna the receiver knows takes its offsets from the receiver.
+    double phaseCentre = 0.0, height = 0.0;
+    G2Data fix;
+    EXPECT_TRUE(vl::ui::test::PumpUntil(
+        [&] {
+            phaseCentre = app.GetG2()->GetConfig()->GetAntennaHeight(1);
+            height = state.Altitude + state.GeoidSeparation - (at == StateAt::PhaseCentre ? phaseCentre : 0.0);
+            return app.GetG2()->GetCurrentData(fix) == 1 &&
+                   std::fabs(fix.m_Position.m_Position.m_Height - height) < 0.002;
+        },
+        20000))
+        << "the fixes show " << fix.m_Position.m_Position.m_Height << ", the ground is at " << height;
+    ASSERT_GE(phaseCentre, std::wcstod(typed, nullptr)) << "the phase centre is below the typed height";
+    ASSERT_TRUE(MeasurePointByTaps(bar, id));
+    const CgPoint* point = app.GetPnts()->FindPoint(id);
+    ASSERT_NE(point, nullptr) << CStringA(id).GetString();
+
+    char command[200];
+    std::snprintf(command, sizeof command, "echo '%.10f %.10f %.4f' | cs2cs -f %%.4f EPSG:4979 EPSG:32632",
+                  state.Latitude, state.Longitude, height);
+    bool ok = false;
+    const std::string out = vl::test::RunCommand(command, ok);
+    double east = 0.0, north = 0.0, up = 0.0;
+    ASSERT_TRUE(ok && std::sscanf(out.c_str(), "%lf %lf %lf", &east, &north, &up) == 3)
+        << "cs2cs (proj-bin): " << out;
+    EXPECT_NEAR(point->getEasting(), east, 0.002);
+    EXPECT_NEAR(point->getNorthing(), north, 0.002);
+    EXPECT_NEAR(point->getElevation(), up, 0.001) << "phase centre " << state.Altitude + state.GeoidSeparation
+                                                  << ", vertical height to it " << phaseCentre;
+    ASSERT_TRUE(point->HasGeodetic());
+    EXPECT_NEAR(point->GetHgt(), height, 0.001);
 }
 
 // The last line of a raw file's text that begins with the prefix.
