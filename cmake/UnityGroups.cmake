@@ -10,7 +10,7 @@ vl_unity_group(platform/geoframe platform_geoframe_0 GeoFrameConvert.cpp GeoFram
 vl_unity_group(platform/geoframe platform_geoframe_1 GeoFrameTables.cpp GeoidGrid.cpp)
 vl_unity_group(platform/renderhull platform_renderhull_0 ColourPalette.cpp HScene.cpp RenderHull.cpp)
 vl_unity_group(platform/renderhull2 platform_renderhull2_0 HBaseView.cpp HOperators.cpp)
-vl_unity_group(platform/renderhull2 platform_renderhull2_1 HDB.cpp HRender.cpp)
+vl_unity_group(platform/renderhull2 platform_renderhull2_1 HDB.cpp HLabelSpace.cpp HRender.cpp)
 vl_unity_group(foundation foundation_0 CSVViewerDlg.cpp ComboEx.cpp DlgResults.cpp FileBrowse.cpp FileRefusal.cpp FileXML.cpp KWDialog.cpp KeypadControl.cpp ListPageDlg.cpp MeasureText.cpp)
 vl_unity_group(foundation foundation_1 FileBrowseVL.cpp MenuPopup.cpp OptionTree.cpp ParseEngine.cpp SettingsCollection.cpp SettingsKeptSection.cpp SettingsXML.cpp Sound.cpp SoundPrompt.cpp StaticEx.cpp)
 vl_unity_group(foundation foundation_2 KWHeader.cpp OptionTreeItems.cpp SurveyUtilityDevice.cpp TreeIcons.cpp ViewUpdateLock.cpp WaitState.cpp)

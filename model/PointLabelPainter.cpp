@@ -96,6 +96,7 @@ public:
         }
         return app->GetUtil()->FormatDistance(elevation, DistanceFormat{});
     }
+    HLabelSpace* GetLabelSpace() override { return &m_View.GetLabelSpace(); }
 
 private:
     NDCView& m_View;

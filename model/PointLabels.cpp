@@ -16,6 +16,8 @@ namespace {
 int g_labelCount = 0;
 // Where the labels of the current redraw were written.
 std::vector<CRect> g_labelRects;
+// The labels' space of a canvas that keeps none.
+HLabelSpace g_ownSpace;
 
 // Offsets from the point, in pixels of the standard screen.
 constexpr int kNameRight = 5;
@@ -23,6 +25,10 @@ constexpr int kCodeRight = 5;
 constexpr int kCodeDown = 1;
 constexpr int kElevationGap = 2;
 constexpr double kAboveFactor = 1.5;   // times the scaled font size
+// Half the side of the square kept clear for a point's symbol, and the gap
+// between the symbol and a label above or below it.
+constexpr int kSymbolHalf = 3;
+constexpr int kSymbolGap = 4;
 
 // Grid cells hold about this many points on average.
 constexpr double kPointsPerCell = 4.0;
@@ -179,61 +185,97 @@ int PaintPointLabels(const CgPointCollectionVL& map, PointLabelState& state, Poi
     }
 
     if (!crowded) {
+        // The space the labels share: the view's (its scene's labels already
+        // in it), back to the scene's own at the redraw's first collection.
+        HLabelSpace* space = canvas->GetLabelSpace();
+        if (!space) {
+            space = &g_ownSpace;
+            if (reset || space->GetBounds() != client)
+                space->Reset(client);
+        } else if (space->GetBounds() != client) {
+            space->Reset(client);
+        } else if (reset) {
+            space->Rewind();
+        }
         const int fontPixels = dpi.ScaleY(s.hudFontSize);
         const int above = static_cast<int>(std::lround(kAboveFactor * fontPixels));
         const int nameRight = dpi.ScaleX(kNameRight), codeRight = dpi.ScaleX(kCodeRight);
         const int codeDown = dpi.ScaleY(kCodeDown), gap = dpi.ScaleX(kElevationGap);
-        auto write = [&](int x, int y, const CString& text) {
-            CFont* old = state.fontMade ? dc->SelectObject(&state.font) : nullptr;
-            dc->TextOut(x, y, text);
-            const CSize extent = dc->GetTextExtent(text);
-            g_labelRects.emplace_back(x, y, x + extent.cx, y + extent.cy);
-            if (old)
-                dc->SelectObject(old);
+        const int symbolX = dpi.ScaleX(kSymbolHalf), symbolY = dpi.ScaleY(kSymbolHalf);
+        const int symbolGap = dpi.ScaleY(kSymbolGap);
+        CFont* oldFont = state.fontMade ? dc->SelectObject(&state.font) : nullptr;
+
+        // The points in view with their pixels; their symbols are kept clear
+        // of every label.
+        struct InView {
+            const CgPoint* point;
+            int x, y;
+        };
+        std::vector<InView> inView;
+        state.index.ForEachNear(nearMinE, nearMinN, nearMaxE, nearMaxN, [&](const CgPoint* p) {
+            float x = 0.0f, y = 0.0f;
+            if (!IsPointVisible(p) || !inside(p, x, y))
+                return true;
+            const double z = p->getElevation() == CgPoint::kUnset ? 0.0 : p->getElevation() - origin.z;
+            const HPoint pixel = canvas->WorldToPixel(HPoint{x, y, z});
+            const int px = static_cast<int>(std::lround(pixel.x)), py = static_cast<int>(std::lround(pixel.y));
+            inView.push_back({p, px, py});
+            space->Take(CRect(px - symbolX, py - symbolY, px + symbolX + 1, py + symbolY + 1));
+            return true;
+        });
+
+        // A label at its usual place (left, top), else mirrored about the
+        // point, else above or below the symbol, else a line further up or
+        // down; left out without a place.
+        auto write = [&](int px, int py, int left, int top, const CString& text) {
+            const CSize size = dc->GetTextExtent(text);
+            const int x = px - size.cx / 2, up = py - symbolGap - size.cy, down = py + symbolGap;
+            const CRect places[6] = {
+                CRect(left, top, left + size.cx, top + size.cy),
+                CRect(2 * px - left - size.cx, top, 2 * px - left, top + size.cy),
+                CRect(x, up, x + size.cx, up + size.cy),
+                CRect(x, down, x + size.cx, down + size.cy),
+                CRect(x, up - size.cy, x + size.cx, up),
+                CRect(x, down + size.cy, x + size.cx, down + 2 * size.cy),
+            };
+            CRect placed;
+            if (!space->PlaceFirstFree(places, 6, &placed))
+                return;
+            dc->TextOut(placed.left, placed.top, text);
+            g_labelRects.push_back(placed);
             ++written;
         };
-        state.index.ForEachNear(nearMinE, nearMinN, nearMaxE, nearMaxN, [&](const CgPoint* p) {
+        for (const InView& v : inView) {
+            const CgPoint* p = v.point;
             const CString& name = p->getNameRef();
             bool exempt = false;
             if (!allPoints) {
                 exempt = NameIn(context.targets.stakeTargets, name);
                 if (!exempt && !NameIn(context.targets.points, name))
-                    return true;
+                    continue;
             }
             if (!exempt) {
                 if (context.targets.fadeStakedOut && p->getRole() == ROLE_STAKED)
-                    return true;
+                    continue;
                 if (!context.targets.showStakedStoredPoints && p->getRole() == ROLE_STAKED_STORED)
-                    return true;
+                    continue;
             }
-            float x = 0.0f, y = 0.0f;
-            if (!inside(p, x, y))
-                return true;
-            const double z = p->getElevation() == CgPoint::kUnset ? 0.0 : p->getElevation() - origin.z;
-            const HPoint pixel = canvas->WorldToPixel(HPoint{x, y, z});
-            const int px = static_cast<int>(std::lround(pixel.x)), py = static_cast<int>(std::lround(pixel.y));
-            const bool visible = IsPointVisible(p);
-            if (!visible)
-                return true;
+            const int px = v.x, py = v.y;
             if (s.labelId)
-                write(px + nameRight, py - above, name);
+                write(px, py, px + nameRight, py - above, name);
             if (s.labelDesc) {
                 const CString code = p->getCode();
                 if (!code.IsEmpty() && code != context.noCode && code != context.tapForCode)
-                    write(px + codeRight, py + codeDown, code);
+                    write(px, py, px + codeRight, py + codeDown, code);
             }
             if (s.labelElev && p->getElevation() != CgPoint::kUnset) {
                 const CString text = canvas->FormatElevation(p->getElevation());
-                if (!text.IsEmpty()) {
-                    CFont* old = state.fontMade ? dc->SelectObject(&state.font) : nullptr;
-                    const CSize size = dc->GetTextExtent(text);
-                    if (old)
-                        dc->SelectObject(old);
-                    write(px - gap - size.cx, py - above, text);
-                }
+                if (!text.IsEmpty())
+                    write(px, py, px - gap - dc->GetTextExtent(text).cx, py - above, text);
             }
-            return true;
-        });
+        }
+        if (oldFont)
+            dc->SelectObject(oldFont);
     }
 
     dc->RestoreDC(saved);

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "Gdi.h"
+#include "HLabelSpace.h"
 #include "HScene.h"
 #include "WinGeometry.h"
 #include "WinString.h"
@@ -72,6 +73,9 @@ public:
     virtual HPoint GetSceneOrigin() = 0;
     // An elevation as the program shows distances.
     virtual CString FormatElevation(double elevation) = 0;
+    // Where the labels of the view's picture lie (its scene's labels), or
+    // null: the point labels then avoid only each other.
+    virtual HLabelSpace* GetLabelSpace() { return nullptr; }
 };
 
 struct PointLabelContext {
@@ -144,7 +148,11 @@ struct PointLabelState {
 };
 
 // Paints the labels of one collection (see CgPointsVL::DrawLabels); the
-// number of labels written.
+// number of labels written. Each label (name, code, elevation) goes to its
+// usual place beside the point's symbol, or else to the other side, above or
+// below it, or a line further up or down: the first place that lies inside the view and clear of the
+// scene's labels, of the symbols of the points in view and of the labels
+// written before it. A label without such a place is left out.
 int PaintPointLabels(const CgPointCollectionVL& map, PointLabelState& state, PointLabelContext& context, int reset,
                      int allPoints);
 // The labels counted so far in this redraw (the count runs over every

@@ -7,18 +7,23 @@
 #include "CgPoint.h"
 #include "EditEx.h"
 #include "LoadStr.h"
+#include "ProfileVL.h"
 #include "Pnt.h"
 #include "SurveyUtility.h"
 #include "VLBaseApp.h"
 #include "VLBaseMainFrame.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 IMPLEMENT_DYNAMIC(CAlignSettings_StartDlg, CKWDialog)
 
 namespace {
 
-constexpr int kStartButtonMode = 1;
+// OK and Cancel.
+constexpr int kStartButtonMode = 3;
 constexpr int kEditLimit = 256;
 constexpr int kPickCode = 2382;
 constexpr int kPickCancelled = 2472;
@@ -44,7 +49,30 @@ bool StartLandscape()
 
 bool IsSet(double value) { return value != CAlignSettings_StartDlg::kUnset && std::isfinite(value); }
 
+// A copy of an element of the kind T, and how to put it back.
+template <class T>
+bool KeepElement(CoordGeomType* element, std::vector<std::function<void()>>& restore)
+{
+    auto* typed = dynamic_cast<T*>(element);
+    if (!typed)
+        return false;
+    auto copy = std::make_shared<T>(*typed);
+    restore.push_back([typed, copy] { *typed = *copy; });
+    return true;
+}
+
 } // namespace
+
+struct CAlignSettings_StartDlg::Saved {
+    bool hasStation = false;
+    double station = 0.0;
+    std::unique_ptr<PointType> start;
+    // The elements the copies belong to, in road order, and their restorers.
+    std::vector<CoordGeomType*> elements;
+    std::vector<std::function<void()>> restoreElements;
+    std::vector<std::pair<StaEquation*, double>> equations;
+    std::vector<std::pair<PVI*, double>> pvis;
+};
 
 CAlignSettings_StartDlg::CAlignSettings_StartDlg(CAlignSettings* owner)
     : CKWDialog(StartLandscape() ? IDD_LANDSCAPE : IDD), m_Owner(owner), m_Receiver(this)
@@ -123,8 +151,85 @@ double CAlignSettings_StartDlg::LoadAlignment(AlignmentVL* alignment)
             }
         alignment->setStart(made);
     }
+    KeepLoadedRoad();
     RefreshTexts();
     return alignment->GetLength();
+}
+
+void CAlignSettings_StartDlg::KeepLoadedRoad()
+{
+    m_Saved.reset();
+    if (!m_Alignment)
+        return;
+    auto saved = std::make_unique<Saved>();
+    saved->hasStation = m_Alignment->hasValue_StaStart();
+    saved->station = m_Alignment->getStaStart();
+    if (const PointType* start = m_Alignment->getStart())
+        saved->start = std::make_unique<PointType>(*start);
+    if (CoordGeomVL* geom = m_Alignment->GetGeometry())
+        for (CoordGeomType* e : geom->GeomList())
+            if (e && (KeepElement<LineVL>(e, saved->restoreElements) || KeepElement<CurveVL>(e, saved->restoreElements) ||
+                      KeepElement<SpiralVL>(e, saved->restoreElements)))
+                saved->elements.push_back(e);
+    for (StaEquation* eq : m_Alignment->staequation()->List())
+        if (eq)
+            saved->equations.emplace_back(eq, eq->getStaInternal());
+    if (ProfileCollection* profiles = m_Alignment->GetProfiles())
+        for (auto& entry : profiles->GetMap())
+            if (entry.second)
+                for (auto& pa : entry.second->ProfAlign()->GetMap())
+                    if (pa.second)
+                        for (PVI* v : pa.second->PVIElements())
+                            if (v)
+                                saved->pvis.emplace_back(v, v->getStation());
+    m_Saved = std::move(saved);
+}
+
+void CAlignSettings_StartDlg::RestoreLoadedRoad()
+{
+    if (!m_Alignment || !m_Saved)
+        return;
+    Saved& saved = *m_Saved;
+    if (saved.hasStation)
+        m_Alignment->setStaStart(saved.station);
+    else
+        m_Alignment->resetValue_StaStart();
+    m_Alignment->setStart(saved.start ? new PointType(*saved.start) : nullptr);
+    // Only what the road still holds is put back (the entries add and
+    // remove nothing, so that is everything).
+    std::vector<CoordGeomType*> now;
+    if (CoordGeomVL* geom = m_Alignment->GetGeometry())
+        now.assign(geom->GeomList().begin(), geom->GeomList().end());
+    for (std::size_t i = 0; i < saved.elements.size(); ++i)
+        if (std::find(now.begin(), now.end(), saved.elements[i]) != now.end())
+            saved.restoreElements[i]();
+    const auto& equations = m_Alignment->staequation()->List();
+    for (const auto& [eq, station] : saved.equations)
+        if (std::find(equations.begin(), equations.end(), eq) != equations.end())
+            eq->setStaInternal(station);
+    if (ProfileCollection* profiles = m_Alignment->GetProfiles())
+        for (auto& entry : profiles->GetMap())
+            if (entry.second)
+                for (auto& pa : entry.second->ProfAlign()->GetMap())
+                    if (pa.second)
+                        for (PVI* v : pa.second->PVIElements())
+                            for (const auto& [kept, station] : saved.pvis)
+                                if (kept == v)
+                                    v->setStation(station);
+    NotePlanGeometryEdit();
+    // The dialog shows the road as it is again.
+    m_StartStation = saved.hasStation ? saved.station : 0.0;
+    m_Northing = m_Easting = kUnset;
+    m_PointText.Empty();
+    if (const PointType* start = m_Alignment->getStart()) {
+        if (start->hasNorthing() && start->hasEasting()) {
+            m_Northing = start->getNorthing();
+            m_Easting = start->getEasting();
+        }
+        if (start->hasPntRef())
+            m_PointText = start->getPntRef();
+    }
+    RefreshTexts();
 }
 
 void CAlignSettings_StartDlg::RefreshTexts()
@@ -358,4 +463,9 @@ void CAlignSettings_StartDlg::OnOK()
     BackToOwner(1);
 }
 
-void CAlignSettings_StartDlg::OnCancel() { BackToOwner(0); }
+void CAlignSettings_StartDlg::OnCancel()
+{
+    // Every entry was applied as it was typed: Cancel takes them all back.
+    RestoreLoadedRoad();
+    BackToOwner(0);
+}

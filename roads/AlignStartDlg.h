@@ -4,7 +4,8 @@
 // horizontal geometry is moved so that it starts at the start point, the
 // elements' stations follow the start station, and the station equations and
 // the profiles shift by the change of the start station. The road settings
-// make it once, load their road into it and show it.
+// make it once, load their road into it and show it. OK keeps the entries;
+// Cancel puts the road back as it was when it was loaded.
 #pragma once
 
 #include "KWDialog.h"
@@ -80,8 +81,14 @@ private:
         CAlignSettings_StartDlg* m_Dialog;
     };
 
+    // The road as it was loaded: what the entries change (start station and
+    // point, the elements, the equations' and the profiles' stations).
+    struct Saved;
+
     void RefreshTexts();
     void MoveStart();
+    void KeepLoadedRoad();
+    void RestoreLoadedRoad();
     double ReadDistance(UINT id);
     void BackToOwner(int refreshOwner);
 
@@ -95,4 +102,5 @@ private:
     std::unique_ptr<CEditEx> m_Edits[4];
     std::unique_ptr<CBtn> m_PickButton;
     PickReceiver m_Receiver;
+    std::unique_ptr<Saved> m_Saved;
 };

@@ -55,7 +55,9 @@ int Reference(const Inputs& in, int mode, State& st, UINT* notice)
         // Without a setup there is no station to refer to.
         if (!in.hasStation || !HasPlan(in.station))
             return FALLBACK;
-        st.caption = mode == 1 ? IDS_CAPTION_FROM_STATION : IDS_CAPTION_TO_STATION;
+        // Mode 1 turns the map towards the instrument ("To instrument"),
+        // mode 2 away from it ("From instrument").
+        st.caption = mode == 1 ? IDS_CAPTION_TO_STATION : IDS_CAPTION_FROM_STATION;
         st.dirRef = in.station;
         if (st.valid)
             st.direction = mode == 1 ? azm(cur, in.station) : azm(in.station, cur);

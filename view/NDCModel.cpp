@@ -337,6 +337,8 @@ HC_KEY NDCModel::InsertMarker(const Pnt& p, UINT bitmapId, int kind, int withId,
             char path[64];
             std::snprintf(path, sizeof path, "%.6f", direction);
             rh::OpenedSegment()->Options()["text path azimuth"] = path;
+            // A label of the marker: placed clear of the other labels.
+            rh::OpenedSegment()->Options()["label placement"] = leftSide ? "left" : "right";
             rh::InsertText(at.x, at.y, at.z, text.GetString());
             rh::CloseSegment();
         } else {
@@ -344,6 +346,7 @@ HC_KEY NDCModel::InsertMarker(const Pnt& p, UINT bitmapId, int kind, int withId,
             CString text;
             text.Format(_T("  %s"), title);
             rh::SetTextAlignment("<^");
+            rh::OpenedSegment()->Options()["label placement"] = "right";
             rh::InsertText(at.x, at.y, at.z, text.GetString());
             rh::CloseSegment();
         }

@@ -726,6 +726,8 @@ void NDCView::DrawWindowTexts(CDC* dc)
             const CString line = rest.Left(nl);
             rest = rest.Mid(nl + 1);
             dc->TextOut(ScaleX(5), row * lineHeight, line);
+            const CSize ext = dc->GetTextExtent(line);
+            GetLabelSpace().Take(CRect(ScaleX(5), row * lineHeight, ScaleX(5) + ext.cx, (row + 1) * lineHeight));
             ++row;
         }
     }
@@ -736,16 +738,27 @@ void NDCView::DrawWindowTexts(CDC* dc)
         if (x + ext.cx > w)
             x = w - ext.cx;
         dc->SetTextColor(kMapBlue);
-        dc->TextOut(x, h - ScaleY(20) - ext.cy / 2 - ScaleY(6), m_ScaleText);
+        const int y = h - ScaleY(20) - ext.cy / 2 - ScaleY(6);
+        dc->TextOut(x, y, m_ScaleText);
+        GetLabelSpace().Take(CRect(x, y, x + ext.cx, y + ext.cy));
     }
     if (!m_NorthCaption.IsEmpty() && m_NorthCaption != CString(CLoadStr(IDS_NORTH_UP))) {
         // Under the north arrow, kept inside the window: a long caption
         // ("To instrument") ends at the right edge.
         const CSize ext = dc->GetTextExtent(m_NorthCaption);
         const int x = std::max(0, std::min(static_cast<int>(w - ScaleX(50)), static_cast<int>(w - ScaleX(4) - ext.cx)));
+        const int y = ScaleY(20) + ScaleY(40);
+        // On a plate of the map's colour: a road or a line under it does not
+        // run through the words.
+        CRect plate(x, y, x + ext.cx, y + ext.cy);
+        plate.InflateRect(ScaleX(2), ScaleY(1));
+        dc->FillSolidRect(&plate, GetWindowColor());
         dc->SetTextColor(kMapBlue);
-        dc->TextOut(x, ScaleY(20) + ScaleY(40), m_NorthCaption);
+        dc->TextOut(x, y, m_NorthCaption);
+        GetLabelSpace().Take(plate);
     }
+    // The point labels painted next keep clear of these texts.
+    GetLabelSpace().Seal();
     dc->SetTextColor(oldColour);
     dc->SetBkMode(oldMode);
     dc->SelectObject(oldFont);

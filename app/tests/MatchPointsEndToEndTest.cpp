@@ -219,6 +219,13 @@ TEST_P(MatchPointsEndToEndTest, PairsPickedOnTheMapMoveThePointsAndUndoRestoresT
         30000));
     CTransformControlRTSDlg* dlg = CTransformControlRTSDlg::GetActive();
 
+    // Before its first pair the list says what it holds and how to add one.
+    ASSERT_EQ(dlg->GetGrid().GetRowCount(), 1);
+    EXPECT_TRUE(dlg->GetGrid().IsEmptyHintShown());
+    EXPECT_NE(dlg->GetGrid().GetEmptyHint().Find(L"Tap Add"), -1) << CStringA(dlg->GetGrid().GetEmptyHint()).GetString();
+    vl::ui::test::ProcessEvents();
+    EXPECT_TRUE(vl::ui::RenderToPng(dlg, MatchShot("matchpoints_empty_" + Size() + ".png")));
+
     // Three pairs: Add, the destination and the source picked on the map, OK.
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
@@ -237,6 +244,7 @@ TEST_P(MatchPointsEndToEndTest, PairsPickedOnTheMapMoveThePointsAndUndoRestoresT
         ASSERT_EQ(dlg->GetPage(), CTransformControlRTSDlg::PAGE_LIST);
     }
     ASSERT_EQ(dlg->GetGrid().GetRowCount(), 4);
+    EXPECT_FALSE(dlg->GetGrid().IsEmptyHintShown());
     vl::ui::test::ProcessEvents();
     EXPECT_TRUE(vl::ui::RenderToPng(dlg, MatchShot("matchpoints_list_" + Size() + ".png")));
 

@@ -11,6 +11,7 @@
 #include "AlignmentVL.h"
 #include "ControlsList.h"
 #include "DXFObject.h"
+#include "FStream.h"
 #include "ProfileEditor.h"
 #include "TemplateTool.h"
 #include "GradeModelVL.h"
@@ -485,6 +486,57 @@ TEST_F(RoadSettingsTest, AStartPointByIdAndByCoordinates)
     EXPECT_TRUE(dlg->IsWindowVisible());
     EXPECT_FALSE(start->IsWindowVisible());
     EXPECT_EQ(dlg->GetStartText(), m_app.GetUtil()->FormatDistance(2000.0, DistanceFormat{1}));
+    dlg->HideModeless();
+}
+
+// Cancel takes back every entry of the road start: a station, typed
+// coordinates, a point id, one after the other, leave the road (its LandXML
+// form: start, elements, equation, profile) as it was, and the settings
+// show the old start station; OK after Cancel starts from that road again.
+TEST_F(RoadSettingsTest, CancelOnTheRoadStartLeavesTheRoadAsItWas)
+{
+    Open();
+    if (HasFatalFailure())
+        return;
+    auto roadXml = [this] {
+        FStream out;
+        m_road->toXml(out);
+        return out.str();
+    };
+    CAlignSettings* dlg = ShowSettings(m_road);
+    const CString startText = dlg->GetStartText();
+    TapAsPerson(dlg->GetDlgItem(CAlignSettings::IDC_EDIT_START));
+    CAlignSettings_StartDlg* start = dlg->GetStartDlg();
+    ASSERT_TRUE(start->IsWindowVisible());
+    const std::string before = roadXml();
+    const int north = m_app.GetUtil()->GetCoordIndex(0) == 0 ? CAlignSettings_StartDlg::IDC_COORD0
+                                                             : CAlignSettings_StartDlg::IDC_COORD1;
+    TypeAsPerson(start, CAlignSettings_StartDlg::IDC_STATION, L"2500");
+    DesktopTapAsPerson(start->GetDlgItem(north));
+    TypeAsPerson(start, north, L"5123");
+    DesktopTapAsPerson(start->GetDlgItem(CAlignSettings_StartDlg::IDC_POINT));
+    TypeAsPerson(start, CAlignSettings_StartDlg::IDC_POINT, L"101");
+    DesktopTapAsPerson(start->GetDlgItem(CAlignSettings_StartDlg::IDC_STATION));
+    ASSERT_NE(roadXml(), before) << "the entries did not reach the road";
+    ASSERT_TRUE(start->GetDlgItem(CKWDialog::IDC_SECOND_BUTTON)->IsWindowVisible());
+    TapAsPerson(start->GetDlgItem(CKWDialog::IDC_SECOND_BUTTON));
+    EXPECT_FALSE(start->IsWindowVisible());
+    EXPECT_TRUE(dlg->IsWindowVisible());
+    EXPECT_EQ(roadXml(), before);
+    EXPECT_DOUBLE_EQ(m_road->getStaStart(), 1000.0);
+    EXPECT_EQ(StartOf(m_road->GetElementAt(0)).y, 5000.0);
+    EXPECT_EQ(m_road->staequation()->List().front()->getStaInternal(), 1050.0);
+    EXPECT_EQ(dlg->GetStartText(), startText);
+
+    // Opened again, the dialog shows the road's own start; OK keeps a change.
+    TapAsPerson(dlg->GetDlgItem(CAlignSettings::IDC_EDIT_START));
+    CString shown;
+    start->GetDlgItemText(CAlignSettings_StartDlg::IDC_STATION, shown);
+    EXPECT_EQ(shown, m_app.GetUtil()->FormatDistance(1000.0, DistanceFormat{1}));
+    TypeAsPerson(start, CAlignSettings_StartDlg::IDC_STATION, L"1200");
+    TapAsPerson(start->GetDlgItem(CKWDialog::IDC_FIRST_BUTTON));
+    EXPECT_DOUBLE_EQ(m_road->getStaStart(), 1200.0);
+    EXPECT_EQ(m_road->staequation()->List().front()->getStaInternal(), 1250.0);
     dlg->HideModeless();
 }
 

@@ -214,10 +214,23 @@ void RoadsEndToEnd::TypeARoadInAndStakeIt(int w, int h)
     EXPECT_EQ(settings->GetAlignment(), road);
     EXPECT_FALSE(list->IsWindowVisible());
 
-    // The start: station 0 at 2010 N, 3000 E.
+    // A start typed and taken back: Cancel leaves the road as it was.
     TapAsPerson(settings->GetDlgItem(CAlignSettings::IDC_EDIT_START));
     CAlignSettings_StartDlg* start = settings->GetStartDlg();
     ASSERT_TRUE(start && start->IsWindowVisible());
+    const double stationBefore = road->getStaStart();
+    TypeAsPerson(start, CAlignSettings_StartDlg::IDC_STATION, L"750");
+    DesktopTapAsPerson(start->GetDlgItem(CAlignSettings_StartDlg::IDC_POINT));
+    EXPECT_DOUBLE_EQ(road->getStaStart(), 750.0);
+    RoadsShot(start, "roads_start_" + size + ".png");
+    TapAsPerson(start->GetDlgItem(CKWDialog::IDC_SECOND_BUTTON));
+    ASSERT_TRUE(settings->IsWindowVisible());
+    EXPECT_FALSE(start->IsWindowVisible());
+    EXPECT_DOUBLE_EQ(road->getStaStart(), stationBefore);
+
+    // The start: station 0 at 2010 N, 3000 E.
+    TapAsPerson(settings->GetDlgItem(CAlignSettings::IDC_EDIT_START));
+    ASSERT_TRUE(start->IsWindowVisible());
     const bool northFirst = m_app.GetUtil()->GetCoordIndex(0) == 0;
     TypeAsPerson(start, CAlignSettings_StartDlg::IDC_STATION, L"0");
     TypeAsPerson(start, northFirst ? CAlignSettings_StartDlg::IDC_COORD0 : CAlignSettings_StartDlg::IDC_COORD1,

@@ -40,6 +40,7 @@ enum : UINT {
     IDS_RTS_ASK_DISCARD = 35635,
     IDS_RTS_ASK_DELETE = 74600,
     IDS_RTS_ASK_DELETE_ALL = 74601,
+    IDS_RTS_NO_PAIRS = 63180,
 };
 enum : int { kRtsButtonsOkCancel = 3, kRtsIconSize = 32 };
 enum : DWORD { kRtsTreeOptions = OTS_SHADEMARGIN | OTS_SHADETOPLEVEL | OTS_NOTIFY };
@@ -152,6 +153,7 @@ BOOL CTransformControlRTSDlg::OnInitDialog()
     m_Grid.SetHeaderSort(FALSE);
     m_Grid.SetFixedRowCount(1);
     m_Grid.SetRowCount(1);
+    m_Grid.SetEmptyHint(CString(CLoadStr(IDS_RTS_NO_PAIRS)));
     m_Grid.SetItemText(0, COL_SOURCE, m_SourceShort + L" - ID");
     m_Grid.SetItemText(0, COL_DESTINATION, m_DestinationShort + L" - ID");
     m_Grid.SetItemText(0, COL_HORIZONTAL, CString(CLoadStr(IDS_RTS_HORIZONTAL)));

@@ -111,13 +111,16 @@ TEST_F(PointLabelsTest, AllLabelSettingsOffTakesNoDeviceContext)
 
 TEST_F(PointLabelsTest, NamesCodesAndElevationsOfPointsInView)
 {
+    // A view wide enough for every label of the points to find its place.
+    TestCanvas wide(400, 400);
+    m_context.canvas = &wide;
     CgPointsVL* set = MakeSet(L"Job1");
-    Add(set, L"1", 20, 20, 10.0, L"TREE");
-    Add(set, L"2", 40, 40, CgPoint::kUnset, L"NOCODE");   // no elevation, placeholder code
-    Add(set, L"3", 60, 60, 12.5, L"Tap for a code");
-    Add(set, L"4", 80, 80, 11.0, L"");                    // no code
-    Add(set, L"5", 150, 50, 11.0, L"FENCE");              // outside the view
-    Add(set, L"6", 100, 50, 11.0, L"FENCE");              // on the edge: not strictly inside
+    Add(set, L"1", 80, 80, 10.0, L"TREE");
+    Add(set, L"2", 160, 160, CgPoint::kUnset, L"NOCODE");   // no elevation, placeholder code
+    Add(set, L"3", 240, 240, 12.5, L"Tap for a code");
+    Add(set, L"4", 320, 320, 11.0, L"");                    // no code
+    Add(set, L"5", 600, 200, 11.0, L"FENCE");               // outside the view
+    Add(set, L"6", 400, 200, 11.0, L"FENCE");               // on the edge: not strictly inside
     struct Case {
         int id, desc, elev, expected;
     };
@@ -168,13 +171,16 @@ TEST_F(PointLabelsTest, CrowdedViewGetsNoLabelsAndTheCountRunsOverCollections)
 
 TEST_F(PointLabelsTest, SpecialPointsUnderStakingAndStakedRoles)
 {
+    // Points far enough apart for their names not to meet.
+    TestCanvas wide(400, 400);
+    m_context.canvas = &wide;
     CgPointsVL* set = MakeSet(L"Job1");
-    Add(set, L"OCC", 10, 10)->setRole(ROLE_STAKED);
-    Add(set, L"BS", 20, 20);
-    Add(set, L"Pipe1", 30, 30)->setRole(ROLE_STAKED);
-    Add(set, L"Pipe2", 40, 40)->setRole(ROLE_STAKED_STORED);
-    Add(set, L"Other", 50, 50);
-    Add(set, L"Stored", 60, 60)->setRole(ROLE_STAKED_STORED);
+    Add(set, L"OCC", 40, 40)->setRole(ROLE_STAKED);
+    Add(set, L"BS", 80, 80);
+    Add(set, L"Pipe1", 120, 120)->setRole(ROLE_STAKED);
+    Add(set, L"Pipe2", 160, 160)->setRole(ROLE_STAKED_STORED);
+    Add(set, L"Other", 200, 200);
+    Add(set, L"Stored", 240, 240)->setRole(ROLE_STAKED_STORED);
     m_context.targets.points = {L"occ", L"bs", L"stored"};
     m_context.targets.stakeTargets = {L"PIPE1", L"pipe2"};
     m_context.targets.fadeStakedOut = 1;

@@ -4,6 +4,8 @@
 #include "NDCModel.h"
 #include "NDCView.h"
 
+#include "AlignmentElementsVL.h"
+#include "AlignmentVL.h"
 #include "AutomapCollectionVL.h"
 #include "AutomapFile.h"
 #include "CgPoint.h"
@@ -17,11 +19,13 @@
 #include "TestSupport.h"
 #include "UiTestHooks.h"
 #include "ModelMapTestApp.h"
+#include "AlignmentTestSupport.h"
 
 #include "../../foundation/tests/KWDialogTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -59,14 +63,19 @@ std::size_t InkPixels(CWnd* wnd)
     return ink;
 }
 
-void RenderLabelledMap(int width, int height, const std::string& file)
+// A map window of the size with its view, the labels' settings (every
+// label, or the names alone) and an empty point set, handed to the body;
+// all of it taken down afterwards.
+template <class Body>
+void WithLabelMap(int width, int height, bool everyLabel, Body&& body)
 {
     CModelMapTestApp app;
     auto base = vl::test::LoadLangbase();
     ASSERT_TRUE(base);
     vl::res::SetBase(base.get());
     int fontChanged = 1;
-    app.m_Labels.labelId = app.m_Labels.labelDesc = app.m_Labels.labelElev = app.m_Labels.labelLod = 1;
+    app.m_Labels.labelId = app.m_Labels.labelLod = 1;
+    app.m_Labels.labelDesc = app.m_Labels.labelElev = everyLabel ? 1 : 0;
     app.m_Labels.hudFontSize = 7;
     app.m_Labels.fontRebuild = &fontChanged;
     app.m_MapColour = 2;
@@ -83,6 +92,16 @@ void RenderLabelledMap(int width, int height, const std::string& file)
         app.SetNDCView(nullptr);
         CgPointsVL* points = doc.AdoptPoints(new CgPointsVL(&doc));
         points->CreateSegment(L"Job1");
+        body(app, view, host, points);
+    }
+    view.DetachWindow();
+    host->DestroyWindow();
+    vl::res::SetBase(nullptr);
+}
+
+void RenderLabelledMap(int width, int height, const std::string& file)
+{
+    WithLabelMap(width, height, true, [&](CModelMapTestApp& app, NDCView& view, LabelMapHost* host, CgPointsVL* points) {
 
         // Feature codes with their marker styles.
         CEdFcfDoc features;
@@ -137,10 +156,90 @@ void RenderLabelledMap(int width, int height, const std::string& file)
         CPointLabelPainter::SetTestHooks(nullptr, nullptr);
         UnregisterScenePainter(&painter);
         automap.CacheUnload();
-    }
-    view.DetachWindow();
-    host->DestroyWindow();
-    vl::res::SetBase(nullptr);
+    });
+}
+
+// Labels that would meet: two points 0.4 m apart, a point at the view's
+// right edge, a road whose station labels fall on points, and "First" and
+// "Last" markers on points. Every label placed (the scene's and the points')
+// lies inside the view and meets no other, and every point keeps its name.
+void RenderCrowdedLabels(int width, int height, const std::string& file)
+{
+    WithLabelMap(width, height, false, [&](CModelMapTestApp& app, NDCView& view, LabelMapHost* host, CgPointsVL* points) {
+        NDCModel& model = *app.GetNDCModel();
+        constexpr double e0 = 512000.0, n0 = 4180000.0;
+        struct Row {
+            const wchar_t* name;
+            double e, n;
+        };
+        const Row rows[] = {
+            {L"10126", e0 + 10.0, n0 + 10.0}, {L"10127", e0 + 10.4, n0 + 10.0},   // 0.4 m apart
+            {L"2001", e0 + 20.0, n0 + 14.0},                                       // the road's end
+            {L"2000", e0 + 2.0, n0 + 14.0},                                        // the road's start
+            {L"3001", e0 + 26.0, n0 + 5.0},  {L"3002", e0 + 30.0, n0 + 5.0},      // First, Last
+            {L"EDGE1", e0 + 39.8, n0 + 8.0},                                       // at the right edge
+        };
+        for (const Row& r : rows)
+            points->AddPoint(std::make_unique<CgPoint>(r.name, r.e, r.n, 100.0));
+        view.FitCamera(2);
+        // 42 m across, the last point 0.2 m inside the right edge.
+        const HPoint origin = model.GetOrigin();
+        const double across = 42.0, down = across * height / width;
+        view.SetCameraExtents(e0 - 2.0 - origin.x, e0 + 40.0 - origin.x, n0 + 10.0 - down / 2 - origin.y,
+                              n0 + 10.0 + down / 2 - origin.y, 0.0, 1);
+
+        // The road from 2000 to 2001 with its station labels, and the area
+        // tool's end markers on 3001 and 3002.
+        AlignmentVL road;
+        AlignmentBuilder(road, 1000.0).Line(Pnt(nullptr, e0 + 2.0, n0 + 14.0, 0.0), Pnt(nullptr, e0 + 20.0, n0 + 14.0, 0.0));
+        road.setStart(new PointType(e0 + 2.0, n0 + 14.0, 0.0));
+        road.DrawStationMarkers(0);
+        model.InsertMarker(Pnt(nullptr, e0 + 26.0, n0 + 5.0, 100.0), AlignmentVL::IDB_START_MARKER, 1, 0, L"First");
+        model.InsertMarker(Pnt(nullptr, e0 + 30.0, n0 + 5.0, 100.0), AlignmentVL::IDB_START_MARKER, 2, 0, L"Last");
+
+        CPointLabelPainter painter;
+        RegisterScenePainter(&painter);
+        CPointLabelPainter::SetTestHooks([] { return true; }, [points] { return points; });
+        const std::string dir = vl::test::BuildDir() + "/screenshots";
+        std::filesystem::create_directories(dir);
+        host->Invalidate();
+        vl::ui::test::ProcessEvents();
+        EXPECT_TRUE(vl::ui::RenderToPng(host, dir + "/" + file));
+
+        // The scene's labels (two stations, First, Last) and a name for every
+        // point.
+        std::vector<CRect> labels = view.GetLabelSpace().GetPlacedLabels();
+        const std::vector<CRect>& names = GetPointLabelRects();
+        EXPECT_EQ(names.size(), std::size(rows));
+        for (const CRect& r : names)
+            if (std::find(labels.begin(), labels.end(), r) == labels.end())
+                labels.push_back(r);
+        EXPECT_EQ(labels.size(), names.size() + 4);
+        const CRect inside(0, 0, width, height);
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            const CRect& a = labels[i];
+            EXPECT_TRUE(a.left >= inside.left && a.top >= inside.top && a.right <= inside.right &&
+                        a.bottom <= inside.bottom)
+                << "label " << i << " at " << a.left << "," << a.top << "-" << a.right << "," << a.bottom
+                << " leaves the " << width << "x" << height << " view";
+            for (std::size_t j = i + 1; j < labels.size(); ++j) {
+                const CRect& b = labels[j];
+                const bool meet = a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+                EXPECT_FALSE(meet) << "labels " << i << " and " << j << " meet: " << a.left << "," << a.top << "-"
+                                   << a.right << "," << a.bottom << " and " << b.left << "," << b.top << "-" << b.right
+                                   << "," << b.bottom;
+            }
+        }
+
+        CPointLabelPainter::SetTestHooks(nullptr, nullptr);
+        UnregisterScenePainter(&painter);
+    });
+}
+
+TEST(PointLabelsPicture, LabelsKeepClearOfEachOtherAndInsideTheViewPortraitAndLandscape)
+{
+    RenderCrowdedLabels(480, 640, "map_labels_crowded_480x640.png");
+    RenderCrowdedLabels(640, 480, "map_labels_crowded_640x480.png");
 }
 
 TEST(PointLabelsPicture, LabelledPointsInFeatureCodeStylesPortraitAndLandscape)

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "HScene.h"
+#include "HLabelSpace.h"
 #include "RenderHull.h"
 #include "WinGeometry.h"
 #include "WinTypes.h"
@@ -285,6 +286,9 @@ public:
     void Render(CDC* dc, const CRect& client);
     // Scene drawings made so far (each Render counts one).
     int GetRenderCount() const { return m_RenderCount; }
+    // Where the labels of the last picture lie (view pixels): the scene's
+    // labels, then whatever was painted over the picture (HLabelSpace.h).
+    HLabelSpace& GetLabelSpace() { return m_Labels; }
 
 private:
     struct Basis {
@@ -321,5 +325,6 @@ private:
     COLORREF m_GridColour = RGB(220, 220, 220);
     CDC* m_pPaintDC = nullptr;
     int m_RenderCount = 0;
+    HLabelSpace m_Labels;
     rh::CoordinateConverter m_Converter;
 };

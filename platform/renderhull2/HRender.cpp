@@ -1,5 +1,6 @@
 #include "HRender.h"
 
+#include "HLabelSpace.h"
 #include "HMath.h"
 #include "RenderHull.h"
 
@@ -41,6 +42,10 @@ struct Effective {
     bool colourLocked = false;
     // A texture as the face colour of shells ("faces=texture0").
     std::string texture;
+    // Texts that are labels of a symbol at their point ("label placement"
+    // right or left: the side they go to first): placed where no other
+    // label lies, inside the view, or left out.
+    int labelSide = 0;   // 0 not a label, 1 right, 2 left
 };
 
 bool OptionOn(const std::string& v)
@@ -112,6 +117,8 @@ Effective Merge(Effective e, const HSegment& seg)
             e.polylineRoutine = it->second;
         if (auto it = o.find("callback draw dc marker"); it != o.end())
             e.markerRoutine = it->second;
+        if (auto it = o.find("label placement"); it != o.end())
+            e.labelSide = it->second == "left" ? 2 : it->second == "right" ? 1 : 0;
         if (auto it = o.find("text font"); it != o.end())
             if (const int px = FontPixels(it->second); px > 0)
                 e.textSize = px;
@@ -776,9 +783,39 @@ private:
         CFont* oldFont = m_Dc->SelectObject(&font);
         const int oldMode = m_Dc->SetBkMode(TRANSPARENT);
         const COLORREF oldColour = m_Dc->SetTextColor(colour);
-        // Texts start at their point and are centred on it vertically.
-        CRect rc(Px(x), Px(y) - e.textSize, Px(x) + 2000, Px(y) + e.textSize);
-        m_Dc->DrawText(text.c_str(), static_cast<int>(text.size()), &rc, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
+        HLabelSpace& labels = m_View.GetLabelSpace();
+        const int px = Px(x), py = Px(y);
+        if (e.labelSide != 0) {
+            // A label: its words without the padding, which becomes the gap
+            // to its symbol, at the first free place around the point.
+            const std::size_t first = text.find_first_not_of(L' ');
+            const std::size_t last = text.find_last_not_of(L' ');
+            if (first != std::wstring::npos) {
+                const std::wstring words = text.substr(first, last - first + 1);
+                const CSize size = m_Dc->GetTextExtent(words.c_str(), static_cast<int>(words.size()));
+                const int padding = static_cast<int>(text.size() - words.size());
+                const int gap = padding > 0 ? m_Dc->GetTextExtent(L" ", 1).cx * padding : 0;
+                CRect places[4];
+                const POINT at{px - m_Client.left, py - m_Client.top};
+                HLabelSpace::Around(at, size, gap, e.labelSide == 2 ? HLabelSpace::LEFT : HLabelSpace::RIGHT, places);
+                CRect placed;
+                if (labels.PlaceFirstFree(places, 4, &placed)) {
+                    placed.OffsetRect(m_Client.left, m_Client.top);
+                    m_Dc->DrawText(words.c_str(), static_cast<int>(words.size()), &placed,
+                                   DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
+                }
+            }
+        } else {
+            // Texts start at their point and are centred on it vertically.
+            CRect rc(px, py - e.textSize, px + 2000, py + e.textSize);
+            m_Dc->DrawText(text.c_str(), static_cast<int>(text.size()), &rc,
+                           DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
+            // Where it lies, for the labels that come after it.
+            const CSize size = m_Dc->GetTextExtent(text.c_str(), static_cast<int>(text.size()));
+            CRect ink(px, py - size.cy / 2, px + size.cx, py - size.cy / 2 + size.cy);
+            ink.OffsetRect(-m_Client.left, -m_Client.top);
+            labels.Take(ink);
+        }
         m_Dc->SetTextColor(oldColour);
         m_Dc->SetBkMode(oldMode);
         m_Dc->SelectObject(oldFont);
@@ -845,6 +882,11 @@ void HRenderer::Draw(HBaseView& view, CDC* dc, const CRect& client)
 {
     dc->FillSolidRect(&client, view.GetWindowColor());
     DrawGrid(view, dc, client);
+    // Labels lie inside the picture, a pixel off its edge.
+    CRect bounds(0, 0, client.Width(), client.Height());
+    bounds.DeflateRect(1, 1);
+    view.GetLabelSpace().Reset(bounds);
     Walker walker(view, dc, client);
     walker.Segment(*view.GetViewSegment(), Effective{}, 0);
+    view.GetLabelSpace().Seal();
 }

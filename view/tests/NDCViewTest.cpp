@@ -12,6 +12,7 @@
 #include "RenderHull.h"
 #include "Dc.h"
 #include "Frame.h"
+#include "LoadStr.h"
 #include "Pnt.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"
@@ -349,6 +350,74 @@ TEST(NDCViewPicture, EmptyMapPortraitAndLandscape)
 TEST(NDCViewPicture, MapWithPointsAndArrow)
 {
     RenderMap(480, 640, true, "map_points_480x640.png");
+}
+
+// The caption of a turned map ("To instrument" while staking towards the
+// instrument) sits on a plate of the map's colour: a red road line drawn
+// right through its row shows nowhere inside the caption's box, while it
+// shows on either side. The map is turned as the stake bar turns it.
+void RenderCaptionOverLine(int width, int height, const std::string& file)
+{
+    CViewTestApp app;
+    auto base = vl::test::LoadLangbase();
+    ASSERT_TRUE(base);
+    vl::res::SetBase(base.get());
+    NDCModel model;
+    auto* host = new MapHostNDCView;
+    ASSERT_TRUE(host->Create(nullptr, L"Map", WS_POPUP | WS_VISIBLE, CRect(0, 0, width, height)));
+    NDCView view(&model, "?project", "msw", host);
+    host->map = &view;
+    view.Init();
+    auto sx = [&](int v) { return app.GetHiDpi()->ScaleX(v); };
+    auto sy = [&](int v) { return app.GetHiDpi()->ScaleY(v); };
+    const CString caption = CString(CLoadStr(24726));
+    ASSERT_FALSE(caption.IsEmpty());
+    view.SetRotation(37.0, caption);
+    // The line across the whole window, through the caption's middle row
+    // (window-fixed, so it lies there however the map is turned).
+    CDC measure;
+    ASSERT_TRUE(measure.CreateCompatibleDC(nullptr));
+    CFont font;
+    font.CreateFont(-sy(13), 0, 0, 0, 700, 0, 0, 0, 0, 0, 0, 0, 0, L"Tahoma");
+    CFont* oldFont = measure.SelectObject(&font);
+    const CSize ext = measure.GetTextExtent(caption);
+    measure.SelectObject(oldFont);
+    const int top = sy(20) + sy(40);
+    const int row = top + ext.cy / 2;
+    HSegment* road = view.GetWindowspaceSegment()->Open("road line");
+    road->Attributes().lineColour = RGB(255, 0, 0);
+    road->Attributes().lineWeight = 3;
+    road->InsertPolyline({view.PixelToWindow(0, row), view.PixelToWindow(width, row)});
+    const std::string dir = vl::test::BuildDir() + "/screenshots";
+    std::filesystem::create_directories(dir);
+    host->Invalidate();
+    vl::ui::test::ProcessEvents();
+    EXPECT_TRUE(vl::ui::RenderToPng(host, dir + "/" + file));
+    const vl::ui::test::Picture pic = vl::ui::test::ScreenPicture(host);
+    ASSERT_EQ(pic.width, width);
+    const int right = width - sx(4), left = right - ext.cx;
+    auto red = [&](int x, int y) {
+        const COLORREF c = pic.pixels[static_cast<std::size_t>(y) * pic.width + x];
+        return GetRValue(c) > 200 && GetGValue(c) < 80 && GetBValue(c) < 80;
+    };
+    int inside = 0, outside = 0;
+    for (int y = top; y < top + ext.cy; ++y) {
+        for (int x = left; x < right; ++x)
+            inside += red(x, y) ? 1 : 0;
+        for (int x = 0; x < left - sx(4); ++x)
+            outside += red(x, y) ? 1 : 0;
+    }
+    EXPECT_EQ(inside, 0) << "the road line runs through the caption";
+    EXPECT_GT(outside, 0) << "the road line is not drawn";
+    view.DetachWindow();
+    host->DestroyWindow();
+    vl::res::SetBase(nullptr);
+}
+
+TEST(NDCViewPicture, TheTurnedMapsCaptionStaysLegibleOverARoadLine)
+{
+    RenderCaptionOverLine(640, 480, "map_caption_over_line_640x480.png");
+    RenderCaptionOverLine(480, 640, "map_caption_over_line_480x640.png");
 }
 
 } // namespace
