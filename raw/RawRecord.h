@@ -10,6 +10,7 @@
 #include "WinString.h"
 #include "WinTypes.h"
 
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +31,42 @@ struct RawOutputSpec {
     int gnssTimeKind = GNSS_TIME_GPS;
     // The point-averaging entries (not owned; null: none).
     const CAveragedPoints* averaging = nullptr;
+};
+
+// The numbered texts of a record. Most records (stored points, shots) have
+// none, so the table is made on the first write: a record without texts
+// holds one null pointer, not 46 empty strings. Reading an absent table
+// gives empty texts; a reference from the writing operator[] stays valid as
+// long as the table lives (the table never moves once made).
+class CRawTexts {
+public:
+    static constexpr int kCount = 46;
+    CRawTexts() = default;
+    CRawTexts(const CRawTexts& other) { *this = other; }
+    CRawTexts& operator=(const CRawTexts& other);
+    CRawTexts(CRawTexts&&) noexcept = default;
+    CRawTexts& operator=(CRawTexts&&) noexcept = default;
+
+    const CString& operator[](int i) const { return m_table ? m_table[i] : Empty(); }
+    // Makes the table when there is none.
+    CString& operator[](int i) { return Table()[i]; }
+    // Writes without making a table for an empty text.
+    void Set(int i, const CString& text)
+    {
+        if (m_table || !text.IsEmpty())
+            Table()[i] = text;
+    }
+    void Clear(int i)
+    {
+        if (m_table)
+            m_table[i].Empty();
+    }
+    bool HasTable() const { return m_table != nullptr; }
+
+private:
+    static const CString& Empty();
+    CString* Table();
+    std::unique_ptr<CString[]> m_table;
 };
 
 class CRawRecord {
@@ -61,6 +98,7 @@ public:
         T_INSTRUMENT_MODEL, T_CV_SCALE, T_AVERAGED_ID,
         T_COUNT
     };
+    static_assert(T_COUNT == CRawTexts::kCount);
 
     CRawRecord() = default;
     virtual ~CRawRecord() = default;
@@ -108,7 +146,7 @@ public:
     CString m_Note;
     double m_Latitude = kUnset, m_Longitude = kUnset;
     double m_EllipsoidHeight = kUnset;
-    CString m_Texts[T_COUNT];
+    CRawTexts m_Texts;
     int m_AveragingCount = 0;
     double m_FinalNorthing = kUnset, m_FinalEasting = kUnset, m_FinalElevation = kUnset;
     CString m_LoggingRate;
