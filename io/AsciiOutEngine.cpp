@@ -372,6 +372,99 @@ RecordSelection SelectRecords(CRawRecordCollection* records, const CAsciiOutSpec
     return selected;
 }
 
+// A set of points by address: an open-addressing table, at most half full.
+class PointSet {
+public:
+    explicit PointSet(std::size_t expected)
+    {
+        std::size_t slots = 16;
+        while (slots < 2 * expected)
+            slots *= 2;
+        m_slots.assign(slots, nullptr);
+    }
+    // False when the point was in the set already.
+    bool Insert(const CgPoint* point)
+    {
+        if (2 * (m_used + 1) > m_slots.size())
+            Grow();
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t at = Hash(point) & mask;; at = (at + 1) & mask) {
+            if (m_slots[at] == point)
+                return false;
+            if (!m_slots[at]) {
+                m_slots[at] = point;
+                ++m_used;
+                return true;
+            }
+        }
+    }
+
+private:
+    static std::size_t Hash(const CgPoint* point)
+    {
+        return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(point) >> 4) * 0x9E3779B97F4A7C15ULL);
+    }
+    void Grow()
+    {
+        std::vector<const CgPoint*> old(2 * m_slots.size(), nullptr);
+        old.swap(m_slots);
+        m_used = 0;
+        for (const CgPoint* p : old)
+            if (p)
+                Insert(p);
+    }
+    std::vector<const CgPoint*> m_slots;
+    std::size_t m_used = 0;
+};
+
+// Whether the export's lines can be made from the database points as the
+// walk reaches them, without a list of records: no raw records read (the
+// built-in formats), no averaging entries, the default order and not CST.
+// Each point then gives the line its record would: the record made for the
+// first database record of its id, refreshed by any later one of that id
+// from the same point.
+bool LinesFromPointsDirectly(const CAsciiOutSpec& spec, const CRawRecordCollection& records)
+{
+    const CAsciiOutFormat* format = spec.GetFormat();
+    CCoordAv_CollectionManager* averaging = Averaging();
+    return format && records.GetSize() == 0 && format->m_Sort == SORT_DEFAULT && spec.m_OutputFormat != kCst &&
+           !(averaging && averaging->GetCount() > 0) && (format->m_Name == kStandard || format->m_Name == kExtended);
+}
+
+// visit(line) for each database point's line, in record order, as the
+// merged list of records would give them.
+template <class Visit>
+void ForEachPointLine(CSvPnts* points, const CAsciiOutSpec& spec, const RawOutputSpec& rawSpec, Visit visit)
+{
+    CCgPointDB* db = ProjectPointDatabase(points);
+    if (!db)
+        return;
+    const bool all = spec.SelectsAll();
+    CCoordAv_CollectionManager* averaging = Averaging();
+    PointSet seen(static_cast<std::size_t>(std::max(db->RecCount(), 0L)));
+    CString line;
+    ForEachProjectPoint(points, [&](CgPoint& point, std::wstring_view id) {
+        // The store names one point by an id: a second record of that id
+        // gives its point again, whose record is written once, first.
+        if (!seen.Insert(&point))
+            return true;
+        CRawRecord record;
+        if (!record.FillFromPoint(&point, averaging))
+            return true;
+        record.SetPointRecord(1);
+        if (!all && !CAsciiOutEngine::IsInSelection(spec.m_Selection, record.m_Name, points))
+            return true;
+        // The walk found the point by the record's id: when that is the
+        // point's own id, the store holds it by that id.
+        const std::wstring_view own(record.m_Name.GetString(), static_cast<std::size_t>(record.m_Name.GetLength()));
+        if (!record.m_Name.IsEmpty() && own != id && !points->LookupPoint(record.m_Name))
+            return true;
+        if (record.FormatLine(&rawSpec, &line) == 1)
+            visit(line);
+        return true;
+    });
+}
+
 // visit(line) for the line of each selected record, in order.
 template <class Visit> void ForEachLine(const RecordSelection& selected, Visit visit)
 {
@@ -438,7 +531,8 @@ int CAsciiOutEngine::ExportAscii(LPCTSTR outputPath, LPCTSTR rawPath, CAsciiOutS
             break;
         }
         SetProgressText(progress, IDS_ADDING_POINTS);
-        if (!MergeDatabasePoints(&records, points, spec))
+        const bool direct = LinesFromPointsDirectly(*spec, records);
+        if (!direct && !MergeDatabasePoints(&records, points, spec))
             break;
         if (StepCancelled(progress)) {
             fail(IDS_CANCELLED);
@@ -466,7 +560,14 @@ int CAsciiOutEngine::ExportAscii(LPCTSTR outputPath, LPCTSTR rawPath, CAsciiOutS
         const bool plain = ModelServices::Get().GetEncodingType() != 1;
         wchar_t delimiter = L',';
         CAsciiOutSpec::DelimiterText(spec->m_Delimiter, nullptr, &delimiter);
-        const RecordSelection selected = SelectRecords(&records, spec, points);
+        const RecordSelection selected = direct ? RecordSelection{{}, MakeRawOutputSpec(*spec)}
+                                                : SelectRecords(&records, spec, points);
+        const auto forEachLine = [&](auto visit) {
+            if (direct)
+                ForEachPointLine(points, *spec, selected.spec, visit);
+            else
+                ForEachLine(selected, visit);
+        };
         int written = 0;
         const auto write = [&](bool countValues) {
             int values = 0;
@@ -474,7 +575,7 @@ int CAsciiOutEngine::ExportAscii(LPCTSTR outputPath, LPCTSTR rawPath, CAsciiOutS
             if (spec->m_IncludeHeader)
                 WriteHeader(file, spec);
             LineWriter writer(file);
-            ForEachLine(selected, [&](const CString& line) {
+            forEachLine([&](const CString& line) {
                 if (countValues)
                     values += ValuesOutsideCodePage(line, delimiter);
                 writer.Line(line);

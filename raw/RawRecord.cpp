@@ -215,31 +215,31 @@ CString Number(double value, int decimals)
 
 } // namespace
 
-CRawTexts& CRawTexts::operator=(const CRawTexts& other)
-{
-    if (this == &other)
-        return *this;
-    if (!other.m_table) {
-        m_table.reset();
-        return *this;
-    }
-    CString* table = Table();
-    for (int i = 0; i < kCount; ++i)
-        table[i] = other.m_table[i];
-    return *this;
-}
-
 const CString& CRawTexts::Empty()
 {
     static const CString empty;
     return empty;
 }
 
-CString* CRawTexts::Table()
+CString& CRawTexts::operator[](int i)
 {
-    if (!m_table)
-        m_table = std::make_unique<CString[]>(kCount);
-    return m_table.get();
+    auto at = m_entries.begin();
+    while (at != m_entries.end() && at->index < i)
+        ++at;
+    if (at == m_entries.end() || at->index != i)
+        at = m_entries.insert(at, Entry{i, CString()});
+    return at->text;
+}
+
+void CRawTexts::Set(int i, const CString& text)
+{
+    for (Entry& e : m_entries)
+        if (e.index == i) {
+            e.text = text;
+            return;
+        }
+    if (!text.IsEmpty())
+        (*this)[i] = text;
 }
 
 int CRawRecord::GpsUtcOffset(long long utcSecondsSince1980)
@@ -303,7 +303,7 @@ int CRawRecord::ParseLine(const CString& line, CRawRecord* previous)
         if (TaggedView(f, pos, tag, v))
             member = CString(v);
     };
-    // A numbered text: a table is made only for a text that is there.
+    // A numbered text: an absent one is added only when it is not empty.
     const auto numbered = [&](int pos, const wchar_t* tag, int index) {
         if (TaggedView(f, pos, tag, v))
             m_Texts.Set(index, CString(v));
@@ -414,7 +414,7 @@ void CRawRecord::CopyCarriedValues(const CRawRecord* source)
     if (!source)
         return;
     const CRawTexts& from = source->m_Texts;
-    if (from.HasTable() || m_Texts.HasTable()) {
+    if (from.Any() || m_Texts.Any()) {
         for (int i = T_ANT_DESC; i <= T_ANT_NGS_L2; ++i)
             m_Texts.Set(i, from[i]);
         m_Texts.Set(T_JOB_DATE, from[T_JOB_DATE]);
@@ -681,7 +681,7 @@ int CRawRecord::FormatLine(const RawOutputSpec* spec, CString* out)
     const wchar_t delimiterChar = spec->delimiterKind == 0 ? L',' : L' ';
     const wchar_t* delimiter = spec->delimiterKind == 0 ? L"," : L" ";
     const bool averaged = CountsAsAveraged(spec);
-    // Read only: no table made for a record without texts.
+    // Read only: no absent text added.
     const CRawTexts& texts = m_Texts;
     const std::size_t columns = spec->fieldIds.size();
     // One text for every field, its room kept from field to field.

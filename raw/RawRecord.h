@@ -10,7 +10,6 @@
 #include "WinString.h"
 #include "WinTypes.h"
 
-#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -33,40 +32,42 @@ struct RawOutputSpec {
     const CAveragedPoints* averaging = nullptr;
 };
 
-// The numbered texts of a record. Most records (stored points, shots) have
-// none, so the table is made on the first write: a record without texts
-// holds one null pointer, not 46 empty strings. Reading an absent table
-// gives empty texts; a reference from the writing operator[] stays valid as
-// long as the table lives (the table never moves once made).
+// The numbered texts of a record, only those that were written: most
+// records (stored points, shots) have none, and a record of a raw file
+// mostly has the few it carries (the job date, the antenna): a short list in
+// the order of the numbers, not 46 strings. Reading an absent text gives an
+// empty one. A reference from the writing operator[] stays valid until
+// another absent text is written (the list grows as a vector does).
 class CRawTexts {
 public:
     static constexpr int kCount = 46;
-    CRawTexts() = default;
-    CRawTexts(const CRawTexts& other) { *this = other; }
-    CRawTexts& operator=(const CRawTexts& other);
-    CRawTexts(CRawTexts&&) noexcept = default;
-    CRawTexts& operator=(CRawTexts&&) noexcept = default;
 
-    const CString& operator[](int i) const { return m_table ? m_table[i] : Empty(); }
-    // Makes the table when there is none.
-    CString& operator[](int i) { return Table()[i]; }
-    // Writes without making a table for an empty text.
-    void Set(int i, const CString& text)
+    const CString& operator[](int i) const
     {
-        if (m_table || !text.IsEmpty())
-            Table()[i] = text;
+        for (const Entry& e : m_entries)
+            if (e.index == i)
+                return e.text;
+        return Empty();
     }
+    // Adds the text (empty) when it is absent.
+    CString& operator[](int i);
+    // Writes without adding an empty text.
+    void Set(int i, const CString& text);
     void Clear(int i)
     {
-        if (m_table)
-            m_table[i].Empty();
+        for (Entry& e : m_entries)
+            if (e.index == i)
+                e.text.Empty();
     }
-    bool HasTable() const { return m_table != nullptr; }
+    bool Any() const { return !m_entries.empty(); }
 
 private:
+    struct Entry {
+        int index;
+        CString text;
+    };
     static const CString& Empty();
-    CString* Table();
-    std::unique_ptr<CString[]> m_table;
+    std::vector<Entry> m_entries;   // by increasing index
 };
 
 class CRawRecord {
