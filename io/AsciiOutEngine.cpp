@@ -19,7 +19,6 @@
 #include "SvPnts.h"
 #include "TextFields.h"
 #include "VLBaseApp.h"
-#include "Vaultrec.h"
 #include "WinFile.h"
 
 #include <algorithm>
@@ -341,30 +340,31 @@ RecordSelection SelectRecords(CRawRecordCollection* records, const CAsciiOutSpec
     const CAsciiOutFormat* format = spec->GetFormat();
     // Sort 1002 (measurement type) orders as 1001 does, by point id.
     if (format && format->m_Sort != SORT_DEFAULT && kept.size() > 1) {
-        CVLBaseApp* app = GetVLBaseApp();
-        SORT4 sorter;
-        sort4init(&sorter, app ? app->GetCodebase() : nullptr, kSortKeyBytes, 0);
-        sort4assignCmp(&sorter, mymemcmp);
-        unsigned char key[kSortKeyBytes];
+        // The order of the xBase sorter over its keys (the lower-cased id,
+        // a byte a character, zero-padded to kSortKeyBytes, compared as
+        // bytes; equal keys in list order): the same order as a stable sort
+        // of the keys without their trailing zero bytes, compared as
+        // strings, which stay short and need no padding.
+        std::vector<std::pair<std::string, std::size_t>> keys;
+        keys.reserve(kept.size());
+        CString id;
         for (std::size_t i = 0; i < kept.size(); ++i) {
-            CString id;
             kept[i]->GetDisplayName(id, &rawSpec);
             id.MakeLower();
-            std::fill(std::begin(key), std::end(key), 0);
             const int n = std::min(id.GetLength(), kSortKeyBytes - 1);
+            std::string key(static_cast<std::size_t>(n), '\0');
             for (int c = 0; c < n; ++c)
-                key[c] = static_cast<unsigned char>(id[c] & 0xFF);
-            sort4put(&sorter, static_cast<long>(i), key, nullptr);
+                key[static_cast<std::size_t>(c)] = static_cast<char>(id[c] & 0xFF);
+            while (!key.empty() && key.back() == '\0')
+                key.pop_back();
+            keys.emplace_back(std::move(key), i);
         }
+        std::stable_sort(keys.begin(), keys.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
         std::vector<CRawRecord*> ordered;
         ordered.reserve(kept.size());
-        sort4getInit(&sorter);
-        long position = 0;
-        void* k = nullptr;
-        void* info = nullptr;
-        while (sort4get(&sorter, &position, &k, &info) == r4success)
-            ordered.push_back(kept[static_cast<std::size_t>(position)]);
-        sort4free(&sorter);
+        for (const auto& key : keys)
+            ordered.push_back(kept[key.second]);
         kept.swap(ordered);
     }
     selected.records = std::move(kept);

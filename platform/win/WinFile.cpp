@@ -440,6 +440,20 @@ ssize_t CookieRead(void* cookie, char* buf, size_t n)
             out += k;
             continue;
         }
+        if (!s.utf16 && s.ppos >= s.cacheAt && s.ppos < s.cacheAt + static_cast<off_t>(s.cacheLen)) {
+            // 8-bit text in the read-ahead: each byte but a CR (which may
+            // begin a CR LF) is its own character, taken as NextChar would.
+            const char* from = s.cache.data() + (s.ppos - s.cacheAt);
+            const size_t most = std::min<size_t>(n - out, static_cast<size_t>(s.cacheAt + static_cast<off_t>(s.cacheLen) - s.ppos));
+            size_t k = 0;
+            while (k < most && from[k] != '\r') {
+                MaybeMark(s, s.lpos + static_cast<long long>(out));
+                buf[out++] = from[k++];
+                ++s.ppos;
+            }
+            if (k > 0)
+                continue;
+        }
         MaybeMark(s, s.lpos + static_cast<long long>(out));
         int r = NextChar(s);
         if (r == 0) break;
