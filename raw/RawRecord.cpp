@@ -413,13 +413,9 @@ void CRawRecord::CopyCarriedValues(const CRawRecord* source)
 {
     if (!source)
         return;
-    const CRawTexts& from = source->m_Texts;
-    if (from.Any() || m_Texts.Any()) {
-        for (int i = T_ANT_DESC; i <= T_ANT_NGS_L2; ++i)
-            m_Texts.Set(i, from[i]);
-        m_Texts.Set(T_JOB_DATE, from[T_JOB_DATE]);
-        m_Texts.Set(T_MOUNT_POINT, from[T_MOUNT_POINT]);
-    }
+    m_Texts.CopyWhere(source->m_Texts, [](int i) {
+        return (i >= T_ANT_DESC && i <= T_ANT_NGS_L2) || i == T_JOB_DATE || i == T_MOUNT_POINT;
+    });
     m_LoggingRate = source->m_LoggingRate;
 }
 

@@ -60,6 +60,19 @@ public:
                 e.text.Empty();
     }
     bool Any() const { return !m_entries.empty(); }
+    // Each text whose number take(number) accepts written from `from`.
+    template <class Take> void CopyWhere(const CRawTexts& from, Take take)
+    {
+        if (m_entries.empty()) {
+            for (const Entry& e : from.m_entries)
+                if (take(e.index) && !e.text.IsEmpty())
+                    m_entries.push_back(e);
+            return;
+        }
+        for (int i = 0; i < kCount; ++i)
+            if (take(i))
+                Set(i, from[i]);
+    }
 
 private:
     struct Entry {

@@ -32,6 +32,7 @@
 #include <cstring>
 #include <cwchar>
 #include <memory>
+#include <limits>
 #include <mutex>
 #include <random>
 #include <unordered_map>
@@ -445,9 +446,15 @@ ssize_t CookieRead(void* cookie, char* buf, size_t n)
             // begin a CR LF) is its own character, taken as NextChar would.
             const char* from = s.cache.data() + (s.ppos - s.cacheAt);
             const size_t most = std::min<size_t>(n - out, static_cast<size_t>(s.cacheAt + static_cast<off_t>(s.cacheLen) - s.ppos));
+            // The next remembered point falls due kMarkStep after the last.
+            long long due = s.lposKnown ? (s.marks.empty() ? 0 : s.marks.back().first) + kMarkStep
+                                        : std::numeric_limits<long long>::max();
             size_t k = 0;
             while (k < most && from[k] != '\r') {
-                MaybeMark(s, s.lpos + static_cast<long long>(out));
+                if (s.lpos + static_cast<long long>(out) >= due) {
+                    MaybeMark(s, s.lpos + static_cast<long long>(out));
+                    due = s.marks.back().first + kMarkStep;
+                }
                 buf[out++] = from[k++];
                 ++s.ppos;
             }
