@@ -646,10 +646,12 @@ int CAsciiOutEngine::LoadRawRecords(LPCTSTR rawPath, const CAsciiOutSpec* /*spec
         if (!read)
             break;
         CRawRecord* before = previous >= 0 ? list.At(static_cast<std::size_t>(previous)) : nullptr;
-        const CString beforeName = before ? before->m_Name : CString();
+        // Only a "PA" line changes the record before it (its id).
+        const bool averagingLine = line.size() >= 2 && line.compare(0, 2, L"PA") == 0;
+        const CString beforeName = before && averagingLine ? before->m_Name : CString();
         const CString text(line);
         current->ParseLine(text, before);
-        if (before && before->m_Name != beforeName)
+        if (before && averagingLine && before->m_Name != beforeName)
             list.Renamed(static_cast<std::size_t>(previous));
         if (!current->IsPointRecord())
             continue;

@@ -793,6 +793,27 @@ bool ReadLine(FILE* f, std::wstring& line, std::size_t maxChars, bool& tooLong)
     const WideCodec codec = CodecOf(f);
     bool any = false, error = false;
     flockfile(f);
+    if (codec == WideCodec::Cp1252) {
+        // A byte a character, as GetWideLocked decodes it, without its call.
+        const std::array<wchar_t, 256>& table = Cp1252Table();
+        for (;;) {
+            const int b = getc_unlocked(f);
+            if (b == EOF) {
+                error = ferror_unlocked(f) != 0;
+                break;
+            }
+            any = true;
+            const wchar_t c = table[static_cast<size_t>(b)];
+            if (c == L'\n') break;
+            if (line.size() == maxChars) {
+                tooLong = true;
+                break;
+            }
+            line.push_back(c);
+        }
+        funlockfile(f);
+        return any && !error && !tooLong;
+    }
     for (;;) {
         wint_t c = GetWideLocked(f, codec);
         if (c == WEOF) {
