@@ -345,26 +345,31 @@ RecordSelection SelectRecords(CRawRecordCollection* records, const CAsciiOutSpec
         // bytes; equal keys in list order): the same order as a stable sort
         // of the keys without their trailing zero bytes, compared as
         // strings, which stay short and need no padding.
-        std::vector<std::pair<std::string, std::size_t>> keys;
-        keys.reserve(kept.size());
+        std::vector<std::string> keys(kept.size());
         CString id;
         for (std::size_t i = 0; i < kept.size(); ++i) {
             kept[i]->GetDisplayName(id, &rawSpec);
             id.MakeLower();
             const int n = std::min(id.GetLength(), kSortKeyBytes - 1);
-            std::string key(static_cast<std::size_t>(n), '\0');
+            std::string& key = keys[i];
+            key.resize(static_cast<std::size_t>(n));
             for (int c = 0; c < n; ++c)
                 key[static_cast<std::size_t>(c)] = static_cast<char>(id[c] & 0xFF);
             while (!key.empty() && key.back() == '\0')
                 key.pop_back();
-            keys.emplace_back(std::move(key), i);
         }
-        std::stable_sort(keys.begin(), keys.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        // Positions sorted, equal keys by position: the stable order.
+        std::vector<std::uint32_t> order(kept.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = static_cast<std::uint32_t>(i);
+        std::sort(order.begin(), order.end(), [&keys](std::uint32_t a, std::uint32_t b) {
+            const int c = keys[a].compare(keys[b]);
+            return c < 0 || (c == 0 && a < b);
+        });
         std::vector<CRawRecord*> ordered;
         ordered.reserve(kept.size());
-        for (const auto& key : keys)
-            ordered.push_back(kept[key.second]);
+        for (std::uint32_t i : order)
+            ordered.push_back(kept[i]);
         kept.swap(ordered);
     }
     selected.records = std::move(kept);
@@ -649,8 +654,7 @@ int CAsciiOutEngine::LoadRawRecords(LPCTSTR rawPath, const CAsciiOutSpec* /*spec
         // Only a "PA" line changes the record before it (its id).
         const bool averagingLine = line.size() >= 2 && line.compare(0, 2, L"PA") == 0;
         const CString beforeName = before && averagingLine ? before->m_Name : CString();
-        const CString text(line);
-        current->ParseLine(text, before);
+        current->ParseLineView(line, before);
         if (before && averagingLine && before->m_Name != beforeName)
             list.Renamed(static_cast<std::size_t>(previous));
         if (!current->IsPointRecord())

@@ -288,10 +288,10 @@ int CRawRecord::GetKeyedField(const std::vector<CString>& fields, int position, 
     return result;
 }
 
-int CRawRecord::ParseLine(const CString& line, CRawRecord* previous)
+int CRawRecord::ParseLineView(std::wstring_view line, CRawRecord* previous)
 {
     thread_local std::vector<View> f;
-    SplitLine(line.wstr(), f);
+    SplitLine(line, f);
     if (f.empty())
         return 0;
     const View code = f[0];

@@ -119,7 +119,9 @@ public:
 
     // Reads one raw line into the record; 1 when it had at least two
     // characters. previous is the last completed point record (PA only).
-    int ParseLine(const CString& line, CRawRecord* previous);
+    int ParseLine(const CString& line, CRawRecord* previous) { return ParseLineView(line.wstr(), previous); }
+    // The same over the line where it is.
+    int ParseLineView(std::wstring_view line, CRawRecord* previous);
     int IsPointRecord() const { return m_PointRecord; }
     void SetPointRecord(int on) { m_PointRecord = on; }
     bool HasEpochTime() const { return !m_Texts[T_EPOCH_TIME].IsEmpty(); }
