@@ -90,6 +90,15 @@ ExportProject& Project(long n)
     return *p;
 }
 
+// The count of the export's summary ("Lines written: 12"): its number.
+long LinesWritten(const CString& summary)
+{
+    const wchar_t* text = summary.GetString();
+    while (*text && (*text < L'0' || *text > L'9'))
+        ++text;
+    return *text ? std::wcstol(text, nullptr, 10) : -1;
+}
+
 // One export of the project's points in the named format.
 void Export(benchmark::State& state, ExportProject& project, const wchar_t* format, int sort, long expected)
 {
@@ -111,7 +120,7 @@ void Export(benchmark::State& state, ExportProject& project, const wchar_t* form
             result = engine.ExportAscii(out.c_str(), project.Raw().c_str(), &spec, &BenchApp().m_Store, &summary,
                                         &error, nullptr);
         }));
-        if (result != 1 || std::wcstol(summary.GetString(), nullptr, 10) != expected) {
+        if (result != 1 || LinesWritten(summary) != expected) {
             state.SkipWithError("the export failed or missed lines");
             return;
         }

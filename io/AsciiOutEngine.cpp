@@ -12,13 +12,13 @@
 #include "ModelServices.h"
 #include "PntNames.h"
 #include "ProgressWnd.h"
+#include "ProjectPointWalk.h"
 #include "ProjectFiles.h"
 #include "Prompt.h"
 #include "RawRecord.h"
 #include "SvPnts.h"
 #include "TextFields.h"
 #include "VLBaseApp.h"
-#include "Vaultrec.h"
 #include "WinFile.h"
 
 #include <algorithm>
@@ -28,6 +28,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 using namespace vl::asciiout;
@@ -172,12 +173,12 @@ public:
             m_byAveraged.Reserve(m_items.size());
             for (std::size_t i = 0; i < m_items.size(); ++i)
                 if (m_items[i])
-                    m_byAveraged.File(View(m_items[i]->m_Texts[CRawRecord::T_AVERAGED_ID]), i);
+                    m_byAveraged.File(View(std::as_const(*m_items[i]).m_Texts[CRawRecord::T_AVERAGED_ID]), i);
             m_averagedIndexed = true;
         }
         std::vector<std::size_t> out;
         m_byAveraged.ForEach(View(id), [&](std::size_t pos) {
-            if (m_items[pos] && m_items[pos]->m_Texts[CRawRecord::T_AVERAGED_ID] == id)
+            if (m_items[pos] && std::as_const(*m_items[pos]).m_Texts[CRawRecord::T_AVERAGED_ID] == id)
                 out.push_back(pos);
             return true;
         });
@@ -253,22 +254,49 @@ void WriteLine(FILE* file, const CString& line)
     _fputts(ended.c_str(), file);
 }
 
-// The values of the lines (fields between delimiters) that hold a character
+// Lines gathered and written in large pieces: the stream encodes each
+// character on its own, so the bytes are those of a write a line. A line
+// ends at a NUL it may hold, as a line written alone does.
+class LineWriter {
+public:
+    explicit LineWriter(FILE* file) : m_file(file) { m_out.reserve(kChunk + kRawLineChars); }
+    ~LineWriter() { Flush(); }
+    LineWriter(const LineWriter&) = delete;
+    LineWriter& operator=(const LineWriter&) = delete;
+    void Line(const CString& line)
+    {
+        m_out.append(line.GetString());
+        m_out += L'\n';
+        if (m_out.size() >= kChunk)
+            Flush();
+    }
+    void Flush()
+    {
+        if (!m_out.empty())
+            _fputts(m_out.c_str(), m_file);
+        m_out.clear();
+    }
+
+private:
+    static constexpr std::size_t kChunk = 1 << 16;
+    FILE* m_file;
+    std::wstring m_out;
+};
+
+// The values of a line (fields between delimiters) that hold a character
 // the plain 8-bit code page has no form for: written in it, each would
 // carry a "?" in its place.
-int ValuesOutsideCodePage(const std::vector<CString>& lines, wchar_t delimiter)
+int ValuesOutsideCodePage(const CString& line, wchar_t delimiter)
 {
+    const std::wstring_view text(line.GetString(), static_cast<std::size_t>(line.GetLength()));
+    // ASCII, as nearly every line is, is in the code page: no round trip.
+    if (std::all_of(text.begin(), text.end(), [](wchar_t c) { return c >= 0 && c < 0x80; }) ||
+        vl::enc::FromCp1252(vl::enc::ToCp1252(text)) == text)
+        return 0;
     int values = 0;
-    for (const CString& line : lines) {
-        const std::wstring_view text(line.GetString(), static_cast<std::size_t>(line.GetLength()));
-        // ASCII, as nearly every line is, is in the code page: no round trip.
-        if (std::all_of(text.begin(), text.end(), [](wchar_t c) { return c >= 0 && c < 0x80; }) ||
-            vl::enc::FromCp1252(vl::enc::ToCp1252(text)) == text)
-            continue;
-        for (const vl::textfields::Field& field : vl::textfields::SplitFields(std::wstring(text), delimiter, true))
-            if (vl::enc::FromCp1252(vl::enc::ToCp1252(field.text)) != field.text)
-                ++values;
-    }
+    for (const vl::textfields::Field& field : vl::textfields::SplitFields(std::wstring(text), delimiter, true))
+        if (vl::enc::FromCp1252(vl::enc::ToCp1252(field.text)) != field.text)
+            ++values;
     return values;
 }
 
@@ -281,6 +309,174 @@ bool ChooseUtf8(int values)
     CPrompt prompt(IDS_EXPORT_TITLE, nullptr, 4, 0);
     return prompt.AskTwoChoices(message, 1, CString(), CString(CLoadStr(IDS_WRITE_UTF8)),
                                 CString(CLoadStr(IDS_CANCEL_EXPORT))) == 1;
+}
+
+// The records the export writes, in their order, with what their lines
+// need of the settings.
+struct RecordSelection {
+    std::vector<CRawRecord*> records;
+    RawOutputSpec spec;
+};
+
+RecordSelection SelectRecords(CRawRecordCollection* records, const CAsciiOutSpec* spec, CSvPnts* points)
+{
+    RecordSelection selected;
+    if (!records || !spec)
+        return selected;
+    const bool all = spec->SelectsAll();
+    std::vector<CRawRecord*> kept;
+    kept.reserve(static_cast<std::size_t>(records->GetSize()));
+    for (int i = 0; i < records->GetSize(); ++i) {
+        CRawRecord* r = records->GetAt(i);
+        if (!r || !r->IsPointRecord())
+            continue;
+        if (!all && !CAsciiOutEngine::IsInSelection(spec->m_Selection, r->m_Name, points))
+            continue;
+        if (!r->m_Name.IsEmpty() && (!points || !points->LookupPoint(r->m_Name)))
+            continue;
+        kept.push_back(r);
+    }
+    RawOutputSpec rawSpec = MakeRawOutputSpec(*spec);
+    const CAsciiOutFormat* format = spec->GetFormat();
+    // Sort 1002 (measurement type) orders as 1001 does, by point id.
+    if (format && format->m_Sort != SORT_DEFAULT && kept.size() > 1) {
+        // The order of the xBase sorter over its keys (the lower-cased id,
+        // a byte a character, zero-padded to kSortKeyBytes, compared as
+        // bytes; equal keys in list order): the same order as a stable sort
+        // of the keys without their trailing zero bytes, compared as
+        // strings, which stay short and need no padding.
+        std::vector<std::string> keys(kept.size());
+        CString id;
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            kept[i]->GetDisplayName(id, &rawSpec);
+            id.MakeLower();
+            const int n = std::min(id.GetLength(), kSortKeyBytes - 1);
+            std::string& key = keys[i];
+            key.resize(static_cast<std::size_t>(n));
+            for (int c = 0; c < n; ++c)
+                key[static_cast<std::size_t>(c)] = static_cast<char>(id[c] & 0xFF);
+            while (!key.empty() && key.back() == '\0')
+                key.pop_back();
+        }
+        // Positions sorted, equal keys by position: the stable order.
+        std::vector<std::uint32_t> order(kept.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = static_cast<std::uint32_t>(i);
+        std::sort(order.begin(), order.end(), [&keys](std::uint32_t a, std::uint32_t b) {
+            const int c = keys[a].compare(keys[b]);
+            return c < 0 || (c == 0 && a < b);
+        });
+        std::vector<CRawRecord*> ordered;
+        ordered.reserve(kept.size());
+        for (std::uint32_t i : order)
+            ordered.push_back(kept[i]);
+        kept.swap(ordered);
+    }
+    selected.records = std::move(kept);
+    selected.spec = std::move(rawSpec);
+    return selected;
+}
+
+// A set of points by address: an open-addressing table, at most half full.
+class PointSet {
+public:
+    explicit PointSet(std::size_t expected)
+    {
+        std::size_t slots = 16;
+        while (slots < 2 * expected)
+            slots *= 2;
+        m_slots.assign(slots, nullptr);
+    }
+    // False when the point was in the set already.
+    bool Insert(const CgPoint* point)
+    {
+        if (2 * (m_used + 1) > m_slots.size())
+            Grow();
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t at = Hash(point) & mask;; at = (at + 1) & mask) {
+            if (m_slots[at] == point)
+                return false;
+            if (!m_slots[at]) {
+                m_slots[at] = point;
+                ++m_used;
+                return true;
+            }
+        }
+    }
+
+private:
+    static std::size_t Hash(const CgPoint* point)
+    {
+        return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(point) >> 4) * 0x9E3779B97F4A7C15ULL);
+    }
+    void Grow()
+    {
+        std::vector<const CgPoint*> old(2 * m_slots.size(), nullptr);
+        old.swap(m_slots);
+        m_used = 0;
+        for (const CgPoint* p : old)
+            if (p)
+                Insert(p);
+    }
+    std::vector<const CgPoint*> m_slots;
+    std::size_t m_used = 0;
+};
+
+// Whether the export's lines can be made from the database points as the
+// walk reaches them, without a list of records: no raw records read (the
+// built-in formats), no averaging entries, the default order and not CST.
+// Each point then gives the line its record would: the record made for the
+// first database record of its id, refreshed by any later one of that id
+// from the same point.
+bool LinesFromPointsDirectly(const CAsciiOutSpec& spec, const CRawRecordCollection& records)
+{
+    const CAsciiOutFormat* format = spec.GetFormat();
+    CCoordAv_CollectionManager* averaging = Averaging();
+    return format && records.GetSize() == 0 && format->m_Sort == SORT_DEFAULT && spec.m_OutputFormat != kCst &&
+           !(averaging && averaging->GetCount() > 0) && (format->m_Name == kStandard || format->m_Name == kExtended);
+}
+
+// visit(line) for each database point's line, in record order, as the
+// merged list of records would give them.
+template <class Visit>
+void ForEachPointLine(CSvPnts* points, const CAsciiOutSpec& spec, const RawOutputSpec& rawSpec, Visit visit)
+{
+    CCgPointDB* db = ProjectPointDatabase(points);
+    if (!db)
+        return;
+    const bool all = spec.SelectsAll();
+    CCoordAv_CollectionManager* averaging = Averaging();
+    PointSet seen(static_cast<std::size_t>(std::max(db->RecCount(), 0L)));
+    CString line;
+    ForEachProjectPoint(points, [&](CgPoint& point, std::wstring_view id) {
+        // The store names one point by an id: a second record of that id
+        // gives its point again, whose record is written once, first.
+        if (!seen.Insert(&point))
+            return true;
+        CRawRecord record;
+        if (!record.FillFromPoint(&point, averaging))
+            return true;
+        record.SetPointRecord(1);
+        if (!all && !CAsciiOutEngine::IsInSelection(spec.m_Selection, record.m_Name, points))
+            return true;
+        // The walk found the point by the record's id: when that is the
+        // point's own id, the store holds it by that id.
+        const std::wstring_view own(record.m_Name.GetString(), static_cast<std::size_t>(record.m_Name.GetLength()));
+        if (!record.m_Name.IsEmpty() && own != id && !points->LookupPoint(record.m_Name))
+            return true;
+        if (record.FormatLine(&rawSpec, &line) == 1)
+            visit(line);
+        return true;
+    });
+}
+
+// visit(line) for the line of each selected record, in order.
+template <class Visit> void ForEachLine(const RecordSelection& selected, Visit visit)
+{
+    CString line;
+    for (CRawRecord* r : selected.records)
+        if (r->FormatLine(&selected.spec, &line) == 1)
+            visit(line);
 }
 
 } // namespace
@@ -340,29 +536,12 @@ int CAsciiOutEngine::ExportAscii(LPCTSTR outputPath, LPCTSTR rawPath, CAsciiOutS
             break;
         }
         SetProgressText(progress, IDS_ADDING_POINTS);
-        if (!MergeDatabasePoints(&records, points, spec))
+        const bool direct = LinesFromPointsDirectly(*spec, records);
+        if (!direct && !MergeDatabasePoints(&records, points, spec))
             break;
         if (StepCancelled(progress)) {
             fail(IDS_CANCELLED);
             break;
-        }
-        // Values the plain code page cannot hold are said once, before the
-        // file is written: UTF-8 (the encoding setting then becomes UTF-8)
-        // or nothing written.
-        std::vector<CString> lines;
-        if (spec->m_OutputFormat != kCst)
-            lines = FormatRecords(&records, spec, points);
-        if (spec->m_OutputFormat != kCst && ModelServices::Get().GetEncodingType() != 1) {
-            wchar_t delimiter = L',';
-            CAsciiOutSpec::DelimiterText(spec->m_Delimiter, nullptr, &delimiter);
-            const int values = ValuesOutsideCodePage(lines, delimiter);
-            if (values > 0) {
-                if (!ChooseUtf8(values)) {
-                    fail(IDS_CANCELLED);
-                    break;
-                }
-                ModelServices::Get().SetEncodingType(1);
-            }
         }
         file = outputPath ? OpenOutput(outputPath, output) : nullptr;
         if (!file) {
@@ -376,14 +555,57 @@ int CAsciiOutEngine::ExportAscii(LPCTSTR outputPath, LPCTSTR rawPath, CAsciiOutS
                 cst.WriteHeader(file);
             cst.WriteLines(file, records, *spec, points, &count);
             answer = 1;
-        } else {
+            break;
+        }
+        // The lines go to the file's temporary as they are made (a million
+        // points are never held as lines). Values the plain code page
+        // cannot hold are counted on the way and said once, before the file
+        // is replaced: UTF-8 (the encoding setting then becomes UTF-8, and
+        // the temporary is written again in it) or nothing written.
+        const bool plain = ModelServices::Get().GetEncodingType() != 1;
+        wchar_t delimiter = L',';
+        CAsciiOutSpec::DelimiterText(spec->m_Delimiter, nullptr, &delimiter);
+        const RecordSelection selected = direct ? RecordSelection{{}, MakeRawOutputSpec(*spec)}
+                                                : SelectRecords(&records, spec, points);
+        const auto forEachLine = [&](auto visit) {
+            if (direct)
+                ForEachPointLine(points, *spec, selected.spec, visit);
+            else
+                ForEachLine(selected, visit);
+        };
+        int written = 0;
+        const auto write = [&](bool countValues) {
+            int values = 0;
+            written = 0;
             if (spec->m_IncludeHeader)
                 WriteHeader(file, spec);
-            for (const CString& line : lines)
-                WriteLine(file, line);
-            count = static_cast<int>(lines.size());
-            answer = 1;
+            LineWriter writer(file);
+            forEachLine([&](const CString& line) {
+                if (countValues)
+                    values += ValuesOutsideCodePage(line, delimiter);
+                writer.Line(line);
+                ++written;
+            });
+            return values;
+        };
+        const int values = write(plain);
+        if (values > 0) {
+            output.Abort();
+            file = nullptr;
+            if (!ChooseUtf8(values)) {
+                fail(IDS_CANCELLED);
+                break;
+            }
+            ModelServices::Get().SetEncodingType(1);
+            file = OpenOutput(outputPath, output);
+            if (!file) {
+                fail(IDS_CANNOT_CREATE);
+                break;
+            }
+            write(false);
         }
+        count = written;
+        answer = 1;
     } while (false);
     if (summary)
         summary->Format(CString(CLoadStr(IDS_LINES_WRITTEN)), count);
@@ -429,10 +651,11 @@ int CAsciiOutEngine::LoadRawRecords(LPCTSTR rawPath, const CAsciiOutSpec* /*spec
         if (!read)
             break;
         CRawRecord* before = previous >= 0 ? list.At(static_cast<std::size_t>(previous)) : nullptr;
-        const CString beforeName = before ? before->m_Name : CString();
-        const CString text(line);
-        current->ParseLine(text, before);
-        if (before && before->m_Name != beforeName)
+        // Only a "PA" line changes the record before it (its id).
+        const bool averagingLine = line.size() >= 2 && line.compare(0, 2, L"PA") == 0;
+        const CString beforeName = before && averagingLine ? before->m_Name : CString();
+        current->ParseLineView(line, before);
+        if (before && averagingLine && before->m_Name != beforeName)
             list.Renamed(static_cast<std::size_t>(previous));
         if (!current->IsPointRecord())
             continue;
@@ -472,17 +695,11 @@ int CAsciiOutEngine::MergeDatabasePoints(CRawRecordCollection* records, CSvPnts*
     const bool anyAveraging = averaging && averaging->GetCount() > 0;
     RecordList list(*records);
     // Only each record's name is needed (the point itself comes from the
-    // store): read from the table's names, not the whole record.
-    std::wstring room;
-    const long recordCount = db->RecCount();
-    for (long r = 1; r <= recordCount; ++r) {
-        const std::wstring_view id = db->RecName(r, room);
-        if (id.empty())
-            continue;
+    // store): the walk reads the table's names, not the whole records, and
+    // takes the store's points in their order while it is the table's.
+    ForEachProjectPoint(points, [&](CgPoint& found, std::wstring_view id) {
+        CgPoint* point = &found;
         const CString name(id);
-        CgPoint* point = points->FindPoint(name);
-        if (!point)
-            continue;
         bool averaged = false;
         if (anyAveraging && averaging->FindByPoint(point)) {
             if (spec->m_IncludeAvgMeas) {
@@ -498,18 +715,19 @@ int CAsciiOutEngine::MergeDatabasePoints(CRawRecordCollection* records, CSvPnts*
             }
         }
         if (averaged)
-            continue;
+            return true;
         const long long existing = list.Find(name);
         if (existing >= 0) {
             list.At(static_cast<std::size_t>(existing))->FillFromPoint(point, averaging);
-            continue;
+            return true;
         }
         auto fresh = std::make_unique<CRawRecord>();
         if (!fresh->FillFromPoint(point, averaging))
-            continue;
+            return true;
         fresh->SetPointRecord(1);
         list.Append(fresh.release());
-    }
+        return true;
+    });
     return 1;
 }
 
@@ -559,11 +777,12 @@ int CAsciiOutEngine::WriteRecords(FILE* file, CRawRecordCollection* records, con
         *count = 0;
     if (!file || !records || !spec)
         return 0;
-    for (const CString& line : FormatRecords(records, spec, points)) {
-        WriteLine(file, line);
+    LineWriter writer(file);
+    ForEachLine(SelectRecords(records, spec, points), [&](const CString& line) {
+        writer.Line(line);
         if (count)
             ++*count;
-    }
+    });
     return 1;
 }
 
@@ -571,55 +790,8 @@ std::vector<CString> CAsciiOutEngine::FormatRecords(CRawRecordCollection* record
                                                     CSvPnts* points)
 {
     std::vector<CString> lines;
-    if (!records || !spec)
-        return lines;
-    const bool all = spec->SelectsAll();
-    std::vector<CRawRecord*> kept;
-    kept.reserve(static_cast<std::size_t>(records->GetSize()));
-    for (int i = 0; i < records->GetSize(); ++i) {
-        CRawRecord* r = records->GetAt(i);
-        if (!r || !r->IsPointRecord())
-            continue;
-        if (!all && !IsInSelection(spec->m_Selection, r->m_Name, points))
-            continue;
-        if (!r->m_Name.IsEmpty() && (!points || !points->LookupPoint(r->m_Name)))
-            continue;
-        kept.push_back(r);
-    }
-    RawOutputSpec rawSpec = MakeRawOutputSpec(*spec);
-    const CAsciiOutFormat* format = spec->GetFormat();
-    // Sort 1002 (measurement type) orders as 1001 does, by point id.
-    if (format && format->m_Sort != SORT_DEFAULT && kept.size() > 1) {
-        CVLBaseApp* app = GetVLBaseApp();
-        SORT4 sorter;
-        sort4init(&sorter, app ? app->GetCodebase() : nullptr, kSortKeyBytes, 0);
-        sort4assignCmp(&sorter, mymemcmp);
-        unsigned char key[kSortKeyBytes];
-        for (std::size_t i = 0; i < kept.size(); ++i) {
-            CString id;
-            kept[i]->GetDisplayName(id, &rawSpec);
-            id.MakeLower();
-            std::fill(std::begin(key), std::end(key), 0);
-            const int n = std::min(id.GetLength(), kSortKeyBytes - 1);
-            for (int c = 0; c < n; ++c)
-                key[c] = static_cast<unsigned char>(id[c] & 0xFF);
-            sort4put(&sorter, static_cast<long>(i), key, nullptr);
-        }
-        std::vector<CRawRecord*> ordered;
-        ordered.reserve(kept.size());
-        sort4getInit(&sorter);
-        long position = 0;
-        void* k = nullptr;
-        void* info = nullptr;
-        while (sort4get(&sorter, &position, &k, &info) == r4success)
-            ordered.push_back(kept[static_cast<std::size_t>(position)]);
-        sort4free(&sorter);
-        kept.swap(ordered);
-    }
-    lines.reserve(kept.size());
-    CString line;
-    for (CRawRecord* r : kept)
-        if (r->FormatLine(&rawSpec, &line) == 1)
-            lines.push_back(line);
+    const RecordSelection selected = SelectRecords(records, spec, points);
+    lines.reserve(selected.records.size());
+    ForEachLine(selected, [&](const CString& line) { lines.push_back(line); });
     return lines;
 }

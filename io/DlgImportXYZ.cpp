@@ -249,7 +249,7 @@ int CDlgImportXYZ::ImportFile()
     int stored = 0;
     int lineCount = 0;
     bool nonAscii = false;
-    CString nextId;
+    CString nextId, lastStored;
     std::wstring line;
     bool stop = false;
     if (m_nLayout == 0 || m_nLayout == 2) {
@@ -418,8 +418,11 @@ int CDlgImportXYZ::ImportFile()
         }
         if (progress.Cancelled())
             stop = true;
-        nextId = points->NextFreeName(point.GetIdTxt());
+        lastStored = point.GetIdTxt();
     }
+    // The id after the last point stored: the store is as it was then.
+    if (points && !lastStored.IsEmpty())
+        nextId = points->NextFreeName(lastStored);
 
     // The finishing step, on every way out. A point the database refused
     // during the import stops only this import from adding points.

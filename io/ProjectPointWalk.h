@@ -11,8 +11,9 @@
 
 #include <cstdio>
 #include <string>
-#include <utility>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 // The point database behind the store; null without a store, a collection or
 // an open database.
@@ -23,7 +24,8 @@ inline CCgPointDB* ProjectPointDatabase(CSvPnts* points)
     return db && db->IsOpen() ? db : nullptr;
 }
 
-// visit(CgPoint&) for every record's point; visit returns false to stop.
+// visit(CgPoint&) for every record's point, or visit(CgPoint&, name) with
+// the record's name (valid during the call); visit returns false to stop.
 // The names are read from the database's memory and looked up in place, so
 // a walk over a million records allocates nothing per record. The store
 // keeps its points in the order they were loaded, which is mostly the
@@ -65,7 +67,14 @@ void ForEachProjectPoint(CSvPnts* points, Visit visit)
         } else {
             point = collection->FindByNameView(name);
         }
-        if (point && !visit(*point))
+        if (!point)
+            continue;
+        bool more = true;
+        if constexpr (std::is_invocable_v<Visit&, CgPoint&, std::wstring_view>)
+            more = visit(*point, name);
+        else
+            more = visit(*point);
+        if (!more)
             return;
     }
 }

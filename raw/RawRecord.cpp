@@ -187,21 +187,60 @@ double Real(View text)
     return value;
 }
 
-CString Number(double value, int decimals)
+// The number into out (whose room is kept): "%.*f" in the C locale,
+// without the formatter's parse of the format; empty for an unset value.
+void NumberInto(CString& out, double value, int decimals)
 {
+    out.Empty();
     if (value == CRawRecord::kUnset)
-        return CString();
-    // "%.*f" in the C locale, without the formatter's parse of the format.
+        return;
     char digits[400];
     if (decimals >= 0 && decimals <= 17)
-        if (const char* end = vl::num::FormatFixed(digits, digits + sizeof digits, value, decimals))
-            return CString(std::wstring(static_cast<const char*>(digits), end));
+        if (const char* end = vl::num::FormatFixed(digits, digits + sizeof digits, value, decimals)) {
+            wchar_t wide[sizeof digits];
+            const int n = static_cast<int>(end - digits);
+            std::copy(static_cast<const char*>(digits), end, wide);
+            out.Append(wide, n);
+            return;
+        }
+    out.Format(L"%.*f", decimals, value);
+}
+
+CString Number(double value, int decimals)
+{
     CString text;
-    text.Format(L"%.*f", decimals, value);
+    NumberInto(text, value, decimals);
     return text;
 }
 
 } // namespace
+
+const CString& CRawTexts::Empty()
+{
+    static const CString empty;
+    return empty;
+}
+
+CString& CRawTexts::operator[](int i)
+{
+    auto at = m_entries.begin();
+    while (at != m_entries.end() && at->index < i)
+        ++at;
+    if (at == m_entries.end() || at->index != i)
+        at = m_entries.insert(at, Entry{i, CString()});
+    return at->text;
+}
+
+void CRawTexts::Set(int i, const CString& text)
+{
+    for (Entry& e : m_entries)
+        if (e.index == i) {
+            e.text = text;
+            return;
+        }
+    if (!text.IsEmpty())
+        (*this)[i] = text;
+}
 
 int CRawRecord::GpsUtcOffset(long long utcSecondsSince1980)
 {
@@ -249,10 +288,10 @@ int CRawRecord::GetKeyedField(const std::vector<CString>& fields, int position, 
     return result;
 }
 
-int CRawRecord::ParseLine(const CString& line, CRawRecord* previous)
+int CRawRecord::ParseLineView(std::wstring_view line, CRawRecord* previous)
 {
     thread_local std::vector<View> f;
-    SplitLine(line.wstr(), f);
+    SplitLine(line, f);
     if (f.empty())
         return 0;
     const View code = f[0];
@@ -264,6 +303,11 @@ int CRawRecord::ParseLine(const CString& line, CRawRecord* previous)
         if (TaggedView(f, pos, tag, v))
             member = CString(v);
     };
+    // A numbered text: an absent one is added only when it is not empty.
+    const auto numbered = [&](int pos, const wchar_t* tag, int index) {
+        if (TaggedView(f, pos, tag, v))
+            m_Texts.Set(index, CString(v));
+    };
     const auto real = [&](int pos, const wchar_t* tag, double& member) {
         if (TaggedView(f, pos, tag, v))
             member = Real(v);
@@ -273,17 +317,18 @@ int CRawRecord::ParseLine(const CString& line, CRawRecord* previous)
         m_PointRecord = 1;
     };
     if (code == L"EP") {
-        text(1, L"TM", m_Texts[T_EPOCH_TIME]);
+        numbered(1, L"TM", T_EPOCH_TIME);
         real(2, L"LA", m_Latitude);
         real(3, L"LN", m_Longitude);
         real(4, L"HT", m_EllipsoidHeight);
         if (GetTaggedField(f, 5, L"RH", v)) {
-            m_Texts[T_PREC1] = m_Texts[T_PREC2] = CString(v);
-            text(6, L"RV", m_Texts[T_PREC3]);
+            m_Texts.Set(T_PREC1, CString(v));
+            m_Texts.Set(T_PREC2, CString(v));
+            numbered(6, L"RV", T_PREC3);
         } else if (GetTaggedField(f, 5, L"RN", v)) {
-            m_Texts[T_PREC1] = CString(v);
-            text(6, L"RE", m_Texts[T_PREC2]);
-            text(7, L"RV", m_Texts[T_PREC3]);
+            m_Texts.Set(T_PREC1, CString(v));
+            numbered(6, L"RE", T_PREC2);
+            numbered(7, L"RV", T_PREC3);
         }
     } else if (code == L"GS" || code == L"GK") {
         text(1, L"PN", m_Name);
@@ -299,27 +344,27 @@ int CRawRecord::ParseLine(const CString& line, CRawRecord* previous)
         text(2, L"FP", m_Name);
         pointRecord(code == L"SS" ? IDS_KIND_SS : IDS_KIND_TR);
     } else if (code == L"JB") {
-        text(2, L"DT", m_Texts[T_JOB_DATE]);
+        numbered(2, L"DT", T_JOB_DATE);
     } else if (code == L"BL") {
-        text(3, L"DX", m_Texts[T_BL_DX]);
-        text(4, L"DY", m_Texts[T_BL_DY]);
-        text(5, L"DZ", m_Texts[T_BL_DZ]);
-        text(9, L"HP", m_Texts[T_BL_HP]);
-        text(10, L"VP", m_Texts[T_BL_VP]);
+        numbered(3, L"DX", T_BL_DX);
+        numbered(4, L"DY", T_BL_DY);
+        numbered(5, L"DZ", T_BL_DZ);
+        numbered(9, L"HP", T_BL_HP);
+        numbered(10, L"VP", T_BL_VP);
     } else if (code == L"CV") {
-        text(3, L"SC", m_Texts[T_CV_SCALE]);
+        numbered(3, L"SC", T_CV_SCALE);
         const wchar_t* tags[6] = {L"XX", L"XY", L"XZ", L"YY", L"YZ", L"ZZ"};
         for (int i = 0; i < 6; ++i)
-            text(4 + i, tags[i], m_Texts[T_CV_XX + i]);
+            numbered(4 + i, tags[i], T_CV_XX + i);
     } else if (code == L"PA") {
         View pnView, tiView;
         const CString pn = GetTaggedField(f, 1, L"PN", pnView) ? CString(pnView) : CString();
         const CString ti = GetTaggedField(f, 2, L"TI", tiView) ? CString(tiView) : CString();
         if (ti == L"0" && previous && previous->m_Name == pn) {
             previous->m_Name.Empty();
-            previous->m_Texts[T_AVERAGED_ID] = pn;
+            previous->m_Texts.Set(T_AVERAGED_ID, pn);
         } else {
-            m_Texts[T_AVERAGED_ID] = pn;
+            m_Texts.Set(T_AVERAGED_ID, pn);
             m_AveragingCount = _wtoi(ti.GetString());
         }
     } else if (code == L"DZ") {
@@ -329,27 +374,31 @@ int CRawRecord::ParseLine(const CString& line, CRawRecord* previous)
             if (KeyedView(f, pos, key, v))
                 member = CString(v);
         };
+        const auto keyedNumbered = [&](int pos, const wchar_t* key, int index) {
+            if (KeyedView(f, pos, key, v))
+                m_Texts.Set(index, CString(v));
+        };
         const View head = f[1];
         if (EqualNoCase(head, L"GNSS Statistics RT:")) {
             const wchar_t* keys[] = {L"Obs", L"Solution", L"PDOPMax", L"SVMin", L"StdDevH", L"StdDevV",
                                      L"RefID", L"RefLat", L"RefLon", L"RefHgt", L"RefFormat", L"MountPoint"};
             for (int i = 0; i < 12; ++i)
-                keyed(2 + i, keys[i], m_Texts[T_OBS + i]);
+                keyedNumbered(2 + i, keys[i], T_OBS + i);
         } else if (EqualNoCase(head, L"Antenna:")) {
             const wchar_t* keys[] = {L"Desc", L"True", L"Meas", L"ARP_V", L"ARP_H", L"NGS_ID", L"NGS_L1", L"NGS_L2"};
             for (int i = 0; i < 8; ++i)
-                keyed(2 + i, keys[i], m_Texts[T_ANT_DESC + i]);
+                keyedNumbered(2 + i, keys[i], T_ANT_DESC + i);
         } else if (EqualNoCase(head, L"PP Time:")) {
             const wchar_t* keys[] = {L"StartWeek", L"StartSec", L"StopWeek", L"StopSec"};
             for (int i = 0; i < 4; ++i)
-                keyed(2 + i, keys[i], m_Texts[T_START_WEEK + i]);
+                keyedNumbered(2 + i, keys[i], T_START_WEEK + i);
         } else if (EqualNoCase(head, L"GNSS Sat:")) {
-            keyed(2, L"GPS", m_Texts[T_GPS_SATS]);
-            keyed(3, L"GLONASS", m_Texts[T_GLONASS_SATS]);
+            keyedNumbered(2, L"GPS", T_GPS_SATS);
+            keyedNumbered(3, L"GLONASS", T_GLONASS_SATS);
         } else if (EqualNoCase(head, L"GNSS Raw Data Logging Started:")) {
             keyed(3, L"Rate", m_LoggingRate);
         } else if (EqualNoCase(head, L"Instrument Selected:")) {
-            keyed(4, L"Model", m_Texts[T_INSTRUMENT_MODEL]);
+            keyedNumbered(4, L"Model", T_INSTRUMENT_MODEL);
         }
     }
     return 1;
@@ -364,10 +413,9 @@ void CRawRecord::CopyCarriedValues(const CRawRecord* source)
 {
     if (!source)
         return;
-    for (int i = T_ANT_DESC; i <= T_ANT_NGS_L2; ++i)
-        m_Texts[i] = source->m_Texts[i];
-    m_Texts[T_JOB_DATE] = source->m_Texts[T_JOB_DATE];
-    m_Texts[T_MOUNT_POINT] = source->m_Texts[T_MOUNT_POINT];
+    m_Texts.CopyWhere(source->m_Texts, [](int i) {
+        return (i >= T_ANT_DESC && i <= T_ANT_NGS_L2) || i == T_JOB_DATE || i == T_MOUNT_POINT;
+    });
     m_LoggingRate = source->m_LoggingRate;
 }
 
@@ -406,9 +454,9 @@ int CRawRecord::FillFromPoint(const CgPoint* point, const CAveragedPoints* manag
     m_Easting = e;
     m_Elevation = z;
     if (!gridSame) {
-        m_Texts[T_PREC1].Empty();
-        m_Texts[T_PREC2].Empty();
-        m_Texts[T_PREC3].Empty();
+        m_Texts.Clear(T_PREC1);
+        m_Texts.Clear(T_PREC2);
+        m_Texts.Clear(T_PREC3);
         m_Latitude = m_Longitude = m_EllipsoidHeight = kUnset;
     }
     CCoordAverager* entry = nullptr;
@@ -430,13 +478,13 @@ int CRawRecord::FillFromPoint(const CgPoint* point, const CAveragedPoints* manag
     m_Longitude = point->GetLon();
     m_EllipsoidHeight = point->GetHgt();
     // A point whose receiver gave no precision keeps 0: unknown, left empty.
-    m_Texts[T_PREC1] = vl::raw::PrecisionText(point->GetLatStdDev(), L"%.4f");
-    m_Texts[T_PREC2] = vl::raw::PrecisionText(point->GetLonStdDev(), L"%.4f");
-    m_Texts[T_PREC3] = vl::raw::PrecisionText(point->GetHgtStdDev(), L"%.4f");
+    m_Texts.Set(T_PREC1, vl::raw::PrecisionText(point->GetLatStdDev(), L"%.4f"));
+    m_Texts.Set(T_PREC2, vl::raw::PrecisionText(point->GetLonStdDev(), L"%.4f"));
+    m_Texts.Set(T_PREC3, vl::raw::PrecisionText(point->GetHgtStdDev(), L"%.4f"));
     if (!geoSame) {
-        m_Texts[T_PREC1].Empty();
-        m_Texts[T_PREC2].Empty();
-        m_Texts[T_PREC3].Empty();
+        m_Texts.Clear(T_PREC1);
+        m_Texts.Clear(T_PREC2);
+        m_Texts.Clear(T_PREC3);
     }
     return 1;
 }
@@ -502,8 +550,8 @@ CString CRawRecord::QuoteField(const CString& text, wchar_t delimiter)
 void CRawRecord::AppendQuotedField(CString& out, const CString& text, wchar_t delimiter)
 {
     const std::wstring& s = text.wstr();
-    const wchar_t special[] = {delimiter, L'"', L'\r', L'\n', 0};
-    if (s.find_first_of(special) == std::wstring::npos) {
+    if (std::none_of(s.begin(), s.end(),
+                     [delimiter](wchar_t c) { return c == delimiter || c == L'"' || c == L'\r' || c == L'\n'; })) {
         out += text;
         return;
     }
@@ -570,7 +618,7 @@ void CRawRecord::GetFieldText(CString& out, int fieldId, const RawOutputSpec* sp
     const int d = spec->decimals;
     switch (fieldId) {
     case 1: out = m_Name; break;
-    case 2: case 3: case 4: out = Number(m_Coord[fieldId - 2], d); break;
+    case 2: case 3: case 4: NumberInto(out, m_Coord[fieldId - 2], d); break;
     case 5: out = m_Code; break;
     case 6: out = m_Note; break;
     case 7: out = FormatLatLon(m_Latitude, spec->angularFormat); break;
@@ -580,7 +628,7 @@ void CRawRecord::GetFieldText(CString& out, int fieldId, const RawOutputSpec* sp
         if (h != kUnset)
             if (CSurveyUtility* util = Util())
                 h = util->ConvertLength(h, LEN_METERS, 0);
-        out = Number(h, d);
+        NumberInto(out, h, d);
         break;
     }
     case 32: out = m_Texts[T_EPOCH_TIME]; break;
@@ -599,9 +647,9 @@ void CRawRecord::GetFieldText(CString& out, int fieldId, const RawOutputSpec* sp
     case 53: out = m_Texts[T_CV_SCALE]; break;
     case 54: out = m_Texts[T_AVERAGED_ID]; break;
     case 55: out.Format(L"%d", m_AveragingCount); break;
-    case 56: out = Number(m_FinalNorthing, d); break;
-    case 57: out = Number(m_FinalEasting, d); break;
-    case 58: out = Number(m_FinalElevation, d); break;
+    case 56: NumberInto(out, m_FinalNorthing, d); break;
+    case 57: NumberInto(out, m_FinalEasting, d); break;
+    case 58: NumberInto(out, m_FinalElevation, d); break;
     case 59: out = m_Texts[T_MOUNT_POINT]; break;
     case 60: out = m_LoggingRate; break;
     case 61: out.Format(L"%.3f", m_DzValue); break;
@@ -629,10 +677,13 @@ int CRawRecord::FormatLine(const RawOutputSpec* spec, CString* out)
     const wchar_t delimiterChar = spec->delimiterKind == 0 ? L',' : L' ';
     const wchar_t* delimiter = spec->delimiterKind == 0 ? L"," : L" ";
     const bool averaged = CountsAsAveraged(spec);
+    // Read only: no absent text added.
+    const CRawTexts& texts = m_Texts;
     const std::size_t columns = spec->fieldIds.size();
+    // One text for every field, its room kept from field to field.
+    CString text;
     for (std::size_t c = 0; c < columns; ++c) {
         const int id = spec->fieldIds[c];
-        CString text;
         GetFieldText(text, id, spec);
         if (id == 5 && !m_Note.IsEmpty() && spec->formatName == CString(CLoadStr(IDS_NOTE_FORMAT)))
             text += L":" + m_Note;
@@ -640,8 +691,8 @@ int CRawRecord::FormatLine(const RawOutputSpec* spec, CString* out)
             GetDisplayName(text, spec);
         if ((id == 32 || id == 33) && spec->gnssTimeKind == RawOutputSpec::GNSS_TIME_GPS) {
             std::vector<CString> time, date;
-            SplitAt(m_Texts[T_EPOCH_TIME].wstr(), L':', time);
-            SplitAt(m_Texts[T_JOB_DATE].wstr(), L'-', date);
+            SplitAt(texts[T_EPOCH_TIME].wstr(), L':', time);
+            SplitAt(texts[T_JOB_DATE].wstr(), L'-', date);
             text.Empty();
             if (time.size() == 3 && date.size() == 3) {
                 const int when[6] = {_wtoi(date[2].GetString()), _wtoi(date[0].GetString()),
@@ -653,9 +704,9 @@ int CRawRecord::FormatLine(const RawOutputSpec* spec, CString* out)
             }
         }
         if (id == 60 && text.IsEmpty()) {
-            const CString& obs = m_Texts[T_OBS];
-            const CString& start = m_Texts[T_START_SEC];
-            const CString& stop = m_Texts[T_STOP_SEC];
+            const CString& obs = texts[T_OBS];
+            const CString& start = texts[T_START_SEC];
+            const CString& stop = texts[T_STOP_SEC];
             const double span = Real(stop) - Real(start);
             // Equal start and stop give no rate.
             if (!obs.IsEmpty() && !start.IsEmpty() && !stop.IsEmpty() && span != 0.0) {

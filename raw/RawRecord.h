@@ -32,6 +32,57 @@ struct RawOutputSpec {
     const CAveragedPoints* averaging = nullptr;
 };
 
+// The numbered texts of a record, only those that were written: most
+// records (stored points, shots) have none, and a record of a raw file
+// mostly has the few it carries (the job date, the antenna): a short list in
+// the order of the numbers, not 46 strings. Reading an absent text gives an
+// empty one. A reference from the writing operator[] stays valid until
+// another absent text is written (the list grows as a vector does).
+class CRawTexts {
+public:
+    static constexpr int kCount = 46;
+
+    const CString& operator[](int i) const
+    {
+        for (const Entry& e : m_entries)
+            if (e.index == i)
+                return e.text;
+        return Empty();
+    }
+    // Adds the text (empty) when it is absent.
+    CString& operator[](int i);
+    // Writes without adding an empty text.
+    void Set(int i, const CString& text);
+    void Clear(int i)
+    {
+        for (Entry& e : m_entries)
+            if (e.index == i)
+                e.text.Empty();
+    }
+    bool Any() const { return !m_entries.empty(); }
+    // Each text whose number take(number) accepts written from `from`.
+    template <class Take> void CopyWhere(const CRawTexts& from, Take take)
+    {
+        if (m_entries.empty()) {
+            for (const Entry& e : from.m_entries)
+                if (take(e.index) && !e.text.IsEmpty())
+                    m_entries.push_back(e);
+            return;
+        }
+        for (int i = 0; i < kCount; ++i)
+            if (take(i))
+                Set(i, from[i]);
+    }
+
+private:
+    struct Entry {
+        int index;
+        CString text;
+    };
+    static const CString& Empty();
+    std::vector<Entry> m_entries;   // by increasing index
+};
+
 class CRawRecord {
 public:
     static constexpr double kUnset = -99999999.0;
@@ -61,13 +112,16 @@ public:
         T_INSTRUMENT_MODEL, T_CV_SCALE, T_AVERAGED_ID,
         T_COUNT
     };
+    static_assert(T_COUNT == CRawTexts::kCount);
 
     CRawRecord() = default;
     virtual ~CRawRecord() = default;
 
     // Reads one raw line into the record; 1 when it had at least two
     // characters. previous is the last completed point record (PA only).
-    int ParseLine(const CString& line, CRawRecord* previous);
+    int ParseLine(const CString& line, CRawRecord* previous) { return ParseLineView(line.wstr(), previous); }
+    // The same over the line where it is.
+    int ParseLineView(std::wstring_view line, CRawRecord* previous);
     int IsPointRecord() const { return m_PointRecord; }
     void SetPointRecord(int on) { m_PointRecord = on; }
     bool HasEpochTime() const { return !m_Texts[T_EPOCH_TIME].IsEmpty(); }
@@ -108,7 +162,7 @@ public:
     CString m_Note;
     double m_Latitude = kUnset, m_Longitude = kUnset;
     double m_EllipsoidHeight = kUnset;
-    CString m_Texts[T_COUNT];
+    CRawTexts m_Texts;
     int m_AveragingCount = 0;
     double m_FinalNorthing = kUnset, m_FinalEasting = kUnset, m_FinalElevation = kUnset;
     CString m_LoggingRate;

@@ -6,6 +6,7 @@
 #include "AsciiOutEngine.h"
 #include "AsciiOutFormatCollection.h"
 #include "AsciiOutSpec.h"
+#include "CgPointDB.h"
 #include "CoordAvCollectionManager.h"
 #include "LoadStr.h"
 #include "ModelServices.h"
@@ -129,6 +130,49 @@ TEST_F(AsciiOutEngineTest, RecordsTheExportKeeps)
         ASSERT_EQ(Export(), 1);
         EXPECT_EQ(Output(), c.expected);
     }
+}
+
+// Extended writes each database point's line as the walk over the table
+// reaches it: the lines are those of a user format of the same fields,
+// which goes through the merged list of records, for every selection; a
+// second table record of an id writes no second line.
+TEST_F(AsciiOutEngineTest, ExtendedLinesAreThoseOfTheMergedRecords)
+{
+    Store(L"1", 100, 200, 10, L"FENCE");
+    Store(L"2", 5, 6, 7, L"TREE, OAK");
+    Store(L"10", 1, 2, 3);
+    CgPointRecord again;
+    again.name = L"2", again.east = 6, again.north = 5, again.elev = 7, again.code = L"TREE, OAK";
+    ASSERT_EQ(m_points->GetDatabase()->RecAdd(again, 0), 1);
+    ASSERT_EQ(m_points->GetDatabase()->RecCount(), 4);
+    WriteRaw({"JB,NMJob1,DT03-05-2024,TM07:08:09"});
+    const std::vector<int> extended = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    const struct {
+        const wchar_t* selection;
+        int lines;
+    } cases[] = {{L"All", 3}, {L"1-2", 2}, {L"10", 1}, {L"3-9", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(vl::enc::ToUtf8(c.selection));
+        m_spec.m_Selection = c.selection;
+        m_spec.m_OutputFormat = L"Extended";
+        ASSERT_EQ(Export(), 1);
+        const std::string direct = Output();
+        CString summary;
+        summary.Format(L"Lines written: %d", c.lines);
+        EXPECT_EQ(m_summary, summary);
+        int index = -1;
+        if (m_formats.Find(L"Mine", &index))
+            m_formats.RemoveAt(index);
+        UseFormat(extended);
+        ASSERT_EQ(Export(), 1);
+        EXPECT_EQ(Output(), direct);
+        EXPECT_EQ(m_summary, summary);
+    }
+    m_spec.m_Selection = L"All";
+    m_spec.m_OutputFormat = L"Extended";
+    ASSERT_EQ(Export(), 1);
+    EXPECT_EQ(Output(), "1,100.00,200.00,10.00,FENCE,,,,,,,\n2,5.00,6.00,7.00,\"TREE, OAK\",,,,,,,\n"
+                        "10,1.00,2.00,3.00,,,,,,,,\n");
 }
 
 // Averaged points: with the averaged columns the measurements go out with

@@ -32,6 +32,7 @@
 #include <cstring>
 #include <cwchar>
 #include <memory>
+#include <limits>
 #include <mutex>
 #include <random>
 #include <unordered_map>
@@ -440,6 +441,26 @@ ssize_t CookieRead(void* cookie, char* buf, size_t n)
             out += k;
             continue;
         }
+        if (!s.utf16 && s.ppos >= s.cacheAt && s.ppos < s.cacheAt + static_cast<off_t>(s.cacheLen)) {
+            // 8-bit text in the read-ahead: each byte but a CR (which may
+            // begin a CR LF) is its own character, taken as NextChar would.
+            const char* from = s.cache.data() + (s.ppos - s.cacheAt);
+            const size_t most = std::min<size_t>(n - out, static_cast<size_t>(s.cacheAt + static_cast<off_t>(s.cacheLen) - s.ppos));
+            // The next remembered point falls due kMarkStep after the last.
+            long long due = s.lposKnown ? (s.marks.empty() ? 0 : s.marks.back().first) + kMarkStep
+                                        : std::numeric_limits<long long>::max();
+            size_t k = 0;
+            while (k < most && from[k] != '\r') {
+                if (s.lpos + static_cast<long long>(out) >= due) {
+                    MaybeMark(s, s.lpos + static_cast<long long>(out));
+                    due = s.marks.back().first + kMarkStep;
+                }
+                buf[out++] = from[k++];
+                ++s.ppos;
+            }
+            if (k > 0)
+                continue;
+        }
         MaybeMark(s, s.lpos + static_cast<long long>(out));
         int r = NextChar(s);
         if (r == 0) break;
@@ -772,6 +793,27 @@ bool ReadLine(FILE* f, std::wstring& line, std::size_t maxChars, bool& tooLong)
     const WideCodec codec = CodecOf(f);
     bool any = false, error = false;
     flockfile(f);
+    if (codec == WideCodec::Cp1252) {
+        // A byte a character, as GetWideLocked decodes it, without its call.
+        const std::array<wchar_t, 256>& table = Cp1252Table();
+        for (;;) {
+            const int b = getc_unlocked(f);
+            if (b == EOF) {
+                error = ferror_unlocked(f) != 0;
+                break;
+            }
+            any = true;
+            const wchar_t c = table[static_cast<size_t>(b)];
+            if (c == L'\n') break;
+            if (line.size() == maxChars) {
+                tooLong = true;
+                break;
+            }
+            line.push_back(c);
+        }
+        funlockfile(f);
+        return any && !error && !tooLong;
+    }
     for (;;) {
         wint_t c = GetWideLocked(f, codec);
         if (c == WEOF) {

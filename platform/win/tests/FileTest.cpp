@@ -1,4 +1,5 @@
 #include "DevicePath.h"
+#include "Encoding.h"
 #include "TestSupport.h"
 #include "WinFile.h"
 
@@ -330,6 +331,40 @@ TEST(File, PositionsOnTextStreamsAreExact)
     }
     EXPECT_EQ(end, starts.back() + static_cast<long>(std::strlen("l\xC3\xAFne 19999\n")));
     std::fclose(f);
+
+    // The plain code page, CR LF on disk and a lone CR inside some lines:
+    // the positions, the lines read back after seeking through the
+    // remembered points, and the wide line reader.
+    f = _tfopen(L"\\pos8.txt", L"w+");
+    ASSERT_NE(f, nullptr);
+    for (int i = 0; i < 20000; ++i)
+        _ftprintf(f, i % 7 == 3 ? L"l\u00EFne\r%d\n" : L"l\u00EFne %d\n", i);
+    std::rewind(f);
+    const auto plain = [](int i) { return std::string("l\xEFne") + (i % 7 == 3 ? "\r" : " ") + std::to_string(i) + "\n"; };
+    starts.clear();
+    for (;;) {
+        long pos = std::ftell(f);
+        if (!std::fgets(buf, sizeof buf, f)) break;
+        EXPECT_EQ(std::string(buf), plain(static_cast<int>(starts.size())));
+        starts.push_back(pos);
+    }
+    ASSERT_EQ(starts.size(), 20000u);
+    EXPECT_EQ(starts[1], static_cast<long>(plain(0).size()));
+    for (int i : {19999, 5, 12345, 0, 7000, 10}) {
+        ASSERT_EQ(std::fseek(f, starts[static_cast<size_t>(i)], SEEK_SET), 0);
+        ASSERT_NE(std::fgets(buf, sizeof buf, f), nullptr);
+        EXPECT_EQ(std::string(buf), plain(i));
+        std::wstring line;
+        bool tooLong = false;
+        if (i == 19999) {
+            EXPECT_FALSE(vl::file::ReadLine(f, line, 100, tooLong));
+            continue;
+        }
+        ASSERT_TRUE(vl::file::ReadLine(f, line, 100, tooLong));
+        EXPECT_EQ(line, vl::enc::FromCp1252(plain(i + 1).substr(0, plain(i + 1).size() - 1)));
+    }
+    std::fclose(f);
+    EXPECT_EQ(ReadHostFile(FileHostPath("pos8.txt")).substr(0, 16), "l\xEFne 0\r\nl\xEFne 1\r\n");
 
     // Binary streams: file offsets.
     WriteHostFile(FileHostPath("b.bin"), "0123456789");
