@@ -21,6 +21,8 @@
 #include "VLBaseApp.h"
 #include "WinFile.h"
 
+#include <memory>
+
 namespace {
 
 T2* TotalStation()
@@ -160,6 +162,7 @@ int CSettingsXML::Load(LPCTSTR path)
     if (ts)
         ts->ApplySelectedProfile(1);
 
+    NoteOnDisk(path, stamp);
     if (stamp.valid && !m_Damaged && ts) {
         stamp.profilesReader = ts;
         m_Loaded = stamp;
@@ -168,7 +171,7 @@ int CSettingsXML::Load(LPCTSTR path)
     return found;
 }
 
-int CSettingsXML::SaveTo(LPCTSTR path)
+TiXmlDocument* CSettingsXML::BuildDocument(LPCTSTR path)
 {
     TiXmlDocument* document = nullptr;
     TiXmlElement* root = nullptr;
@@ -193,8 +196,37 @@ int CSettingsXML::SaveTo(LPCTSTR path)
         ts->WriteDistoProfilesXml(root);
         ts->WriteMultiSetSettings(root);
     }
+    return document;
+}
 
-    const int result = SaveDocument(path, document);
-    delete document;
+int CSettingsXML::AdoptGnssProfilesFromFile(LPCTSTR path)
+{
+    G2* gnss = Gnss();
+    TiXmlDocument file;
+    if (!gnss || !path || !vl::xml::LoadDocument(file, path))
+        return 0;
+    return gnss->GetConfig()->AdoptProfilesAdded(file.FirstChildElement("TSettings"), GetBTDeviceCollection());
+}
+
+int CSettingsXML::SaveTo(LPCTSTR path)
+{
+    std::unique_ptr<TiXmlDocument> document(BuildDocument(path));
+    // Another program wrote the file since this store read or wrote it: when
+    // the program changed none of its settings since, the file stays as that
+    // program left it; otherwise the GNSS profiles it added are kept.
+    if (IsFileChangedElsewhere(path)) {
+        if (m_HasStateInFile && PrintedDocument(*document) == m_StateInFile) {
+            m_LastSaveError = 0;
+            return 1;
+        }
+        if (AdoptGnssProfilesFromFile(path) > 0)
+            document.reset(BuildDocument(path));
+    }
+    const int result = SaveDocument(path, document.get());
+    if (result == 1) {
+        NoteOnDisk(path, StampFile(path));
+        if (m_HasStateInFile)
+            m_StateInFile = PrintedDocument(*document);
+    }
     return result;
 }

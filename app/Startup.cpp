@@ -188,6 +188,10 @@ BOOL CVeltranoApp::InitInstance()
             m_DamagedSettings.push_back(
                 {GetExeDir() + L"\\Settings.xml", store->GetDamagedCopy(), store->GetDamagedCopyError()});
         LoadProgramSettings(nullptr, store);
+        // What the program reads at start is what the file holds: an exit
+        // that changed none of it leaves a file another program rewrote
+        // meanwhile as it is.
+        store->RememberStateAsInFile();
     } else {
         LoadProgramSettings(nullptr, nullptr);
     }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 namespace {
@@ -102,6 +103,49 @@ bool CSettingsXML::IsFileAsLoaded(LPCTSTR path, const void* profilesReader) cons
         return false;
     const FileStamp now = StampFile(path);
     return now.valid && now.size == m_Loaded.size && now.hash == m_Loaded.hash;
+}
+
+void CSettingsXML::NoteOnDisk(LPCTSTR path, const FileStamp& stamp)
+{
+    m_OnDisk = stamp;
+    m_OnDiskPath = path ? path : _T("");
+    m_OnDiskKnown = path != nullptr;
+}
+
+bool CSettingsXML::IsFileChangedElsewhere(LPCTSTR path) const
+{
+    if (!m_OnDiskKnown || !path || m_OnDiskPath.CompareNoCase(path) != 0)
+        return false;
+    // A file gone since is not another program's version of it.
+    const FileStamp now = StampFile(path);
+    if (!now.valid)
+        return false;
+    return !m_OnDisk.valid || now.size != m_OnDisk.size || now.hash != m_OnDisk.hash;
+}
+
+std::string CSettingsXML::PrintedDocument(const TiXmlDocument& document)
+{
+    TiXmlPrinter printer;
+    document.Accept(&printer);
+    return printer.Str();
+}
+
+void CSettingsXML::RememberStateAsInFile()
+{
+    CVLBaseApp* app = App();
+    const CString path = app ? app->GetExeDir() + _T("\\Settings.xml") : CString();
+    std::unique_ptr<TiXmlDocument> document(BuildDocument(path.GetString()));
+    m_StateInFile = PrintedDocument(*document);
+    m_HasStateInFile = true;
+}
+
+int CSettingsXML::AdoptGnssProfilesAddedElsewhere()
+{
+    CVLBaseApp* app = App();
+    if (!app)
+        return 0;
+    const CString path = app->GetExeDir() + _T("\\Settings.xml");
+    return IsFileChangedElsewhere(path.GetString()) ? AdoptGnssProfilesFromFile(path.GetString()) : 0;
 }
 
 void CSettingsXML::LoadInstrument(TiXmlElement* instrument)

@@ -75,6 +75,17 @@ public:
     // that reader then knows every profile the file has (nothing was added
     // to the file since). False after a Load that read damaged bytes.
     bool IsFileAsLoaded(LPCTSTR path, const void* profilesReader) const;
+    // The settings as the program now holds them count as those in the
+    // file (start-up calls it once they are all read). A later SaveTo that
+    // finds them unchanged while another program (a simulator adding its
+    // profile) has rewritten the file since leaves that file as it is.
+    void RememberStateAsInFile();
+    // Whether the file at path is no longer the bytes this store last read
+    // from it or wrote to it: another program wrote it since.
+    bool IsFileChangedElsewhere(LPCTSTR path) const;
+    // When the program folder's file was changed elsewhere, takes the GNSS
+    // profiles added to it into the receiver's list; the number taken.
+    int AdoptGnssProfilesAddedElsewhere();
 
     // Owned objects; the target and Bluetooth collections and the group-code
     // engine are made on first request.
@@ -176,6 +187,20 @@ protected:
     int OpenDocument(LPCTSTR path, double* version, TiXmlDocument** document, TiXmlElement** root,
                      FileStamp* stamp = nullptr);
     FileStamp m_Loaded;
+    // The file as this store last read or wrote it (not valid: there was
+    // none), known once a load or a save has happened.
+    FileStamp m_OnDisk;
+    CString m_OnDiskPath;
+    bool m_OnDiskKnown = false;
+    // The document the settings made when RememberStateAsInFile or the last
+    // write ran, as text.
+    std::string m_StateInFile;
+    bool m_HasStateInFile = false;
+    void NoteOnDisk(LPCTSTR path, const FileStamp& stamp);
+    // Every section in a new document.
+    TiXmlDocument* BuildDocument(LPCTSTR path);
+    static std::string PrintedDocument(const TiXmlDocument& document);
+    int AdoptGnssProfilesFromFile(LPCTSTR path);
     // A new document with the declaration and the root carrying Version "2.2".
     int NewDocument(LPCTSTR path, TiXmlDocument** document, TiXmlElement** root);
     int SaveDocument(LPCTSTR path, TiXmlDocument* document);

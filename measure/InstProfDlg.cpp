@@ -7,6 +7,7 @@
 #include "LoadStr.h"
 #include "MeasureUiServices.h"
 #include "ProgressWnd.h"
+#include "SettingsXML.h"
 #include "Prompt.h"
 #include "T2.h"
 #include "VLBaseApp.h"
@@ -335,6 +336,10 @@ void CInstProfDlg::FillGnssList(int kind)
     G2* g2 = Manager();
     if (!g2)
         return;
+    // Profiles another program (a simulator started after this one) added
+    // to the settings file are offered too.
+    if (CSettingsXML* settings = App() ? App()->GetSettingsXML() : nullptr)
+        settings->AdoptGnssProfilesAddedElsewhere();
     std::vector<CString> names;
     const int selected = g2->GetConfig()->FillProfileList(kind, &names);
     for (size_t i = 0; i < names.size(); ++i)

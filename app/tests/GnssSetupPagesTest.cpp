@@ -9,6 +9,7 @@
 #include "GPSProfilePages.h"
 #include "GeoSelectDlg.h"
 #include "LoadStr.h"
+#include "ControlsEdit.h"
 #include "PageGPSCfgAnt.h"
 #include "PersonInput.h"
 #include "CoordSysByTaps.h"
@@ -65,6 +66,7 @@ TEST_F(GnssSetupPagesTest, AntennaPageTakesHeightAndMeasuringPoint)
         {480, 640, 1, 100, L"1.5", 0, 1.5, 1.56},
         {640, 480, 1, 101, L"2.000", 1, 2.0, slant},                 // "Bottom of grey cap"
         {480, 640, 2, 100, L"5", 0, 1.524, 1.584},                   // international feet
+        {640, 480, 1, 100, L"0.75", 0, 0.75, 0.81},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.cx) + "x" + std::to_string(c.cy) + " unit " + std::to_string(c.unit));
@@ -78,11 +80,18 @@ TEST_F(GnssSetupPagesTest, AntennaPageTakesHeightAndMeasuringPoint)
         antenna.Model = c.antenna;
         antenna.User0APCL1 = 60.0;
         antenna.Height = 0.25;
-        CString shown;
+        CString shown, cue, described;
+        bool describedShown = false;
         int points = 0;
         AnswerNextModal(ModalScript().Run([&](CWnd* w) {
             vl::ui::test::ProcessEvents();
             w->GetDlgItemText(CPageGPSCfgAnt::IDC_HEIGHT, shown);
+            // The user-defined antenna's measuring-point box says what it takes.
+            if (auto* box = dynamic_cast<CEdit*>(w->GetDlgItem(CPageGPSCfgAnt::IDC_DESCRIPTION))) {
+                cue = box->GetCueBanner();
+                box->GetWindowText(described);
+                describedShown = box->IsWindowVisible() != 0;
+            }
             points = static_cast<CComboBox*>(w->GetDlgItem(CPageGPSCfgAnt::IDC_MEASURED_TO))->GetCount();
             TypeAsPerson(w, CPageGPSCfgAnt::IDC_HEIGHT, c.typed);
             // The user-defined antenna's one point is described, not listed.
@@ -96,6 +105,12 @@ TEST_F(GnssSetupPagesTest, AntennaPageTakesHeightAndMeasuringPoint)
         EXPECT_EQ(vl::ui::test::ModalLog().back().templateId,
                   static_cast<UINT>(c.cx > c.cy ? CPageGPSCfgAnt::IDD_LANDSCAPE : CPageGPSCfgAnt::IDD));
         EXPECT_EQ(points, c.antenna == 100 ? 0 : config.GetAntennaList().FindById(c.antenna)->GetOffsetCount());
+        if (c.antenna == 100) {
+            EXPECT_TRUE(describedShown);
+            EXPECT_EQ(described, CString()) << "the point has no description yet";
+            EXPECT_EQ(cue, CString(CLoadStr(CPageGPSCfgAnt::IDS_MEASURED_TO_CUE))) << "the empty box has no hint";
+            EXPECT_FALSE(cue.IsEmpty());
+        }
         DistanceFormat format;
         format.from = 1;
         EXPECT_EQ(shown, m_app.GetUtil()->FormatDistance(0.25, format)) << "the page does not show the height";

@@ -32,6 +32,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -75,6 +79,22 @@ std::string Shown()
     return all;
 }
 
+// Whether the instrument bar's GNSS status starts with the text, waited
+// for until it does (or for no time at all).
+bool BarStatusStarts(CVeltranoApp& app, const wchar_t* text, int waitMs = 20000)
+{
+    CT2DialogBar* bar = app.GetMainFrame() ? app.GetMainFrame()->GetT2Bar() : nullptr;
+    CWnd* status = bar ? bar->GetButton(CT2DialogBar::IDC_GNSS_STATUS) : nullptr;
+    if (!status)
+        return false;
+    auto shows = [&] {
+        CString shown;
+        status->GetWindowText(shown);
+        return shown.Find(text) == 0 && status->IsWindowVisible();
+    };
+    return waitMs > 0 ? vl::ui::test::PumpUntil(shows, waitMs) : shows();
+}
+
 bool Offers(const std::vector<int>& actions, int action)
 {
     return std::find(actions.begin(), actions.end(), action) != actions.end();
@@ -92,9 +112,33 @@ protected:
     }
 };
 
-TEST_F(InstrumentSwitchEndToEnd, MenuDisconnectLetsTheRoverGoInAProjectOfTheTotalStation)
+// Whether the simulator's terminal is free: a program that still has the
+// port open holds its lock, so a second opening cannot take it.
+bool TerminalIsFree(const std::string& device)
 {
-    // The first day: the total station simulator connected to a new project.
+    if (device.empty())
+        return false;
+    const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
+}
+
+// The terminal the receiver simulator said it is on ("receiver on PATH at").
+std::string ReceiverTerminal(const std::string& output)
+{
+    const std::string mark = "receiver on ";
+    const std::size_t at = output.find(mark);
+    const std::size_t end = at == std::string::npos ? at : output.find(" at ", at);
+    return end == std::string::npos ? std::string() : output.substr(at + mark.size(), end - at - mark.size());
+}
+
+// The first day: the total station simulator connected to a new project,
+// then the program ended.
+void DayOneWithTheTotalStation()
+{
     SimulatorProcess station;
     const std::string stationTranscript = vl::test::DeviceRoot() + "/tssim-transcript.txt";
     const std::string scene = vl::test::DeviceRoot() + "/scene.txt";
@@ -128,16 +172,13 @@ TEST_F(InstrumentSwitchEndToEnd, MenuDisconnectLetsTheRoverGoInAProjectOfTheTota
     station.Stop();
     vl::ui::test::Reset();
     CPrompt::ResetTestHook();
+}
 
-    // The next day: the receiver simulator beside the program.
-    SimulatorProcess receiver;
-    const std::string receiverTranscript = vl::test::DeviceRoot() + "/gnsssim-transcript.txt";
-    std::string receiverOutput;
-    ASSERT_TRUE(receiver.StartProgram("gnsssim", {"--com", "4", "--transcript", receiverTranscript},
-                                      receiverTranscript, receiverOutput))
-        << receiverOutput;
+// The program started again on the first day's project: the project picked
+// on the start page, the reconnect question left without an instrument.
+void StartAgainOnTheProject(CVeltranoApp& again)
+{
     vl::reg::ReloadForTests();   // as a new start of the program reads them
-    CVeltranoApp again;
     AnswerNextModal(PersonStep([](CWnd* w) {
         auto* page = dynamic_cast<CDlgStart*>(w);
         ASSERT_NE(page, nullptr);
@@ -156,9 +197,13 @@ TEST_F(InstrumentSwitchEndToEnd, MenuDisconnectLetsTheRoverGoInAProjectOfTheTota
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return again.IsProjectOpen() == 1; }, 20000));
     vl::ui::test::PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000);
     vl::ui::test::ClearModalAnswers();
+}
 
-    // Menu, Connect: the rover, the simulator's profile, connect; the
-    // receiver's first fix asks for the project's coordinate system.
+// Menu, Connect: the rover, the simulator's profile, connect; the
+// receiver's first fix asks for the project's coordinate system. Then the
+// RTK fix on the instrument bar and Disconnect on the menu.
+void ConnectTheRoverByTheMenu(CVeltranoApp& again)
+{
     AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 9); }));
     AnswerNextModal(PersonStep([](CWnd* w) {
         auto* dialog = dynamic_cast<CInstProfDlg*>(w);
@@ -182,24 +227,113 @@ TEST_F(InstrumentSwitchEndToEnd, MenuDisconnectLetsTheRoverGoInAProjectOfTheTota
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return again.GetG2()->IsConnected() == 1; }, 60000)) << Shown();
     vl::ui::test::PumpUntil([&] { return again.GetProjectCoordSys() == CString(L"UTM83-11"); }, 20000);
     vl::ui::test::ClearModalAnswers();
-    G2* g2 = again.GetG2();
-    ASSERT_EQ(g2->IsReceiverOnline(), 1);
+    ASSERT_EQ(again.GetG2()->IsReceiverOnline(), 1);
+    EXPECT_EQ(again.GetG2()->GetConfig()->GetActiveProfileName(), CString(L"Simulator (NMEA)"));
+    EXPECT_TRUE(BarStatusStarts(again, L"RTK Fixed")) << "the instrument bar does not show the rover's fix";
     EXPECT_TRUE(Offers(MainMenuActions(again), 10)) << "the menu does not offer Disconnect with the rover up";
+}
 
-    // Menu, Disconnect Instrument.
+// Menu, Disconnect Instrument: the receiver let go (its terminal free, the
+// bar's fix gone) and the menu offers Connect again.
+void DisconnectByTheMenu(CVeltranoApp& again, const std::string& device)
+{
     AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 10); }));
     AnswerNextModal(PersonStep([](CWnd* w) { TapAsPerson(dynamic_cast<CMenu1Dlg*>(w)->GetBottomButton(0)); }));
     TapAsPerson(again.GetMainFrame()->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
     ASSERT_TRUE(vl::ui::test::PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    G2* g2 = again.GetG2();
     EXPECT_EQ(g2->IsReceiverOnline(), 0) << "the menu's Disconnect did not let the receiver go";
     EXPECT_EQ(g2->IsConnected(), 0);
+    EXPECT_TRUE(TerminalIsFree(device)) << "the program still holds the receiver's port " << device;
+    vl::ui::test::ProcessEvents();
+    EXPECT_FALSE(BarStatusStarts(again, L"RTK Fixed", 0)) << "the instrument bar still shows the rover's fix";
     const std::vector<int> after = MainMenuActions(again);
     EXPECT_TRUE(Offers(after, 9)) << "the menu does not offer Connect again";
     EXPECT_FALSE(Offers(after, 10));
+}
 
-    again.ExitProgram();
+// "gnsssim --com 4" as a person starts it; its output.
+void StartTheReceiverSimulator(SimulatorProcess& receiver, std::string& output)
+{
+    const std::string transcript = vl::test::DeviceRoot() + "/gnsssim-transcript.txt";
+    ASSERT_TRUE(receiver.StartProgram("gnsssim", {"--com", "4", "--transcript", transcript}, transcript, output))
+        << output;
+}
+
+// The program's end as a person ends it.
+void EndTheProgram(CVeltranoApp& app)
+{
+    app.ExitProgram();
     vl::ui::test::ProcessEvents();
-    again.ExitInstance();
+    app.ExitInstance();
+}
+
+// The program started again on the first day's project, and only then the
+// receiver simulator.
+void SimulatorStartedAfterTheProgram(CVeltranoApp& again, SimulatorProcess& receiver, std::string& output)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAgainOnTheProject(again));
+    ASSERT_NO_FATAL_FAILURE(StartTheReceiverSimulator(receiver, output));
+}
+
+TEST_F(InstrumentSwitchEndToEnd, MenuDisconnectLetsTheRoverGoInAProjectOfTheTotalStation)
+{
+    ASSERT_NO_FATAL_FAILURE(DayOneWithTheTotalStation());
+
+    // The next day: the receiver simulator already running beside the
+    // program when it starts.
+    SimulatorProcess receiver;
+    std::string receiverOutput;
+    ASSERT_NO_FATAL_FAILURE(StartTheReceiverSimulator(receiver, receiverOutput));
+    CVeltranoApp again;
+    ASSERT_NO_FATAL_FAILURE(StartAgainOnTheProject(again));
+    ASSERT_NO_FATAL_FAILURE(ConnectTheRoverByTheMenu(again));
+    ASSERT_NO_FATAL_FAILURE(DisconnectByTheMenu(again, ReceiverTerminal(receiverOutput)));
+
+    EndTheProgram(again);
+}
+
+// As above, with the receiver simulator started only after the program:
+// the port it maps and the profile it adds reach the running program.
+TEST_F(InstrumentSwitchEndToEnd, MenuDisconnectLetsTheRoverStartedAfterTheProgramGo)
+{
+    ASSERT_NO_FATAL_FAILURE(DayOneWithTheTotalStation());
+    CVeltranoApp again;   // one program at a time: made after the first day's
+    SimulatorProcess receiver;
+    std::string receiverOutput;
+    ASSERT_NO_FATAL_FAILURE(SimulatorStartedAfterTheProgram(again, receiver, receiverOutput));
+    ASSERT_NO_FATAL_FAILURE(ConnectTheRoverByTheMenu(again));
+    ASSERT_NO_FATAL_FAILURE(DisconnectByTheMenu(again, ReceiverTerminal(receiverOutput)));
+
+    EndTheProgram(again);
+    // The program's own changes are saved beside the simulator's profile and
+    // port, which the next start finds again.
+    const std::string settings = vl::test::ReadHostFile(vl::test::HostPath(L"\\Programs\\Veltrano\\Settings.xml"));
+    EXPECT_NE(settings.find("<Description>Simulator (NMEA)</Description>"), std::string::npos);
+    EXPECT_NE(vl::test::ReadHostFile(vl::reg::FilePath()).find(ReceiverTerminal(receiverOutput)), std::string::npos)
+        << "the program's exit dropped the port the simulator mapped";
+}
+
+// A program that changes none of its settings leaves the settings file and
+// the port map a simulator started after it wrote as the simulator left
+// them when it ends.
+TEST_F(InstrumentSwitchEndToEnd, ExitLeavesWhatASimulatorStartedAfterTheProgramWrote)
+{
+    ASSERT_NO_FATAL_FAILURE(DayOneWithTheTotalStation());
+    CVeltranoApp again;   // one program at a time: made after the first day's
+    SimulatorProcess receiver;
+    std::string receiverOutput;
+    ASSERT_NO_FATAL_FAILURE(SimulatorStartedAfterTheProgram(again, receiver, receiverOutput));
+    const std::string settingsFile = vl::test::HostPath(L"\\Programs\\Veltrano\\Settings.xml");
+    const std::string written = vl::test::ReadHostFile(settingsFile);
+    ASSERT_NE(written.find("<Description>Simulator (NMEA)</Description>"), std::string::npos);
+    const std::string portMap = vl::test::ReadHostFile(vl::reg::FilePath());
+    ASSERT_NE(portMap.find(ReceiverTerminal(receiverOutput)), std::string::npos);
+
+    EndTheProgram(again);
+    EXPECT_TRUE(vl::test::ReadHostFile(settingsFile) == written) << "the exit rewrote the simulator's settings";
+    EXPECT_NE(vl::test::ReadHostFile(vl::reg::FilePath()).find(ReceiverTerminal(receiverOutput)), std::string::npos)
+        << "the exit dropped the port the simulator mapped";
 }
 
 } // namespace

@@ -154,6 +154,11 @@ public:
     // Writes "GNSS_Profiles" under the root; 0 without a root.
     int SaveProfilesXml(TiXmlElement* root);
     void LoadProfilesXml(TiXmlElement* root, double version, CBTDeviceCollection* devices);
+    // Appends the profiles of the root's "GNSS_Profiles" whose names this
+    // list has never held (another program added them to the file since it
+    // was read); the file's selection for a kind that names one of them
+    // selects it. The number appended.
+    int AdoptProfilesAdded(const TiXmlElement* root, CBTDeviceCollection* devices);
     // The overlong texts of the last load, one line naming each field once
     // (empty when every text fitted).
     const CString& GetLoadReport() const { return m_LoadReport; }
@@ -191,4 +196,7 @@ private:
     bool m_DeferModel = false;
     CString m_LoadReport;
     std::vector<std::string> m_Overlong;
+    // The names the list has held since it was read: one deleted here is
+    // not taken from the file again.
+    std::vector<CString> m_NamesHeld;
 };

@@ -470,6 +470,7 @@ void CGPSConfig::LoadProfilesXml(TiXmlElement* root, double /*version*/, CBTDevi
     if (!element)
         return;
     RemoveAllProfiles();
+    m_NamesHeld.clear();
     Selected_Demo = Selected_Rover = Selected_Reference = 0;
     InitProfileDefaults();
     int rover = 0, reference = 0, demo = 0;
@@ -488,6 +489,7 @@ void CGPSConfig::LoadProfilesXml(TiXmlElement* root, double /*version*/, CBTDevi
             VisitProfile(reader, m_ActiveProfile);
         }
         AddProfile(m_ActiveProfile.Description, m_ActiveProfile.Mode);
+        m_NamesHeld.push_back(m_Profiles.back()->Description);
     }
     m_DeferModel = false;
     SelectReceiverModel();
@@ -499,4 +501,54 @@ void CGPSConfig::LoadProfilesXml(TiXmlElement* root, double /*version*/, CBTDevi
         m_LoadReport += m_LoadReport.IsEmpty() ? L"Texts too long for their fields, kept as before: " : L", ";
         m_LoadReport += CString::FromUtf8(field);
     }
+}
+
+int CGPSConfig::AdoptProfilesAdded(const TiXmlElement* root, CBTDeviceCollection* devices)
+{
+    const TiXmlElement* element = root ? root->FirstChildElement("GNSS_Profiles") : nullptr;
+    if (!element)
+        return 0;
+    auto held = [&](const CString& name) {
+        for (const CString& seen : m_NamesHeld)
+            if (seen == name)
+                return true;
+        for (const auto& entry : m_Profiles)
+            if (entry && entry->Description == name)
+                return true;
+        return false;
+    };
+    int selected[3] = {-1, -1, -1};
+    CSettingsXML::ReadInt(element, L"Selected_Rover", &selected[0]);
+    CSettingsXML::ReadInt(element, L"Selected_Reference", &selected[1]);
+    CSettingsXML::ReadInt(element, L"Selected_Demo", &selected[2]);
+    int adopted = 0;
+    for (int n = 0;; ++n) {
+        const TiXmlElement* p = element->FirstChildElement(ProfileElementName(n).ToUtf8().c_str());
+        if (!p)
+            break;
+        auto entry = std::make_unique<structProfileG2>();
+        {
+            // Read over the reset values, as a load reads its first profile;
+            // the active profile stays what it was.
+            auto lock = LockActive();
+            const structProfileG2 active = m_ActiveProfile;
+            InitProfileDefaults();
+            XmlReader reader(p, ProfileElementName(n).ToUtf8(), devices, &m_Overlong);
+            VisitProfile(reader, m_ActiveProfile);
+            *entry = m_ActiveProfile;
+            m_ActiveProfile = active;
+        }
+        if (entry->Description.IsEmpty() || held(entry->Description))
+            continue;
+        m_NamesHeld.push_back(entry->Description);
+        const int kind = entry->Mode;
+        m_Profiles.push_back(std::move(entry));
+        // The file's selection for the kind names this profile: the other
+        // program chose it (a simulator that adds its receiver selects it).
+        const int slot = SlotOf(kind);
+        if (slot >= 0 && selected[slot] == n)
+            SetSelected(kind, GetProfileCount() - 1);
+        ++adopted;
+    }
+    return adopted;
 }

@@ -45,8 +45,11 @@ BOOL CPageGPSCfgAnt::OnInitDialog()
     CKWDialog::OnInitDialog();
     if (!m_pConfig)
         m_pConfig = ProgramConfig();
-    if (auto* edit = dynamic_cast<CEdit*>(GetDlgItem(IDC_DESCRIPTION)))
+    if (auto* edit = dynamic_cast<CEdit*>(GetDlgItem(IDC_DESCRIPTION))) {
         edit->SetLimitText(kDescriptionLimit);
+        // Kept while the surveyor types into it: the box is the point's name.
+        edit->SetCueBanner(CString(CLoadStr(IDS_MEASURED_TO_CUE)), TRUE);
+    }
     // Changes go into the profile as they are made: Cancel puts this back.
     if (m_pConfig)
         m_AntennaAtStart = m_pConfig->GetActiveProfile()->Antenna;

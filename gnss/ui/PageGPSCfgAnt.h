@@ -23,6 +23,8 @@ public:
     };
     // The text of a measuring point without a description.
     enum : UINT { IDS_TO_REFERENCE_POINT = 62980 };
+    // The hint the user-defined antenna's empty measuring-point box shows.
+    enum : UINT { IDS_MEASURED_TO_CUE = 62981 };
     // Makes whose antennas show no offsets.
     static constexpr unsigned kMakesWithoutOffsets[] = {0x80010000u, 0x80020000u};
 

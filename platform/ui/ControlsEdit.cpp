@@ -62,6 +62,10 @@ public:
     virtual void ScrollLines(int lines, int chars) = 0;
     virtual QPoint PosOfChar(int index) const = 0;
     virtual int CharOfPos(const QPoint& p) const = 0;
+    // The cue banner: grey text the empty edit shows of what it takes;
+    // false where there is none (a multi-line edit, as on Windows).
+    virtual bool SetCue(const QString& cue, bool whenFocused) = 0;
+    virtual QString Cue() const = 0;
 
     int limit = kSingleLineLimit;
     int quiet = 0;           // programmatic changes that send nothing
@@ -231,17 +235,33 @@ protected:
                             static_cast<quint16>(e->count()));
         QLineEdit::keyPressEvent(&rewritten);
     }
+    bool SetCue(const QString& cue, bool whenFocused) override
+    {
+        cue_ = cue;
+        cueWhenFocused_ = whenFocused;
+        ShowCue();
+        return true;
+    }
+    QString Cue() const override { return cue_; }
     void focusInEvent(QFocusEvent* e) override
     {
         QLineEdit::focusInEvent(e);
+        ShowCue();
         NotifyParent(static_cast<QWidget*>(this), EN_SETFOCUS);
     }
     void focusOutEvent(QFocusEvent* e) override
     {
         QLineEdit::focusOutEvent(e);
+        ShowCue();
         if (e->reason() != Qt::PopupFocusReason)
             NotifyParent(static_cast<QWidget*>(this), EN_KILLFOCUS);
     }
+
+private:
+    // The cue shows while the edit is empty; with the focus only when asked.
+    void ShowCue() { setPlaceholderText(hasFocus() && !cueWhenFocused_ ? QString() : cue_); }
+    QString cue_;
+    bool cueWhenFocused_ = false;
 };
 
 // ---- multi-line ----
@@ -278,6 +298,8 @@ public:
     void Insert(const QString& t) override { textCursor().insertText(t); }
     void SetReadOnly(bool on) override { setReadOnly(on); }
     void SetPassword(bool) override {}
+    bool SetCue(const QString&, bool) override { return false; }
+    QString Cue() const override { return QString(); }
     void SetAlignment(Qt::Alignment a) override
     {
         QTextOption o = document()->defaultTextOption();
@@ -592,6 +614,24 @@ bool EditProc(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* re
         e->SetPassword(wParam != 0 && !e->Multi());
         *result = 0;
         return true;
+    case EM_SETCUEBANNER:
+        *result = e->SetCue(QtText(lParam), wParam != 0) ? TRUE : FALSE;
+        return true;
+    case EM_GETCUEBANNER: {
+        // TRUE when the cue was copied whole into the buffer.
+        const std::wstring cue = FromQt(e->Cue());
+        auto* buffer = reinterpret_cast<LPWSTR>(wParam);
+        const int size = static_cast<int>(lParam);
+        if (e->Multi() || !buffer || size <= static_cast<int>(cue.size())) {
+            if (buffer && size > 0)
+                buffer[0] = 0;
+            *result = FALSE;
+            return true;
+        }
+        CopyText(cue, buffer, size);
+        *result = TRUE;
+        return true;
+    }
     case EM_GETPASSWORDCHAR:
         *result = (rec->style & ES_PASSWORD) && !e->Multi() ? L'*' : 0;
         return true;
@@ -808,6 +848,21 @@ void CEdit::LimitText(int nChars) { SendMessage(EM_SETLIMITTEXT, static_cast<WPA
 UINT CEdit::GetLimitText() const { return static_cast<UINT>(const_cast<CEdit*>(this)->SendMessage(EM_GETLIMITTEXT)); }
 BOOL CEdit::SetReadOnly(BOOL bReadOnly) { return static_cast<BOOL>(SendMessage(EM_SETREADONLY, bReadOnly ? 1 : 0)); }
 void CEdit::SetPasswordChar(TCHAR ch) { SendMessage(EM_SETPASSWORDCHAR, static_cast<WPARAM>(ch)); }
+BOOL CEdit::SetCueBanner(LPCWSTR lpszText, BOOL fDrawWhenFocused)
+{
+    return static_cast<BOOL>(
+        SendMessage(EM_SETCUEBANNER, fDrawWhenFocused ? TRUE : FALSE, reinterpret_cast<LPARAM>(lpszText)));
+}
+BOOL CEdit::GetCueBanner(LPWSTR lpszText, int cchText) const
+{
+    return static_cast<BOOL>(const_cast<CEdit*>(this)->SendMessage(EM_GETCUEBANNER, reinterpret_cast<WPARAM>(lpszText),
+                                                                    static_cast<LPARAM>(cchText)));
+}
+CString CEdit::GetCueBanner() const
+{
+    wchar_t buffer[kCueBannerLimit + 1] = {};
+    return GetCueBanner(buffer, kCueBannerLimit + 1) ? CString(buffer) : CString();
+}
 TCHAR CEdit::GetPasswordChar() const
 {
     return static_cast<TCHAR>(const_cast<CEdit*>(this)->SendMessage(EM_GETPASSWORDCHAR));

@@ -21,6 +21,11 @@ inline constexpr UINT EM_EMPTYUNDOBUFFER = 0x00CD;
 inline constexpr UINT EM_GETMARGINS = 0x00D4;
 inline constexpr UINT EM_POSFROMCHAR = 0x00D6;
 inline constexpr UINT EM_CHARFROMPOS = 0x00D7;
+// The cue banner of a single-line edit: wParam TRUE shows it while the edit
+// has the focus too, lParam the text; EM_GETCUEBANNER copies it into the
+// buffer wParam of lParam characters.
+inline constexpr UINT EM_SETCUEBANNER = 0x1501;
+inline constexpr UINT EM_GETCUEBANNER = 0x1502;
 // EM_SETMARGINS: which margins.
 inline constexpr UINT EC_LEFTMARGIN = 0x0001;
 inline constexpr UINT EC_RIGHTMARGIN = 0x0002;
@@ -57,6 +62,13 @@ public:
     BOOL SetReadOnly(BOOL bReadOnly = TRUE);
     void SetPasswordChar(TCHAR ch);
     TCHAR GetPasswordChar() const;
+    // The grey hint an empty single-line edit shows of what it takes
+    // (hidden while it has the focus unless fDrawWhenFocused); FALSE for a
+    // multi-line edit, which has none.
+    BOOL SetCueBanner(LPCWSTR lpszText, BOOL fDrawWhenFocused = FALSE);
+    BOOL GetCueBanner(LPWSTR lpszText, int cchText) const;
+    CString GetCueBanner() const;
+    static constexpr int kCueBannerLimit = 255;
     BOOL GetModify() const;
     void SetModify(BOOL bModified = TRUE);
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -44,10 +45,36 @@ struct KeyRef {
     std::vector<std::wstring> path;
 };
 
+// What identifies one version of the file: another process that rewrites
+// it (by rename, as Save does) changes at least one of these.
+struct FileStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    long long mtimeNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp StampOf(const std::string& file)
+{
+    FileStamp stamp;
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.mtimeNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    return stamp;
+}
+
 struct Store {
     std::mutex lock;
     bool loaded = false;
     std::string root;   // device root the tree was read from
+    FileStamp file;     // the file as last read or written here
     Node roots[kRootCount];
     std::uintptr_t nextHandle = 0x1000;
     std::unordered_map<std::uintptr_t, KeyRef> handles;
@@ -437,10 +464,13 @@ void RemoveStaleTemporaries(const std::string& file)
 }
 
 // Makes the tree match the file under the current device root. Lock held.
+// The file is read again when another process has written it since (a
+// simulator mapping its port while the program runs): every change made
+// here is saved at once, so the tree holds nothing the file lacks.
 void Sync(Store& s)
 {
     const std::string& root = vl::path::DeviceRoot();
-    if (s.loaded && s.root == root)
+    if (s.loaded && s.root == root && (root.empty() || StampOf(RegistryFile(root)) == s.file))
         return;
     for (auto& r : s.roots)
         r = Node{};
@@ -449,6 +479,7 @@ void Sync(Store& s)
     if (root.empty())
         return;
     RemoveStaleTemporaries(RegistryFile(root));
+    s.file = StampOf(RegistryFile(root));
     std::ifstream in(RegistryFile(root), std::ios::binary);
     if (!in)
         return;
@@ -507,6 +538,7 @@ LONG Save(Store& s)
         ::unlink(tmp.c_str());
         return ERROR_WRITE_FAULT;
     }
+    s.file = StampOf(file.string());
     return ERROR_SUCCESS;
 }
 

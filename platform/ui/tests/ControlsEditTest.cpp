@@ -1,7 +1,13 @@
 // Edit controls: change and focus notifications, the typing limit, the
-// styles that filter typing, and selections counted the Windows way.
+// styles that filter typing, selections counted the Windows way and the cue
+// banner.
 #include "ControlsTestSupport.h"
 #include "SysMetrics.h"
+#include "TestSupport.h"
+
+#include <QImage>
+
+#include <filesystem>
 
 namespace {
 
@@ -201,3 +207,66 @@ TEST(ControlsEdit, DisabledEditLooksDisabled)
 }
 
 } // namespace
+
+namespace {
+
+// Pixels inside the edit (its frame left out) darker than its background:
+// the ink of what it shows.
+int InkIn(CWnd& edit, const std::string& name)
+{
+    const std::string shot = vl::test::BuildDir() + "/shots/" + name;
+    std::filesystem::create_directories(vl::test::BuildDir() + "/shots");
+    if (!vl::ui::RenderToPng(&edit, shot))
+        return -1;
+    QImage image;
+    if (!image.load(QString::fromStdString(shot)))
+        return -1;
+    const QRgb background = image.pixel(image.width() / 2, 4);
+    int ink = 0;
+    for (int y = 4; y < image.height() - 4; ++y)
+        for (int x = 4; x < image.width() - 4; ++x)
+            ink += qGray(image.pixel(x, y)) + 40 < qGray(background) ? 1 : 0;
+    return ink;
+}
+
+} // namespace
+
+// The cue banner: the empty single-line edit shows it, hidden while the edit
+// has the focus unless asked for then too, and not over typed text; a
+// multi-line edit has none.
+TEST(ControlsEdit, CueBannerShowsWhatAnEmptyEditTakes)
+{
+    Host host;
+    CEdit hinted, other, multi;
+    ASSERT_TRUE(hinted.Create(kEdit, CRect(0, 0, 300, 30), &host, 21));
+    ASSERT_TRUE(other.Create(kEdit, CRect(0, 40, 300, 70), &host, 22));
+    ASSERT_TRUE(multi.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE, CRect(0, 80, 300, 140), &host, 23));
+    host.SetActiveWindow();
+    other.SetFocus();
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return CWnd::GetFocus() == &other; }, 2000));
+    EXPECT_EQ(InkIn(hinted, "cue_none.png"), 0);
+
+    EXPECT_TRUE(hinted.SetCueBanner(L"Point measured to"));
+    EXPECT_EQ(hinted.GetCueBanner(), CString(L"Point measured to"));
+    wchar_t tooSmall[5] = {L'x'};
+    EXPECT_FALSE(hinted.GetCueBanner(tooSmall, 5));
+    EXPECT_EQ(tooSmall[0], L'\0');
+    EXPECT_EQ(hinted.GetWindowTextLength(), 0) << "the cue is not the edit's text";
+    EXPECT_GT(InkIn(hinted, "cue_shown.png"), 0) << "the empty edit does not show its cue";
+
+    hinted.SetFocus();
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return CWnd::GetFocus() == &hinted; }, 2000));
+    const int focusedInk = InkIn(hinted, "cue_focused.png");
+    EXPECT_TRUE(hinted.SetCueBanner(L"Point measured to", TRUE));
+    EXPECT_GT(InkIn(hinted, "cue_focused_kept.png"), focusedInk) << "the cue asked for with the focus is not shown";
+    EXPECT_LE(focusedInk, 40) << "only the caret shows while the edit has the focus";
+
+    other.SetFocus();
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return CWnd::GetFocus() == &other; }, 2000));
+    const int cueInk = InkIn(hinted, "cue_again.png");
+    hinted.SetWindowText(L"I");
+    EXPECT_LT(InkIn(hinted, "cue_text.png"), cueInk) << "the cue is drawn over the text";
+
+    EXPECT_FALSE(multi.SetCueBanner(L"Notes"));
+    EXPECT_EQ(multi.GetCueBanner(), CString());
+}

@@ -315,3 +315,26 @@ TEST(Registry, UnchangedValuesAreNotWrittenAgain)
     }
     EXPECT_NE(RegistryText().find("\"Units\"=sz:\"metres2\"\n"), std::string::npos);
 }
+
+// Another program (a simulator mapping its port) rewrites the file while
+// this one runs: its value is read from then on and kept by the next change
+// made here.
+TEST(Registry, AFileAnotherProgramRewroteIsReadAgain)
+{
+    ASSERT_TRUE(vl::reg::SetString(HKEY_LOCAL_MACHINE, kAppKey, L"Ours", L"1"));
+    const std::string file = vl::test::DeviceRoot() + "/Windows/Registry.txt";
+    const std::string temporary = file + ".other";
+    vl::test::WriteHostFile(temporary, RegistryText() + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tessarine Software, "
+                                                        "Inc.\\Veltrano\\SerialPorts]\n\"COM4:\"=sz:\"/dev/pts/9\"\n");
+    ASSERT_EQ(::rename(temporary.c_str(), file.c_str()), 0);
+
+    std::wstring s;
+    EXPECT_TRUE(vl::reg::GetString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Tessarine Software, Inc.\\Veltrano\\SerialPorts",
+                                   L"COM4:", s));
+    EXPECT_EQ(s, L"/dev/pts/9");
+    ASSERT_TRUE(vl::reg::SetString(HKEY_LOCAL_MACHINE, kAppKey, L"Later", L"2"));
+    const std::string text = RegistryText();
+    EXPECT_NE(text.find("\"COM4:\"=sz:\"/dev/pts/9\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"Later\"=sz:\"2\"\n"), std::string::npos);
+    EXPECT_NE(text.find("\"Ours\"=sz:\"1\"\n"), std::string::npos);
+}
