@@ -87,15 +87,25 @@ endif()
 option(VL_SHUFFLED_TESTS "Also run every test executable as shuffled processes" ON)
 set(VL_SHUFFLE_SEEDS "1;2;3" CACHE STRING "Seeds of the shuffled one-process test runs")
 
-# vl_add_tests(<name> SOURCES a.cpp b.cpp LIBS lib1 lib2)
+# vl_add_tests(<name> SOURCES a.cpp b.cpp LIBS lib1 lib2 [COST n])
 # One GoogleTest executable per folder; every test case becomes its own CTest
 # test so that CTest runs them in parallel, each with a fresh device root, and
 # the executable runs once more as shuffled processes (<name>.shuffled).
+# COST orders the tests on a fresh clone, where CTest has no times of its own
+# yet and starts tests in descending COST: the shuffled runs go first (each is
+# many tests long), those of a program with a higher COST before the others,
+# then the single tests of such a program. Started last, the receiver
+# simulator's four shuffled runs (8 to 12 minutes each on 2 cores) were the
+# last quarter hour of a 2-core CI run with little else left to run.
 function(vl_add_tests name)
   if(NOT VL_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "COST" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_COST)
+    set(T_COST 0)
+  endif()
+  math(EXPR shuffled_cost "1000 * (1 + ${T_COST})")
   # vl_program holds the platform layer: a static copy beside it would be a
   # second copy of the layer's state.
   if(vl_program IN_LIST T_LIBS)
@@ -145,7 +155,7 @@ function(vl_add_tests name)
   target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300)
+    PROPERTIES TIMEOUT 300 COST ${T_COST})
   # The executable once more as one process for each seed, its tests in the
   # seed's random order (--gtest_shuffle --gtest_random_seed=<seed> repeats it):
   # state one test leaves for the next fails here, where the runs of single
@@ -166,7 +176,7 @@ function(vl_add_tests name)
       endif()
       add_test(NAME ${test} COMMAND ${name} --gtest_shuffle --gtest_random_seed=${seed} --gtest_brief=1
                WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-      set_tests_properties(${test} PROPERTIES TIMEOUT 1800 LABELS shuffled
+      set_tests_properties(${test} PROPERTIES TIMEOUT 1800 LABELS shuffled COST ${shuffled_cost}
                            ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
     endforeach()
   endforeach()
