@@ -215,20 +215,18 @@ void CAutoLocator::StepShotLimits(std::size_t i)
             low = i;
             up = i - 1;
         }
-    } else if (b.station - a.station < 0.0001) {
-        if (b.offset - a.offset < 0.01)
-            up = i;
-        else if (hasC && a.offset - keys[i - 2].offset < 0.01)
-            low = i;
-        else
-            low = i - 1;
     } else {
+        // Not going on along the line: an offset that did not grow moves
+        // the upper limit, else the lower one; going on, the other way round.
+        const bool back = b.station - a.station < 0.0001;
+        std::size_t& held = back ? up : low;
+        std::size_t& other = back ? low : up;
         if (b.offset - a.offset < 0.01)
-            low = i;
+            held = i;
         else if (hasC && a.offset - keys[i - 2].offset < 0.01)
-            up = i;
+            other = i;
         else
-            up = i - 1;
+            other = i - 1;
     }
 }
 
