@@ -199,51 +199,52 @@ bool CAutoLocator::GetStationAlongLine(const CAutoLocPipeData& line, const Pnt& 
     return true;
 }
 
+void CAutoLocator::StepShotLimits(std::size_t i)
+{
+    const ShotKey* keys = m_ShotKeys.data();
+    const ShotKey& a = keys[i - 1];
+    const ShotKey& b = keys[i];
+    const bool hasC = i >= 2;
+    std::size_t& low = m_ShotLimits.low;
+    std::size_t& up = m_ShotLimits.up;
+    if (a.shortFlag != b.shortFlag) {
+        if (a.station - b.station < 0.0001) {
+            low = i - 1;
+            up = i;
+        } else {
+            low = i;
+            up = i - 1;
+        }
+    } else {
+        // Not going on along the line: an offset that did not grow moves
+        // the upper limit, else the lower one; going on, the other way round.
+        const bool back = b.station - a.station < 0.0001;
+        std::size_t& held = back ? up : low;
+        std::size_t& other = back ? low : up;
+        if (b.offset - a.offset < 0.01)
+            held = i;
+        else if (hasC && a.offset - keys[i - 2].offset < 0.01)
+            other = i;
+        else
+            other = i - 1;
+    }
+}
+
 bool CAutoLocator::DeterminePipeShotLimits(const CAutoLocShot** lower, const CAutoLocShot** upper)
 {
     *lower = *upper = nullptr;
     const std::size_t n = m_Shots.size();
     if (n < 2 || m_ShotKeys.size() != n)
         return false;
-    // The walk runs at every step of a search: it reads the shots' keys in
-    // a row, asks the log once and hands the limits over at the end.
+    // The walk over the shots' keys was made as they were appended
+    // (StepShotLimits); the log still lists every shot at every step.
     if (IsLogOpen())
         for (const auto& s : m_Shots)
             WriteLogf("; DeterminePipeShotLimits - Short:%d\t\tSta:%.3f\t\tOffset:%.3f", s->m_Short, s->m_Station,
                       s->m_Offset);
-    const ShotKey* keys = m_ShotKeys.data();
-    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-    std::size_t low = kNone, up = kNone;
-    for (std::size_t i = 1; i < n; ++i) {
-        const ShotKey& a = keys[i - 1];
-        const ShotKey& b = keys[i];
-        const bool hasC = i >= 2;
-        if (a.shortFlag != b.shortFlag) {
-            if (a.station - b.station < 0.0001) {
-                low = i - 1;
-                up = i;
-            } else {
-                low = i;
-                up = i - 1;
-            }
-        } else if (b.station - a.station < 0.0001) {
-            if (b.offset - a.offset < 0.01)
-                up = i;
-            else if (hasC && a.offset - keys[i - 2].offset < 0.01)
-                low = i;
-            else
-                low = i - 1;
-        } else {
-            if (b.offset - a.offset < 0.01)
-                low = i;
-            else if (hasC && a.offset - keys[i - 2].offset < 0.01)
-                up = i;
-            else
-                up = i - 1;
-        }
-    }
-    *lower = low == kNone ? nullptr : m_Shots[low].get();
-    *upper = up == kNone ? nullptr : m_Shots[up].get();
+    const ShotLimits& limits = m_ShotLimits;
+    *lower = limits.low == ShotLimits::kNone ? nullptr : m_Shots[limits.low].get();
+    *upper = limits.up == ShotLimits::kNone ? nullptr : m_Shots[limits.up].get();
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "WinNumber.h"
 #include "WinTime.h"
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -34,12 +35,17 @@ int FormatC(char* out, std::size_t size, const char* format, va_list args)
 }
 
 // A number with five decimals, independent of any locale, as printf and
-// to_chars write it.
-void AppendFixed5(std::string& out, double value)
+// to_chars write it, put at `at` (nothing when it does not fit before end).
+char* PutFixed5(char* at, char* end, double value)
 {
-    char buffer[400];
-    if (const char* end = vl::num::FormatFixed(buffer, buffer + sizeof buffer, value, 5))
-        out.append(buffer, static_cast<std::size_t>(end - buffer));
+    char* const after = vl::num::FormatFixed(at, end, value, 5);
+    return after ? after : at;
+}
+
+// Copies the text to `at`.
+char* PutText(char* at, std::string_view text)
+{
+    return std::copy(text.begin(), text.end(), at);
 }
 
 Pnt Traverse(const Pnt& from, double azimuth, double distance)
@@ -124,13 +130,22 @@ void CAutoLocator::WritePointLine(const char* prefix, const Pnt& p)
 {
     if (!m_pLog)
         return;
-    m_LogPending += prefix;
-    AppendFixed5(m_LogPending, p.x);
-    m_LogPending += ',';
-    AppendFixed5(m_LogPending, p.y);
-    m_LogPending += ',';
-    AppendFixed5(m_LogPending, p.z);
-    EndLogLine();
+    // The line is made in one piece and added to the block at once: a shot
+    // writes three of them, and each append of a part costs a call.
+    // (A coordinate of the largest magnitude takes 315 characters.)
+    char line[1100];
+    char* const end = line + sizeof line;
+    char* at = PutText(line, prefix);
+    at = PutFixed5(at, end, p.x);
+    *at++ = ',';
+    at = PutFixed5(at, end, p.y);
+    *at++ = ',';
+    at = PutFixed5(at, end, p.z);
+    *at++ = '\r';
+    *at++ = '\n';
+    m_LogPending.append(line, static_cast<std::size_t>(at - line));
+    if (m_LogPending.size() >= kLogBlock)
+        FlushLog();
 }
 
 Pnt CAutoLocator::InstrumentPoint(const Pnt* station) const
@@ -164,11 +179,12 @@ bool CAutoLocator::LogShot(int layer, const CAutoLocShot& shot)
     char number[16];
     const char* numberEnd = std::to_chars(number, number + sizeof number, layer).ptr;
     const std::string_view n(number, static_cast<std::size_t>(numberEnd - number));
+    char line[96];
+    char* at = line;
     for (const std::string_view part : {std::string_view("-LAYER n SHOT"), n, std::string_view(" s SHOT"), n,
-                                        std::string_view(" c 3 SHOT"), n})
-        m_LogPending += part;
-    EndLogLine();
-    EndLogLine();
+                                        std::string_view(" c 3 SHOT"), n, std::string_view("\r\n\r\n")})
+        at = PutText(at, part);
+    m_LogPending.append(line, static_cast<std::size_t>(at - line));
     const Pnt* station = StationPnt();
     const Pnt i = InstrumentPoint(station);
     const Pnt& h = shot.m_Point;

@@ -121,12 +121,15 @@ void CAutoLocator::AppendShot(std::unique_ptr<CAutoLocShot> shot)
 {
     m_ShotKeys.push_back(ShotKey{shot->m_Short, shot->m_Station, shot->m_Offset});
     m_Shots.push_back(std::move(shot));
+    if (m_ShotKeys.size() >= 2)
+        StepShotLimits(m_ShotKeys.size() - 1);
 }
 
 void CAutoLocator::ClearShotList()
 {
     m_Shots.clear();
     m_ShotKeys.clear();
+    m_ShotLimits = ShotLimits();
 }
 
 void CAutoLocator::Prepare(CTH_Data* presets, COrientate* setup, double startHeight)

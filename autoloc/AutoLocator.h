@@ -167,8 +167,17 @@ private:
         double station;
         double offset;
     };
+    // The lower and upper limits of the line search, as the walk over the
+    // shots' keys leaves them: each step reads the shot and the two before
+    // it, so the walk goes on by one step as each shot is appended.
+    struct ShotLimits {
+        static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+        std::size_t low = kNone;
+        std::size_t up = kNone;
+    };
     void AppendShot(std::unique_ptr<CAutoLocShot> shot);
     void ClearShotList();
+    void StepShotLimits(std::size_t i);
 
     AutoLocInstrument* Instrument();
     const Pnt* StationPnt() const;
@@ -204,6 +213,7 @@ private:
     double m_StartHeight = 0.0;
     std::vector<std::unique_ptr<CAutoLocShot>> m_Shots;
     std::vector<ShotKey> m_ShotKeys;
+    ShotLimits m_ShotLimits;
     std::unique_ptr<CAutoLocShot> m_pReference;
     std::unique_ptr<CAutoLocShot> m_pWall1;
     std::unique_ptr<CAutoLocShot> m_pWall2;

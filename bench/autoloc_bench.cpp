@@ -11,7 +11,8 @@
 //   Target: at most 3.0 x.
 // - "log": a 2,000-shot script log written line by line, against one fwrite
 //   of the same bytes into a new file. Target: at most 3.0 x (a third of
-//   fwrite's rate).
+//   fwrite's rate). Its floor beside it: the two directions a shot needs and
+//   its nine numbers by std::to_chars, written with one fwrite.
 // The pass and the log runs are repeated and compared by their fastest
 // repetition, which the load of a shared machine disturbs least.
 #include "../autoloc/tests/AutoLocSceneInstrument.h"
@@ -27,6 +28,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -249,6 +252,46 @@ void BM_LogFwrite(benchmark::State& state)
     }
 }
 
+// The floor under the log: what any log of these shots must do, and
+// nothing else. For each shot the direction from the station and the tick's
+// traverse (the two directions LogShot computes), nine numbers with five
+// decimals by std::to_chars into one buffer (the layer line's text copied
+// in), then one fwrite of the bytes into a new file.
+void BM_LogFloor(benchmark::State& state)
+{
+    PassScene scene;
+    LogServices services;
+    ScopedServices<CAutoLocServices> scoped(&services);
+    vl::file::CreateDirectories(L"\\VL Projects\\Bench");
+    const Pnt hit = scene.locator.GetShots().back()->m_Point;
+    const Pnt station(L"", 0, 0, 0);
+    const std::string host = vl::path::DeviceRoot() + "/VL Projects/Bench/floor.bin";
+    std::string bytes(2000 * 256, '\0');
+    for (auto _ : state) {
+        char* at = bytes.data();
+        char* const end = at + bytes.size();
+        for (int i = 0; i < 2000; ++i) {
+            Pnt tick;
+            dcalc_trav(hit, normang(azm(station, hit) + 90.0), 0.1, tick, 1);
+            static constexpr char kLayer[] = "-LAYER n SHOT1 s SHOT1 c 3 SHOT1\r\n\r\nLINE ";
+            at = std::copy(kLayer, kLayer + sizeof kLayer - 1, at);
+            for (const Pnt* p : {&station, &hit, static_cast<const Pnt*>(&tick)})
+                for (const double v : {p->x, p->y, p->z}) {
+                    at = std::to_chars(at, end, v, std::chars_format::fixed, 5).ptr;
+                    *at++ = ',';
+                }
+            *at++ = '\r';
+            *at++ = '\n';
+        }
+        FILE* f = std::fopen(host.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, static_cast<std::size_t>(at - bytes.data()), f);
+        std::fclose(f);
+        state.PauseTiming();
+        std::remove(host.c_str());
+        state.ResumeTiming();
+    }
+}
+
 BENCHMARK(BM_LineOurs)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_LineGeos)->Unit(benchmark::kMillisecond)->Iterations(1);
 // The pass and the log are short and the machine is shared: each is
@@ -261,6 +304,8 @@ BENCHMARK(BM_PassBaseline)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetiti
 BENCHMARK(BM_LogOurs)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)
     ->ComputeStatistics("min", BenchMinimum)->ReportAggregatesOnly(true);
 BENCHMARK(BM_LogFwrite)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)
+    ->ComputeStatistics("min", BenchMinimum)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LogFloor)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)
     ->ComputeStatistics("min", BenchMinimum)->ReportAggregatesOnly(true);
 
 } // namespace
@@ -279,6 +324,9 @@ int main(int argc, char** argv)
     PrintBenchRatio(reporter, "BM_LineOurs", "BM_LineGeos", "line geometry, 10^6 calls each vs GEOS", 1.0);
     PrintBenchRatio(reporter, "BM_PassOurs", "BM_PassBaseline", "pipe search pass with 300 shots", 3.0);
     PrintBenchRatio(reporter, "BM_LogOurs", "BM_LogFwrite", "2,000-shot script log vs one fwrite", 3.0);
+    PrintBenchRatio(reporter, "BM_LogFloor", "BM_LogFwrite",
+                    "(its floor: two directions and nine to_chars numbers a shot, one fwrite)", 3.0);
+    PrintBenchRatio(reporter, "BM_LogOurs", "BM_LogFloor", "(the log beside that floor)", 3.0);
     vl::host::End();
     std::filesystem::remove_all(root);
     return 0;

@@ -7,7 +7,9 @@
 // - the KML report of 100,000 placemarks beside "ogr2ogr -f LIBKML" writing
 //   the same points from GeoJSON (target: no slower, at most 1x);
 // - the JSON report of those points beside one fwrite of the same bytes
-//   (target: at a third of its speed or better, at most 3x);
+//   (target: at a third of its speed or better, at most 3x), and beside the
+//   same bytes written as the report must be (a temporary file synced to
+//   disk and renamed), its floor;
 // - the events file of 1,000 events saved beside "xmllint --format" of it
 //   (target: at most 2x).
 //
@@ -31,11 +33,14 @@
 #include "VLBaseApp.h"
 #include "VLBaseDoc.h"
 #include "DevicePath.h"
+#include "WinFile.h"
 
 #include <benchmark/benchmark.h>
 #include <proj.h>
 
 #include <chrono>
+#include <fcntl.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -309,6 +314,35 @@ void BM_FwriteJsonBytes(benchmark::State& state)
 }
 BENCHMARK(BM_FwriteJsonBytes)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The same bytes the way the report must be written, so that a kill never
+// leaves half a report: a temporary file beside the target, one fwrite, its
+// data forced to disk (fsync), renamed over the target and the folder forced
+// to disk. This is the floor under the report: what is left above it is the
+// building of its bytes.
+void BM_FwriteSyncRenameJsonBytes(benchmark::State& state)
+{
+    Bench();
+    std::string bytes;
+    vl::file::ReadAllBytes((CString(kProject) + L"report.json").GetString(), bytes);
+    if (bytes.empty()) {
+        state.SkipWithError("the JSON report was not written first");
+        return;
+    }
+    const std::string temp = ProjectHost() + ".synced.json.tmp", target = ProjectHost() + "synced.json";
+    for (auto _ : state) {
+        std::FILE* out = std::fopen(temp.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), out);
+        std::fflush(out);
+        fsync(fileno(out));
+        std::fclose(out);
+        std::rename(temp.c_str(), target.c_str());
+        const int folder = open(ProjectHost().c_str(), O_RDONLY | O_DIRECTORY);
+        fsync(folder);
+        close(folder);
+    }
+}
+BENCHMARK(BM_FwriteSyncRenameJsonBytes)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 void BM_SaveEvents(benchmark::State& state)
 {
     InspBench& b = Bench();
@@ -346,6 +380,10 @@ int main(int argc, char** argv)
             PrintBenchRatio(reporter, "BM_WriteKmlReport", "BM_Ogr2ogrLibkml", "KML of 100,000 placemarks beside ogr2ogr LIBKML",
                             1.0);
             PrintBenchRatio(reporter, "BM_WriteJsonReport", "BM_FwriteJsonBytes", "JSON report beside one fwrite", 3.0);
+            PrintBenchRatio(reporter, "BM_FwriteSyncRenameJsonBytes", "BM_FwriteJsonBytes",
+                            "(the same bytes fwritten, synced and renamed beside one fwrite)", 3.0);
+            PrintBenchRatio(reporter, "BM_WriteJsonReport", "BM_FwriteSyncRenameJsonBytes",
+                            "(JSON report beside the same bytes fwritten, synced and renamed)", 3.0);
             PrintBenchRatio(reporter, "BM_SaveEvents", "BM_XmllintFormat", "1,000 events saved beside xmllint --format", 2.0);
         },
         [] { std::filesystem::remove_all(Root()); });

@@ -138,27 +138,32 @@ void AppendJsonByte(std::string& out, char ch)
 // A JSON string's contents (UTF-8), appended.
 void AppendJsonText(std::string& out, const CString& text)
 {
-    const std::wstring_view wide(text.GetString(), static_cast<std::size_t>(text.GetLength()));
-    // ASCII text is its own UTF-8: no conversion; runs of characters that
-    // need no escape are copied at once.
-    if (std::all_of(wide.begin(), wide.end(), [](wchar_t c) { return c >= 0 && c < 0x80; })) {
-        const auto plain = [](wchar_t c) { return c >= 0x20 && c != L'"' && c != L'\\'; };
-        std::size_t at = 0;
-        while (at < wide.size()) {
-            std::size_t run = at;
-            while (run < wide.size() && plain(wide[run]))
-                ++run;
-            const std::size_t size = out.size();
-            out.resize(size + (run - at));
-            std::transform(wide.begin() + static_cast<std::ptrdiff_t>(at), wide.begin() + static_cast<std::ptrdiff_t>(run),
-                           out.begin() + static_cast<std::ptrdiff_t>(size), [](wchar_t c) { return static_cast<char>(c); });
-            if (run < wide.size())
-                AppendJsonByte(out, static_cast<char>(wide[run++]));
-            at = run;
-        }
+    const wchar_t* const wide = text.GetString();
+    const std::size_t length = static_cast<std::size_t>(text.GetLength());
+    // Printable ASCII is its own UTF-8 and needs no escape: it is copied a
+    // character a byte in one pass, until the first character that is not.
+    const std::size_t at = out.size();
+    out.resize(at + length);
+    char* const to = out.data() + at;
+    std::size_t plain = 0;
+    for (; plain < length; ++plain) {
+        const wchar_t c = wide[plain];
+        if (c < 0x20 || c >= 0x80 || c == L'"' || c == L'\\')
+            break;
+        to[plain] = static_cast<char>(c);
+    }
+    out.resize(at + plain);
+    if (plain == length)
+        return;
+    // The rest from that character on (it starts a character: all before it
+    // were ASCII), escaped byte by byte.
+    const std::wstring_view rest(wide + plain, length - plain);
+    if (std::all_of(rest.begin(), rest.end(), [](wchar_t c) { return c >= 0 && c < 0x80; })) {
+        for (const wchar_t c : rest)
+            AppendJsonByte(out, static_cast<char>(c));
         return;
     }
-    for (const char ch : vl::enc::ToUtf8(wide))
+    for (const char ch : vl::enc::ToUtf8(rest))
         AppendJsonByte(out, ch);
 }
 
@@ -209,13 +214,18 @@ void AddPolygon(TiXmlElement* placemark, const CString& coordinates)
     AddText(ring, "coordinates", Utf8(coordinates));
 }
 
-// Lines of the JSON report, each ended by CR LF.
+// Lines of the JSON report, each ended by CR LF, written to the stream a
+// block at a time: a report of a hundred thousand points is 13 MB, which
+// made whole in memory first costs its pages (and their first touch) on top
+// of the writing. Whether every block was written whole is kept.
 class JsonLines {
 public:
+    explicit JsonLines(std::FILE* out) : m_Out(out) { m_Text.reserve(kBlock + kBlock / 4); }
     void Line(std::string_view text)
     {
         m_Text += text;
         m_Text += std::string_view("\r\n");
+        Spill();
     }
     void Key(const char* key, const CString& value, bool comma)
     {
@@ -223,34 +233,51 @@ public:
         m_Text += '"';
         AppendJsonText(m_Text, value);
         m_Text += comma ? std::string_view("\",\r\n") : std::string_view("\"\r\n");
+        Spill();
     }
     void Number(const char* key, double value, bool comma)
     {
         Name(key);
         AppendFixed(m_Text, value, 3);
         m_Text += comma ? std::string_view(",\r\n") : std::string_view("\r\n");
+        Spill();
     }
     void Null(const char* key, bool comma)
     {
         Name(key);
         m_Text += comma ? std::string_view("null,\r\n") : std::string_view("null\r\n");
+        Spill();
     }
-    const std::string& Text() const { return m_Text; }
-    void Reserve(std::size_t bytes) { m_Text.reserve(bytes); }
+    // The rest written; false when any write fell short.
+    bool Finish()
+    {
+        Write();
+        return m_Ok;
+    }
 
 private:
+    static constexpr std::size_t kBlock = 64 * 1024;
+    void Spill()
+    {
+        if (m_Text.size() >= kBlock)
+            Write();
+    }
+    void Write()
+    {
+        if (m_Ok && !m_Text.empty())
+            m_Ok = std::fwrite(m_Text.data(), 1, m_Text.size(), m_Out) == m_Text.size();
+        m_Text.clear();
+    }
     // A member's indent and name, up to its value.
     void Name(std::string_view key)
     {
-        constexpr std::string_view before = "      \"", after = "\": ";
-        const std::size_t at = m_Text.size();
-        m_Text.resize(at + before.size() + key.size() + after.size());
-        char* to = m_Text.data() + at;
-        to = std::copy(before.begin(), before.end(), to);
-        to = std::copy(key.begin(), key.end(), to);
-        std::copy(after.begin(), after.end(), to);
+        m_Text += std::string_view("      \"");
+        m_Text += key;
+        m_Text += std::string_view("\": ");
     }
+    std::FILE* m_Out;
     std::string m_Text;
+    bool m_Ok = true;
 };
 
 template <class Get, class Write>
@@ -484,11 +511,13 @@ int ConstInspManager::WriteJsonReport(const CString& path, const CString& kmlFil
     const ConstInspEvent* event = m_Events ? m_Events->GetCurrent() : nullptr;
     if (!event || !m_Geoms)
         return 0;
-    JsonLines json;
-    // About a hundred bytes a member of the lists: the text grows once or
-    // twice, not twenty times.
-    json.Reserve(static_cast<std::size_t>(m_Geoms->GetPointCount() + m_Geoms->GetLineCount() +
-                                          m_Geoms->GetAreaCount() + m_Geoms->GetVolumeCount()) * 128 + 1024);
+    // The report replaces the old one whole, or leaves it as it was (a
+    // report that holds what the old one held is not written again).
+    vl::file::AtomicFile file;
+    std::FILE* out = file.Open(path.GetString(), L"wb");
+    if (!out)
+        return 0;
+    JsonLines json(out);
     json.Line("{");
     json.Line("  \"inspection_id\": \"" + JsonText(event->GetId()) + "\",");
     json.Line("  \"start_date\": \"" + JsonText(event->GetDateStart()) + "\",");
@@ -544,8 +573,7 @@ int ConstInspManager::WriteJsonReport(const CString& path, const CString& kmlFil
                      json.Null("design_elevation", false);
              });
     json.Line("}");
-    // The report replaces the old one whole, or leaves it as it was.
-    return vl::file::WriteFileAtomically(path.GetString(), json.Text()) ? 1 : 0;
+    return json.Finish() && file.Commit() ? 1 : 0;
 }
 
 // ---- The run ----------------------------------------------------------------------------

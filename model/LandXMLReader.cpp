@@ -137,7 +137,7 @@ int Lookup(const char* name)
         const int index = table[slot];
         if (index < 0)
             return LandXML::kUnknownElement;
-        if (strcasecmp(kNames[index], name) == 0)
+        if (vl::str::EqualNoCaseAscii(kNames[index], name))
             return index;
     }
 }
@@ -146,7 +146,7 @@ int Lookup(const char* name)
 const char* RawAttr(const char** attributes, const char* name)
 {
     for (const char** a = attributes; a && a[0] && a[1]; a += 2)
-        if (strcasecmp(a[0], name) == 0)
+        if (vl::str::EqualNoCaseAscii(a[0], name))
             return a[1];
     return nullptr;
 }
@@ -983,6 +983,10 @@ void LandXML::Impl::Start(const char* name, const char** a)
                 delete cgPoint;   // a point element inside another one
                 cgPoint = new CgPoint(cgPoints);
                 cgPoint->ReadAttributes(a);
+                // The name map's slot for the point is fetched while its
+                // text is read: the point joins the map at the element's end.
+                const CString& name = cgPoint->getNameRef();
+                cgPoints->GetMap().Prefetch(std::wstring_view(name.GetString(), static_cast<std::size_t>(name.GetLength())), 0);
             }
         }
         ++cgPointCount;

@@ -61,15 +61,14 @@ int CCamera::SaveStill(const CString& path)
 {
     if (!m_pDriver || path.IsEmpty())
         return 0;
-    CameraFrame frame;
+    CameraFrame& frame = m_Still;
     if (!m_pDriver->GetFrame(frame))
         return m_pDriver->SaveStill(path) ? 1 : 0;
     if (!frame.IsValid())
         return 0;
-    CBitmap still;
-    if (!still.CreateBitmap(frame.width, frame.height, 1, 32, frame.pixels.data()))
-        return 0;
-    const std::string jpeg = still.EncodeJpeg(kStillQuality);
+    // The frame's pixels (0x00RRGGBB) are encoded as they are, without a
+    // bitmap made of them first.
+    const std::string jpeg = CBitmap::EncodeJpeg(frame.pixels.data(), frame.width, frame.height, kStillQuality);
     if (jpeg.empty())
         return 0;
     return vl::file::WriteFileAtomically(path.GetString(), jpeg) ? 1 : 0;

@@ -37,4 +37,7 @@ public:
 
 private:
     std::unique_ptr<ICameraDriver> m_pDriver;
+    // The frame of the last still, kept so that the next one fills the same
+    // pixels (a new 1.2 MB buffer a still costs its page faults each time).
+    CameraFrame m_Still;
 };

@@ -346,6 +346,58 @@ TEST_F(AutoLocatorTest, PipeToleranceAndShotLimits)
     EXPECT_EQ(log.find("; CheckTolerances_Pipe 0.000 0.000"), std::string::npos);
 }
 
+// The limits follow the shots as they are appended, one at a time, and start
+// again after the list is cleared: after every shot of a long varied run
+// they are the ones the whole list gives when walked from its first shot.
+TEST_F(AutoLocatorTest, ShotLimitsFollowEachAppendedShot)
+{
+    // The whole walk over the list, from the shots themselves.
+    const auto walk = [](const std::vector<std::unique_ptr<CAutoLocShot>>& shots) {
+        const CAutoLocShot* low = nullptr;
+        const CAutoLocShot* up = nullptr;
+        for (std::size_t i = 1; i < shots.size(); ++i) {
+            const CAutoLocShot& a = *shots[i - 1];
+            const CAutoLocShot& b = *shots[i];
+            const bool offsetKept = i >= 2 && a.m_Offset - shots[i - 2]->m_Offset < 0.01;
+            if (a.m_Short != b.m_Short) {
+                const bool forward = a.m_Station - b.m_Station < 0.0001;
+                low = forward ? &a : &b;
+                up = forward ? &b : &a;
+            } else if (b.m_Station - a.m_Station < 0.0001) {
+                if (b.m_Offset - a.m_Offset < 0.01)
+                    up = &b;
+                else
+                    low = offsetKept ? &b : &a;
+            } else if (b.m_Offset - a.m_Offset < 0.01) {
+                low = &b;
+            } else {
+                up = offsetKept ? &b : &a;
+            }
+        }
+        return std::pair {low, up};
+    };
+    unsigned state = 7;
+    const auto next = [&state](int n) {
+        state = state * 1103515245u + 12345u;
+        return static_cast<int>((state >> 16) % static_cast<unsigned>(n));
+    };
+    for (int run = 0; run < 3; ++run) {
+        m_Locator.ClearShots();
+        for (int k = 0; k < 120; ++k) {
+            // Stations and offsets on a coarse grid, so that equal and
+            // nearly equal neighbours come often.
+            m_Locator.AddShot(ShotOn(P(k, 10, 1), 0.005 * next(5), 0.00005 * next(4) + 0.5 * next(3), next(2)));
+            const CAutoLocShot* lower = nullptr;
+            const CAutoLocShot* upper = nullptr;
+            const bool decided = m_Locator.DeterminePipeShotLimits(&lower, &upper);
+            ASSERT_EQ(decided, k >= 1);
+            const auto expected = walk(m_Locator.GetShots());
+            ASSERT_EQ(lower, expected.first) << "run " << run << ", shot " << k;
+            ASSERT_EQ(upper, expected.second) << "run " << run << ", shot " << k;
+        }
+    }
+}
+
 // ---- Instrument steps ---------------------------------------------------------------
 
 // The 3D laser device's first aims stay within 127.0 degrees of zenith; an

@@ -304,7 +304,7 @@ TEST_F(ConstInspCoreTest, KmlReport)
 TEST_F(ConstInspCoreTest, JsonReport)
 {
     ConstInspManager manager;
-    AddEvent(manager, L"E1", L"Ann \"the\" \\ surveyor");
+    AddEvent(manager, L"E1", L"Ann \"the\" \\ surveyor")->SetDevice(L"Jos\x00e9 M\x00fcller\x0001\t");
     manager.GetEvents()->SetCurrent(manager.GetEvents()->GetAt(0));
     AddCode(L"CURB", L"Curb", L"m", 1);
     AddPoint(L"1", L"CURB", L"E1", 1.0, 1.0, 1.0);
@@ -333,6 +333,7 @@ TEST_F(ConstInspCoreTest, JsonReport)
     const std::string text = vl::test::ReadHostFile(host);
     EXPECT_EQ(text.rfind("{\r\n  \"inspection_id\": \"E1\",\r\n", 0), 0u) << text;
     EXPECT_NE(text.find("\"user_name\": \"Ann \\\"the\\\" \\\\ surveyor\","), std::string::npos) << text;
+    EXPECT_NE(text.find("\"device_id\": \"Jos\xc3\xa9 M\xc3\xbcller\\u0001\\t\","), std::string::npos) << text;
     EXPECT_NE(text.find("\"point_number\": \"1\",\r\n      \"appia_id\": \"CURB\",\r\n      \"units\": \"m\"\r\n    },"
                         "\r\n    {\r\n      \"point_number\": \"3\""),
               std::string::npos)
@@ -360,6 +361,39 @@ TEST_F(ConstInspCoreTest, JsonReport)
     {
         vl::test::FileSizeLimit full(64);
         EXPECT_EQ(manager.WriteJsonReport(CString(kInspFolder) + L"full.json", L"x.kml"), 0);
+    }
+}
+
+// A report far longer than the blocks it is written in (about 90 bytes a
+// point) comes out whole: every point once, in order, and the closing brace.
+TEST_F(ConstInspCoreTest, ALongJsonReportIsWrittenWhole)
+{
+    ConstInspManager manager;
+    AddEvent(manager, L"E1", L"Ann");
+    manager.GetEvents()->SetCurrent(manager.GetEvents()->GetAt(0));
+    AddCode(L"CURB", L"Curb", L"m", 1);
+    constexpr int kPoints = 3000;
+    for (int i = 1; i <= kPoints; ++i)
+        AddPoint(std::to_wstring(i).c_str(), L"CURB", L"E1", i, 2.0 * i, 0.5 * i);
+    ASSERT_EQ(manager.CollectEventPoints(L"E1"), 1);
+    const CString path = CString(kInspFolder) + L"long.json";
+    ASSERT_EQ(manager.WriteJsonReport(path, L"long.kml"), 1);
+    const std::string text = vl::test::ReadHostFile(InspHost(path));
+    EXPECT_GT(text.size(), 250000u);
+    std::size_t at = 0;
+    for (int i = 1; i <= kPoints; ++i) {
+        const std::string member = "      \"point_number\": \"" + std::to_string(i) + "\",\r\n";
+        at = text.find(member, at);
+        ASSERT_NE(at, std::string::npos) << i;
+    }
+    const std::string end = "  ],\r\n  \"volumes\": [\r\n  ]\r\n}\r\n";
+    ASSERT_GT(text.size(), end.size());
+    EXPECT_EQ(text.substr(text.size() - end.size()), end);
+    if (InspTool("jq")) {
+        bool ok = false;
+        const std::string out = vl::test::RunCommand("jq '.points|length' '" + InspHost(path) + "'", ok);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(out, std::to_string(kPoints) + "\n");
     }
 }
 

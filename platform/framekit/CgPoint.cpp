@@ -1,5 +1,7 @@
 #include "CgPoint.h"
 
+#include "Encoding.h"
+
 #include "FStream.h"
 #include "ModelBase.h"
 
@@ -381,15 +383,26 @@ void CgPoint::toXml(FStream& s)
 
 void CgPoint::ReadAttributes(const char** attributes)
 {
-    CString value;
-    if (xmlGetAttr(attributes, "name", &value))
-        setName(value);
-    if (xmlGetAttr(attributes, "desc", &value))
-        setDesc(value);
-    if (xmlGetAttr(attributes, "code", &value))
-        setCode(value);
-    if (xmlGetAttr(attributes, "timeStamp", &value))
-        setTimeStamp(value);
+    // One walk over the attributes (a file holds a million points); of two
+    // spellings of a name (case aside) the first counts, as xmlGetAttr
+    // reads them.
+    static constexpr const char* kNames[] = {"name", "desc", "code", "timeStamp"};
+    const char* values[4] = {};
+    for (int i = 0; attributes && attributes[i] && attributes[i + 1]; i += 2)
+        for (int k = 0; k < 4; ++k)
+            if (!values[k] && vl::str::EqualNoCaseAscii(attributes[i], kNames[k])) {
+                values[k] = attributes[i + 1];
+                break;
+            }
+    const auto text = [](const char* utf8) { return CString(vl::enc::FromUtf8(utf8)); };
+    if (values[0])
+        setName(text(values[0]));
+    if (values[1])
+        setDesc(text(values[1]));
+    if (values[2])
+        setCode(text(values[2]));
+    if (values[3])
+        setTimeStamp(text(values[3]));
 }
 
 bool CgPoint::ReadText(const char* text)

@@ -72,9 +72,9 @@ int Object::xmlGetAttr(const char** attributes, const char* name, CString* value
     if (!attributes || !name)
         return 0;
     for (int i = 0; attributes[i] && attributes[i + 1]; i += 2)
-        if (strcasecmp(attributes[i], name) == 0) {
+        if (vl::str::EqualNoCaseAscii(attributes[i], name)) {
             if (value)
-                *value = CString(vl::enc::FromUtf8(attributes[i + 1]).c_str());
+                *value = CString(vl::enc::FromUtf8(attributes[i + 1]));
             return 1;
         }
     return 0;

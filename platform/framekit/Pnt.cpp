@@ -70,6 +70,10 @@ void Pnt::SetText(Text which, LPCTSTR text)
         m_pTexts->text[which] = text;
         return;
     }
+    // The same text again (a point copied from its store at every step of
+    // a search) changes nothing: no copy is made.
+    if (!empty && m_pTexts->text[which] == text)
+        return;
     // The new text is made before the block may change: text may be the
     // characters of a copy of this block's texts.
     CString value = empty ? CString() : CString(text);

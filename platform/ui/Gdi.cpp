@@ -818,14 +818,19 @@ std::string CBitmap::EncodeJpeg(int quality) const
     auto b = LookupAs<BitmapObject>(m_hObject, GdiKind::Bitmap);
     if (!b || b->image.isNull())
         return std::string();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
     // JPEG keeps no transparency.
     const QImage opaque = b->image.convertToFormat(QImage::Format_RGB32);
-    if (!opaque.save(&buffer, "JPG", std::clamp(quality, 0, 100)))
-        return std::string();
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return EncodeJpegPixels(reinterpret_cast<const std::uint32_t*>(opaque.constBits()), opaque.width(),
+                            opaque.height(), opaque.bytesPerLine(), quality, opaque.dotsPerMeterX(),
+                            opaque.dotsPerMeterY());
+}
+
+std::string CBitmap::EncodeJpeg(const std::uint32_t* pixels, int width, int height, int quality)
+{
+    // The density a new bitmap has now (the screen's).
+    const QImage density(1, 1, QImage::Format_RGB32);
+    return EncodeJpegPixels(pixels, width, height, static_cast<std::ptrdiff_t>(width) * 4, quality,
+                            density.dotsPerMeterX(), density.dotsPerMeterY());
 }
 
 CBitmap* CBitmap::FromHandle(HBITMAP bitmap) { return TypedFromHandle<CBitmap>(bitmap, GdiKind::Bitmap); }

@@ -25,6 +25,7 @@
 #include "WinString.h"
 #include "WinTypes.h"
 
+#include <cstdint>
 #include <memory>
 
 // ---- handles -----------------------------------------------------------------
@@ -398,6 +399,9 @@ public:
     // The picture as JPEG bytes at the quality (0 to 100); empty without a
     // bitmap or when it cannot be encoded.
     std::string EncodeJpeg(int quality) const;
+    // The same for 32-bit pixels 0x00RRGGBB, row after row (a camera frame),
+    // without making a bitmap of them first.
+    static std::string EncodeJpeg(const std::uint32_t* pixels, int width, int height, int quality);
     operator HBITMAP() const { return static_cast<HBITMAP>(m_hObject); }
     static CBitmap* FromHandle(HBITMAP bitmap);
 };

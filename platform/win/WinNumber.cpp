@@ -1,5 +1,6 @@
 #include "WinNumber.h"
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <charconv>
@@ -224,20 +225,36 @@ constexpr std::uint64_t kPowersOfTen[] = {1ull,
                                           100000000ull,
                                           1000000000ull};
 
-// The digits of v, at least `width` of them (zeros in front), at out.
-char* PutDigits(char* out, std::uint64_t v, int width)
+// How many decimal digits v has (1 for 0).
+int DigitCount(std::uint64_t v)
 {
-    char digits[20];
-    int n = 0;
-    do {
-        digits[n++] = static_cast<char>('0' + v % 10);
-        v /= 10;
-    } while (v != 0);
-    while (n < width)
-        digits[n++] = '0';
-    while (n > 0)
-        *out++ = digits[--n];
-    return out;
+    int n = 1;
+    for (std::uint64_t bound = 10; n < 20 && v >= bound; bound *= 10)
+        ++n;
+    return n;
+}
+
+// "00" to "99": digits are put two at a time.
+constexpr char kDigitPairs[] = "00010203040506070809101112131415161718192021222324"
+                               "25262728293031323334353637383940414243444546474849"
+                               "50515253545556575859606162636465666768697071727374"
+                               "75767778798081828384858687888990919293949596979899";
+
+// The last n digits of v (zeros in front), ending just before stop: put from
+// the last backwards straight where they go, two a step, so that no scratch
+// text is copied (a call of its own for each number a log writes).
+void PutDigitsBefore(char* stop, std::uint64_t v, int n)
+{
+    char* at = stop;
+    for (; n >= 2; n -= 2) {
+        const std::size_t pair = static_cast<std::size_t>(v % 100) * 2;
+        v /= 100;
+        at -= 2;
+        at[0] = kDigitPairs[pair];
+        at[1] = kDigitPairs[pair + 1];
+    }
+    if (n == 1)
+        at[-1] = static_cast<char>('0' + v % 10);
 }
 
 } // namespace
@@ -272,21 +289,25 @@ char* FormatFixed(char* out, char* end, double value, int precision)
         // (A value below 2^-67 times 10^9 rounds to zero.)
         if (scaled <= std::numeric_limits<std::uint64_t>::max()) {
             const std::uint64_t digits = static_cast<std::uint64_t>(scaled);
-            char text[48];
-            char* at = text;
-            if (std::signbit(value))
+            // The whole part and the decimals, each converted on its own.
+            const std::uint64_t whole = digits / scale;
+            const std::uint64_t decimals = digits - whole * scale;
+            const bool negative = std::signbit(value);
+            const int wholeDigits = DigitCount(whole);
+            const std::ptrdiff_t length = (negative ? 1 : 0) + wholeDigits + (precision > 0 ? precision + 1 : 0);
+            if (length > end - out)
+                return nullptr;
+            char* at = out;
+            if (negative)
                 *at++ = '-';
-            at = PutDigits(at, digits / scale, 1);
+            at += wholeDigits;
+            PutDigitsBefore(at, whole, wholeDigits);
             if (precision > 0) {
                 *at++ = '.';
-                at = PutDigits(at, digits % scale, precision);
+                at += precision;
+                PutDigitsBefore(at, decimals, precision);
             }
-            const std::size_t length = static_cast<std::size_t>(at - text);
-            if (length > static_cast<std::size_t>(end - out))
-                return nullptr;
-            for (std::size_t i = 0; i < length; ++i)
-                out[i] = text[i];
-            return out + length;
+            return at;
         }
     }
     const auto [last, error] = std::to_chars(out, end, value, std::chars_format::fixed, precision);

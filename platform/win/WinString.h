@@ -33,6 +33,19 @@ int CompareNoCase(std::wstring_view a, std::wstring_view b);
 // Unicode white space (ASCII tab..carriage return and space, NEL, no-break
 // space and the other Zs characters, line and paragraph separators).
 bool IsSpace(wchar_t c);
+// Whether two NUL-ended texts are the same ignoring the case of A-Z only,
+// whatever the locale (XML element and attribute names): a compare inline,
+// for the readers that ask it for every element and attribute.
+inline bool EqualNoCaseAscii(const char* a, const char* b)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; };
+    for (;; ++a, ++b) {
+        if (lower(*a) != lower(*b))
+            return false;
+        if (*a == '\0')
+            return true;
+    }
+}
 
 namespace detail {
 // The built-in table used when the system's C.UTF-8 locale is missing; it

@@ -274,3 +274,24 @@ TEST(PntValue, InitCopyCompare)
 }
 
 } // namespace
+
+// A point element's attributes: names without regard to case, the first of
+// two spellings of a name, UTF-8 values, others ignored.
+TEST(CgPointTest, AttributesReadFromAnElement)
+{
+    const char* attributes[] = {"Name", "7", "CODE", "TOPO", "other", "x", "desc", "Zaun \xc3\xa4", "timestamp",
+                                "2026-05-12T14:03:09", "name", "8", "Desc", "second", nullptr};
+    CgPoint point;
+    point.ReadAttributes(attributes);
+    EXPECT_EQ(point.getName(), L"7");
+    EXPECT_EQ(point.getCode(), L"TOPO");
+    EXPECT_EQ(point.getDesc(), L"Zaun \x00e4");
+    EXPECT_EQ(point.getTimeStamp(), L"2026-05-12T14:03:09");
+
+    const char* none[] = {"id", "3", nullptr};
+    CgPoint bare;
+    bare.ReadAttributes(none);
+    EXPECT_EQ(bare.getName(), L"");
+    EXPECT_EQ(bare.getCode(), L"");
+    bare.ReadAttributes(nullptr);
+}

@@ -171,6 +171,11 @@ bool DecodeBytes(QImage& image, const void* data, std::size_t size);
 // Decodes a PNG picture with libpng into the image Qt's PNG reader would
 // make of it; false for bytes it leaves to Qt (damaged, 16-bit, too large).
 bool DecodePng(QImage& image, const void* data, std::size_t size);
+// 32-bit pixels 0xAARRGGBB (rows stride bytes apart; alpha ignored) as JPEG
+// bytes at the quality (0 to 100), as Qt's writer makes them of a picture of
+// that density; empty when they cannot be encoded.
+std::string EncodeJpegPixels(const std::uint32_t* pixels, int width, int height, std::ptrdiff_t stride, int quality,
+                             int dotsPerMeterX, int dotsPerMeterY);
 // The picture's size read from its header alone (invalid when unknown).
 QSize PictureSize(const void* data, std::size_t size);
 
