@@ -2,13 +2,15 @@
 // program folder holds only the built base resource library, no modal
 // answers or prompt answers are left over, and the program does not end
 // itself when idle. The receivers' drivers it connects pause without
-// waiting (their replies and time-outs stay on the host's time).
+// waiting (their replies and time-outs stay on the host's time), and so do
+// the tilt dialogs' page and countdown pauses.
 #pragma once
 
 #include "../../links/tests/LinkTestSupport.h"
 #include "G2.h"
 #include "Prompt.h"
 #include "TestSupport.h"
+#include "TiltDialogPause.h"
 #include "UiTestHooks.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +27,7 @@ protected:
         vl::ui::test::Reset();
         CPrompt::ResetTestHook();
         G2::SetLinkClock(&Pauseless());
+        m_PreviousTiltPause = SetTiltDialogPause([](DWORD) {});
         std::filesystem::create_directories(vl::test::HostPath(L"\\Programs\\Veltrano"));
         const std::string built = vl::test::ReadHostFile(vl::test::BuildDir() + "/bin/langbase.dll");
         ASSERT_FALSE(built.empty());
@@ -37,9 +40,11 @@ protected:
         vl::ui::test::Reset();
         CPrompt::ResetTestHook();
         G2::SetLinkClock(nullptr);
+        SetTiltDialogPause(m_PreviousTiltPause);
     }
 
 private:
+    TiltDialogPause m_PreviousTiltPause;
     // Outlives every driver: one left connected by a failed test keeps it.
     static vl::links::LinkClock& Pauseless()
     {
