@@ -199,6 +199,11 @@ void G2Base::Pause(DWORD milliseconds)
         return;
     }
     // On the polling thread it also ends when the polling stops.
+    Listen(milliseconds);
+}
+
+void G2Base::Listen(DWORD milliseconds)
+{
     HANDLE never = CreateEvent(nullptr, TRUE, FALSE, nullptr);
     WaitOn(never, milliseconds);
     CloseHandle(never);
