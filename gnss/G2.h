@@ -112,6 +112,11 @@ public:
     // before the connection is made: a driver keeps the clock it was made
     // with, as its reader and worker threads read it.
     static void SetDriverClock(vl::links::LinkClock* clock);
+    // The clock of every wait of every driver made from now on, its port's
+    // and its internet links' included (see G2Base::SetClock); nullptr: the
+    // host's. A clock set by SetDriverClock still takes the driver's own
+    // timers. Whole-program tests set one whose pauses pass at once.
+    static void SetLinkClock(vl::links::LinkClock* clock);
     // The model ids the class table lists by their bits (every make and
     // listed bit; not the makes' "every other bit" rows).
     static std::vector<unsigned> ListedModelIds();

@@ -191,6 +191,19 @@ bool G2Base::LockData()
 
 void G2Base::Pause(DWORD milliseconds)
 {
+    // A pause only lets time pass: it is a sleep of the driver's clock,
+    // which a clock whose time moves only when told (tests) lets pass at
+    // once. It ends early when the driver stops.
+    if (!tls_ExtraStop) {
+        m_pClock->SleepUnlessStopped(milliseconds, m_hShutdown);
+        return;
+    }
+    // On the polling thread it also ends when the polling stops.
+    Listen(milliseconds);
+}
+
+void G2Base::Listen(DWORD milliseconds)
+{
     HANDLE never = CreateEvent(nullptr, TRUE, FALSE, nullptr);
     WaitOn(never, milliseconds);
     CloseHandle(never);

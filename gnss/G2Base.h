@@ -644,6 +644,11 @@ protected:
     int SendAndWait(const void* bytes, int length, int timeoutSeconds, bool secret = false);
     // Pauses on the driver's clock, waking early when the driver stops.
     void Pause(DWORD milliseconds);
+    // Lets the receiver's lines arrive for the time (a listing without an
+    // end mark): a wait of the driver's clock that only the driver's stop
+    // ends early. Unlike a pause, a clock whose sleeps pass at once (tests)
+    // does not shorten it.
+    void Listen(DWORD milliseconds);
     // Waits for a handle on the driver's clock; also wakes when the driver
     // stops (then WAIT_TIMEOUT is not returned but WAIT_ABANDONED).
     DWORD WaitOn(HANDLE handle, DWORD milliseconds);

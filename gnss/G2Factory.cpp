@@ -136,6 +136,7 @@ const ClassRow kClassTable[] = {
 };
 
 std::atomic<vl::links::LinkClock*> s_DriverClock{nullptr};
+std::atomic<vl::links::LinkClock*> s_LinkClock{nullptr};
 
 bool IsSingleBit(unsigned value)
 {
@@ -162,6 +163,7 @@ G2Base* G2::MakeDriver(unsigned model)
 }
 
 void G2::SetDriverClock(vl::links::LinkClock* clock) { s_DriverClock = clock; }
+void G2::SetLinkClock(vl::links::LinkClock* clock) { s_LinkClock = clock; }
 
 std::vector<unsigned> G2::ListedModelIds()
 {
@@ -199,6 +201,8 @@ int G2::CreateDriver(CWnd* parent)
         return 0;
     m_pDriver = driver;
     m_OwnsDriver = true;
+    if (vl::links::LinkClock* clock = s_LinkClock.load())
+        driver->SetClock(clock);
     if (vl::links::LinkClock* clock = s_DriverClock.load())
         driver->SetTimerClock(clock);
     driver->SetConfig(&m_Config);

@@ -333,7 +333,7 @@ int G2Hemisphere2::ListFiles()
     m_FileList.RemoveAll();
     m_FileListing = 1;
     if (SendLine(Hs2Format("%s,DIR", StoragePrefix()).c_str(), 2) == VERDICT_ACK)
-        Pause(700);
+        Listen(700);
     m_FileListing = 0;
     CString name;
     int value = 0;

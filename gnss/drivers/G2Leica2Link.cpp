@@ -105,7 +105,8 @@ bool G2Leica2::WaitForFlag(const std::atomic<int>& flag, int seconds)
             return true;
         if (GetCancel())
             return false;
-        Pause(1000);
+        // The reader sets the flag: a second's wait for it, not a pause.
+        Listen(1000);
     }
     return flag.load() == 1;
 }

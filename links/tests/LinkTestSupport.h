@@ -281,6 +281,26 @@ inline int ListenAsBluetoothDevice(LoopbackBluetooth& loopback, std::uint64_t ad
     return listener;
 }
 
+// The host's time, whose sleeps pass at once: the waits for a reply, a
+// handle or an interval run on the host's clock as in the program (a reply
+// ends them), while the pauses that only let time pass (a port settling
+// after it opens, a modem's guard time, a receiver's pause between
+// commands) take none. For whole-program tests, whose drivers poll, watch
+// the line and time out on the time that passes while the test taps.
+class PauselessClock : public LinkClock {
+public:
+    DWORD Now() override { return RealClock()->Now(); }
+    DWORD Wait(const HANDLE* handles, DWORD count, DWORD milliseconds) override
+    {
+        return RealClock()->Wait(handles, count, milliseconds);
+    }
+    void ToRealTime(DWORD milliseconds, timespec* out) override { RealClock()->ToRealTime(milliseconds, out); }
+    bool SleepUnlessStopped(DWORD, HANDLE stop) override
+    {
+        return stop && WaitForSingleObject(stop, 0) == WAIT_OBJECT_0;
+    }
+};
+
 // A clock that stands still until the test moves it; waits end at once
 // unless a handle is already set.
 class ManualClock : public LinkClock {

@@ -256,7 +256,8 @@ std::string Kestrin2Receiver::Answer(const std::string& received)
             m_BoardCommands.push_back(command);
             if (K2Upper(command).rfind("LOG BESTPOSA", 0) == 0)
                 m_BestPosText = true;
-            return Reply("@GNSS,SET,GPS.COMMAND,OK");
+            // The reply echoes the value that was set: the quoted command.
+            return Reply("@GNSS,SET,GPS.COMMAND,\"" + command + "\",OK");
         }
         if (key == "SENSOR.CALIBRATE.LEVEL")
             ++m_LevelCalibrations;

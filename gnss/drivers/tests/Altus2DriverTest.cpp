@@ -195,12 +195,12 @@ TEST(Altus2Session, HandshakeNeedsAConnectionName)
 class A2PollClock : public drvscript::ScriptClock {
 public:
     std::function<void()> onSecond;
-    DWORD Wait(const HANDLE* handles, DWORD count, DWORD ms) override
+    bool SleepUnlessStopped(DWORD ms, HANDLE stop) override
     {
-        const DWORD r = ScriptClock::Wait(handles, count, ms);
-        if (r == WAIT_TIMEOUT && ms == 1000 && onSecond)
+        const bool stopped = ScriptClock::SleepUnlessStopped(ms, stop);
+        if (!stopped && ms == 1000 && onSecond)
             onSecond();
-        return r;
+        return stopped;
     }
 };
 

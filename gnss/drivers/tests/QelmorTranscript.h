@@ -90,8 +90,19 @@ public:
         out->tv_sec = 0;
         out->tv_nsec = ms == 0 ? 0 : 10 * 1000000L;
     }
-    bool SleepUnlessStopped(DWORD, HANDLE stop) override
+    // The driver's pauses (sleeps that its stop event ends) on the test's
+    // thread are noted and pass at once, as its other waits do; the port's
+    // settling passes unnoted.
+    bool SleepUnlessStopped(DWORD ms, HANDLE stop) override
     {
+        if (stop && std::this_thread::get_id() == m_TestThread) {
+            {
+                std::lock_guard<std::mutex> guard(m_Lock);
+                m_Pauses.push_back(ms);
+                m_Events.push_back("pause " + std::to_string(ms));
+            }
+            m_Now += ms;
+        }
         return stop && WaitForSingleObject(stop, 0) == WAIT_OBJECT_0;
     }
 

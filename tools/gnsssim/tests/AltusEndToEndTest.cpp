@@ -44,8 +44,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -438,13 +441,57 @@ TEST_P(AltusDayTest, NewerFirmwareStoresTheGroundUnderTheTypedAntennaHeight)
     AlStoreGroundPoint(gnsssim::kAltus2ModelId, gnsssim::kAltus2ProfileName, L"Altus2Antenna");
 }
 
+// The driver's pauses pass at once, but the one for the rest of the
+// receiver's start (its 15 s) is held until the test has seen the wait
+// window say so.
+class AlBootClock : public vl::links::test::PauselessClock {
+public:
+    static constexpr DWORD kBootRestMs = (20 - 5) * 1000;   // up 5 s of 20
+    bool SleepUnlessStopped(DWORD milliseconds, HANDLE stop) override
+    {
+        if (milliseconds == kBootRestMs) {
+            std::unique_lock<std::mutex> lock(m_Lock);
+            ++m_BootPauses;
+            m_Changed.notify_all();
+            m_Changed.wait_for(lock, std::chrono::seconds(30), [&] { return m_Released; });
+        }
+        return PauselessClock::SleepUnlessStopped(milliseconds, stop);
+    }
+    // Waits (bounded) until the driver is in the boot pause.
+    bool AwaitBootPause()
+    {
+        std::unique_lock<std::mutex> lock(m_Lock);
+        return m_Changed.wait_for(lock, std::chrono::seconds(30), [&] { return m_BootPauses > 0; });
+    }
+    void Release()
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        m_Released = true;
+        m_Changed.notify_all();
+    }
+    int BootPauses()
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        return m_BootPauses;
+    }
+
+private:
+    std::mutex m_Lock;
+    std::condition_variable m_Changed;
+    int m_BootPauses = 0;
+    bool m_Released = false;
+};
+
 TEST_P(AltusDayTest, FreshlyStartedReceiverIsWaitedOutBehindTheWaitWindow)
 {
+    AlBootClock clock;
+    G2::SetLinkClock(&clock);
     AlRover rover(gnsssim::DefaultState());
     const auto& receiver = rover.receiver;
     receiver->AddFault(gnsssim::AltusFault::ShortUpTime);   // up 5 s
-    // The wait window says the receiver is still starting, and the
-    // receiver is configured only after that wait.
+    // The wait window says the receiver is still starting while the driver
+    // pauses for the rest of its start, and the receiver is configured only
+    // after that pause.
     CString booting;
     bool sawWait = false, configuredDuringWait = true;
     const std::string shot = Shot("boot_wait");
@@ -454,18 +501,21 @@ TEST_P(AltusDayTest, FreshlyStartedReceiverIsWaitedOutBehindTheWaitWindow)
                                      ASSERT_NE(window, nullptr) << "not a wait window";
                                      booting = CString(CLoadStr(G2Altus::IDS_WAIT_BOOT));
                                      ASSERT_FALSE(booting.IsEmpty()) << "the wait has no text";
-                                     sawWait = PumpUntil(
+                                     const bool paused = clock.AwaitBootPause();
+                                     sawWait = paused && PumpUntil(
                                          [&] { return window->GetState()->Read().status == booting; }, 30000);
-                                     if (!sawWait)
-                                         return;
-                                     vl::ui::test::ProcessEvents();
-                                     configuredDuringWait = receiver->WaitForCommand("setGeodeticDatum",
-                                                                                     std::chrono::milliseconds(0));
-                                     ReceiverShot(w, shot);
+                                     if (sawWait) {
+                                         vl::ui::test::ProcessEvents();
+                                         configuredDuringWait = receiver->WaitForCommand(
+                                             "setGeodeticDatum", std::chrono::milliseconds(0));
+                                         ReceiverShot(w, shot);
+                                     }
+                                     clock.Release();
                                  })
                                  .Keep();
     CVeltranoApp app;
     ASSERT_NO_FATAL_FAILURE(AlConnect(rover, app, L"AltusBoot", wait));
+    EXPECT_EQ(clock.BootPauses(), 1) << "the rest of the receiver's start was not waited out";
     EXPECT_TRUE(sawWait) << "the wait window never said the receiver is starting";
     EXPECT_FALSE(configuredDuringWait) << "configured before the receiver had started";
     EXPECT_TRUE(receiver->WaitForCommand("setGeodeticDatum, WGS84", std::chrono::seconds(5)));

@@ -292,7 +292,9 @@ TEST_F(GnssRoverDayTest, ConnectStreamDropOutAndLeave)
                                         shot = true;
                                         RoverShot(w, "gnssday_wait_480x640.png");
                                     }
-                                    return !w->IsWindowVisible();
+                                    // The window goes once this script returns: the
+                                    // end its operation asks for ends the wait.
+                                    return shared->IsEndRequested() || !w->IsWindowVisible();
                                 },
                                 40000);
                         })

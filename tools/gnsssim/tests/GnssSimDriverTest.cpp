@@ -4,6 +4,8 @@
 #include "GnssSim.h"
 #include "GnssSimSetup.h"
 
+#include "../../../links/tests/LinkTestSupport.h"
+
 #include "G2NMEA.h"
 #include "GPSConfig.h"
 #include "LinkClock.h"
@@ -74,7 +76,14 @@ TEST(GnssSimDriver, RateSearchAgainstTheReceiver)
         ASSERT_TRUE(sim.StartPty(link));
         ASSERT_TRUE(gnsssim::MapComPort(3, link));
 
-        vl::links::ScaledClock clock {10};
+        // A receiver that talks is found by its sentences, after the rates
+        // it does not talk at have each waited out their time, ten times
+        // faster than real time. A silent receiver answers at no rate: on a
+        // clock that stands still each rate's wait for it ends at once, as
+        // its time-out would.
+        vl::links::ScaledClock scaled {10};
+        vl::links::test::ManualClock silent;
+        vl::links::LinkClock& clock = c.silent ? static_cast<vl::links::LinkClock&>(silent) : scaled;
         CGPSConfig config;
         config.GetActiveProfile()->Port.Port = 3;
         config.GetActiveProfile()->Port.Baud = c.baudValue;

@@ -77,6 +77,25 @@ TEST(Kestrin2Sim, TransformationMessagesReachTheDecoder)
     EXPECT_EQ(rig.driver.GetDatumShift(), 1);
 }
 
+// A board command's reply echoes the quoted command as the value that was
+// set, so that the driver's pending "SET,GPS.COMMAND,..." takes it.
+TEST(Kestrin2Sim, BoardCommandReplyEchoesTheCommand)
+{
+    for (const std::string command : {"NMEAVERSION V41", "$JAGE,1200"}) {
+        SCOPED_TRACE(command);
+        gnsssim::Kestrin2Receiver receiver(0x80400100, gnsssim::Kestrin2Receiver::Board::Novatel);
+        const std::string body = "@GNSS,SET,GPS.COMMAND,\"" + command + "\",OK";
+        unsigned sum = 0;
+        for (std::size_t i = 1; i < body.size(); ++i)
+            sum ^= static_cast<unsigned char>(body[i]);
+        char tail[8];
+        std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
+        EXPECT_EQ(receiver.Feed("SET,GPS.COMMAND,\"" + command + "\"\r\n"), body + tail);
+        ASSERT_FALSE(receiver.BoardCommands().empty());
+        EXPECT_EQ(receiver.BoardCommands().back(), command);
+    }
+}
+
 TEST(Kestrin2Sim, SpoiltOutputHoldsUpNoLaterPosition)
 {
     const gnsssim::Kestrin2Fault faults[] = {gnsssim::Kestrin2Fault::RtcmLengthZero,

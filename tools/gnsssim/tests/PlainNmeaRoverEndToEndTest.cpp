@@ -92,7 +92,9 @@ TEST_P(PlainNmeaRoverTest, StoresAMeasuredPointWithThePrecisionEstimatedFromHdop
                                     const CString status = shared->Read().status;
                                     if (statuses.empty() || statuses.back() != status)
                                         statuses.push_back(status);
-                                    return !w->IsWindowVisible();
+                                    // The window goes once this script returns: the
+                                    // end its operation asks for ends the wait.
+                                    return shared->IsEndRequested() || !w->IsWindowVisible();
                                 },
                                 40000);
                         })
