@@ -146,6 +146,21 @@ int K2Count(const std::string& text, const std::string& part)
     return n;
 }
 
+// The first of convbin's two readings of its input: the scan of the file
+// (from "scan_file:" to the "close_strfile:" after it). The second reading,
+// the conversion, follows only when convbin survives the station list it
+// traces between the two (RTKLIB 2.4.3 b34 formats one string more than it
+// passes there, so whether it crashes depends on where the address
+// randomisation put its stack); the scan is traced whole either way.
+std::string K2ScanPass(const std::string& trace)
+{
+    const std::size_t from = trace.find("scan_file:");
+    if (from == std::string::npos)
+        return std::string();
+    const std::size_t to = trace.find("close_strfile:", from);
+    return to == std::string::npos ? std::string() : trace.substr(from, to - from);
+}
+
 // convbin (RTKLIB) reads what the NovAtel-board receiver sends: its binary
 // position logs pass their CRC (a copy of one with a changed byte is
 // refused), and the bodies of its "@GERTCM" frames, framed as RTCM 3, are
@@ -154,7 +169,7 @@ TEST(Kestrin2Sim, ConvbinReadsTheLogsAndTheTransformationMessages)
 {
     if (std::system("command -v convbin >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "convbin is not installed (Debian rtklib)";
-    // A folder of this process's own: convbin appends to a trace it finds.
+    // A folder of this process's own: convbin writes its trace into the folder it runs in.
     const std::filesystem::path dir =
         std::filesystem::path(vl::test::BuildDir()) / ("kestrin2_convbin_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
@@ -203,10 +218,10 @@ TEST(Kestrin2Sim, ConvbinReadsTheLogsAndTheTransformationMessages)
         text << std::ifstream(dir / "convbin.trace").rdbuf();
         return text.str();
     };
-    const std::string novatel = trace("nov", "logs.nov");
+    const std::string novatel = K2ScanPass(trace("nov", "logs.nov"));
     EXPECT_EQ(K2Count(novatel, "decode_oem4:"), logCount + 1) << novatel;
     EXPECT_EQ(K2Count(novatel, "oem4 crc error"), 1) << novatel;
-    const std::string rtcm = trace("rtcm3", "frames.rtcm3");
+    const std::string rtcm = K2ScanPass(trace("rtcm3", "frames.rtcm3"));
     EXPECT_EQ(K2Count(rtcm, "decode_rtcm3:"), 7) << rtcm;
     EXPECT_EQ(K2Count(rtcm, "parity error"), 0) << rtcm;
     for (int message = 1021; message <= 1027; ++message)

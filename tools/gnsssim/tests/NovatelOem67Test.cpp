@@ -486,9 +486,10 @@ TEST(NovatelOem7, LinkStationAndRoverTranscripts)
 // that stops answering or a cancel ends the pause in bounded time.
 TEST(NovatelOem7, RelayPausedAroundConfiguration)
 {
-    std::string stream;
+    std::string stream, lastFrame;
     for (const std::string& frame : ntriptest::RtcmFrames(ntriptest::RecordingBytes("testglo.rtcm3.hex"))) {
         stream += frame;
+        lastFrame = frame;
         if (stream.size() >= 20000)
             break;
     }
@@ -548,6 +549,18 @@ TEST(NovatelOem7, RelayPausedAroundConfiguration)
     // Resumed: the stream goes on.
     EXPECT_TRUE(rig.receiver->WaitForCorrections(rig.receiver->Corrections().size() + 200, std::chrono::seconds(20)));
 
+    // The whole stream reaches the board before the service changes: the
+    // server sends it in blocks that end anywhere inside a frame, and a
+    // close between two blocks would leave the head of a frame in the
+    // board's input that, as long as it is, takes in the requests after it.
+    const auto streamEnded = [&] {
+        const std::string c = rig.receiver->Corrections();
+        return c.size() >= lastFrame.size() && c.compare(c.size() - lastFrame.size(), lastFrame.size(), lastFrame) == 0;
+    };
+    for (int frames = 0; frames < 1000 && !streamEnded(); ++frames)
+        rig.receiver->WaitForCorrections(rig.receiver->Corrections().size() + 1, std::chrono::seconds(20));
+    ASSERT_TRUE(streamEnded());
+
     // NTRIP while the relay runs: no rover commands.
     p->Internet.Mode = 8;
     SetProfileText(p->NTRIP.IPAddress, CString(L"127.0.0.1"));
@@ -557,12 +570,10 @@ TEST(NovatelOem7, RelayPausedAroundConfiguration)
     sent = rig.Take();
     EXPECT_EQ(std::count_if(sent.begin(), sent.end(), [](const std::string& c) { return c.find("rtk") != std::string::npos; }), 0);
     rig.driver.GetInternet()->Close();
-    // The rest of a frame the close cut short goes in front of one request.
-    rig.driver.SendTextCommand("log versiona once", 1, 1);
-    rig.driver.SendTextCommand("log versiona once", 1, 1);
-    // The simulator reads on its own thread: the answered request (the
-    // board drops the first with the cut frame) is taken in before the
-    // fault is set, so that its answer does not use up a silence.
+    // The board answers a request at once (no frame was cut short). The
+    // answer is awaited before the fault is set, so that it does not use
+    // up a silence.
+    EXPECT_EQ(rig.driver.SendTextCommand("log versiona once"), 0);
     EXPECT_TRUE(rig.receiver->WaitForCommand("log versiona once", 1, std::chrono::seconds(20)));
     rig.Take();
 

@@ -17,10 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -120,9 +122,19 @@ TEST(QelmorDriver, AReplyInsideALogAnswersAndTheLogIsStillRead)
         // The next reply goes into the middle of the next epoch's first log.
         rig.receiver->AddFault(QelmorFault::ReplyInsideLog);
         const long long before = rig.sim.EpochCount();
+        const std::size_t sentBefore = rig.sim.GetTranscript().Entries().size();
         // The reply waits for the epoch: a timeout longer than an epoch.
         EXPECT_EQ(rig.driver.SendOwnFrame("VC", nullptr, 0, 60, 1, 1000), 0);
-        EXPECT_GT(rig.sim.EpochCount(), before);
+        // The answer came in the middle of an epoch's output. The simulator
+        // enters what it writes in its transcript before writing it, but
+        // counts the epoch only after the write, when the driver may already
+        // have read the answer: the count is awaited.
+        const std::vector<tssim::Transcript::Entry> sent = rig.sim.GetTranscript().Entries();
+        const auto inside = std::find_if(sent.begin() + long(sentBefore), sent.end(), [](const auto& e) {
+            return e.Direction == '<' && e.Text.find("$$VC") != std::string::npos && e.Text.find("$$VC") > 0;
+        });
+        EXPECT_NE(inside, sent.end()) << "no output held the reply after its start";
+        EXPECT_TRUE(rig.sim.WaitForEpochs(before + 1, std::chrono::seconds(10)));
         // Moved away, the receiver's next fix (from the repaired log) arrives.
         rig.sim.UpdateState([](gnsssim::ReceiverState& s) { s.Latitude += 0.001; });
         EXPECT_TRUE(rig.FixArrives());
