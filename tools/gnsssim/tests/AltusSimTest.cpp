@@ -6,16 +6,12 @@
 #include "AltusSim.h"
 #include "GnssSim.h"
 
+#include "../../rtcmenc/tests/ConvbinTrace.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -31,35 +27,15 @@ int AsCount(const std::string& text, const std::string& part)
     return count;
 }
 
-// convbin's trace of the bytes (empty when it did not run). A folder of
-// this process's own: the whole test program may run beside this test
-// alone, and convbin appends to a trace it finds. (convbin may crash after
-// a stream without observations: the trace is read whatever it returned.)
-std::string AsConvbinTrace(const std::string& bytes, const std::string& name)
-{
-    const std::filesystem::path dir =
-        std::filesystem::path(vl::test::BuildDir()) / (name + "_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    std::ofstream(dir / "epoch.sbf", std::ios::binary) << bytes;
-    const std::string command =
-        "cd '" + dir.string() + "' && convbin -r sbf -trace 3 -o epoch.obs epoch.sbf >/dev/null 2>&1";
-    (void)std::system(command.c_str());
-    std::stringstream trace;
-    trace << std::ifstream(dir / "convbin.trace").rdbuf();
-    std::filesystem::remove_all(dir);
-    return trace.str();
-}
-
-// convbin lists each block it reads in its trace; the damaged one fails its
-// checksum.
+// convbin lists each block it reads in the scan of its trace; the damaged one
+// fails its checksum.
 TEST(AltusSim, ConvbinListsEveryBlockAndRefusesADamagedOne)
 {
     if (std::system("command -v convbin >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "convbin is not installed (Debian rtklib)";
     const gnsssim::ReceiverState state = gnsssim::DefaultState();
-    const std::string text = AsConvbinTrace(AltusReceiver::EpochBlocks(state) + AltusReceiver::EpochBlocks(state, true),
-                                            "altus_convbin");
+    const std::string text = vl::test::ConvbinScan(
+        AltusReceiver::EpochBlocks(state) + AltusReceiver::EpochBlocks(state, true), "sbf", "altus_convbin");
     // 24 satellites of 12 bytes, each with one state of 8.
     for (const char* line : {"decode_sbf: type=0fa7 len=96", "decode_sbf: type=1712 len=56",
                              "decode_sbf: type=0fcc len=104", "decode_sbf: type=0fad len=500",
@@ -81,7 +57,7 @@ TEST(AltusSim, NewerFirmwareBlocksReadByConvbin)
     EXPECT_NE(bytes.find("BT01>"), std::string::npos) << "not the newer prompt";
     receiver.Feed("setSBFOutput, Stream5, BT01, PVTGeodetic+CellularStatus+EndOfPVT, sec1\r\n");
     bytes += receiver.Epoch(gnsssim::DefaultState());
-    const std::string text = AsConvbinTrace(bytes, "altus2_convbin");
+    const std::string text = vl::test::ConvbinScan(bytes, "sbf", "altus2_convbin");
     EXPECT_EQ(AsCount(text, "decode_sbf: type=0ff3 len=32"), 1) << "no BatteryStatus";
     EXPECT_EQ(AsCount(text, "decode_sbf: type=0fd7 len=40"), 1) << "no CellularStatus";
     EXPECT_EQ(AsCount(text, "sbf checksum error"), 0);

@@ -8,6 +8,7 @@
 #include "Kestrin2Sim.h"
 
 #include "../../../gnss/tests/GnssTestSupport.h"
+#include "../../rtcmenc/tests/ConvbinTrace.h"
 #include "G2Kestrin2.h"
 #include "GPSConfig.h"
 #include "GPSPosition.h"
@@ -19,9 +20,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -146,21 +145,6 @@ int K2Count(const std::string& text, const std::string& part)
     return n;
 }
 
-// The first of convbin's two readings of its input: the scan of the file
-// (from "scan_file:" to the "close_strfile:" after it). The second reading,
-// the conversion, follows only when convbin survives the station list it
-// traces between the two (RTKLIB 2.4.3 b34 formats one string more than it
-// passes there, so whether it crashes depends on where the address
-// randomisation put its stack); the scan is traced whole either way.
-std::string K2ScanPass(const std::string& trace)
-{
-    const std::size_t from = trace.find("scan_file:");
-    if (from == std::string::npos)
-        return std::string();
-    const std::size_t to = trace.find("close_strfile:", from);
-    return to == std::string::npos ? std::string() : trace.substr(from, to - from);
-}
-
 // convbin (RTKLIB) reads what the NovAtel-board receiver sends: its binary
 // position logs pass their CRC (a copy of one with a changed byte is
 // refused), and the bodies of its "@GERTCM" frames, framed as RTCM 3, are
@@ -169,11 +153,6 @@ TEST(Kestrin2Sim, ConvbinReadsTheLogsAndTheTransformationMessages)
 {
     if (std::system("command -v convbin >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "convbin is not installed (Debian rtklib)";
-    // A folder of this process's own: convbin writes its trace into the folder it runs in.
-    const std::filesystem::path dir =
-        std::filesystem::path(vl::test::BuildDir()) / ("kestrin2_convbin_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
     gnsssim::Kestrin2Receiver receiver(0x80010080, gnsssim::Kestrin2Receiver::Board::Novatel);
     for (const char* line : {"LOG,BESTPOSB,ONTIME,1HZ\r\n", "LOG,GELBD,ONTIME,1HZ\r\n", "SET,LBAND.ENABLE,YES\r\n"})
         receiver.Feed(line);
@@ -207,26 +186,14 @@ TEST(Kestrin2Sim, ConvbinReadsTheLogsAndTheTransformationMessages)
     ASSERT_EQ(frameCount, 7);
     std::string spoilt = logs.substr(0, logs.find(sync, 1));
     spoilt[spoilt.size() / 2] = char(spoilt[spoilt.size() / 2] ^ 0x01);
-    std::ofstream(dir / "logs.nov", std::ios::binary) << logs << spoilt;
-    std::ofstream(dir / "frames.rtcm3", std::ios::binary) << frames;
-    const auto trace = [&dir](const std::string& format, const std::string& file) {
-        std::filesystem::remove(dir / "convbin.trace");
-        const std::string command = "cd '" + dir.string() + "' && convbin -r " + format + " -trace 3 -o out.obs " +
-                                    file + " >/dev/null 2>&1";
-        (void)std::system(command.c_str());
-        std::stringstream text;
-        text << std::ifstream(dir / "convbin.trace").rdbuf();
-        return text.str();
-    };
-    const std::string novatel = K2ScanPass(trace("nov", "logs.nov"));
+    const std::string novatel = vl::test::ConvbinScan(logs + spoilt, "nov", "kestrin2_convbin");
     EXPECT_EQ(K2Count(novatel, "decode_oem4:"), logCount + 1) << novatel;
     EXPECT_EQ(K2Count(novatel, "oem4 crc error"), 1) << novatel;
-    const std::string rtcm = K2ScanPass(trace("rtcm3", "frames.rtcm3"));
+    const std::string rtcm = vl::test::ConvbinScan(frames, "rtcm3", "kestrin2_convbin");
     EXPECT_EQ(K2Count(rtcm, "decode_rtcm3:"), 7) << rtcm;
     EXPECT_EQ(K2Count(rtcm, "parity error"), 0) << rtcm;
     for (int message = 1021; message <= 1027; ++message)
         EXPECT_EQ(K2Count(rtcm, "type=" + std::to_string(message)), 1) << message << "\n" << rtcm;
-    std::filesystem::remove_all(dir);
 }
 
 }   // namespace

@@ -11,6 +11,7 @@
 
 #include "../../../gnss/tests/GnssTestSupport.h"
 #include "../../../gnss/tests/NtripPeers.h"
+#include "../../rtcmenc/tests/ConvbinTrace.h"
 #include "G2Kestrin.h"
 #include "GPSConfig.h"
 #include "GPSPosition.h"
@@ -23,7 +24,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -53,22 +53,6 @@ std::string KsStream(KestrinReceiver& receiver, const std::vector<std::string>& 
     return out;
 }
 
-// convbin's trace of a stream (convbin may end badly after a stream without
-// observations, so only its trace is read).
-std::string KsConvbinTrace(const std::string& bytes, const std::string& name)
-{
-    const std::string dir = vl::test::DeviceRoot() + "/" + name;
-    std::filesystem::create_directories(dir);
-    vl::test::WriteHostFile(dir + "/in.nov", bytes);
-    bool ok = false;
-    vl::test::RunCommand("cd '" + dir + "' && convbin -r nov -trace 3 -o out.obs in.nov >/dev/null 2>&1", ok);
-    std::string trace;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        if (entry.path().extension() == ".trace")
-            trace += vl::test::ReadHostFile(entry.path().string());
-    return trace;
-}
-
 std::size_t KsCountOf(const std::string& text, const std::string& what)
 {
     std::size_t n = 0;
@@ -83,13 +67,13 @@ TEST(KestrinSimPeers, BinaryLogsThroughConvbin)
         GTEST_SKIP() << "convbin (rtklib) is not installed";
     KestrinReceiver receiver(true);
     std::string bytes = KsStream(receiver, {"LOG,BESTPOSB,ONTIME,1HZ", "LOG,REFSTATIONB,ONCE"}, 4);
-    const std::string trace = KsConvbinTrace(bytes, "ks_convbin");
+    const std::string trace = vl::test::ConvbinScan(bytes, "nov", "ks_convbin");
     EXPECT_EQ(KsCountOf(trace, "decode_oem4: type= 42"), 4u) << trace;
     EXPECT_EQ(KsCountOf(trace, "decode_oem4: type=175"), 1u) << trace;
     EXPECT_EQ(KsCountOf(trace, "crc error"), 0u) << trace;
     // One damaged byte of a log: its CRC no longer holds.
     bytes[40] = char(bytes[40] ^ 0x5A);
-    EXPECT_EQ(KsCountOf(KsConvbinTrace(bytes, "ks_convbin_bad"), "oem4 crc error"), 1u);
+    EXPECT_EQ(KsCountOf(vl::test::ConvbinScan(bytes, "nov", "ks_convbin_bad"), "oem4 crc error"), 1u);
 }
 
 TEST(KestrinSimPeers, NmeaThroughGpsdecode)

@@ -6,6 +6,7 @@
 #include "LeicaSim.h"
 
 #include "../../../gnss/tests/GnssTestSupport.h"
+#include "../../rtcmenc/tests/ConvbinTrace.h"
 #include "G2Leica2.h"
 #include "GPSConfig.h"
 #include "RtcmEncoder.h"
@@ -14,13 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 
@@ -74,19 +71,7 @@ TEST(Leica2Sim, TransformationMessagesOfTheRtmReply)
 
     if (std::system("command -v convbin >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "convbin is not installed (Debian rtklib)";
-    // A folder of this process's own: convbin appends to a trace it finds.
-    const std::filesystem::path dir =
-        std::filesystem::path(vl::test::BuildDir()) / ("leica2_convbin_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    std::ofstream(dir / "rtm.rtcm3", std::ios::binary) << payload;
-    // convbin may end badly on a stream without observations; its trace is
-    // written by then.
-    const std::string command =
-        "cd '" + dir.string() + "' && convbin -r rtcm3 -trace 3 -d '" + dir.string() + "' rtm.rtcm3 >/dev/null 2>&1";
-    (void)std::system(command.c_str());
-    std::stringstream trace;
-    trace << std::ifstream(dir / "convbin.trace").rdbuf();
+    std::istringstream trace(vl::test::ConvbinScan(payload, "rtcm3", "leica2_convbin"));
     std::vector<int> types;
     for (std::string line; std::getline(trace, line);) {
         const std::size_t decode = line.find("decode_rtcm3:");
@@ -95,7 +80,6 @@ TEST(Leica2Sim, TransformationMessagesOfTheRtmReply)
             types.push_back(std::atoi(line.c_str() + type + 5));
     }
     EXPECT_EQ(types, (std::vector<int>{1021, 1022, 1023, 1024, 1025, 1026, 1027}));
-    std::filesystem::remove_all(dir);
 }
 
 // Streamed positions: fixed at the receiver's latency; a latency of 3000 ms

@@ -5,6 +5,7 @@
 #include "RTCMTransformaitonMessages.h"
 #include "RtcmEncoder.h"
 
+#include "ConvbinTrace.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -67,17 +67,8 @@ TEST(RtcmEncoder, RtklibCountsTheSameFrames)
         stream.insert(stream.end(), set.begin(), set.end());
     stream[3 + 20] ^= 0x01;                 // the first 1021
     stream[3 + set.size() + 300] ^= 0x04;   // a frame of the second set
-    const std::string dir = vl::test::DeviceRoot() + "/rtklib";
-    std::filesystem::create_directories(dir);
-    vl::test::WriteHostFile(dir + "/stream.rtcm3", std::string(stream.begin(), stream.end()));
-    // convbin may end badly on a stream without observations; its trace is
-    // written by then.
-    bool ok = false;
-    vl::test::RunCommand("cd " + dir + " && rm -f convbin.trace && convbin -r rtcm3 -trace 3 -d " + dir +
-                             " stream.rtcm3 >/dev/null 2>&1",
-                         ok);
-    std::ifstream trace(dir + "/convbin.trace");
-    ASSERT_TRUE(trace) << "convbin wrote no trace";
+    std::istringstream trace(vl::test::ConvbinScan(std::string(stream.begin(), stream.end()), "rtcm3", "rtklib"));
+    ASSERT_FALSE(trace.str().empty()) << "convbin traced no scan";
     std::vector<int> rtklib;
     int parity = 0;
     for (std::string line; std::getline(trace, line);) {
