@@ -61,6 +61,20 @@ bool KeepElement(CoordGeomType* element, std::vector<std::function<void()>>& res
     return true;
 }
 
+// Calls f for every vertical point of every profile the road holds.
+template <class F>
+void ForEachPvi(AlignmentVL& alignment, F&& f)
+{
+    if (ProfileCollection* profiles = alignment.GetProfiles())
+        for (auto& entry : profiles->GetMap())
+            if (entry.second)
+                for (auto& pa : entry.second->ProfAlign()->GetMap())
+                    if (pa.second)
+                        for (PVI* v : pa.second->PVIElements())
+                            if (v)
+                                f(v);
+}
+
 } // namespace
 
 struct CAlignSettings_StartDlg::Saved {
@@ -174,14 +188,7 @@ void CAlignSettings_StartDlg::KeepLoadedRoad()
     for (StaEquation* eq : m_Alignment->staequation()->List())
         if (eq)
             saved->equations.emplace_back(eq, eq->getStaInternal());
-    if (ProfileCollection* profiles = m_Alignment->GetProfiles())
-        for (auto& entry : profiles->GetMap())
-            if (entry.second)
-                for (auto& pa : entry.second->ProfAlign()->GetMap())
-                    if (pa.second)
-                        for (PVI* v : pa.second->PVIElements())
-                            if (v)
-                                saved->pvis.emplace_back(v, v->getStation());
+    ForEachPvi(*m_Alignment, [&](PVI* v) { saved->pvis.emplace_back(v, v->getStation()); });
     m_Saved = std::move(saved);
 }
 
@@ -207,15 +214,11 @@ void CAlignSettings_StartDlg::RestoreLoadedRoad()
     for (const auto& [eq, station] : saved.equations)
         if (std::find(equations.begin(), equations.end(), eq) != equations.end())
             eq->setStaInternal(station);
-    if (ProfileCollection* profiles = m_Alignment->GetProfiles())
-        for (auto& entry : profiles->GetMap())
-            if (entry.second)
-                for (auto& pa : entry.second->ProfAlign()->GetMap())
-                    if (pa.second)
-                        for (PVI* v : pa.second->PVIElements())
-                            for (const auto& [kept, station] : saved.pvis)
-                                if (kept == v)
-                                    v->setStation(station);
+    ForEachPvi(*m_Alignment, [&](PVI* v) {
+        for (const auto& [kept, station] : saved.pvis)
+            if (kept == v)
+                v->setStation(station);
+    });
     NotePlanGeometryEdit();
     // The dialog shows the road as it is again.
     m_StartStation = saved.hasStation ? saved.station : 0.0;

@@ -20,6 +20,7 @@
 #include "MenuTapSupport.h"
 #include "NewProjNameDlg.h"
 #include "PersonInput.h"
+#include "ProgramStartSteps.h"
 #include "Prompt.h"
 #include "SimulatorProcess.h"
 #include "T2.h"
@@ -179,15 +180,7 @@ void DayOneWithTheTotalStation()
 void StartAgainOnTheProject(CVeltranoApp& again)
 {
     vl::reg::ReloadForTests();   // as a new start of the program reads them
-    AnswerNextModal(PersonStep([](CWnd* w) {
-        auto* page = dynamic_cast<CDlgStart*>(w);
-        ASSERT_NE(page, nullptr);
-        auto* grid = dynamic_cast<CGridCtrl*>(page->GetDlgItem(CDlgStart::IDC_PROJECT_LIST));
-        ASSERT_NE(grid, nullptr);
-        CRect cell;
-        ASSERT_TRUE(grid->GetCellRect(1, CDlgStart::COL_NAME, &cell));
-        vl::ui::test::Tap(grid, cell.CenterPoint(), true);
-    }));
+    AnswerNextModal(PersonStep([](CWnd* w) { OpenFirstListedProject(w, L"Site1"); }));
     AnswerNextModal(PersonStep([](CWnd* w) {
         if (dynamic_cast<CDlgReconnect*>(w))
             IsTap(w, IDOK);   // carry on without an instrument

@@ -55,6 +55,18 @@ namespace {
 
 constexpr int kKqCom = 13;
 
+// The receiver on the simulator's terminal, that terminal mapped to COM13,
+// and a rover profile of the model for it.
+void StartKqReceiver(gnsssim::Simulator& sim, const std::shared_ptr<gnsssim::KqGeoReceiver>& receiver, unsigned model)
+{
+    sim.SetPeripheral(receiver);
+    const std::string link = vl::test::DeviceRoot() + "/COM13";
+    ASSERT_TRUE(sim.StartPty(link));
+    ASSERT_TRUE(gnsssim::MapComPort(kKqCom, link));
+    std::string error;
+    ASSERT_TRUE(gnsssim::AddRoverProfile(kKqCom, error, model, 9600, gnsssim::kKqGeoProfileName)) << error;
+}
+
 class KqGeoLinkDayTest : public FreshProgramTest {
 protected:
     void SetUp() override
@@ -76,13 +88,8 @@ TEST_F(KqGeoLinkDayTest, ControllerInternetCorrectionsLeaveInPackets)
     state.Longitude = -117.6;
     gnsssim::Simulator sim(state);
     auto receiver = std::make_shared<gnsssim::KqGeoReceiver>(1);
-    sim.SetPeripheral(receiver);
-    const std::string link = vl::test::DeviceRoot() + "/COM13";
-    ASSERT_TRUE(sim.StartPty(link));
-    ASSERT_TRUE(gnsssim::MapComPort(kKqCom, link));
+    ASSERT_NO_FATAL_FAILURE(StartKqReceiver(sim, receiver, gnsssim::kKqGeoPlainModelId));
     std::string error;
-    ASSERT_TRUE(gnsssim::AddRoverProfile(kKqCom, error, gnsssim::kKqGeoPlainModelId, 9600, gnsssim::kKqGeoProfileName))
-        << error;
     gnsssim::NtripCaster caster;
     ASSERT_TRUE(gnsssim::ParseNtripCaster("rover:s3cret@127.0.0.1:" + std::to_string(casterPort) + "/KQ01", caster));
     ASSERT_TRUE(gnsssim::AddNtripCaster(caster, error, gnsssim::kKqGeoProfileName)) << error;
@@ -119,7 +126,6 @@ TEST_F(KqGeoLinkDayTest, ControllerInternetCorrectionsLeaveInPackets)
     app.ExitInstance();
 }
 
-constexpr int kKqBubbleCom = 13;
 constexpr int kKqLevelTaskAction = 40;
 
 class KqGeoBubbleDayTest : public TiltPauseLayoutTest {};
@@ -155,14 +161,7 @@ TEST_P(KqGeoBubbleDayTest, LevelAndMagnetometerCalibrationsRunInTheReceiver)
     state.Longitude = -117.6;
     gnsssim::Simulator sim(state);
     auto receiver = std::make_shared<gnsssim::KqGeoReceiver>(2);
-    sim.SetPeripheral(receiver);
-    const std::string link = vl::test::DeviceRoot() + "/COM13";
-    ASSERT_TRUE(sim.StartPty(link));
-    ASSERT_TRUE(gnsssim::MapComPort(kKqBubbleCom, link));
-    std::string error;
-    ASSERT_TRUE(gnsssim::AddRoverProfile(kKqBubbleCom, error, gnsssim::kKqGeoBubbleModelId, 9600,
-                                         gnsssim::kKqGeoProfileName))
-        << error;
+    ASSERT_NO_FATAL_FAILURE(StartKqReceiver(sim, receiver, gnsssim::kKqGeoBubbleModelId));
 
     CVeltranoApp app;
     AnswerNewProject(L"KqBubble");
@@ -231,14 +230,7 @@ TEST_P(KqGeoBubbleDayTest, TiltedPoleStoresTheGroundUnderTheTypedAntennaHeight)
     gnsssim::ReceiverState state = gnsssim::DefaultState();   // inside the project's UTM zone 32
     gnsssim::Simulator sim(state);
     auto receiver = std::make_shared<gnsssim::KqGeoReceiver>(2);
-    sim.SetPeripheral(receiver);
-    const std::string link = vl::test::DeviceRoot() + "/COM13";
-    ASSERT_TRUE(sim.StartPty(link));
-    ASSERT_TRUE(gnsssim::MapComPort(kKqBubbleCom, link));
-    std::string error;
-    ASSERT_TRUE(gnsssim::AddRoverProfile(kKqBubbleCom, error, gnsssim::kKqGeoBubbleModelId, 9600,
-                                         gnsssim::kKqGeoProfileName))
-        << error;
+    ASSERT_NO_FATAL_FAILURE(StartKqReceiver(sim, receiver, gnsssim::kKqGeoBubbleModelId));
     CVeltranoApp app;
     AnswerNewProjectInUtm32(L"KqAntenna");
     AnswerOtherInstrument(gnsssim::kKqGeoProfileName, std::string());
